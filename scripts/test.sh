@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs every test.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps.sh" --test
+cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITLANE_SANITIZE=ON \
+      -DPITLANE_BENCH=OFF >/dev/null
+cmake --build "$root/build/test" -j"$(nproc)"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$root/build/test" -j"$(nproc)" --output-on-failure --timeout 600

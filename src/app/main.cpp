@@ -1,0 +1,152 @@
+// pitlane: the game's executable. Parses the command line, finds the data folder, builds the
+// engine with every scene of the build list and runs frames, windowed or headless.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "app/commands.h"
+#include "app/options.h"
+#include "app/window.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/prefs_store.h"
+#include "scenes/scenes.h"
+
+namespace fs = std::filesystem;
+using namespace pitlane;
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void on_signal(int) { g_stop = 1; }
+
+fs::path default_data_dir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "pitlane";
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return fs::path(home) / ".local" / "share" / "pitlane";
+    }
+    return fs::current_path() / "pitlane-data";
+}
+
+int run_game(const app::Options& o) {
+    const fs::path data_dir = o.data_dir ? fs::path(*o.data_dir) : default_data_dir();
+    std::error_code ec;
+    fs::create_directories(data_dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "Cannot create the data folder %s: %s\n", data_dir.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    if (!Log::get().open_file((data_dir / "pitlane.log").string())) {
+        log_error("Cannot write " + (data_dir / "pitlane.log").string() + "; logging to the console only");
+    }
+    log_info("Saves are kept in " + data_dir.string());
+
+    Engine engine(EngineConfig{.data_dir = data_dir, .seed = o.seed, .headless = true});
+    scenes::register_all(engine);
+    if (o.autopilot) engine.set_asset("Autopilot", std::make_shared<float>(*o.autopilot));
+
+    int start = 0;
+    if (o.scene) {
+        start = engine.build_index(*o.scene);
+        if (start < 0) {
+            std::string names;
+            for (int i = 0; i < engine.scene_count(); ++i) {
+                names += (i ? ", " : "") + engine.scene_name(i);
+            }
+            log_error("No scene named \"" + *o.scene + "\"; the scenes are: " + names);
+            return 2;
+        }
+    }
+
+    std::unique_ptr<app::WindowBackend> window;
+    if (!o.headless) {
+        std::string why;
+        window = app::open_window(engine, o, why);
+        if (!window) log_info("Running headless: " + why);
+    }
+    if (window) engine.set_backend(window.get());
+
+    engine.load_scene_now(start);
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+
+    const double headless_dt = 1.0 / 60.0;
+    const bool pace = !window && !o.frames;  // an endless headless run keeps real time
+    auto next = std::chrono::steady_clock::now();
+    for (int64_t n = 0; !g_stop && !engine.quit_requested() && (!o.frames || n < *o.frames); ++n) {
+        if (window) {
+            const double dt = window->frame_seconds();
+            if (window->paused()) {
+                window->poll_input(engine);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                --n;
+                continue;
+            }
+            engine.frame(dt);
+        } else {
+            engine.frame(headless_dt);
+            if (pace) {
+                next += std::chrono::microseconds(16667);
+                std::this_thread::sleep_until(next);
+            }
+        }
+    }
+    if (o.screenshot) {
+        if (!window) {
+            log_error("--screenshot needs a window; none was open");
+        } else if (window->save_screenshot(*o.screenshot)) {
+            log_info("Screenshot written to " + *o.screenshot);
+        }
+    }
+    engine.prefs().flush();
+    engine.set_backend(nullptr);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Our own formatting never reads the locale; keep the C library's numbers in "C" as well,
+    // whatever LANG says, so that no third-party code turns 1.5 into 1,5.
+    std::setlocale(LC_ALL, "C");
+
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const app::ParseResult parsed = app::parse_options(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "pitlane: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const app::Options& o = parsed.options;
+    if (o.help) {
+        std::fputs(app::usage().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::puts("pitlane " PITLANE_VERSION);
+        return 0;
+    }
+    if (!o.command.empty()) {
+        // "pitlane bench physics" names the two-word command, "pitlane cartest" the one-word.
+        const app::CommandInfo* cmd = nullptr;
+        size_t used = 0;
+        if (o.command.size() >= 2) {
+            cmd = app::find_command(o.command[0] + " " + o.command[1]);
+            used = 2;
+        }
+        if (!cmd) {
+            cmd = app::find_command(o.command[0]);
+            used = 1;
+        }
+        if (!cmd) {
+            std::fprintf(stderr, "pitlane: unknown command \"%s\" (see pitlane --help)\n",
+                         o.command[0].c_str());
+            return 2;
+        }
+        return cmd->fn(std::vector<std::string>(o.command.begin() + static_cast<long>(used),
+                                                o.command.end()));
+    }
+    return run_game(o);
+}

@@ -1,0 +1,113 @@
+// Runs the pitlane executable with command lines a player or a script would type.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;  // standard output and standard error together
+};
+
+Result run(const std::string& args, const std::string& env = "") {
+    const std::string cmd = env + " " PITLANE_BIN " " + args + " 2>&1";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+fs::path fresh_dir(const std::string& name) {
+    const fs::path d = fs::temp_directory_path() / ("pitlane-cli-" + name + "-" +
+                                                    std::to_string(::getpid()));
+    fs::remove_all(d);
+    return d;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(Cli, HelpVersionAndBadInput) {
+    const Result help = run("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--frames N"), std::string::npos);
+    const Result version = run("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind("pitlane ", 0), 0u);
+
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    for (const Case& c : {Case{"--frames", "needs"}, Case{"--frames -3", "whole number"},
+                          Case{"--size 12", "WIDTHxHEIGHT"}, Case{"--bogus", "unknown option"},
+                          Case{"nosuchcommand", "unknown command"},
+                          Case{"--autopilot fast", "skill factor"}}) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
+    }
+}
+
+TEST(Cli, HeadlessRunSaysWhereSavesAreAndKeepsItsLog) {
+    const fs::path dir = fresh_dir("log");
+    const Result r = run("--headless --frames 30 --data-dir " + dir.string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::string line = "Saves are kept in " + dir.string();
+    EXPECT_NE(r.out.find(line), std::string::npos);
+    EXPECT_NE(read_file(dir / "pitlane.log").find(line), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "prefs.sqlite3"));
+    fs::remove_all(dir);
+}
+
+TEST(Cli, DataFolderFollowsXdgDataHome) {
+    const fs::path dir = fresh_dir("xdg");
+    const Result r = run("--headless --frames 1", "XDG_DATA_HOME=" + dir.string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(fs::exists(dir / "pitlane" / "pitlane.log"));
+    fs::remove_all(dir);
+}
+
+TEST(Cli, UnknownSceneListsTheScenes) {
+    const fs::path dir = fresh_dir("scene");
+    const Result r = run("--headless --frames 1 --scene Nowhere --data-dir " + dir.string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("0bMainMenu"), std::string::npos) << r.out;
+    fs::remove_all(dir);
+}
+
+TEST(Cli, OutputIsTheSameUnderATurkishLocale) {
+    const fs::path a = fresh_dir("c"), b = fresh_dir("tr");
+    const Result c = run("--headless --frames 120 --seed 7 --data-dir " + a.string(), "LANG=C LC_ALL=C");
+    const Result tr = run("--headless --frames 120 --seed 7 --data-dir " + b.string(),
+                       "LANG=tr_TR.UTF-8 LC_ALL=tr_TR.UTF-8");
+    ASSERT_EQ(c.code, 0);
+    ASSERT_EQ(tr.code, 0);
+    auto strip_dir = [](std::string s, const std::string& d) {
+        for (size_t p; (p = s.find(d)) != std::string::npos;) s.replace(p, d.size(), "DIR");
+        return s;
+    };
+    EXPECT_EQ(strip_dir(c.out, a.string()), strip_dir(tr.out, b.string()));
+    fs::remove_all(a);
+    fs::remove_all(b);
+}
+
+}  // namespace
