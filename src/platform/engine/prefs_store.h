@@ -1,0 +1,75 @@
+// PrefsStore: the saved game. Integer, float and string values by key, read from memory and
+// written through to a SQLite database (`prefs.sqlite3` in the player's data folder) on every set,
+// so a crash or a kill never loses a value that was set.
+//
+// Failures never stop the game: an unreadable database is moved aside and the game starts from
+// defaults; a folder we cannot write to gives a store that lives in memory only; a failed write
+// keeps the value in memory and is retried on the next write or flush. Each of these logs one
+// error line. Depends on SQLite and the log only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pitlane {
+
+class PrefsStore {
+  public:
+    // The store backed by `folder`/prefs.sqlite3; the folder is created when missing. Never
+    // returns null: when the folder or the file cannot be used, the store runs in memory only.
+    static std::unique_ptr<PrefsStore> open(const std::filesystem::path& folder);
+    // Same behaviour without a file; nothing survives the store.
+    static std::unique_ptr<PrefsStore> in_memory();
+
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    // A key holds the kind it was last set with; reading it as another kind, or reading a key
+    // that was never set, gives `def`.
+    int32_t get_int(std::string_view key, int32_t def = 0) const;
+    float get_float(std::string_view key, float def = 0.f) const;
+    std::string get_string(std::string_view key, std::string_view def = "") const;
+
+    // Replaces the key's value and kind, and writes it to the database before returning.
+    void set_int(std::string_view key, int32_t value);
+    void set_float(std::string_view key, float value);
+    void set_string(std::string_view key, std::string_view value);
+
+    bool has_key(std::string_view key) const;
+
+    // Folds the write-ahead log into the database file (every set is already durable against a
+    // kill; this makes the main file complete on its own) and retries writes that failed.
+    void flush();
+
+    // The database file in use; empty when the store lives in memory only.
+    std::filesystem::path path() const { return path_; }
+
+  private:
+    using Value = std::variant<int32_t, float, std::string>;
+
+    PrefsStore() = default;
+
+    template <typename T>
+    const T* find(std::string_view key) const;
+    void set(std::string_view key, Value value);
+    int write(const std::string& key, const Value& value);
+    int retry_unsaved();
+
+    std::filesystem::path path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    std::map<std::string, Value, std::less<>> values_;
+    std::set<std::string, std::less<>> unsaved_;  // keys whose last write did not reach the file
+};
+
+}  // namespace pitlane
