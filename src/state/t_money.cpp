@@ -1,0 +1,57 @@
+#include "state/t_money.h"
+
+#include "platform/engine/format.h"
+#include "platform/engine/prefs_store.h"
+#include "state/saved_keys.h"
+
+namespace pitlane {
+
+namespace {
+constexpr int kFirstRunGrant = 10000;
+constexpr int kTestTopUp = 1000000;
+}  // namespace
+
+void T_Money::on_create() {
+    if (instance && instance.get() != this) {
+        destroy();  // a later copy gives way to the live one
+        return;
+    }
+    instance = this;
+}
+
+void T_Money::on_destroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+void T_Money::on_first_frame() {
+    audioSource = object().get<AudioSource>();
+    if (testMoneyTake) {
+        prefs().set_int(keys::kTotalMoney, prefs().get_int(keys::kTotalMoney) + kTestTopUp);
+    } else if (prefs().get_int(keys::kFirstRunMoney) != keys::kOwned) {
+        // totalMoney is still 0 here, so the stored balance becomes exactly the grant.
+        ChangeMoney(kFirstRunGrant);
+        prefs().set_int(keys::kFirstRunMoney, keys::kOwned);
+    }
+    totalMoney = prefs().get_int(keys::kTotalMoney);
+    UpdateDisplay();
+}
+
+void T_Money::ChangeMoney(int amount) {
+    totalMoney += amount;
+    UpdateDisplay();
+    prefs().set_int(keys::kTotalMoney, totalMoney);
+}
+
+void T_Money::SetMoney(int amount) { ChangeMoney(amount); }
+
+std::string T_Money::BalanceText(int money) {
+    return (money > 50 ? format::grouped(money) : format::plain(money)) + " $";
+}
+
+void T_Money::UpdateDisplay() { totalMoneyText->set_text(BalanceText(totalMoney)); }
+
+void T_Money::PlayAudio(int id) {
+    audioSource->play_one_shot(id == 0 ? buyClip : errorClip);
+}
+
+}  // namespace pitlane

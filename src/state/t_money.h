@@ -1,0 +1,46 @@
+// T_Money: the money balance on screen. "totalMoneyKey" is the one source of truth (race
+// rewards and rewarded adverts write it directly); this keeps a working copy, shows it and
+// plays the purchase and error sounds.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/audio.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+
+namespace pitlane {
+
+class T_Money : public Component {
+public:
+    int totalMoney = 0;                   // working copy of the balance
+    Ref<Text> totalMoneyText;             // where the balance is shown
+    Ref<AudioSource> audioSource;         // taken from this object on the first frame
+    std::shared_ptr<AudioClip> buyClip;   // after a successful purchase
+    std::shared_ptr<AudioClip> errorClip; // when money is short
+    bool testMoneyTake = false;           // developer top-up: +1,000,000 at every start
+
+    static inline Ref<T_Money> instance;
+
+    // Adds `amount` (negative to pay), refreshes the display and stores the balance.
+    void ChangeMoney(int amount);
+    // The same as ChangeMoney: it adds, it does not assign. Purchases pass the negative price.
+    void SetMoney(int amount);
+    int GetMoney() const { return totalMoney; }
+    void UpdateDisplay();
+    // 0: the purchase sound; anything else: the error sound.
+    void PlayAudio(int id);
+
+    // "0 $", "50 $", "10,000 $".
+    static std::string BalanceText(int money);
+
+    std::string type_name() const override { return "T_Money"; }
+
+protected:
+    void on_create() override;
+    void on_first_frame() override;
+    void on_destroy() override;
+};
+
+}  // namespace pitlane
