@@ -1,0 +1,41 @@
+#include "race/checkpoint_finish.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/physics.h"
+#include "platform/engine/ui.h"
+#include "race/level_manager.h"
+
+namespace pitlane {
+
+void CheckpointFinish::on_create() {
+    levelmanager = object().get_in_parent<LevelManager>();
+    firstWin = twoWin = losegame = false;
+}
+
+void CheckpointFinish::on_trigger_enter(Collider& other) {
+    if (!other.object().compare_tag("Player") || levelmanager->isFinished) return;
+    log_info("finish0");
+    SceneObject* label = engine().find("PlayerPosition");
+    const std::string position = label && label->get<Text>() ? label->get<Text>()->text : "";
+    // Any other text (no position step yet) finishes nothing; a later entry is judged again.
+    if (position == "3/1st") {
+        log_info("finish1");
+        firstWin = true;
+        levelmanager->isFinished = true;
+        object().set_active(false);
+    }
+    if (position == "3/2nd") {
+        log_info("finish2");
+        twoWin = true;
+        levelmanager->isFinished = true;
+        object().set_active(false);
+    }
+    if (position == "3/3rd") {
+        log_info("finish3");
+        losegame = true;
+        levelmanager->isFinished = true;
+        object().set_active(false);
+    }
+}
+
+}  // namespace pitlane

@@ -1,0 +1,65 @@
+#include "race/checkpoint_system.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/physics.h"
+#include "platform/engine/prefs_store.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_scene_manager.h"
+#include "race/race_hud.h"
+#include "state/saved_keys.h"
+
+namespace pitlane {
+
+namespace {
+constexpr std::array<const char*, 3> kPlayerLabels{"1/3", "2/3", "3/3"};
+constexpr std::array<const char*, 3> kPlaceLabels{"1st", "2nd", "3rd"};
+}  // namespace
+
+void CheckpointSystem::on_first_frame() {
+    // Only the first checkpoint of the chain is showing when the race starts.
+    if (NextCheckPoint) NextCheckPoint->set_active(false);
+}
+
+void CheckpointSystem::on_trigger_enter(Collider& other) {
+    if (!other.object().compare_tag("Player")) return;
+    NextCheckPoint->set_active(true);
+    object().set_active(false);
+}
+
+void CheckpointSystem::on_frame() {
+    if (!PlayerCar) {
+        if (VehicleController* car = current_player_car(engine())) PlayerCar = &car->transform();
+        return;
+    }
+    const Vec3 here = transform().position();
+    const float player = glm::distance(here, PlayerCar->position());
+    const float ai1 = glm::distance(here, aiCar01->position());
+    const float ai2 = glm::distance(here, aiCar02->position());
+    DistanceArrays[0] = player;
+    DistanceArrays[1] = ai1;
+    DistanceArrays[2] = ai2;
+    std::sort(DistanceArrays.begin(), DistanceArrays.begin() + 3);
+    First = DistanceArrays[0];
+    Second = DistanceArrays[1];
+    Three = DistanceArrays[2];
+
+    // Ties favour the player, then the first computer car; a car may get two labels.
+    const std::array<float, 3> places{First, Second, Three};
+    for (size_t p = 0; p < places.size(); ++p) {
+        if (player == places[p]) {
+            CarplayerText->set_text(kPlayerLabels[p]);
+            RaceHud::instance->FinalPosition_Finish->set_text(kPlaceLabels[p]);
+        } else if (ai1 == places[p]) {
+            Car01Text->text = kPlaceLabels[p];
+        } else if (ai2 == places[p]) {
+            Car02Text->text = kPlaceLabels[p];
+        }
+    }
+    RaceHud::instance->LevelNameGamePlay->set_text("Level : " +
+                                                   std::to_string(prefs().get_int(keys::kLevelNum)));
+}
+
+}  // namespace pitlane

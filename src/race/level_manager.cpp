@@ -1,0 +1,178 @@
+#include "race/level_manager.h"
+
+#include <cmath>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/format.h"
+#include "platform/engine/physics.h"
+#include "platform/engine/prefs_store.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_scene_manager.h"
+#include "race/checkpoint_finish.h"
+#include "race/race_hud.h"
+#include "state/saved_keys.h"
+
+namespace pitlane {
+
+namespace {
+// Rewards are paid for the first nine levels only.
+constexpr int kPaidLevels = 9;
+constexpr int kFirstPlaceReward = 1000;
+constexpr int kSecondPlaceReward = 500;
+constexpr int kLoseShownPerLevel = 25;
+
+std::string two_digits(int v, bool pad) { return (pad ? "0" : "") + std::to_string(v); }
+}  // namespace
+
+void LevelManager::on_first_frame() { start_routine(StartLevel()); }
+
+TimedRoutine LevelManager::StartLevel() {
+    log_info(std::to_string(prefs().get_int(keys::kLevelId)));
+    isFinished = false;
+    audiosoruce = object().get<AudioSource>();
+    Checkpointfinish = object().get_in_children<CheckpointFinish>();
+    aicars.clear();
+    for (VehicleController* car : object().get_all_in_children<VehicleController>()) {
+        car->can_control = false;
+        aicars.emplace_back(car);
+    }
+    engine().set_time_scale(1);
+    start_routine(StartCountTime());
+    co_await end_of_frame();
+    TimeDownMenu->set_active(timeLimit);
+    log_info("fnnvnv3");
+}
+
+TimedRoutine LevelManager::StartCountTime() {
+    startcount = false;
+    for (auto& image : counter_images) image->set_active(false);
+    co_await wait_seconds(2);
+    counter_images[3]->set_active(true);
+    audiosoruce->play();
+    co_await wait_seconds(1.3);
+    for (int shown = 3; shown >= 1; --shown) {
+        audiosoruce->play();
+        counter_images[static_cast<size_t>(shown)]->set_active(false);
+        counter_images[static_cast<size_t>(shown - 1)]->set_active(true);
+        co_await wait_seconds(1.3);
+    }
+    counter_images[0]->set_active(false);
+    for (auto& car : aicars) car->can_control = true;
+    startcount = true;
+}
+
+void LevelManager::on_frame() {
+    if (activecar) {
+        activecar->can_control = startcount;
+    } else {
+        activecar = current_player_car(engine());
+    }
+    if (isFinished) {
+        timeLimit = false;
+        if ((Checkpointfinish->firstWin || Checkpointfinish->twoWin) && !finish_started_) {
+            finish_started_ = true;
+            start_routine(CheckFinished());
+        }
+        if (Checkpointfinish->losegame) start_routine(TimeFail());
+    } else {
+        timeLimit = true;
+    }
+    if (startcount && timeLimit) TimeDown();
+}
+
+void LevelManager::TimeDown() {
+    if (saniye > 0) {
+        saniye -= time().delta_time;
+        sure->set_text(CurrentTime_R());
+    } else {
+        saniye = 59;
+        if (dakika >= 1) {
+            dakika -= 1;  // the text is not rewritten on this tick
+        } else {
+            dakika = 0;
+            saniye = 0;
+            sure->set_text(format::zero_decimals(dakika) + ":0" + format::zero_decimals(saniye));
+        }
+    }
+    if (dakika <= 0 && saniye <= 0) start_routine(TimeFail());
+}
+
+std::string LevelManager::CurrentTime_R() const {
+    const int minutes = static_cast<int>(dakika);
+    const int seconds = static_cast<int>(std::floor(saniye));
+    return two_digits(minutes, dakika < 10) + ":" + two_digits(seconds, saniye < 10);
+}
+
+void LevelManager::Pay(int amount) {
+    RaceHud& hud = *RaceHud::instance;
+    money = prefs().get_int(keys::kTotalMoney);
+    hud.RacinLevelCash->set_text(std::to_string(amount));
+    money += amount;
+    prefs().set_int(keys::kTotalMoney, money);
+    hud.Level_FinishScore->set_text(std::to_string(amount));
+}
+
+TimedRoutine LevelManager::CheckFinished() {
+    co_await wait_seconds(0.01);
+    if (Score) co_return;
+    Score = true;
+    RaceHud& hud = *RaceHud::instance;
+    const int level = prefs().get_int(keys::kLevelId);
+    for (int r = 0; r < kPaidLevels; ++r) {
+        if (Checkpointfinish->firstWin) {
+            hud.FinalPosition_Finish->set_text("Racing Position : 1st");
+            if (r == level) Pay(kFirstPlaceReward * (r + 1));
+            log_info("1.sin");
+        }
+        if (Checkpointfinish->twoWin) {
+            hud.FinalPosition_Finish->set_text("Racing Position : 2nd");
+            if (r == level) Pay(kSecondPlaceReward * (r + 1));
+            log_info("2.sin");
+        }
+    }
+
+    // More time left is the better time.
+    const std::string minutes_key = keys::car_minutes(level);
+    const std::string seconds_key = keys::car_seconds(level);
+    const float best_minutes = prefs().get_float(minutes_key);
+    const float best_seconds = prefs().get_float(seconds_key);
+    if (best_minutes < dakika) {
+        prefs().set_float(minutes_key, dakika);
+        prefs().set_float(seconds_key, saniye);
+    } else if (best_minutes == dakika && best_seconds < saniye) {
+        prefs().set_float(seconds_key, saniye);
+    }
+
+    hud.Remaining_Time_Finish->set_text(CurrentTime_R());
+    hud.Level_FinishScore->set_text(std::to_string(prefs().get_int(keys::kTotalMoney)));
+
+    const int unlocked = prefs().get_int(keys::kLevelNum);
+    if (unlocked < prefs().get_int(keys::kMaksLevel) && level + 1 == unlocked) {
+        prefs().set_int(keys::kLevelNum, unlocked + 1);
+    }
+
+    WinMenu->set_active(true);
+    ControllerUI->set_active(false);
+    co_await wait_seconds(2);
+    engine().set_time_scale(0);
+    MyCar = engine().find_with_tag("Player");
+    MyCar->get<Rigidbody>()->set_is_kinematic(true);
+}
+
+TimedRoutine LevelManager::TimeFail() {
+    LoseMenu->set_active(true);
+    ControllerUI->set_active(false);
+    set_enabled(false);  // the per-frame checks and the clock stop; this routine goes on
+    log_info("Kaybettin");
+    RaceHud& hud = *RaceHud::instance;
+    hud.Remaining_Time_GameOver->set_text(CurrentTime_R());
+    const int level = prefs().get_int(keys::kLevelId);
+    const int shown = prefs().get_int(keys::kTotalMoney) + kLoseShownPerLevel * (level + 1);
+    hud.Level_GameOverScore->set_text(std::to_string(shown) + " $");
+    hud.FinalPosition_GameOver->set_text("Race Position : 3rd");
+    if (VehicleController* car = current_player_car(engine())) car->kill_engine();
+    co_await wait_seconds(1);
+    engine().set_time_scale(0);
+}
+
+}  // namespace pitlane

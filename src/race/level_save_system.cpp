@@ -1,0 +1,28 @@
+#include "race/level_save_system.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/prefs_store.h"
+#include "state/saved_keys.h"
+
+namespace pitlane {
+
+void LevelSaveSystem::on_first_frame() { start_routine(StartLevelLayout()); }
+
+TimedRoutine LevelSaveSystem::StartLevelLayout() {
+    const int level = prefs().get_int(keys::kLevelId);
+    // "maksLevel" is written by the level selection screen; a race scene opened before that
+    // screen was ever shown (a direct start) bounds the index by its own layouts instead of
+    // showing no level at all.
+    int count = prefs().get_int(keys::kMaksLevel);
+    if (count <= 0) count = static_cast<int>(_Levels.size());
+    if (level >= 0 && level < count) {
+        if (level < static_cast<int>(_Levels.size())) {
+            _Levels[static_cast<size_t>(level)]->set_active(true);
+        } else {
+            log_error("Level " + std::to_string(level) + " has no layout in this scene");
+        }
+    }
+    co_await wait_seconds(0.3);
+}
+
+}  // namespace pitlane

@@ -1,0 +1,60 @@
+#include "race/position_manager.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/physics.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_scene_manager.h"
+
+namespace pitlane {
+
+namespace {
+constexpr const char* kSuffix[] = {"st", "nd", "rd"};
+
+// The first index whose value equals `d`, so that equal distances share the better place;
+// -1 when there is none (a distance that is not a number).
+int place_index(const std::vector<float>& sorted, float d) {
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (sorted[i] == d) return static_cast<int>(i);
+    }
+    return -1;
+}
+}  // namespace
+
+void PositionManager::on_physics_step() {
+    if (!Player) {
+        if (VehicleController* car = current_player_car(engine())) Player = &car->transform();
+        return;
+    }
+    const Vec3 here = transform().position();
+    PlayerPosition = glm::distance(here, Player->position());
+    aiPlayerPosition1 = glm::distance(here, AI[0]->transform().position());
+    aiPlayerPosition2 = glm::distance(here, AI[1]->transform().position());
+    car_position[0] = PlayerPosition;
+    car_position[1] = aiPlayerPosition1;
+    car_position[2] = aiPlayerPosition2;
+    std::sort(car_position.begin(), car_position.end());
+
+    if (const int i = place_index(car_position, PlayerPosition); i >= 0 && i <= 2) {
+        currentpos = i + 1;
+        Player_posText->set_text(std::to_string(car_position.size()) + "/" +
+                                 std::to_string(currentpos) + kSuffix[i]);
+    }
+    if (const int i = place_index(car_position, aiPlayerPosition1); i >= 0 && i <= 2) {
+        aicurrentpos1 = i + 1;
+        ai_1_posText->set_text(std::to_string(aicurrentpos1) + kSuffix[i]);
+    }
+    if (const int i = place_index(car_position, aiPlayerPosition2); i >= 0 && i <= 2) {
+        aicurrentpos2 = i + 1;
+        ai_2_posText->set_text(std::to_string(aicurrentpos2) + kSuffix[i]);
+    }
+}
+
+void PositionManager::on_trigger_enter(Collider& other) {
+    if (!other.object().compare_tag("Player") && !other.object().compare_tag("aiCar")) return;
+    NextCheckPoint->set_active(true);
+    object().set_active(false);
+}
+
+}  // namespace pitlane

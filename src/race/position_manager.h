@@ -1,0 +1,32 @@
+// PositionManager: one checkpoint of the chain that any car moves on (it follows the leading
+// car). While active it writes the player's position text, such as 3/1st, every physics step;
+// the finish trigger reads that text.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+
+namespace pitlane {
+
+class PositionManager : public Component {
+public:
+    std::vector<float> car_position = std::vector<float>(3);  // its length is the "3" in 3/1st
+    Ref<Transform> Player;  // taken from the current player car when not yet known
+    float PlayerPosition = 0, aiPlayerPosition1 = 0, aiPlayerPosition2 = 0;
+    std::array<Ref<SceneObject>, 2> AI;
+    int currentpos = 0, aicurrentpos1 = 0, aicurrentpos2 = 0;  // places 1 to 3
+    Ref<Text> Player_posText;  // its object must be named "PlayerPosition"
+    Ref<Text> ai_1_posText, ai_2_posText;
+    Ref<SceneObject> NextCheckPoint;
+
+    std::string type_name() const override { return "PositionManager"; }
+
+protected:
+    void on_physics_step() override;
+    void on_trigger_enter(Collider& other) override;
+};
+
+}  // namespace pitlane

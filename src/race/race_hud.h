@@ -1,0 +1,32 @@
+// RaceHud: the race HUD texts, on the same object as the on-screen driving controls. The race
+// controller, the checkpoints and the level panels all write here.
+#pragma once
+
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+
+namespace pitlane {
+
+class RaceHud : public Component {
+public:
+    Ref<Text> Levelname_finish;         // "Level : " and level + 1, on the finish menu
+    Ref<Text> Levelname_gameover;       // the same, on the game-over menu
+    Ref<Text> LevelNameGamePlay;        // "Level : " and a number, while racing
+    Ref<Text> Level_FinishScore;        // the reward, then the new balance
+    Ref<Text> Level_GameOverScore;      // an amount followed by " $"
+    Ref<Text> Remaining_Time_Finish;    // remaining time on the finish menu
+    Ref<Text> Remaining_Time_GameOver;  // remaining time on the game-over menu
+    Ref<Text> FinalPosition_Finish;     // the place label
+    Ref<Text> FinalPosition_GameOver;   // "Race Position : 3rd"
+    Ref<Text> RacinLevelCash;           // the reward paid
+
+    static inline Ref<RaceHud> instance;
+
+    std::string type_name() const override { return "RaceHud"; }
+
+protected:
+    void on_create() override;
+    void on_destroy() override;
+};
+
+}  // namespace pitlane
