@@ -13,6 +13,8 @@
 // points are pixels from the bottom left of the camera's target (the window or its texture).
 #pragma once
 
+#include "layers.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,8 +52,7 @@ struct Rect {
 };
 
 // Layers as bits: bit n set means layer n is included.
-using LayerMask = uint32_t;
-inline constexpr LayerMask kAllLayers = 0xffffffffu;
+// LayerMask and kAllLayers come from layers.h.
 
 // ---------------------------------------------------------------------------------------------
 // Geometry

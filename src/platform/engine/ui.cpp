@@ -32,6 +32,10 @@ bool Canvas::is_root() const {
     return true;
 }
 
+void Canvas::on_create() {
+    engine().service<UiService>();
+}
+
 Vec2 Canvas::size() const {
     if (screen_space()) return ui_of(*this).canvas_size();
     const RectTransform* rt = object().get<RectTransform>();
@@ -406,6 +410,10 @@ std::vector<TextRun> WorldText::runs() const {
 
 Rect Selectable::canvas_rect() const {
     return element_rect(*this);
+}
+
+void Selectable::on_create() {
+    engine().service<UiService>();
 }
 
 bool Button::press() {

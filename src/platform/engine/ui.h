@@ -93,6 +93,9 @@ class Canvas : public Component {
     // World space: from canvas units (origin bottom left) to the world, through the object's
     // transform, so 1 canvas unit is 1 world unit times the object's scale.
     Mat4 canvas_to_world() const;
+
+  protected:
+    void on_create() override;
 };
 
 class RectTransform : public Component {
@@ -293,6 +296,10 @@ class Selectable : public Component {
     // Reacts to the pointer: interactable, enabled and on an active object.
     bool is_interactable() const { return interactable && is_active_and_enabled(); }
     Rect canvas_rect() const;
+
+  protected:
+    // The pointer pass lives in the UiService; a control makes sure it runs.
+    void on_create() override;
 };
 
 class Button : public Selectable {
@@ -332,6 +339,9 @@ class Slider : public Selectable {
     void set_normalized_value(float t);
     // The value under a point in canvas units (how a drag sets it).
     float value_at(Vec2 canvas_point) const;
+
+  protected:
+    void on_enable() override { update_visuals(); }
 
   private:
     float constrain(float v) const;

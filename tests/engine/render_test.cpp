@@ -1,0 +1,271 @@
+// Render data: cameras and their projections, materials, meshes, particles, render settings.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/render.h"
+
+using namespace pitlane;
+
+namespace {
+
+class Render : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::get().set_console(false);
+        Log::get().start_capture();
+    }
+    void TearDown() override {
+        Log::get().stop_capture();
+        Log::get().set_console(true);
+    }
+    Camera* camera(const char* name, Vec3 pos, Vec3 euler) {
+        SceneObject* o = engine.create_object(name);
+        o->transform().set_position(pos);
+        o->transform().set_euler_angles(euler);
+        return o->add<Camera>();
+    }
+    Engine engine;
+};
+
+TEST_F(Render, APointStraightAheadIsTheScreenCentre) {
+    struct Case {
+        const char* name;
+        Vec3 pos, euler;
+        bool ortho;
+        int target_w, target_h;  // 0: the 1920×1080 screen
+        Rect viewport;
+        Vec2 centre;
+    };
+    const Case cases[] = {
+        {"at the origin", {0, 0, 0}, {0, 0, 0}, false, 0, 0, {0, 0, 1, 1}, {960, 540}},
+        {"turned and raised", {5, 3, -2}, {20, 135, 10}, false, 0, 0, {0, 0, 1, 1}, {960, 540}},
+        {"orthographic", {0, 1, 0}, {90, 0, 0}, true, 0, 0, {0, 0, 1, 1}, {960, 540}},
+        {"into a texture", {1, 1, 1}, {0, 45, 0}, false, 256, 128, {0, 0, 1, 1}, {128, 64}},
+        {"right half viewport", {0, 0, 0}, {0, 0, 0}, false, 0, 0, {0.5f, 0, 0.5f, 1}, {1440, 540}},
+    };
+    for (const Case& c : cases) {
+        Camera* cam = camera(c.name, c.pos, c.euler);
+        cam->orthographic = c.ortho;
+        cam->viewport = c.viewport;
+        if (c.target_w)
+            cam->target_texture = std::make_shared<RenderTexture>(c.target_w, c.target_h);
+        const Vec3 ahead = c.pos + cam->transform().forward() * 10.0f;
+        const Vec3 s = cam->world_to_screen_point(ahead);
+        EXPECT_NEAR(s.x, c.centre.x, 1e-2) << c.name;
+        EXPECT_NEAR(s.y, c.centre.y, 1e-2) << c.name;
+        EXPECT_NEAR(s.z, 10, 1e-3) << c.name;
+        // Back again: the ray through the centre runs along the view, and a screen point at a
+        // depth lands on the point it came from.
+        const Ray r = cam->screen_point_to_ray(c.centre);
+        EXPECT_NEAR(glm::dot(r.direction, cam->transform().forward()), 1, 1e-4) << c.name;
+        const Vec3 back = cam->screen_to_world_point(s);
+        EXPECT_NEAR(glm::length(back - ahead), 0, 1e-3) << c.name;
+    }
+}
+
+TEST_F(Render, ScreenAxesFollowTheCamerasRightAndUp) {
+    Camera* cam = camera("Main", {0, 0, 0}, {0, 0, 0});
+    const Vec3 right = cam->world_to_screen_point({1, 0, 10});
+    const Vec3 up = cam->world_to_screen_point({0, 1, 10});
+    const Vec3 behind = cam->world_to_screen_point({0, 0, -5});
+    EXPECT_GT(right.x, 960);
+    EXPECT_NEAR(right.y, 540, 1e-3);
+    EXPECT_GT(up.y, 540);
+    EXPECT_LT(behind.z, 0);
+    // 60° vertical field of view: tan(30°) × 10 up sits on the top edge.
+    const Vec3 top = cam->world_to_screen_point({0, std::tan(glm::radians(30.0f)) * 10, 10});
+    EXPECT_NEAR(top.y, 1080, 0.05);
+    // Orthographic size 5: 5 units up is the top edge at any distance.
+    cam->orthographic = true;
+    EXPECT_NEAR(cam->world_to_screen_point({0, 5, 50}).y, 1080, 0.05);
+    // A projection override is used until reset; mirrored here, up goes down.
+    cam->orthographic = false;
+    cam->set_projection_matrix(cam->default_projection_matrix() *
+                               glm::scale(Mat4(1), Vec3(1, -1, 1)));
+    EXPECT_LT(cam->world_to_screen_point({0, 1, 10}).y, 540);
+    cam->reset_projection_matrix();
+    EXPECT_GT(cam->world_to_screen_point({0, 1, 10}).y, 540);
+}
+
+TEST_F(Render, MainCameraIsTheFirstEnabledTaggedOne) {
+    EXPECT_EQ(Camera::main(engine), nullptr);
+    Camera* untagged = camera("Side", {}, {});
+    Camera* off = camera("Off", {}, {});
+    off->object().set_tag("MainCamera");
+    off->set_enabled(false);
+    Camera* hidden = camera("Hidden", {}, {});
+    hidden->object().set_tag("MainCamera");
+    hidden->object().set_active(false);
+    Camera* main = camera("Main", {}, {});
+    main->object().set_tag("MainCamera");
+    EXPECT_EQ(Camera::main(engine), main);
+    untagged->depth = 2;
+    main->depth = -1;
+    EXPECT_EQ(Camera::all(engine), (std::vector<Camera*>{main, untagged}));
+}
+
+TEST_F(Render, MaterialsShareUntilCopiedAndReadDefaults) {
+    auto shared = Material::create("Custom/Rim", "Player");
+    shared->set_color({1, 0, 0, 1});
+    shared->set_color("_RimColor", {0, 1, 0, 1});
+    shared->set_float("_CubemapTransition", 0.25f);
+    shared->set_main_texture_offset({0, -2.5f});
+
+    SceneObject* a = engine.create_object("A");
+    SceneObject* b = engine.create_object("B");
+    auto* ra = a->add<MeshRenderer>();
+    auto* rb = b->add<MeshRenderer>();
+    ra->set_shared_material(shared);
+    rb->set_shared_material(shared);
+    shared->set_color({0, 0, 1, 1});  // a shared change reaches both
+    EXPECT_EQ(rb->shared_material()->color(), Color(0, 0, 1, 1));
+
+    // The own material of A is an instance: changes stay on A.
+    auto own = ra->material();
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(own->name, "Player (Instance)");
+    EXPECT_EQ(ra->material(), own);  // made once
+    own->set_color("_RimColor", {1, 1, 1, 0});
+    EXPECT_EQ(shared->get_color("_RimColor"), Color(0, 1, 0, 1));
+    EXPECT_EQ(own->get_float("_CubemapTransition"), 0.25f);
+    EXPECT_EQ(own->main_texture_offset(), Vec2(0, -2.5f));
+    EXPECT_EQ(rb->shared_material(), shared);
+
+    // Missing properties read as white, 0, and an empty slot at offset 0, scale 1.
+    EXPECT_EQ(shared->get_color("_Nope"), Color::white());
+    EXPECT_EQ(shared->get_float("_Nope"), 0);
+    EXPECT_EQ(shared->get_texture("_Nope"), nullptr);
+    EXPECT_EQ(shared->get_texture_scale("_Nope"), Vec2(1, 1));
+    EXPECT_FALSE(shared->has_property("_Nope"));
+    EXPECT_TRUE(shared->has_property("_MainTex"));
+}
+
+TEST_F(Render, MeshesVersionTheirChangesAndKeepIndicesValid) {
+    for (PrimitiveKind k : {PrimitiveKind::Box, PrimitiveKind::Cylinder, PrimitiveKind::Sphere,
+                            PrimitiveKind::Plane, PrimitiveKind::Quad}) {
+        auto m = Mesh::primitive(k);
+        ASSERT_GT(m->triangle_count(), 0);
+        ASSERT_EQ(m->normals().size(), m->positions().size());
+        for (uint32_t i : m->indices()) ASSERT_LT(i, static_cast<uint32_t>(m->vertex_count()));
+        // Front faces wind so that the cross product of their edges points along the normal.
+        for (size_t t = 0; t < m->indices().size(); t += 3) {
+            const auto& p = m->positions();
+            const auto& idx = m->indices();
+            const Vec3 face = glm::cross(p[idx[t + 1]] - p[idx[t]], p[idx[t + 2]] - p[idx[t]]);
+            if (glm::length(face) < 1e-8f) continue;  // the sphere's poles
+            ASSERT_GT(glm::dot(face, m->normals()[idx[t]]), 0) << m->name() << " triangle " << t;
+        }
+    }
+    EXPECT_EQ(Mesh::primitive(PrimitiveKind::Box)->bounds_max(), Vec3(0.5f, 0.5f, 0.5f));
+
+    Mesh skid("Skidmarks");
+    const uint64_t v0 = skid.version();
+    skid.set_positions({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
+    skid.set_colors({{0, 0, 0, 0.3f}, {0, 0, 0, 0.3f}, {0, 0, 0, 1}});
+    skid.set_indices({0, 2, 1, 0, 1, 7});  // the second triangle points past the vertices
+    EXPECT_GT(skid.version(), v0);
+    EXPECT_EQ(skid.indices(), (std::vector<uint32_t>{0, 2, 1}));
+    EXPECT_TRUE(
+        Log::get().contains("Mesh Skidmarks: triangles outside the vertex list were dropped"));
+    skid.recalculate_normals();
+    EXPECT_NEAR(skid.normals()[0].y, 1, 1e-5);
+    const uint64_t v1 = skid.version();
+    skid.clear();
+    EXPECT_GT(skid.version(), v1);
+    EXPECT_EQ(skid.vertex_count(), 0);
+}
+
+TEST_F(Render, TexturesRefusePixelsOfTheWrongSize) {
+    Texture t("shot", 4, 2, TextureFormat::RGB8);
+    EXPECT_FALSE(t.set_pixels(std::vector<uint8_t>(4 * 2 * 4)));
+    EXPECT_TRUE(t.pixels().empty());
+    const uint64_t v = t.version();
+    EXPECT_TRUE(t.set_pixels(std::vector<uint8_t>(4 * 2 * 3, 7)));
+    EXPECT_GT(t.version(), v);
+    RenderTexture rt(1024, 1024, 0, TextureFormat::R8);
+    EXPECT_EQ(rt.channels(), 1);
+    EXPECT_EQ(rt.depth_bits, 0);
+}
+
+TEST_F(Render, ParticlesPlayStopAndFadeOut) {
+    SceneObject* o = engine.create_object("BuyEffect");
+    auto* ps = o->add_configured<ParticleSystem>([](ParticleSystem& p) {
+        p.play_on_awake = false;
+        p.emission_rate = 60;  // one per frame
+        p.start_lifetime = 0.5f;
+    });
+    auto* sparks = engine.create_object("Sparks", &o->transform())
+                       ->add_configured<ParticleSystem>([](ParticleSystem& p) {
+                           p.play_on_awake = false;
+                           p.burst_count = 5;
+                           p.emission_rate = 0;
+                           p.start_lifetime = 0.5f;
+                       });
+    engine.run_frames(10);
+    EXPECT_FALSE(ps->is_playing());
+    EXPECT_EQ(ps->particle_count(), 0);
+
+    ps->play();  // children play with it
+    EXPECT_TRUE(sparks->is_playing());
+    EXPECT_EQ(sparks->particle_count(), 5);
+    engine.run_frames(10);
+    EXPECT_TRUE(ps->is_playing());
+    EXPECT_EQ(ps->particle_count(), 10);
+    engine.run_frames(60);
+    EXPECT_NEAR(ps->particle_count(), 30, 1);  // half a second's worth lives at once
+    EXPECT_EQ(sparks->particle_count(), 0);
+
+    ps->stop();
+    EXPECT_FALSE(ps->is_playing());
+    EXPECT_TRUE(ps->is_alive());
+    engine.run_frames(31);
+    EXPECT_EQ(ps->particle_count(), 0);
+    EXPECT_FALSE(ps->is_alive());
+
+    ps->play();
+    engine.run_frames(5);
+    ps->stop(true, true);
+    EXPECT_EQ(ps->particle_count(), 0);
+}
+
+TEST_F(Render, ParticlesRepeatWithTheSameSeed) {
+    auto run = [](uint64_t seed) {
+        Engine e(EngineConfig{std::nullopt, seed, true});
+        auto* ps = e.create_object("Smoke")->add_configured<ParticleSystem>(
+            [](ParticleSystem& p) { p.shape = ParticleShape::Sphere; });
+        e.run_frames(30);
+        std::vector<float> xs;
+        for (const Particle& p : ps->particles()) xs.push_back(p.position.x);
+        return xs;
+    };
+    const auto a = run(7), b = run(7), c = run(8);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
+
+TEST_F(Render, RenderSettingsBelongToTheScene) {
+    int builds = 0;
+    engine.register_scene("Day", [&](Engine& e) {
+        ++builds;
+        RenderSettings& rs = e.service<RenderSettings>();
+        EXPECT_FALSE(rs.fog);  // each scene starts from the defaults
+        EXPECT_EQ(rs.ambient_mode, AmbientMode::Skybox);
+        rs.ambient_mode = AmbientMode::Trilight;
+        rs.fog = true;
+        rs.set_ambient_light(Color::white());
+        rs.sun = e.create_object("Sun")->add<Light>();
+    });
+    engine.load_scene_now(0);
+    RenderSettings& rs = engine.service<RenderSettings>();
+    EXPECT_EQ(rs.ambient_sky_color, Color::white());
+    ASSERT_TRUE(rs.sun);
+    EXPECT_EQ(rs.sun->type, LightType::Directional);
+    engine.load_scene_now(0);
+    EXPECT_EQ(builds, 2);
+}
+
+}  // namespace
