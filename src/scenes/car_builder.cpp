@@ -1,0 +1,109 @@
+#include "scenes/car_builder.h"
+
+#include <array>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/physics.h"
+
+namespace pitlane::scenes {
+
+namespace {
+
+struct WheelPlace {
+    WheelPosition pos;
+    const char* name;
+    float side;   // -1 left, +1 right
+    float along;  // +1 front axle, -1 rear axle
+};
+
+constexpr std::array<WheelPlace, 4> kWheels = {{
+    {WheelPosition::FrontLeft, "Wheel_FL", -1, 1},
+    {WheelPosition::FrontRight, "Wheel_FR", 1, 1},
+    {WheelPosition::RearLeft, "Wheel_RL", -1, -1},
+    {WheelPosition::RearRight, "Wheel_RR", 1, -1},
+}};
+
+SceneObject* child(SceneObject& parent, const char* name, const Vec3& local_pos) {
+    SceneObject* obj = parent.engine().create_object(name, &parent.transform());
+    obj->transform().set_local_position(local_pos);
+    return obj;
+}
+
+void add_box(SceneObject& obj, const Vec3& size) {
+    obj.add_configured<BoxCollider>([&](BoxCollider& box) {
+        box.size = size;
+        box.friction = 0.3f;  // bodywork slides along walls and other cars
+    });
+}
+
+WheelFrictionCurve tyre(WheelFrictionCurve curve, float grip) {
+    curve.stiffness = grip;
+    return curve;
+}
+
+}  // namespace
+
+void build_car(SceneObject& root, const CarSpec& spec) {
+    // Bodywork: the body box above the clearance, the cabin on top of it, a little back.
+    const float body_mid = spec.ground_clearance_m + spec.body_size_m.y * 0.5f;
+    SceneObject* body = child(root, "Body", {0, body_mid, 0});
+    add_box(*body, spec.body_size_m);
+    const float cabin_mid =
+        spec.ground_clearance_m + spec.body_size_m.y + spec.cabin_size_m.y * 0.5f;
+    SceneObject* cabin = child(root, "Cabin", {0, cabin_mid, -spec.cabin_back_m});
+    add_box(*cabin, spec.cabin_size_m);
+
+    root.add_configured<Rigidbody>([&](Rigidbody& rb) {
+        rb.mass = spec.mass_kg;
+        rb.drag = 0;  // the controller does the air drag
+        rb.angular_drag = 0.1f;
+        rb.continuous = true;
+        rb.set_center_of_mass({0, spec.centre_of_mass_height_m, 0});
+    });
+
+    VehicleController* car = root.add_configured<VehicleController>([&](VehicleController& c) {
+        c.max_speed_kmh = spec.max_speed_kmh;
+        c.max_engine_torque = spec.max_engine_torque;
+        c.brake_torque = spec.brake_torque;
+        c.gear_ratios = spec.gear_ratios;
+        c.final_drive = spec.final_drive;
+        c.max_rpm = spec.max_rpm;
+        c.drive = spec.drive;
+        c.drag_coefficient = spec.drag_coefficient;
+        c.downforce_coefficient = spec.downforce_coefficient;
+        c.max_steer_angle_deg = spec.max_steer_angle_deg;
+        c.high_speed_steer_angle_deg = spec.high_speed_steer_angle_deg;
+        c.anti_roll = spec.anti_roll;
+        c.fuel_tank_capacity = spec.fuel_tank_capacity;
+        c.fuel_tank = spec.fuel_tank_capacity;
+    });
+
+    // Wheels: the suspension top sits so that a fully extended wheel just touches the ground
+    // at the root's origin; the spring then settles the car onto it.
+    for (const WheelPlace& place : kWheels) {
+        const bool front = place.along > 0;
+        const float travel = front ? spec.wheels.front_suspension_distance_m
+                                   : spec.wheels.rear_suspension_distance_m;
+        const Vec3 mount{place.side * spec.track_m * 0.5f, spec.wheel_radius_m + travel,
+                         place.along * spec.wheelbase_m * 0.5f};
+        SceneObject* w = child(root, place.name, mount);
+        WheelCollider* wc = w->add_configured<WheelCollider>([&](WheelCollider& c) {
+            c.radius = spec.wheel_radius_m;
+            c.mass = spec.wheel_mass_kg;
+            c.suspension_distance = travel;
+            c.suspension_spring.spring = front ? spec.wheels.front_spring : spec.wheels.rear_spring;
+            c.suspension_spring.damper = front ? spec.wheels.front_damper : spec.wheels.rear_damper;
+            c.forward_friction = tyre(c.forward_friction, spec.grip);
+            c.sideways_friction = tyre(c.sideways_friction, spec.grip);
+        });
+        SceneObject* model = child(root, (std::string(place.name) + "_Model").c_str(),
+                                   {mount.x, spec.wheel_radius_m, mount.z});
+        car->set_wheel(place.pos, wc, model);
+    }
+    // Offsets and cambers of the factory tuning go on through the same operations the garage
+    // uses, so the template's values read back exactly as they were given.
+    wheel_tuning::apply(car, spec.wheels);
+    car->capture_factory_values();
+}
+
+}  // namespace pitlane::scenes

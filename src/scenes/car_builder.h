@@ -1,0 +1,64 @@
+// The one car builder: every car template is a CarSpec run through build_car(). A car is a root
+// object with the Rigidbody and the VehicleController, a "Body" box and a "Cabin" box (its
+// colliders), and four wheels "Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR" (WheelColliders)
+// with their visible models "Wheel_FL_Model" ... beside them. The root's origin is on the ground
+// between the wheels, so a car placed at a point on the road stands on it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/wheel_tuning.h"
+
+namespace pitlane {
+class SceneObject;
+}
+
+namespace pitlane::scenes {
+
+struct CarSpec {
+    std::string template_name;  // engine template; its copies are "<name>(Clone)"
+    std::string display_name;   // shown under the car in the showroom
+    int price = 25000;
+    bool unlocked = false;
+    Color paint{0.8f, 0.1f, 0.1f, 1};
+
+    // Size and mass.
+    float mass_kg = 1250;
+    Vec3 body_size_m{1.8f, 0.55f, 4.2f};   // width, height, length of the body box
+    Vec3 cabin_size_m{1.5f, 0.45f, 2.0f};  // sits on the body, `cabin_back_m` from its centre
+    float cabin_back_m = 0.3f;
+    float ground_clearance_m = 0.18f;       // under the body box
+    float centre_of_mass_height_m = 0.42f;  // above the ground
+    float wheelbase_m = 2.6f;
+    float track_m = 1.56f;  // between the left and right wheel centres
+    float wheel_radius_m = 0.33f;
+    float wheel_mass_kg = 20;
+
+    // Engine, gearbox and brakes.
+    float max_speed_kmh = 180;
+    float max_engine_torque = 300;
+    float brake_torque = 2500;
+    std::vector<float> gear_ratios{3.3f, 2.1f, 1.5f, 1.15f, 0.92f};
+    float final_drive = 3.6f;
+    float max_rpm = 7000;
+    DriveWheels drive = DriveWheels::Rear;
+    float drag_coefficient = 0.38f;
+    float downforce_coefficient = 1.0f;
+
+    // Handling.
+    float grip = 1.0f;  // tyre friction stiffness, both directions
+    float max_steer_angle_deg = 34;
+    float high_speed_steer_angle_deg = 9;
+    float anti_roll = 9000;
+    WheelTuning wheels;  // factory camber, offset, suspension
+
+    float fuel_tank_capacity = 60;  // litres
+};
+
+// Builds the car under `root` (the template's fresh object).
+void build_car(SceneObject& root, const CarSpec& spec);
+
+}  // namespace pitlane::scenes
