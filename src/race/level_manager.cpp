@@ -1,5 +1,6 @@
 #include "race/level_manager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/engine.h"
@@ -83,7 +84,11 @@ void LevelManager::on_frame() {
 void LevelManager::TimeDown() {
     if (saniye > 0) {
         saniye -= time().delta_time;
-        sure->set_text(CurrentTime_R());
+        // The tick that runs the last second out shows the time-out text, not a negative
+        // second.
+        const bool out = dakika <= 0 && saniye <= 0;
+        sure->set_text(out ? format::zero_decimals(0) + ":0" + format::zero_decimals(0)
+                           : CurrentTime_R());
     } else {
         saniye = 59;
         if (dakika >= 1) {
@@ -99,7 +104,8 @@ void LevelManager::TimeDown() {
 
 std::string LevelManager::CurrentTime_R() const {
     const int minutes = static_cast<int>(dakika);
-    const int seconds = static_cast<int>(std::floor(saniye));
+    // The tick that takes the seconds below zero shows 00, not -1.
+    const int seconds = std::max(0, static_cast<int>(std::floor(saniye)));
     return two_digits(minutes, dakika < 10) + ":" + two_digits(seconds, saniye < 10);
 }
 
@@ -156,7 +162,7 @@ TimedRoutine LevelManager::CheckFinished() {
     co_await wait_seconds(2);
     engine().set_time_scale(0);
     MyCar = engine().find_with_tag("Player");
-    MyCar->get<Rigidbody>()->set_is_kinematic(true);
+    if (Rigidbody* body = MyCar->get_in_children<Rigidbody>()) body->set_is_kinematic(true);
 }
 
 TimedRoutine LevelManager::TimeFail() {

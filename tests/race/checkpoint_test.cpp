@@ -1,0 +1,141 @@
+// Checkpoint chains and race positions: the ranking texts with their ties, and which cars move
+// which chain.
+#include <gtest/gtest.h>
+
+#include "race/checkpoint_system.h"
+#include "race/position_manager.h"
+#include "race/race_fixture.h"
+
+using namespace pitlane;
+using pitlane::testing::RaceFixture;
+
+namespace {
+
+struct Cars {
+    SceneObject* player;
+    SceneObject* ai1;
+    SceneObject* ai2;
+};
+
+Cars place_cars(Engine& e, float player_z, float ai1_z, float ai2_z) {
+    auto car = [&](const char* name, const char* tag, float z) {
+        SceneObject* o = e.create_object(name);
+        o->set_tag(tag);
+        o->transform().set_position({0, 0, z});
+        return o;
+    };
+    return {car("Player", "Player", player_z), car("AI1", "aiCar", ai1_z), car("AI2", "aiCar", ai2_z)};
+}
+
+struct RankCase {
+    float player, ai1, ai2;
+    const char* player_label;  // CheckpointSystem: 1/3 .. 3/3
+    const char* final_place;   // the HUD's place label
+    const char* position;      // PositionManager: 3/1st ..
+    const char* ai1_place;
+    const char* ai2_place;
+};
+
+TEST(Positions, RankingTextsAndTies) {
+    for (const RankCase& c : {
+             RankCase{10, 20, 5, "2/3", "2nd", "3/2nd", "3rd", "1st"},
+             // A tie: the player takes both of the tied places, the later one last.
+             RankCase{5, 5, 9, "2/3", "2nd", "3/1st", "1st", "3rd"},
+             RankCase{30, 20, 10, "3/3", "3rd", "3/3rd", "2nd", "1st"},
+         }) {
+        SCOPED_TRACE(c.position);
+        RaceFixture f;
+        const Cars cars = place_cars(f.engine, c.player, c.ai1, c.ai2);
+        SceneObject* cp = f.engine.create_object("Checkpoint");
+        auto* cs = cp->add<CheckpointSystem>();
+        cs->PlayerCar = &cars.player->transform();
+        cs->aiCar01 = &cars.ai1->transform();
+        cs->aiCar02 = &cars.ai2->transform();
+        cs->CarplayerText = f.engine.create_object("CarplayerText")->add<Text>();
+        cs->Car01Text = f.engine.create_object("Car01Text")->add<WorldText>();
+        cs->Car02Text = f.engine.create_object("Car02Text")->add<WorldText>();
+        auto* pm = cp->add<PositionManager>();
+        pm->Player = &cars.player->transform();
+        pm->AI = {Ref<SceneObject>(cars.ai1), Ref<SceneObject>(cars.ai2)};
+        pm->Player_posText = f.position;
+        pm->ai_1_posText = f.engine.create_object("ai1")->add<Text>();
+        pm->ai_2_posText = f.engine.create_object("ai2")->add<Text>();
+        f.engine.prefs().set_int("LevelNum", 3);
+        f.engine.run_frames(3);
+        EXPECT_EQ(cs->CarplayerText->text, c.player_label);
+        EXPECT_EQ(f.hud->FinalPosition_Finish->text, c.final_place);
+        EXPECT_EQ(f.hud->LevelNameGamePlay->text, "Level : 3");
+        EXPECT_EQ(f.position->text, c.position);
+        EXPECT_EQ(pm->ai_1_posText->text, c.ai1_place);
+        EXPECT_EQ(pm->ai_2_posText->text, c.ai2_place);
+    }
+}
+
+TEST(Positions, ComputerCarsMoveOnlyThePositionChain) {
+    RaceFixture f;
+    const Cars cars = place_cars(f.engine, 0, 0, 0);
+    SceneObject* cs0 = f.engine.create_object("CS0");
+    SceneObject* cs1 = f.engine.create_object("CS1");
+    SceneObject* pm0 = f.engine.create_object("PM0");
+    SceneObject* pm1 = f.engine.create_object("PM1");
+    pm1->set_active(false);
+    auto* cs = cs0->add<CheckpointSystem>();
+    cs->NextCheckPoint = cs1;
+    cs->PlayerCar = &cars.player->transform();
+    cs->aiCar01 = &cars.ai1->transform();
+    cs->aiCar02 = &cars.ai2->transform();
+    cs->CarplayerText = f.engine.create_object("t")->add<Text>();
+    cs->Car01Text = f.engine.create_object("t1")->add<WorldText>();
+    cs->Car02Text = f.engine.create_object("t2")->add<WorldText>();
+    cs1->add<CheckpointSystem>();
+    auto* pm = pm0->add<PositionManager>();
+    pm->NextCheckPoint = pm1;
+    f.engine.frame();
+    EXPECT_FALSE(cs1->active_self());  // a chain shows only its first checkpoint
+
+    Collider* ai_body = cars.ai1->add<BoxCollider>();
+    f.engine.call_trigger(cs, 0, *ai_body);
+    f.engine.call_trigger(pm, 0, *ai_body);
+    EXPECT_TRUE(cs0->active_self());
+    EXPECT_FALSE(cs1->active_self());
+    EXPECT_FALSE(pm0->active_self());
+    EXPECT_TRUE(pm1->active_self());
+
+    Collider* player_body = cars.player->add<BoxCollider>();
+    f.engine.call_trigger(cs, 0, *player_body);
+    EXPECT_FALSE(cs0->active_self());
+    EXPECT_TRUE(cs1->active_self());
+}
+
+TEST(Finish, JudgedFromThePlayerPositionText) {
+    struct Case {
+        const char* text;
+        bool first, second, lose;
+    };
+    for (const Case& c : {Case{"3/1st", true, false, false}, Case{"3/2nd", false, true, false},
+                          Case{"3/3rd", false, false, true}, Case{"", false, false, false}}) {
+        SCOPED_TRACE(c.text);
+        RaceFixture f;
+        f.run_countdown();
+        f.finish_with(c.text);
+        EXPECT_EQ(f.finish->firstWin, c.first);
+        EXPECT_EQ(f.finish->twoWin, c.second);
+        EXPECT_EQ(f.finish->losegame, c.lose);
+        EXPECT_EQ(f.lm->isFinished, c.first || c.second || c.lose);
+        EXPECT_EQ(f.finish->object().active_self(), !(c.first || c.second || c.lose));
+        EXPECT_TRUE(Log::get().contains("finish0"));
+    }
+}
+
+TEST(Finish, IgnoresComputerCarsAndASecondCrossing) {
+    RaceFixture f;
+    f.run_countdown();
+    f.position->set_text("3/2nd");
+    SceneObject* ai = f.engine.create_object("AI");
+    ai->set_tag("aiCar");
+    f.engine.call_trigger(f.finish, 0, *ai->add<BoxCollider>());
+    EXPECT_FALSE(f.lm->isFinished);
+    EXPECT_FALSE(Log::get().contains("finish0"));
+}
+
+}  // namespace
