@@ -1,0 +1,60 @@
+// A flat test ground with the game's car templates registered, and helpers to run it.
+#pragma once
+
+#include <functional>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/physics.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_scene_manager.h"
+#include "scenes/car_catalogue.h"
+
+namespace pitlane::testing {
+
+struct VehicleFixture {
+    Engine engine;
+
+    VehicleFixture() {
+        Log::get().set_console(false);
+        scenes::register_car_templates(engine);
+        SceneObject* ground = engine.create_object("Ground");
+        ground->transform().set_position({0, -0.5f, 0});
+        ground->add_configured<BoxCollider>([](BoxCollider& b) { b.size = {4000, 1, 4000}; });
+    }
+
+    VehicleSceneManager& manager() { return VehicleSceneManager::get(engine); }
+
+    // Car `index` of the catalogue at `pos`, heading +z, controllable with its engine running.
+    VehicleController* spawn(int index, const Vec3& pos = {0, 0, 0}, bool player = false,
+                             float heading_deg = 0) {
+        const auto list = VehicleSceneManager::vehicle_list(engine);
+        return manager().spawn(*list->at(index), pos, euler_to_quat({0, heading_deg, 0}), player,
+                               true, true);
+    }
+
+    void seconds(double s) { engine.run_frames(static_cast<int>(s * 60 + 0.5)); }
+
+    // Runs frames until `done` holds or `max_s` of game time passed; the time it took, or -1.
+    double run_until(const std::function<bool()>& done, double max_s) {
+        const double start = engine.time().time;
+        while (engine.time().time - start < max_s) {
+            engine.frame();
+            if (done()) return engine.time().time - start;
+        }
+        return -1;
+    }
+
+    // Holds the inputs on `car` every frame (drivers would overwrite them otherwise).
+    void hold(VehicleController* car, float throttle, float brake, float steer = 0) {
+        Ref<VehicleController> ref = car;
+        engine.set_input_script([ref, throttle, brake, steer](Engine&) {
+            if (VehicleController* c = ref.get()) {
+                c->throttle_input = throttle;
+                c->brake_input = brake;
+                c->steer_input = steer;
+            }
+        });
+    }
+};
+
+}  // namespace pitlane::testing
