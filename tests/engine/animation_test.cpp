@@ -167,6 +167,20 @@ TEST_F(Animation, TransitionConditionsAndTriggers) {
     EXPECT_FALSE(anim->get_bool("Unknown"));
 }
 
+TEST_F(Animation, StatesSampleWhatTheyAnimate) {
+    // A flash: the image's alpha falls from 1 to 0 over the state.
+    float alpha = -1;
+    anim->add_state({.name = "full", .length = 0.5f, .sample = [&](Animator&, float t) {
+                         alpha = 1 - std::min(t, 1.0f);
+                     }});
+    anim->play("full", 0, 0);
+    EXPECT_FLOAT_EQ(alpha, 1);  // sampled on entry
+    engine.run_frames(15);
+    EXPECT_NEAR(alpha, 0.5f, 1e-4);
+    engine.run_frames(30);
+    EXPECT_FLOAT_EQ(alpha, 0);
+}
+
 TEST_F(Animation, DampedFloatApproachesItsTarget) {
     // A first-order lag: after one time constant about 63 % of the way.
     for (int i = 0; i < 6; ++i) anim->set_float("Forward", 1, 0.1f, 1.0f / 60);

@@ -233,6 +233,10 @@ void Animator::enter_current(int layer) {
     const AnimatorStateInfo si = info(l);
     // Behaviours may switch states from inside a call; a switch re-enters, so stop here then.
     const int state = l.current;
+    if (const auto& sample = l.states[static_cast<size_t>(state)].def.sample) {
+        sample(*this, l.normalized_time);
+        if (layers_[static_cast<size_t>(layer)].current != state) return;
+    }
     auto& behaviours = l.states[static_cast<size_t>(state)].behaviours;
     for (size_t i = 0; i < behaviours.size(); ++i) {
         behaviours[i]->on_state_enter(*this, si, layer);
@@ -323,6 +327,7 @@ void Animator::update(float dt) {
         State& s = l.states[static_cast<size_t>(l.current)];
         const float step = dt * speed * s.def.speed;
         if (s.def.length > 0) l.normalized_time += step / s.def.length;
+        if (s.def.sample) s.def.sample(*this, l.normalized_time);
         motion += s.def.root_velocity * (dt * speed);
         turn += s.def.root_angular_velocity * dt * speed;
         const AnimatorStateInfo si = info(l);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,9 +57,9 @@ struct AnimatorCondition {
 struct AnimatorTransition {
     std::string from;  // "" : from any state
     std::string to;
-    std::vector<AnimatorCondition> conditions;  // all must hold; triggers used are consumed
-    bool has_exit_time = false;                 // also wait until the state has played to exit_time
-    float exit_time = 1;                        // normalised
+    std::vector<AnimatorCondition> conditions = {};  // all must hold; triggers are consumed
+    bool has_exit_time = false;  // also wait until the state has played to exit_time
+    float exit_time = 1;         // normalised
 };
 
 struct AnimatorStateDef {
@@ -69,6 +70,9 @@ struct AnimatorStateDef {
     int clip_count = 1;               // animation clips the state blends (what the game waits on)
     Vec3 root_velocity{0, 0, 0};      // root motion, the object's own axes, metres per second
     float root_angular_velocity = 0;  // root motion, degrees per second about up
+    // What the state animates, as code: called with the normalised time whenever the state is
+    // entered or advanced (a flash fading an image, a panel sliding in). Optional.
+    std::function<void(Animator&, float)> sample = {};
 };
 
 enum class AvatarIKGoal { LeftFoot, RightFoot, LeftHand, RightHand };

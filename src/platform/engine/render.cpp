@@ -612,7 +612,11 @@ void ParticleSystem::on_frame() {
 // RenderSettings
 
 void RenderSettings::scene_unloaded(Engine& engine) {
+    // Quality is the player's choice and outlives scenes; the rest is scene content.
     RenderSettings fresh(engine);
+    fresh.anti_aliasing = anti_aliasing;
+    fresh.anisotropic_filtering = anisotropic_filtering;
+    fresh.texture_mip_limit = texture_mip_limit;
     *this = fresh;
 }
 

@@ -13,8 +13,6 @@
 // points are pixels from the bottom left of the camera's target (the window or its texture).
 #pragma once
 
-#include "layers.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "layers.h"  // LayerMask, kAllLayers
 #include "math.h"
 #include "object.h"
 #include "ref.h"
@@ -50,9 +49,6 @@ struct Rect {
         return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
     }
 };
-
-// Layers as bits: bit n set means layer n is included.
-// LayerMask and kAllLayers come from layers.h.
 
 // ---------------------------------------------------------------------------------------------
 // Geometry
@@ -456,7 +452,7 @@ class RenderSettings : public EngineService {
     std::shared_ptr<Material> skybox;  // none: cameras clear to their background colour
     Ref<Light> sun;
 
-    // Quality switches the renderer honours where it can.
+    // Quality switches the renderer honours where it can; they survive scene loads.
     int anti_aliasing = 0;  // samples: 0 (off), 2, 4, 8
     bool anisotropic_filtering = false;
     int texture_mip_limit = 0;  // skip this many top mip levels (2 = quarter resolution)
@@ -465,7 +461,7 @@ class RenderSettings : public EngineService {
     Color ambient_light() const { return ambient_sky_color; }
     void set_ambient_light(const Color& c) { ambient_sky_color = c; }
 
-    // Lighting belongs to the scene: a new scene starts from the defaults.
+    // Lighting belongs to the scene: a new scene starts from the defaults (quality stays).
     void scene_unloaded(Engine&) override;
 };
 

@@ -420,7 +420,9 @@ class UiService : public EngineService {
     // order; world-space canvases follow in creation order. Visible graphics only.
     std::vector<DrawItem> draw_list() const;
 
-    // The topmost raycast target of a screen canvas under a screen point, or null.
+    // The topmost raycast target of a screen canvas under a screen point, or null. A graphic
+    // that is fully transparent takes no pointer, so a faded-out overlay never eats presses.
+    // World-space canvases take no pointer either.
     Component* raycast(Vec2 screen_px) const;
     // The control a press at that point reaches: the nearest Selectable at or above the hit.
     Selectable* selectable_at(Vec2 screen_px) const;
