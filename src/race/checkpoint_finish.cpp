@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/physics.h"
+#include "race/car_tags.h"
 #include "platform/engine/ui.h"
 #include "race/level_manager.h"
 
@@ -13,7 +14,7 @@ void CheckpointFinish::on_create() {
 }
 
 void CheckpointFinish::on_trigger_enter(Collider& other) {
-    if (!other.object().compare_tag("Player") || levelmanager->isFinished) return;
+    if (!car_tag_is(other, "Player") || levelmanager->isFinished) return;
     log_info("finish0");
     SceneObject* label = engine().find("PlayerPosition");
     const std::string position = label && label->get<Text>() ? label->get<Text>()->text : "";

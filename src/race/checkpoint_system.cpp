@@ -5,6 +5,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/physics.h"
+#include "race/car_tags.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
@@ -24,7 +25,7 @@ void CheckpointSystem::on_first_frame() {
 }
 
 void CheckpointSystem::on_trigger_enter(Collider& other) {
-    if (!other.object().compare_tag("Player")) return;
+    if (!car_tag_is(other, "Player")) return;
     NextCheckPoint->set_active(true);
     object().set_active(false);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/physics.h"
+#include "race/car_tags.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 
@@ -52,7 +53,7 @@ void PositionManager::on_physics_step() {
 }
 
 void PositionManager::on_trigger_enter(Collider& other) {
-    if (!other.object().compare_tag("Player") && !other.object().compare_tag("aiCar")) return;
+    if (!car_tag_is(other, "Player") && !car_tag_is(other, "aiCar")) return;
     NextCheckPoint->set_active(true);
     object().set_active(false);
 }

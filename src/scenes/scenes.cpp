@@ -1,13 +1,18 @@
 #include "scenes/scenes.h"
 
 #include "platform/engine/engine.h"
+#include "scenes/car_catalogue.h"
+#include "scenes/race_scene.h"
 #include "scenes/startup_scene.h"
 
 namespace pitlane::scenes {
 
 void register_all(Engine& engine) {
+    // The car templates and the vehicle list serve every scene.
+    register_car_templates(engine);
     engine.register_scene("Startup", build_startup);
     engine.register_scene("0bMainMenu", build_garage);
+    engine.register_scene("Race", build_race);
 }
 
 }  // namespace pitlane::scenes
