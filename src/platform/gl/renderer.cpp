@@ -1,0 +1,256 @@
+#include "platform/gl/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <set>
+
+#include "platform/engine/log.h"
+#include "platform/engine/overlay.h"
+#include "platform/engine/ui.h"
+#include "platform/gl/renderer_impl.h"
+#include "platform/gl/shaders.h"
+
+namespace pitlane::gl {
+
+namespace {
+
+GLuint compile(GLenum type, const char* src, std::string& why) {
+    const GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        why = std::string("shader does not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(const char* vs_src, const char* fs_src, std::string& why) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vs_src, why);
+    if (!vs) return 0;
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fs_src, why);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        why = std::string("shaders do not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::vector<uint8_t> named_pixels(std::string_view name, int& size) {
+    size = 64;
+    std::vector<uint8_t> px(static_cast<size_t>(size * size * 4), 255);
+    auto put = [&](int x, int y, float r, float g, float b, float a) {
+        uint8_t* p = &px[static_cast<size_t>((y * size + x) * 4)];
+        p[0] = static_cast<uint8_t>(std::clamp(r, 0.0f, 1.0f) * 255);
+        p[1] = static_cast<uint8_t>(std::clamp(g, 0.0f, 1.0f) * 255);
+        p[2] = static_cast<uint8_t>(std::clamp(b, 0.0f, 1.0f) * 255);
+        p[3] = static_cast<uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255);
+    };
+    auto hash = [](int x, int y) {
+        uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>(h & 0xffff) / 65535.0f;
+    };
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (contains(name, "Particle")) {
+                const float a = std::clamp(1 - d, 0.0f, 1.0f);
+                put(x, y, 1, 1, 1, a * a);
+            } else if (contains(name, "Knob") || contains(name, "Circle")) {
+                put(x, y, 1, 1, 1, std::clamp((1 - d) * 24, 0.0f, 1.0f));
+            } else if (contains(name, "Checker")) {
+                const float v = ((x / 8 + y / 8) % 2) ? 0.85f : 0.55f;
+                put(x, y, v, v, v, 1);
+            } else if (contains(name, "Asphalt") || contains(name, "Road")) {
+                const float v = 0.9f + 0.1f * hash(x, y);
+                put(x, y, v, v, v, 1);
+            } else if (contains(name, "Grass") || contains(name, "Noise")) {
+                const float v = 0.85f + 0.15f * hash(x / 2, y / 2);
+                put(x, y, v, v, v, 1);
+            }
+        }
+    }
+    return px;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+
+std::unique_ptr<Renderer> Renderer::create(ProcLookup lookup, std::string& why) {
+    std::string missing;
+    if (!glapi::load(lookup, missing)) {
+        why = "OpenGL lacks " + missing;
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> r(new Renderer);
+    r->impl_ = std::make_unique<Impl>();
+    Impl& m = *r->impl_;
+    m.mesh_program = link(shaders::kMeshVertex, shaders::kMeshFragment, why);
+    m.quad_program = m.mesh_program ? link(shaders::kQuadVertex, shaders::kQuadFragment, why) : 0;
+    m.sky_program = m.quad_program ? link(shaders::kSkyVertex, shaders::kSkyFragment, why) : 0;
+    if (!m.sky_program) return nullptr;
+    auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    const GLuint mp = m.mesh_program;
+    m.mu = {u(mp, "u_model"),         u(mp, "u_view_proj"),     u(mp, "u_normal_matrix"),
+            u(mp, "u_tex_st"),        u(mp, "u_texture"),       u(mp, "u_color"),
+            u(mp, "u_rim_color"),     u(mp, "u_rim_power"),     u(mp, "u_gloss"),
+            u(mp, "u_lit"),           u(mp, "u_light_dir"),     u(mp, "u_light_color"),
+            u(mp, "u_ambient_sky"),   u(mp, "u_ambient_equator"), u(mp, "u_ambient_ground"),
+            u(mp, "u_camera_pos"),    u(mp, "u_camera_forward"), u(mp, "u_fog_mode"),
+            u(mp, "u_fog_params"),    u(mp, "u_fog_color")};
+    m.qu = {u(m.quad_program, "u_mvp"), u(m.quad_program, "u_texture"),
+            u(m.quad_program, "u_coverage")};
+    m.su = {u(m.sky_program, "u_inverse_view_proj"), u(m.sky_program, "u_sky_top"),
+            u(m.sky_program, "u_sky_horizon"), u(m.sky_program, "u_sky_ground")};
+    glUseProgram(m.mesh_program);
+    glUniform1i(m.mu.texture, 0);
+    glUseProgram(m.quad_program);
+    glUniform1i(m.qu.texture, 0);
+
+    glGenVertexArrays(1, &m.empty_vao);
+    glGenVertexArrays(1, &m.quad_vao);
+    glGenBuffers(1, &m.quad_vbo);
+    glBindVertexArray(m.quad_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.quad_vbo);
+    const GLsizei stride = sizeof(QuadVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(QuadVertex, u)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(QuadVertex, r)));
+    glBindVertexArray(0);
+
+    const uint8_t white_px[4] = {255, 255, 255, 255};
+    m.white = m.make_texture(1, 1, GL_RGBA8, GL_RGBA, white_px, false, true);
+    m.stats = &r->stats_;
+    return r;
+}
+
+Renderer::~Renderer() {
+    if (!impl_) return;
+    Impl& m = *impl_;
+    for (auto& [k, e] : m.meshes) m.release_mesh(e);
+    for (auto& [k, e] : m.textures) m.release_texture(e);
+    for (auto& [k, t] : m.named) {
+        if (t != m.white) glDeleteTextures(1, &t);
+    }
+    for (auto& [k, t] : m.atlas_textures) glDeleteTextures(1, &t.first);
+    glDeleteTextures(1, &m.white);
+    if (m.frame_fbo) {
+        glDeleteFramebuffers(1, &m.frame_fbo);
+        glDeleteTextures(1, &m.frame_color);
+        glDeleteRenderbuffers(1, &m.frame_depth);
+    }
+    glDeleteBuffers(1, &m.quad_vbo);
+    glDeleteVertexArrays(1, &m.quad_vao);
+    glDeleteVertexArrays(1, &m.empty_vao);
+    glDeleteProgram(m.mesh_program);
+    glDeleteProgram(m.quad_program);
+    glDeleteProgram(m.sky_program);
+}
+
+// The scene pass lives in scene_pass.cpp, the UI and overlay in ui_pass.cpp; both reach the
+// implementation through these hooks.
+void draw_cameras(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, int w, int h);
+void draw_screen_ui(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, int w, int h);
+void draw_overlay(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, int w, int h);
+
+void Renderer::render_scene(Engine& engine, int w, int h) {
+    Impl& m = *impl_;
+    w = std::max(1, w);
+    h = std::max(1, h);
+    width_ = w;
+    height_ = h;
+    stats_ = {};
+    ++m.frame_number;
+    fonts_.next_frame();
+    if (m.frame_number % kSweepEveryFrames == 0) m.sweep();
+    m.ensure_frame(w, h);
+    draw_cameras(m, fonts_, engine, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.frame_fbo);
+    glViewport(0, 0, w, h);
+    draw_screen_ui(m, fonts_, engine, w, h);
+}
+
+void Renderer::render_overlay(Engine& engine) {
+    Impl& m = *impl_;
+    if (!m.frame_fbo) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, m.frame_fbo);
+    glViewport(0, 0, width_, height_);
+    draw_overlay(m, fonts_, engine, width_, height_);
+}
+
+void Renderer::blit_to(unsigned framebuffer, int w, int h) {
+    Impl& m = *impl_;
+    if (!m.frame_fbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frame_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                      w == width_ && h == height_ ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.frame_fbo);
+}
+
+std::vector<uint8_t> Renderer::read_pixels(int& w, int& h) {
+    Impl& m = *impl_;
+    w = width_;
+    h = height_;
+    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    if (!m.frame_fbo || px.empty()) return {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frame_fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+Color Renderer::pixel(int x, int y) {
+    Impl& m = *impl_;
+    if (!m.frame_fbo || x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
+    uint8_t p[4] = {0, 0, 0, 0};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frame_fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+bool Renderer::save_png(const std::string& path) {
+    int w = 0, h = 0;
+    const std::vector<uint8_t> px = read_pixels(w, h);
+    return write_png(path, px, w, h);
+}
+
+}  // namespace pitlane::gl

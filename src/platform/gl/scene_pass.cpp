@@ -1,0 +1,430 @@
+// The camera passes: sky or clear, opaque meshes, then everything that blends, back to front.
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/engine/render.h"
+#include "platform/engine/ui.h"
+#include "platform/gl/renderer_impl.h"
+
+namespace pitlane::gl {
+
+namespace {
+
+struct DrawItem {
+    MeshRenderer* renderer;
+    Material* material;
+    Renderer::Impl::GpuMesh* mesh;
+    PrimitiveKind kind;
+    Mat4 model;
+    float distance;  // from the camera, for back-to-front order
+};
+
+struct SceneLists {
+    std::vector<MeshRenderer*> renderers;
+    std::vector<ParticleSystem*> particles;
+    std::vector<WorldText*> world_texts;
+    std::vector<UiService::DrawItem> world_ui;
+};
+
+bool in_mask(LayerMask mask, int layer) {
+    return layer >= 0 && layer < 32 && (mask & (1u << static_cast<unsigned>(layer))) != 0;
+}
+
+Light* find_sun(Engine& engine, RenderSettings& rs) {
+    if (Light* l = rs.sun.get(); l && l->is_active_and_enabled()) return l;
+    for (Light* l : engine.find_objects_of_type<Light>()) {
+        if (l->is_active_and_enabled() && l->type == LightType::Directional) return l;
+    }
+    return nullptr;
+}
+
+Color sky_top_of(const Material& sky) {
+    for (const char* p : {"_SkyTint", "_Tint", "_Color", "_SkyColor"}) {
+        if (sky.has_property(p)) return sky.get_color(p);
+    }
+    return {0.45f, 0.62f, 0.85f, 1};
+}
+
+class CameraPass {
+public:
+    CameraPass(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, Camera& cam, int w, int h,
+               const SceneLists& lists)
+        : m_(m), fonts_(fonts), engine_(engine), cam_(cam), lists_(lists), screen_w_(w),
+          screen_h_(h) {}
+
+    void run() {
+        if (!bind_target()) return;
+        clear();
+        view_proj_ = cam_.projection_matrix() * cam_.world_to_camera_matrix();
+        cam_pos_ = cam_.transform().position();
+        cam_fwd_ = cam_.transform().forward();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(cam_.invert_culling ? GL_CCW : GL_CW);
+        collect();
+        set_scene_uniforms();
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        for (const DrawItem& d : opaque_) draw(d);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const DrawItem& d : blended_) draw(d);
+        glDisable(GL_CULL_FACE);
+        draw_particles();
+        draw_world_texts();
+        draw_world_ui();
+        m_.flush();
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glFrontFace(GL_CW);
+        if (target_ && target_->mipmaps) {
+            glBindTexture(GL_TEXTURE_2D, target_entry_->id);
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
+    }
+
+private:
+    bool bind_target() {
+        int tw = screen_w_, th = screen_h_;
+        GLuint fbo = m_.frame_fbo;
+        if (cam_.target_texture) {
+            target_ = cam_.target_texture.get();
+            target_entry_ = &m_.texture_entry(cam_.target_texture);
+            m_.ensure_render_target(*target_entry_, *cam_.target_texture);
+            fbo = target_entry_->fbo;
+            tw = target_entry_->w;
+            th = target_entry_->h;
+        }
+        if (!fbo) return false;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        const Rect& v = cam_.viewport;
+        vx_ = static_cast<int>(std::lround(std::clamp(v.x, 0.0f, 1.0f) * static_cast<float>(tw)));
+        vy_ = static_cast<int>(std::lround(std::clamp(v.y, 0.0f, 1.0f) * static_cast<float>(th)));
+        vw_ = std::max(1, static_cast<int>(std::lround(v.width * static_cast<float>(tw))));
+        vh_ = std::max(1, static_cast<int>(std::lround(v.height * static_cast<float>(th))));
+        vw_ = std::min(vw_, tw - vx_);
+        vh_ = std::min(vh_, th - vy_);
+        if (vw_ <= 0 || vh_ <= 0) return false;
+        glViewport(vx_, vy_, vw_, vh_);
+        return true;
+    }
+
+    void clear() {
+        RenderSettings& rs = engine_.service<RenderSettings>();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx_, vy_, vw_, vh_);
+        glDepthMask(GL_TRUE);
+        const CameraClearFlags flags = cam_.clear_flags;
+        if (flags == CameraClearFlags::Skybox && rs.skybox) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            draw_sky(*rs.skybox);
+        } else if (flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor) {
+            const Color& c = cam_.background_color;
+            // The screen itself is opaque; a render texture keeps the colour's alpha.
+            glClearColor(c.r, c.g, c.b, target_ ? c.a : 1.0f);
+            glClearDepth(1.0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (flags == CameraClearFlags::Depth) {
+            glClearDepth(1.0);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    void draw_sky(const Material& sky) {
+        const Mat4 vp = cam_.projection_matrix() * cam_.world_to_camera_matrix();
+        const Mat4 inv = glm::inverse(vp);
+        const Color top = sky_top_of(sky);
+        const Color horizon = lerp(top, Color::white(), 0.55f);
+        const Color ground = sky.has_property("_GroundColor") ? sky.get_color("_GroundColor")
+                                                              : Color{0.42f, 0.40f, 0.38f, 1};
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glUseProgram(m_.sky_program);
+        glUniformMatrix4fv(m_.su.inverse_view_proj, 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3f(m_.su.top, top.r, top.g, top.b);
+        glUniform3f(m_.su.horizon, horizon.r, horizon.g, horizon.b);
+        glUniform3f(m_.su.ground, ground.r, ground.g, ground.b);
+        glBindVertexArray(m_.empty_vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++m_.stats->draw_calls;
+    }
+
+    void collect() {
+        for (MeshRenderer* r : lists_.renderers) {
+            if (!in_mask(cam_.culling_mask, r->object().layer())) continue;
+            const Mat4 model = r->transform().world_matrix();
+            const Vec3 pos{model[3]};
+            const float dist = glm::dot(pos - cam_pos_, cam_fwd_);
+            Renderer::Impl::GpuMesh& gm = m_.mesh_entry(r->mesh);
+            if (gm.count == 0) continue;
+            const auto& mats = r->shared_materials;
+            const size_t n = std::max<size_t>(1, mats.size());
+            for (size_t i = 0; i < n; ++i) {
+                Material* mat = i < mats.size() ? mats[i].get() : nullptr;
+                DrawItem d{r, mat, &gm, r->mesh->kind(), model, dist};
+                const bool blend = gm.has_alpha || (mat && blended(*mat));
+                (blend ? blended_ : opaque_).push_back(d);
+            }
+        }
+        std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+            return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+        });
+        std::stable_sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) {
+            const int qa = a.material ? a.material->render_queue : 2000;
+            const int qb = b.material ? b.material->render_queue : 2000;
+            return qa != qb ? qa < qb : a.distance > b.distance;
+        });
+    }
+
+    void set_scene_uniforms() {
+        RenderSettings& rs = engine_.service<RenderSettings>();
+        const auto& u = m_.mu;
+        glUseProgram(m_.mesh_program);
+        glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj_));
+        glUniform3f(u.camera_pos, cam_pos_.x, cam_pos_.y, cam_pos_.z);
+        glUniform3f(u.camera_forward, cam_fwd_.x, cam_fwd_.y, cam_fwd_.z);
+        Vec3 dir{0, -1, 0};
+        Color lc{0, 0, 0, 1};
+        if (Light* sun = find_sun(engine_, rs)) {
+            dir = glm::normalize(sun->direction());
+            lc = scaled(sun->color, sun->intensity);
+        }
+        glUniform3f(u.light_dir, dir.x, dir.y, dir.z);
+        glUniform3f(u.light_color, lc.r, lc.g, lc.b);
+        const float k = rs.ambient_intensity;
+        Color sky = scaled(rs.ambient_sky_color, k), eq = scaled(rs.ambient_equator_color, k),
+              ground = scaled(rs.ambient_ground_color, k);
+        if (rs.ambient_mode == AmbientMode::Flat) eq = ground = sky;
+        glUniform3f(u.amb_sky, sky.r, sky.g, sky.b);
+        glUniform3f(u.amb_eq, eq.r, eq.g, eq.b);
+        glUniform3f(u.amb_ground, ground.r, ground.g, ground.b);
+        const int fog = !rs.fog ? 0
+                        : rs.fog_mode == FogMode::Linear     ? 1
+                        : rs.fog_mode == FogMode::Exponential ? 2
+                                                              : 3;
+        glUniform1i(u.fog_mode, fog);
+        glUniform3f(u.fog_params, rs.fog_density, rs.fog_start_distance, rs.fog_end_distance);
+        glUniform3f(u.fog_color, rs.fog_color.r, rs.fog_color.g, rs.fog_color.b);
+    }
+
+    void set_material(const Material* mat) {
+        if (mat == current_material_ && material_set_) return;
+        current_material_ = mat;
+        material_set_ = true;
+        const auto& u = m_.mu;
+        static const Material kDefault;
+        const Material& mm = mat ? *mat : kDefault;
+        const std::string& shader = cam_.replacement_shader.empty() ? mm.shader
+                                                                    : cam_.replacement_shader;
+        const Color c = mm.get_color("_Color");
+        glUniform4f(u.color, c.r, c.g, c.b, c.a);
+        if (mm.has_property("_RimColor")) {
+            const Color rim = mm.get_color("_RimColor");
+            glUniform4f(u.rim_color, rim.r, rim.g, rim.b, 1);
+            glUniform1f(u.rim_power,
+                        mm.has_property("_RimPower") ? std::max(0.1f, mm.get_float("_RimPower")) : 3.0f);
+        } else {
+            glUniform4f(u.rim_color, 0, 0, 0, 0);
+        }
+        glUniform1f(u.gloss, std::clamp(mm.has_property("_Glossiness") ? mm.get_float("_Glossiness")
+                                                                      : 0.15f,
+                                        0.0f, 1.0f));
+        glUniform1i(u.lit, unlit_shader(shader) ? 0 : 1);
+        const TextureSlot& slot = mm.get_texture_slot("_MainTex");
+        const GLuint tex = slot.texture ? m_.texture_of(slot.texture) : m_.named_texture(slot.texture_name);
+        glUniform4f(u.tex_st, slot.scale.x, slot.scale.y, slot.offset.x, slot.offset.y);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+    }
+
+    void draw(const DrawItem& d) {
+        glUseProgram(m_.mesh_program);
+        set_material(d.material);
+        const auto& u = m_.mu;
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(d.model));
+        const glm::mat3 nm = glm::inverseTranspose(glm::mat3(d.model));
+        glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, glm::value_ptr(nm));
+        // Closed primitives drop their back faces; built meshes (tracks, marks, panels) may wind
+        // either way and are drawn from both sides.
+        const bool closed = d.kind == PrimitiveKind::Box || d.kind == PrimitiveKind::Sphere ||
+                            d.kind == PrimitiveKind::Cylinder;
+        if (closed) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0;
+            glFrontFace((mirrored != cam_.invert_culling) ? GL_CCW : GL_CW);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        glBindVertexArray(d.mesh->vao);
+        glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+        ++m_.stats->draw_calls;
+        m_.stats->triangles += d.mesh->count / 3;
+    }
+
+    void draw_particles() {
+        const Mat4 cam_rot = glm::mat4_cast(cam_.transform().rotation());
+        const Vec3 right{cam_rot[0]}, up{cam_rot[1]};
+        std::vector<std::pair<float, ParticleSystem*>> order;
+        for (ParticleSystem* ps : lists_.particles) {
+            if (!in_mask(cam_.culling_mask, ps->object().layer())) continue;
+            order.push_back({glm::dot(ps->transform().position() - cam_pos_, cam_fwd_), ps});
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [dist, ps] : order) {
+            const Material* mat = ps->material.get();
+            Color tint = Color::white();
+            GLuint tex = m_.named_texture("Default-Particle");
+            bool additive = false;
+            if (mat) {
+                tint = mat->has_property("_TintColor") ? scaled(mat->get_color("_TintColor"), 2)
+                                                       : mat->get_color("_Color");
+                const TextureSlot& slot = mat->get_texture_slot("_MainTex");
+                if (slot.texture) tex = m_.texture_of(slot.texture);
+                else if (!slot.texture_name.empty()) tex = m_.named_texture(slot.texture_name);
+                additive = contains(mat->shader, "Additive");
+            }
+            m_.begin_quads(view_proj_);
+            m_.use_texture(tex, false);
+            glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            const bool local = ps->simulation_space == SimulationSpace::Local;
+            const Mat4 world = ps->transform().world_matrix();
+            for (const Particle& p : ps->particles()) {
+                const Vec3 c = local ? Vec3(world * Vec4(p.position, 1)) : p.position;
+                const float h = p.size * 0.5f;
+                const Vec3 rx = right * h, uy = up * h;
+                const Color col = mul(p.color, tint);
+                m_.quad(c - rx - uy, c - rx + uy, c + rx + uy, c + rx - uy, {0, 0}, {0, 1}, {1, 1},
+                        {1, 0}, col);
+            }
+            m_.flush();
+        }
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    // Pixels one world unit covers at `distance` ahead: picks the glyph atlas size.
+    float pixels_per_world_unit(float distance) const {
+        if (cam_.orthographic) {
+            return static_cast<float>(vh_) / (2 * std::max(1e-3f, cam_.orthographic_size));
+        }
+        const float t = std::tan(glm::radians(cam_.field_of_view) * 0.5f);
+        return static_cast<float>(vh_) / (2 * t * std::max(0.5f, distance));
+    }
+
+    void draw_world_texts() {
+        for (WorldText* wt : lists_.world_texts) {
+            if (!in_mask(cam_.culling_mask, wt->object().layer())) continue;
+            const std::vector<TextRun> runs = wt->runs();
+            if (runs.empty()) continue;
+            const Vec3 pos = wt->transform().position();
+            const float dist = glm::dot(pos - cam_pos_, cam_fwd_);
+            if (dist <= 0 && !cam_.orthographic) continue;
+            const Vec3 scale = wt->transform().lossy_scale();
+            Mat4 model = wt->face_camera
+                             ? glm::translate(Mat4(1), pos) *
+                                   glm::mat4_cast(cam_.transform().rotation()) *
+                                   glm::scale(Mat4(1), scale)
+                             : wt->transform().world_matrix();
+            model = glm::scale(model, Vec3(wt->character_size));
+            const float ppu = pixels_per_world_unit(dist) * wt->character_size * scale.y;
+            TextBox box;
+            box.rect = Rect(0, 0, 0, 0);
+            box.alignment = wt->anchor;
+            box.wrap = false;
+            const TextLayout layout = layout_text(fonts_, wt->font, runs, box);
+            m_.begin_quads(view_proj_ * model);
+            for (const PlacedGlyph& g : layout.glyphs) {
+                const GlyphAtlas* atlas =
+                    fonts_.atlas(g.face, static_cast<int>(std::lround(g.size * ppu)));
+                if (!atlas) continue;
+                const AtlasGlyph* ag = atlas->find(g.codepoint);
+                if (!ag) continue;
+                m_.use_texture(m_.atlas_texture(*atlas), true);
+                const float f = g.size / static_cast<float>(atlas->pixel_size);
+                const float x0 = g.x + ag->x0 * f, x1 = g.x + ag->x1 * f;
+                const float y0 = g.baseline - ag->y1 * f, y1 = g.baseline - ag->y0 * f;
+                m_.quad({x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {ag->u0, ag->v1},
+                        {ag->u0, ag->v0}, {ag->u1, ag->v0}, {ag->u1, ag->v1}, g.color);
+            }
+        }
+    }
+
+    void draw_world_ui() {
+        for (const UiService::DrawItem& item : lists_.world_ui) {
+            Canvas& canvas = *item.canvas;
+            if (!in_mask(cam_.culling_mask, canvas.object().layer())) continue;
+            const Mat4 model = canvas.canvas_to_world();
+            const Vec3 pos{model[3]};
+            const float dist = glm::dot(pos - cam_pos_, cam_fwd_);
+            if (dist <= 0 && !cam_.orthographic) continue;
+            const float ppu = pixels_per_world_unit(dist) * canvas.transform().lossy_scale().y;
+            m_.begin_quads(view_proj_ * model);
+            emit_graphic(m_, fonts_, *item.graphic, ppu, Color::white(), false);
+        }
+    }
+
+    Renderer::Impl& m_;
+    FontLibrary& fonts_;
+    Engine& engine_;
+    Camera& cam_;
+    const SceneLists& lists_;
+    int screen_w_, screen_h_;
+    RenderTexture* target_ = nullptr;
+    Renderer::Impl::GpuTexture* target_entry_ = nullptr;
+    int vx_ = 0, vy_ = 0, vw_ = 1, vh_ = 1;
+    Mat4 view_proj_{1};
+    Vec3 cam_pos_{0}, cam_fwd_{0, 0, 1};
+    std::vector<DrawItem> opaque_, blended_;
+    const Material* current_material_ = nullptr;
+    bool material_set_ = false;
+};
+
+}  // namespace
+
+void draw_cameras(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, int w, int h) {
+    SceneLists lists;
+    for (MeshRenderer* r : engine.find_objects_of_type<MeshRenderer>()) {
+        if (r->visible()) lists.renderers.push_back(r);
+    }
+    for (ParticleSystem* ps : engine.find_objects_of_type<ParticleSystem>()) {
+        if (ps->is_active_and_enabled() && ps->particle_count() > 0) lists.particles.push_back(ps);
+    }
+    for (WorldText* t : engine.find_objects_of_type<WorldText>()) {
+        if (t->is_active_and_enabled() && !t->text.empty()) lists.world_texts.push_back(t);
+    }
+    for (const UiService::DrawItem& item : engine.service<UiService>().draw_list()) {
+        if (item.canvas && !item.canvas->screen_space()) lists.world_ui.push_back(item);
+    }
+    const std::vector<Camera*> cameras = Camera::all(engine);
+    // Render textures first, so a camera drawing to the screen can show what they captured.
+    std::vector<Camera*> order;
+    for (Camera* c : cameras) {
+        if (c->target_texture) order.push_back(c);
+    }
+    for (Camera* c : cameras) {
+        if (!c->target_texture) order.push_back(c);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m.frame_fbo);
+    glViewport(0, 0, w, h);
+    if (order.empty() || std::none_of(order.begin(), order.end(), [](Camera* c) {
+            return !c->target_texture;
+        })) {
+        // Nothing draws the screen: it stays black, as a game without a camera looks.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (Camera* c : order) {
+        CameraPass(m, fonts, engine, *c, w, h, lists).run();
+        ++m.stats->cameras;
+    }
+}
+
+}  // namespace pitlane::gl

@@ -1,0 +1,138 @@
+// The renderer's three GLSL 3.30 programs: lit/unlit meshes, textured coloured quads (UI,
+// text, particles, world texts) and the gradient sky.
+#pragma once
+
+namespace pitlane::gl::shaders {
+
+inline constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+uniform mat3 u_normal_matrix;
+uniform vec4 u_tex_st;  // scale xy, offset zw
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normal_matrix * a_normal;
+    v_uv = a_uv * u_tex_st.xy + u_tex_st.zw;
+    v_color = a_color;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+uniform vec4 u_color;
+uniform vec4 u_rim_color;   // rgb, a = strength (0: no rim)
+uniform float u_rim_power;
+uniform float u_gloss;
+uniform int u_lit;
+uniform vec3 u_light_dir;   // the way the light travels, unit length
+uniform vec3 u_light_color; // colour × intensity; black without a light
+uniform vec3 u_ambient_sky;
+uniform vec3 u_ambient_equator;
+uniform vec3 u_ambient_ground;
+uniform vec3 u_camera_pos;
+uniform vec3 u_camera_forward;
+uniform int u_fog_mode;     // 0 none, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 u_fog_params;  // density, start, end
+uniform vec3 u_fog_color;
+out vec4 o_color;
+void main() {
+    vec4 base = texture(u_texture, v_uv) * u_color * v_color;
+    vec3 rgb = base.rgb;
+    if (u_lit != 0) {
+        vec3 n = normalize(v_normal);
+        vec3 to_eye = normalize(u_camera_pos - v_world);
+        if (!gl_FrontFacing) n = -n;
+        float up = n.y;
+        vec3 ambient = up >= 0.0 ? mix(u_ambient_equator, u_ambient_sky, up)
+                                 : mix(u_ambient_equator, u_ambient_ground, -up);
+        vec3 l = -u_light_dir;
+        float diffuse = max(dot(n, l), 0.0);
+        vec3 h = normalize(l + to_eye);
+        float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, u_gloss)) * u_gloss * 0.6;
+        rgb = rgb * (ambient + u_light_color * diffuse) + u_light_color * spec * step(0.0, diffuse);
+        if (u_rim_color.a > 0.0) {
+            float rim = pow(1.0 - clamp(dot(n, to_eye), 0.0, 1.0), u_rim_power);
+            rgb += u_rim_color.rgb * rim * u_rim_color.a;
+        }
+    }
+    if (u_fog_mode != 0) {
+        float d = max(dot(v_world - u_camera_pos, u_camera_forward), 0.0);
+        float f = 1.0;
+        if (u_fog_mode == 1) f = (u_fog_params.z - d) / max(u_fog_params.z - u_fog_params.y, 1e-4);
+        else if (u_fog_mode == 2) f = exp(-u_fog_params.x * d);
+        else f = exp(-(u_fog_params.x * d) * (u_fog_params.x * d));
+        rgb = mix(u_fog_color, rgb, clamp(f, 0.0, 1.0));
+    }
+    o_color = vec4(rgb, base.a);
+}
+)";
+
+inline constexpr const char* kQuadVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_mvp;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_mvp * vec4(a_position, 1.0);
+}
+)";
+
+inline constexpr const char* kQuadFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+uniform int u_coverage;  // 1: the texture is a glyph atlas (coverage in red)
+out vec4 o_color;
+void main() {
+    vec4 t = texture(u_texture, v_uv);
+    if (u_coverage != 0) t = vec4(1.0, 1.0, 1.0, t.r);
+    o_color = t * v_color;
+}
+)";
+
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+uniform mat4 u_inverse_view_proj;
+out vec3 v_dir;
+void main() {
+    // One triangle over the whole viewport.
+    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+    vec4 far = u_inverse_view_proj * vec4(p, 1.0, 1.0);
+    vec4 near = u_inverse_view_proj * vec4(p, -1.0, 1.0);
+    v_dir = far.xyz / far.w - near.xyz / near.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec3 v_dir;
+uniform vec3 u_sky_top;
+uniform vec3 u_sky_horizon;
+uniform vec3 u_sky_ground;
+out vec4 o_color;
+void main() {
+    float y = normalize(v_dir).y;
+    vec3 c = y >= 0.0 ? mix(u_sky_horizon, u_sky_top, pow(y, 0.6))
+                      : mix(u_sky_horizon, u_sky_ground, min(-y * 6.0, 1.0));
+    o_color = vec4(c, 1.0);
+}
+)";
+
+}  // namespace pitlane::gl::shaders

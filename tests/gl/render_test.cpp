@@ -1,0 +1,270 @@
+// The renderer draws the render data it is given: these cases build small scenes, render them
+// into an off-screen context (Mesa's surfaceless EGL, so no display is needed) and read pixels.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/overlay.h"
+#include "platform/engine/render.h"
+#include "platform/engine/ui.h"
+#include "platform/gl/offscreen_context.h"
+#include "platform/gl/renderer.h"
+
+namespace pitlane::gl {
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        context_ = OffscreenContext::create(why);
+        ASSERT_TRUE(context_) << why;
+        renderer_ = Renderer::create(OffscreenContext::lookup(), why);
+        ASSERT_TRUE(renderer_) << why;
+        engine_.input().set_screen_size(kW, kH);
+    }
+
+    Camera* add_camera(Vec3 pos = {0, 0, -5}, Color sky = {0.2f, 0.4f, 0.8f, 1}) {
+        SceneObject* cam = engine_.create_object("Main Camera");
+        cam->set_tag("MainCamera");
+        cam->transform().set_position(pos);
+        Camera* c = cam->add<Camera>();
+        c->clear_flags = CameraClearFlags::SolidColor;
+        c->background_color = sky;
+        return c;
+    }
+
+    MeshRenderer* add_box(Vec3 pos, Color color, std::string shader = "Unlit/Color") {
+        SceneObject* box = engine_.create_object("Box");
+        box->transform().set_position(pos);
+        auto* r = box->add<MeshRenderer>();
+        r->mesh = Mesh::primitive(PrimitiveKind::Box);
+        auto mat = Material::create(std::move(shader));
+        mat->set_color(color);
+        r->set_shared_material(mat);
+        return r;
+    }
+
+    void render() {
+        renderer_->render_scene(engine_, kW, kH);
+        renderer_->render_overlay(engine_);
+    }
+
+    static void expect_near(const Color& got, const Color& want, float tol = 0.03f) {
+        EXPECT_NEAR(got.r, want.r, tol);
+        EXPECT_NEAR(got.g, want.g, tol);
+        EXPECT_NEAR(got.b, want.b, tol);
+    }
+
+    std::unique_ptr<OffscreenContext> context_;
+    std::unique_ptr<Renderer> renderer_;
+    Engine engine_;
+};
+
+TEST_F(RenderTest, RedCubeAtTheCentreSkyAtTheCorners) {
+    add_camera();
+    add_box({0, 0, 0}, Color::red());
+    render();
+    expect_near(renderer_->pixel(kW / 2, kH / 2), Color::red());
+    for (auto [x, y] : {std::pair{0, 0}, {kW - 1, 0}, {0, kH - 1}, {kW - 1, kH - 1}}) {
+        expect_near(renderer_->pixel(x, y), {0.2f, 0.4f, 0.8f, 1});
+    }
+}
+
+TEST_F(RenderTest, LitCubeFacingTheSunIsBrighterThanInShade) {
+    add_camera();
+    add_box({0, 0, 0}, Color::white(), "Standard");
+    SceneObject* sun = engine_.create_object("Sun");
+    auto* light = sun->add<Light>();
+    light->intensity = 1;
+    // Shining straight along +z: the face the camera sees (-z) is lit fully.
+    sun->transform().set_rotation(look_rotation({0, 0, 1}));
+    render();
+    const Color lit = renderer_->pixel(kW / 2, kH / 2);
+    sun->transform().set_rotation(look_rotation({0, 0, -1}));
+    render();
+    const Color shade = renderer_->pixel(kW / 2, kH / 2);
+    EXPECT_GT(lit.r, 0.8f);
+    EXPECT_LT(shade.r, 0.4f);
+}
+
+TEST_F(RenderTest, CamerasDrawInDepthOrderAndLayersAreCulled) {
+    Camera* back = add_camera({0, 0, -5}, {0, 1, 0, 1});
+    back->depth = 0;
+    Camera* front = add_camera({0, 0, -5}, {0, 0, 1, 1});
+    front->depth = 1;
+    front->clear_flags = CameraClearFlags::Depth;
+    front->culling_mask = 1u << 3;  // sees only layer 3, where nothing is
+    add_box({0, 0, 0}, Color::red());
+    render();
+    // The later camera keeps the picture (depth-only clear) and draws nothing of layer 0 over it.
+    expect_near(renderer_->pixel(kW / 2, kH / 2), Color::red());
+    expect_near(renderer_->pixel(2, 2), {0, 1, 0, 1});
+    back->culling_mask = 1u << 3;
+    render();
+    expect_near(renderer_->pixel(kW / 2, kH / 2), {0, 1, 0, 1});
+}
+
+TEST_F(RenderTest, RenderTextureTargetIsShownThroughAMaterial) {
+    // A camera draws a red cube into a texture; a quad in front of the main camera shows it.
+    auto rt = std::make_shared<RenderTexture>(64, 64);
+    SceneObject* rig = engine_.create_object("Rig");
+    rig->transform().set_position({100, 0, -5});
+    Camera* cam = rig->add<Camera>();
+    cam->target_texture = rt;
+    cam->clear_flags = CameraClearFlags::SolidColor;
+    cam->background_color = {1, 1, 0, 1};
+    add_box({100, 0, 0}, Color::red());
+
+    add_camera({0, 0, -2}, {0, 0, 0, 1});
+    SceneObject* screen = engine_.create_object("Screen");
+    screen->transform().set_local_scale({1.2f, 1.2f, 1});
+    auto* r = screen->add<MeshRenderer>();
+    r->mesh = Mesh::primitive(PrimitiveKind::Quad);
+    auto mat = Material::create("Unlit/Texture");
+    mat->set_texture("_MainTex", rt);
+    r->set_shared_material(mat);
+    render();
+    expect_near(renderer_->pixel(kW / 2, kH / 2), Color::red());
+    // The quad's edge shows the texture's yellow clear colour around the cube.
+    const int edge = kW / 2 - static_cast<int>(kH * 0.2f);
+    expect_near(renderer_->pixel(edge, kH / 2), {1, 1, 0, 1});
+}
+
+TEST_F(RenderTest, FogBlendsDistantObjectsTowardsTheFogColour) {
+    add_camera();
+    add_box({0, 0, 40}, Color::red());
+    auto& rs = engine_.service<RenderSettings>();
+    rs.fog = true;
+    rs.fog_mode = FogMode::Linear;
+    rs.fog_start_distance = 0;
+    rs.fog_end_distance = 50;
+    rs.fog_color = {1, 1, 1, 1};
+    render();
+    const Color c = renderer_->pixel(kW / 2, kH / 2);
+    // 45 of 50 metres into linear fog: mostly white, a little red left.
+    EXPECT_NEAR(c.r, 1.0f, 0.03f);
+    EXPECT_NEAR(c.g, 0.9f, 0.05f);
+}
+
+TEST_F(RenderTest, VertexColourAlphaBlendsOverWhatIsBehind) {
+    add_camera({0, 0, -5}, {0, 0, 1, 1});
+    SceneObject* obj = engine_.create_object("Mark");
+    auto* r = obj->add<MeshRenderer>();
+    auto mesh = std::make_shared<Mesh>("Mark");
+    mesh->set_positions({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+    mesh->set_colors({{1, 0, 0, 0.5f}, {1, 0, 0, 0.5f}, {1, 0, 0, 0.5f}, {1, 0, 0, 0.5f}});
+    mesh->set_indices({0, 1, 2, 0, 2, 3});
+    r->mesh = mesh;
+    r->set_shared_material(Material::create("Unlit/Color"));
+    render();
+    expect_near(renderer_->pixel(kW / 2, kH / 2), {0.5f, 0, 0.5f, 1}, 0.04f);
+}
+
+TEST_F(RenderTest, ParticlesDrawAsBillboards) {
+    add_camera({0, 0, -5}, {0, 0, 0, 1});
+    SceneObject* fx = engine_.create_object("Smoke");
+    auto* ps = fx->add<ParticleSystem>();
+    ps->play_on_awake = false;
+    ps->start_speed = 0;
+    ps->start_size = 2;
+    ps->start_color = Color::white();
+    ps->shape = ParticleShape::Box;
+    ps->shape_box = {0, 0, 0};
+    auto mat = Material::create("Particles/Alpha Blended");
+    mat->set_texture_name("_MainTex", "");
+    ps->material = mat;
+    ps->emit(1);
+    ASSERT_EQ(ps->particle_count(), 1);
+    render();
+    // The soft default sprite is brightest at its middle.
+    EXPECT_GT(renderer_->pixel(kW / 2, kH / 2).r, 0.5f);
+    EXPECT_LT(renderer_->pixel(kW / 2 + 40, kH / 2 + 40).r, 0.05f);
+}
+
+// ---- UI ----
+
+TEST_F(RenderTest, UiTextDrawsDarkPixelsInsideItsRectangleOnly) {
+    add_camera({0, 0, -5}, {1, 1, 1, 1});
+    SceneObject* canvas = engine_.create_object("Canvas");
+    canvas->add<Canvas>();
+    SceneObject* label = engine_.create_object("Label", &canvas->transform());
+    auto* rt = label->add<RectTransform>();
+    rt->set_size(900, 300);
+    auto* text = label->add<Text>();
+    text->text = "<size=120><b>HELLO</b></size>";
+    text->color = Color::black();
+    text->alignment = TextAnchor::MiddleCenter;
+    render();
+    int width = 0, height = 0;
+    const std::vector<uint8_t> px = renderer_->read_pixels(width, height);
+    // The rectangle in frame pixels: 900×300 canvas units around the centre, scaled 1/6.
+    const float s = engine_.service<UiService>().scale_factor(kW, kH);
+    const int x0 = static_cast<int>(kW / 2 - 450 * s), x1 = static_cast<int>(kW / 2 + 450 * s);
+    const int y0 = static_cast<int>(kH / 2 - 150 * s), y1 = static_cast<int>(kH / 2 + 150 * s);
+    int dark_inside = 0, dark_outside = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool dark = px[static_cast<size_t>((y * width + x) * 4)] < 100;
+            const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+            (inside ? dark_inside : dark_outside) += dark ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark_inside, 150);
+    EXPECT_EQ(dark_outside, 0);
+}
+
+TEST_F(RenderTest, ImageFillAmountCutsTheQuad) {
+    add_camera({0, 0, -5}, {0, 0, 0, 1});
+    SceneObject* canvas = engine_.create_object("Canvas");
+    canvas->add<Canvas>();
+    SceneObject* bar = engine_.create_object("Bar", &canvas->transform());
+    bar->add<RectTransform>()->stretch();
+    auto* img = bar->add<Image>();
+    img->color = {0, 1, 0, 1};
+    img->image_type = ImageType::Filled;
+    img->fill_method = FillMethod::Horizontal;
+    img->set_fill_amount(0.5f);
+    render();
+    expect_near(renderer_->pixel(kW / 4, kH / 2), {0, 1, 0, 1});
+    expect_near(renderer_->pixel(kW * 3 / 4, kH / 2), {0, 0, 0, 1});
+    img->fill_method = FillMethod::Radial360;  // from the bottom, clockwise: the left half
+    render();
+    expect_near(renderer_->pixel(kW / 4, kH / 2), {0, 1, 0, 1});
+    expect_near(renderer_->pixel(kW * 3 / 4, kH / 2), {0, 0, 0, 1});
+}
+
+TEST_F(RenderTest, OverlayBoxDrawsOverTheUi) {
+    add_camera({0, 0, -5}, {1, 1, 1, 1});
+    engine_.service<Overlay>().box(Rect(0, 0, 100, 50), "");
+    render();
+    // Top-left origin: the box covers the top-left corner of the frame.
+    EXPECT_LT(renderer_->pixel(10, kH - 10).r, 0.6f);
+    expect_near(renderer_->pixel(10, 10), {1, 1, 1, 1});
+}
+
+TEST_F(RenderTest, SavePngWritesTheFrameSize) {
+    add_camera();
+    render();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "pitlane_render_test.png").string();
+    ASSERT_TRUE(renderer_->save_png(path));
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const auto be32 = [&](int at) {
+        return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ(be32(16), kW);
+    EXPECT_EQ(be32(20), kH);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace pitlane::gl
