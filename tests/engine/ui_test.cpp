@@ -81,6 +81,11 @@ TEST_F(Ui, LayoutFollowsAnchorsPivotAndParentChain) {
     prt->scale = {0.5f, 0.5f};
     EXPECT_EQ(prt->canvas_rect(), Rect(1200, 270, 480, 540));
     EXPECT_EQ(crt->canvas_rect(), Rect(1205, 775, 50, 25));
+    // A plain grouping object in between does not cut the chain.
+    prt->scale = {1, 1};
+    SceneObject* group = engine.create_object("Group", &panel->transform());
+    child->transform().set_parent(&group->transform());
+    EXPECT_EQ(crt->canvas_rect(), Rect(970, 1010, 100, 50));
 }
 
 TEST_F(Ui, ReferenceCanvasScalesWithTheScreen) {
@@ -243,11 +248,13 @@ TEST_F(Ui, SliderFollowsAPointerDrag) {
 
     frame(mouse({860, 540}, true));  // a quarter of the way
     EXPECT_NEAR(slider->value(), 0.25f, 1e-5);
+    EXPECT_TRUE(engine.service<UiService>().is_pressed(slider));
     frame(mouse({1060, 540}, true));
     EXPECT_NEAR(slider->value(), 0.75f, 1e-5);
     frame(mouse({1500, 900}, true));  // dragging past the end and off the slider still drags
     EXPECT_FLOAT_EQ(slider->value(), 1);
     frame(mouse({1500, 900}, false));
+    EXPECT_FALSE(engine.service<UiService>().is_pressed(slider));
     frame(mouse({1500, 900}, true));  // a new press elsewhere does not move it
     EXPECT_FLOAT_EQ(slider->value(), 1);
     EXPECT_EQ(changes, 3);

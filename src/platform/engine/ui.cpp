@@ -11,9 +11,13 @@ namespace pitlane {
 
 namespace {
 
+// The nearest ancestor with a RectTransform: a plain object in between (a grouping node) does
+// not cut the element off from its canvas.
 RectTransform* parent_rect_transform(const Component& c) {
-    Transform* p = c.transform().parent();
-    return p ? p->object().get<RectTransform>() : nullptr;
+    for (Transform* p = c.transform().parent(); p; p = p->parent()) {
+        if (RectTransform* rt = p->object().get<RectTransform>()) return rt;
+    }
+    return nullptr;
 }
 
 UiService& ui_of(const Component& c) {
@@ -757,6 +761,13 @@ void UiService::set_focus(InputField* field) {
         old->focused_ = false;
         engine_.safe_call(old, "on_end_edit", [&] { old->on_end_edit.invoke(old->text_); });
     }
+}
+
+bool UiService::is_pressed(const Selectable* s) const {
+    for (const Press& p : presses_) {
+        if (p.target.get() == s) return true;
+    }
+    return false;
 }
 
 UiService::Press* UiService::find_press(int pointer) {

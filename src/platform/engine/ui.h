@@ -430,6 +430,8 @@ class UiService : public EngineService {
     // Any touch or the mouse of this frame over the UI.
     bool is_pointer_over_ui() const;
 
+    // A pointer went down on it and is still held (the renderer shows it pressed).
+    bool is_pressed(const Selectable* s) const;
     InputField* focused_field() const { return focused_.get(); }
     void set_focus(InputField* field);
 
