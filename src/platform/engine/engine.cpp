@@ -1,6 +1,7 @@
 #include "engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_set>
 
 #include "physics.h"
@@ -70,6 +71,7 @@ Engine::~Engine() {
 void Engine::frame(double real_dt) {
     in_frame_ = true;
     ++time_.frame_count;
+    ++stats_.frames;
     time_.unscaled_delta_time = static_cast<float>(real_dt);
     time_.unscaled_time += real_dt;
     const double game_dt = std::min<double>(real_dt, time_.maximum_delta_time) * time_.time_scale;
@@ -125,7 +127,11 @@ void Engine::run_physics() {
         time_.in_physics_step = true;
         time_.delta_time = static_cast<float>(step);
         run_pass("on_physics_step", [](Component* c) { c->on_physics_step(); });
+        const auto t0 = std::chrono::steady_clock::now();
         physics_->step(static_cast<float>(step));
+        stats_.physics_world_seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++stats_.physics_steps;
         time_.in_physics_step = false;
     }
     if (physics_accumulator_ < 0) physics_accumulator_ = 0;

@@ -59,6 +59,13 @@ public:
     virtual void scene_unloaded(Engine&) {}
 };
 
+// Where the frame's time goes, summed since start-up (or the last reset); the benchmarks read it.
+struct FrameStats {
+    double physics_world_seconds = 0;  // inside the physics world's steps only
+    int64_t physics_steps = 0;
+    int64_t frames = 0;
+};
+
 struct EngineConfig {
     std::optional<std::filesystem::path> data_dir;  // none: saved state in memory only
     uint64_t seed = 5489u;
@@ -203,6 +210,8 @@ public:
     // Physics calls this to deliver contacts (it needs fault isolation too).
     void call_trigger(Component* c, int kind, Collider& other);
     bool in_frame() const { return in_frame_; }
+    const FrameStats& stats() const { return stats_; }
+    void reset_stats() { stats_ = {}; }
 
 private:
     struct Routine;
@@ -242,6 +251,7 @@ private:
     bool in_frame_ = false;
     bool in_end_of_frame_ = false;
     double physics_accumulator_ = 0;
+    FrameStats stats_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;

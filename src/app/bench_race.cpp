@@ -1,0 +1,84 @@
+// pitlane bench race: one whole race level headless, as fast as it goes. Prints the cost of a
+// frame, the cost of the same physics alone, and the heap allocations of a racing frame.
+#include <chrono>
+#include <cstdio>
+
+#include "app/alloc_counter.h"
+#include "app/commands.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/format.h"
+#include "platform/engine/prefs_store.h"
+#include "race/level_manager.h"
+#include "scenes/scenes.h"
+
+namespace pitlane::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+int bench_race(const std::vector<std::string>& args) {
+    int level = 0;
+    if (!args.empty()) {
+        auto v = format::parse_int(args[0]);
+        if (!v || *v < 0) {
+            std::fprintf(stderr, "pitlane bench race [LEVEL]: LEVEL is a level index\n");
+            return 2;
+        }
+        level = static_cast<int>(*v);
+    }
+    Log::get().set_console(false);
+    Engine engine;
+    scenes::register_all(engine);
+    engine.prefs().set_int("Level_ID", level);
+    engine.set_asset("Autopilot", std::make_shared<float>(1.3f));
+    engine.load_scene_now(engine.build_index("Race"));
+
+    // Countdown first (not measured), then the race until a result shows.
+    const double dt = 1.0 / 60.0;
+    LevelManager* lm = nullptr;
+    for (int i = 0; i < 60 * 15 && !(lm && lm->startcount); ++i) {
+        engine.frame(dt);
+        if (!lm) lm = engine.find_object_of_type<LevelManager>();
+    }
+    if (!lm || !lm->startcount) {
+        std::fprintf(stderr, "race: the level did not start\n");
+        return 1;
+    }
+    const int max_frames = 60 * 60 * 10;
+    int frames = 0;
+    const uint64_t allocs_before = allocation_count();
+    engine.reset_stats();
+    const auto t0 = Clock::now();
+    while (frames < max_frames && lm->startcount && !lm->isFinished && lm->enabled()) {
+        engine.frame(dt);
+        ++frames;
+    }
+    const auto t1 = Clock::now();
+    const uint64_t allocs = allocation_count() - allocs_before;
+    if (frames == 0) {
+        std::fprintf(stderr, "race: nothing to measure\n");
+        return 1;
+    }
+    const double frame_us = micros(t1 - t0) / frames;
+
+    // The physics world's own steps inside those frames.
+    const double physics_us = engine.stats().physics_world_seconds * 1e6 / frames;
+
+    const double game_s = frames * dt;
+    std::printf("race: %.1f us/frame, physics-only: %.1f us/frame, ratio: %.2f, allocations/frame: %.2f\n",
+                frame_us, physics_us, physics_us > 0 ? frame_us / physics_us : 0.0,
+                static_cast<double>(allocs) / frames);
+    std::printf("race: %d frames (%.1f s of racing) in %.2f s: %.0f times real time\n", frames,
+                game_s, micros(t1 - t0) / 1e6, game_s / (micros(t1 - t0) / 1e6));
+    return 0;
+}
+
+}  // namespace
+
+PITLANE_COMMAND("bench race", "one race level headless: frame cost against physics alone",
+                bench_race);
+
+}  // namespace pitlane::app

@@ -1,0 +1,87 @@
+// Whole races in the race scene, headless: the autopilot wins, loses, and with nobody at the
+// wheel the clock runs out.
+#include <gtest/gtest.h>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/prefs_store.h"
+#include "platform/engine/ui.h"
+#include "race/level_manager.h"
+#include "scenes/race_scene.h"
+#include "scenes/scenes.h"
+
+using namespace pitlane;
+
+namespace {
+
+struct RaceRun {
+    bool frozen = false;  // a result menu froze the game
+    double seconds = 0;   // of game time until then
+    int balance = 0;
+    bool won = false, lost = false;
+};
+
+RaceRun run_race(int level, float autopilot_skill) {
+    Log::get().set_console(false);
+    Log::get().start_capture();
+    Engine engine;
+    scenes::register_all(engine);
+    engine.prefs().set_int("Level_ID", level);
+    if (autopilot_skill > 0) engine.set_asset("Autopilot", std::make_shared<float>(autopilot_skill));
+    engine.load_scene_now(engine.build_index("Race"));
+    RaceRun run;
+    // Ten minutes of game time is more than any level's clock.
+    for (int f = 0; f < 60 * 600 && engine.time().time_scale > 0; ++f) engine.frame();
+    run.frozen = engine.time().time_scale == 0;
+    run.seconds = engine.time().time;
+    run.balance = engine.prefs().get_int("totalMoneyKey");
+    run.won = engine.find("WinMenu") != nullptr;
+    run.lost = engine.find("LoseMenu") != nullptr;
+    Log::get().stop_capture();
+    Log::get().set_console(true);
+    return run;
+}
+
+TEST(RaceScene, HasTwelveLevelsAndStartsTheStoredOne) {
+    Log::get().set_console(false);
+    Engine engine;
+    scenes::register_all(engine);
+    EXPECT_EQ(scenes::race_level_count(), 12);
+    engine.prefs().set_int("Level_ID", 5);
+    engine.load_scene_now(engine.build_index("Race"));
+    engine.run_frames(3);
+    EXPECT_NE(engine.find("Level_5"), nullptr);
+    EXPECT_EQ(engine.find("Level_0"), nullptr);
+    ASSERT_NE(engine.find("PlayerPosition"), nullptr);
+    EXPECT_NE(engine.find_with_tag("Player"), nullptr);
+    EXPECT_EQ(engine.find_all_with_tag("aiCar").size(), 2u);
+    Log::get().set_console(true);
+}
+
+TEST(RaceScene, AutopilotAtOnePointThreeWinsLevelZeroAndIsPaid) {
+    const RaceRun run = run_race(0, 1.3f);
+    EXPECT_TRUE(Log::get().contains("finish1"));
+    EXPECT_TRUE(run.frozen);
+    EXPECT_TRUE(run.won);
+    EXPECT_EQ(run.balance, 1000);
+    EXPECT_EQ(Log::get().count("1.sin"), 9);
+}
+
+TEST(RaceScene, AutopilotAtPointSixLosesAndIsNotPaid) {
+    const RaceRun run = run_race(0, 0.6f);
+    EXPECT_TRUE(Log::get().contains("Kaybettin"));
+    EXPECT_TRUE(run.lost);
+    EXPECT_FALSE(run.won);
+    EXPECT_EQ(run.balance, 0);
+}
+
+TEST(RaceScene, NobodyDrivingRunsTheClockOut) {
+    const RaceRun run = run_race(0, 0);
+    EXPECT_TRUE(Log::get().contains("Kaybettin"));
+    EXPECT_FALSE(Log::get().contains("finish0"));
+    EXPECT_TRUE(run.lost);
+    EXPECT_EQ(run.balance, 0);
+    // The clock: 2 s pause, four 1.3 s steps, then the level's limit, then 1 s to freeze.
+    EXPECT_GT(run.seconds, 7.2 + 60);
+}
+
+}  // namespace
