@@ -25,4 +25,27 @@ TimedRoutine LevelSaveSystem::StartLevelLayout() {
     co_await wait_seconds(0.3);
 }
 
+void LevelSaveSystem::Continue() {
+    const int level = prefs().get_int(keys::kLevelId);
+    if (level + 1 >= prefs().get_int(keys::kMaksLevel)) {
+        engine().load_scene(garageName);
+        return;
+    }
+    prefs().set_int(keys::kLevelId, level + 1);
+    engine().load_scene(engine().active_scene_name());
+}
+
+void LevelSaveSystem::ExitWin() {
+    prefs().set_int(keys::kLevelId, prefs().get_int(keys::kLevelId) + 1);
+    load_garage();
+}
+
+void LevelSaveSystem::Retry() { load_garage(); }
+
+void LevelSaveSystem::Exit() { load_garage(); }
+
+void LevelSaveSystem::load_garage() {
+    async_ = engine().load_scene_async(garageName);
+}
+
 }  // namespace pitlane

@@ -2,9 +2,11 @@
 // when the scene starts.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 
@@ -17,10 +19,20 @@ public:
 
     TimedRoutine StartLevelLayout();
 
+    // Result menu buttons.
+    void Continue();  // the next level, or the garage after the last one
+    void ExitWin();   // the garage, with the next level stored
+    void Retry();     // the garage
+    void Exit();      // the garage
+
     std::string type_name() const override { return "LevelSaveSystem"; }
 
 protected:
     void on_first_frame() override;
+
+private:
+    void load_garage();
+    std::shared_ptr<SceneLoad> async_;  // until the ad manager keeps the scene loads
 };
 
 }  // namespace pitlane

@@ -296,7 +296,7 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const Shared
     return level;
 }
 
-SharedHud build_hud(Engine& e) {
+SharedHud build_hud(Engine& e, LevelSaveSystem* exits) {
     SharedHud hud;
     SceneObject* canvas = ui::canvas(e, "HUD", 1);
     const Color ink(1, 1, 1, 1), shade(0, 0, 0, 0.55f);
@@ -356,6 +356,16 @@ SharedHud build_hud(Engine& e) {
     };
     SceneObject* win = menu("WinMenu", "FINISHED", {0.05f, 0.3f, 0.1f, 0.9f});
     SceneObject* lose = menu("LoseMenu", "RACE LOST", {0.35f, 0.05f, 0.05f, 0.9f});
+    const Ref<LevelSaveSystem> to(exits);
+    const Color go(0.15f, 0.55f, 0.2f, 1), back(0.25f, 0.25f, 0.3f, 1);
+    ui::button(e, win, "Continue", {0.5f, 0}, {200, 90}, {340, 110}, "NEXT", go)
+        ->on_click.add_listener([to] { to->Continue(); });
+    ui::button(e, win, "ExitWin", {0.5f, 0}, {-200, 90}, {340, 110}, "GARAGE", back)
+        ->on_click.add_listener([to] { to->ExitWin(); });
+    ui::button(e, lose, "Retry", {0.5f, 0}, {200, 90}, {340, 110}, "RETRY", go)
+        ->on_click.add_listener([to] { to->Retry(); });
+    ui::button(e, lose, "Exit", {0.5f, 0}, {-200, 90}, {340, 110}, "GARAGE", back)
+        ->on_click.add_listener([to] { to->Exit(); });
     hud.win_menu = win;
     hud.lose_menu = lose;
     auto line = [&](SceneObject* parent, const char* name, float y) {
@@ -419,8 +429,8 @@ int race_level_count() { return static_cast<int>(race_tracks().size()); }
 
 void build_race(Engine& e) {
     build_world(e);
-    const SharedHud hud = build_hud(e);
     auto* layouts = e.create_object("LevelSaveSystem")->add<LevelSaveSystem>();
+    const SharedHud hud = build_hud(e, layouts);
     const auto& tracks = race_tracks();
     for (size_t i = 0; i < tracks.size(); ++i) {
         layouts->_Levels.emplace_back(build_level(e, static_cast<int>(i), tracks[i], hud));

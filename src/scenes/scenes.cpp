@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "scenes/car_catalogue.h"
+#include "scenes/garage_scene.h"
 #include "scenes/race_scene.h"
 #include "scenes/startup_scene.h"
 

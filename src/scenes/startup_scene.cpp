@@ -21,8 +21,4 @@ void build_startup(Engine& engine) {
     engine.create_object("Startup")->add<StartupLoader>();
 }
 
-void build_garage(Engine& engine) {
-    engine.create_object("Garage");
-}
-
 }  // namespace pitlane::scenes

@@ -1,0 +1,32 @@
+// LevelSelectScane: the level selection screen in the garage. It records how many race levels
+// exist, keeps the first one unlocked, hides the lock icons of unlocked levels and loads the
+// race scene for a chosen unlocked level.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/object.h"
+
+namespace pitlane {
+
+class LevelSelectScane : public Component {
+public:
+    std::vector<Ref<SceneObject>> lock_İcons;  // one per race level, in level order
+    int _currentlevel = 0;                     // the unlocked count read at start
+    std::string _Scenename = "Race";           // the race scene
+    Ref<SceneObject> loadingScreen;            // this screen's own loading overlay
+    std::shared_ptr<SceneLoad> async;          // the scene load in progress
+
+    void LoadLevel(int id);
+
+    std::string type_name() const override { return "LevelSelectScane"; }
+
+protected:
+    void on_create() override;
+    void on_first_frame() override;
+};
+
+}  // namespace pitlane

@@ -1,0 +1,117 @@
+// The level selection screen and the result menus' exits.
+#include <gtest/gtest.h>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/prefs_store.h"
+#include "race/level_save_system.h"
+#include "race/level_select_scane.h"
+
+using namespace pitlane;
+
+namespace {
+
+struct Garage {
+    explicit Garage(int level_num = -1) {
+        Log::get().set_console(false);
+        Log::get().start_capture();
+        if (level_num >= 0) engine.prefs().set_int("LevelNum", level_num);
+        engine.register_scene("0bMainMenu", [this](Engine& e) {
+            e.begin_creation_batch();
+            select = e.create_object("LevelSelect")->add<LevelSelectScane>();
+            for (int i = 0; i < 12; ++i) {
+                select->lock_İcons.emplace_back(e.create_object("Lock" + std::to_string(i)));
+            }
+            e.end_creation_batch();
+        });
+        engine.register_scene("Race", [this](Engine& e) {
+            exits = e.create_object("LevelSaveSystem")->add<LevelSaveSystem>();
+            for (int i = 0; i < 12; ++i) {
+                SceneObject* layout = e.create_object("Level_" + std::to_string(i));
+                layout->set_active(false);
+                exits->_Levels.emplace_back(layout);
+            }
+        });
+        engine.load_scene_now(0);
+        engine.frame();
+    }
+    ~Garage() {
+        Log::get().stop_capture();
+        Log::get().set_console(true);
+    }
+    int locks_shown() {
+        int n = 0;
+        for (auto& l : select->lock_İcons) n += l->active_self();
+        return n;
+    }
+    void run_until_scene(const char* name) {
+        for (int i = 0; i < 30 && engine.active_scene_name() != name; ++i) engine.frame();
+    }
+    Engine engine;
+    LevelSelectScane* select = nullptr;
+    LevelSaveSystem* exits = nullptr;
+};
+
+TEST(LevelSelect, FirstVisitUnlocksTheFirstLevelOnly) {
+    Garage g;
+    EXPECT_EQ(g.engine.prefs().get_int("maksLevel"), 12);
+    EXPECT_EQ(g.engine.prefs().get_int("LevelNum"), 1);
+    EXPECT_EQ(g.locks_shown(), 11);
+    g.select->LoadLevel(1);  // locked
+    EXPECT_FALSE(g.select->async);
+    g.select->LoadLevel(0);
+    ASSERT_TRUE(g.select->async);
+    for (const char* line : {"0", "1", "2", "3"}) EXPECT_TRUE(Log::get().contains(line));
+    g.run_until_scene("Race");
+    EXPECT_EQ(g.engine.active_scene_name(), "Race");
+    g.engine.frame();
+    EXPECT_NE(g.engine.find("Level_0"), nullptr);
+}
+
+TEST(LevelSelect, EveryLevelOpenWhenAllAreUnlocked) {
+    Garage g(12);
+    EXPECT_EQ(g.locks_shown(), 0);
+    g.select->LoadLevel(11);
+    EXPECT_EQ(g.engine.prefs().get_int("Level_ID"), 11);
+    g.run_until_scene("Race");
+    g.engine.frame();
+    EXPECT_NE(g.engine.find("Level_11"), nullptr);
+}
+
+TEST(LevelExits, ContinueGoesOnOrHomeAfterTheLastLevel) {
+    struct Case {
+        int level;
+        const char* scene;
+        int level_after;
+    };
+    for (const Case& c : {Case{11, "0bMainMenu", 11}, Case{4, "Race", 5}}) {
+        SCOPED_TRACE(c.level);
+        Garage g(12);
+        g.select->LoadLevel(c.level);
+        g.run_until_scene("Race");
+        g.engine.frame();
+        g.exits->Continue();
+        g.engine.frame();
+        EXPECT_EQ(g.engine.active_scene_name(), c.scene);
+        EXPECT_EQ(g.engine.prefs().get_int("Level_ID"), c.level_after);
+        if (std::string(c.scene) == "Race") {
+            g.engine.frame();
+            EXPECT_NE(g.engine.find("Level_" + std::to_string(c.level_after)), nullptr);
+        }
+    }
+}
+
+TEST(LevelExits, RetryExitAndExitWinLeadToTheGarage) {
+    for (int button = 0; button < 3; ++button) {
+        Garage g(12);
+        g.select->LoadLevel(3);
+        g.run_until_scene("Race");
+        if (button == 0) g.exits->Retry();
+        if (button == 1) g.exits->Exit();
+        if (button == 2) g.exits->ExitWin();
+        g.run_until_scene("0bMainMenu");
+        EXPECT_EQ(g.engine.active_scene_name(), "0bMainMenu");
+        EXPECT_EQ(g.engine.prefs().get_int("Level_ID"), button == 2 ? 4 : 3);
+    }
+}
+
+}  // namespace
