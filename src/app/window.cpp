@@ -1,4 +1,146 @@
+// The windowed game: SDL2 window and devices, the OpenGL renderer and SDL sound output behind
+// the engine's Backend. Without a display (or in a build without SDL and OpenGL) the game runs
+// headless.
 #include "app/window.h"
+
+#if __has_include("platform/sdl/sdl_window.h") && __has_include("platform/gl/renderer.h")
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "platform/engine/audio.h"
+#include "platform/engine/log.h"
+#include "platform/engine/render.h"
+#include "platform/engine/ui.h"
+#include "platform/gl/renderer.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace pitlane::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The longest frame time handed to the game: a stall (a window drag) must not jump the world.
+constexpr double kMaxFrame_s = 0.25;
+
+class GameWindow : public WindowBackend {
+public:
+    GameWindow(Engine& engine, std::unique_ptr<sdl::SdlWindow> window,
+               std::unique_ptr<gl::Renderer> renderer, std::unique_ptr<sdl::SdlAudioOutput> audio,
+               bool background_pause)
+        : engine_(engine), window_(std::move(window)), renderer_(std::move(renderer)),
+          audio_(std::move(audio)), background_pause_(background_pause), last_(Clock::now()) {}
+
+    ~GameWindow() override {
+        // The renderer's GL objects go before the context that holds them.
+        renderer_.reset();
+        audio_.reset();
+        window_.reset();
+    }
+
+    void poll_input(Engine& engine) override {
+        // Services that react to input live from the first frame on.
+        engine.service<UiService>();
+        window_->poll(engine, last_dt_);
+        if (paused()) quiet(engine);
+    }
+
+    void render(Engine& engine) override {
+        renderer_->render_scene(engine, window_->width(), window_->height());
+    }
+
+    void present(Engine& engine) override {
+        renderer_->render_overlay(engine);
+        renderer_->blit_to(0, window_->width(), window_->height());
+        window_->swap();
+        if (audio_) {
+            Vec3 listener{0, 0, 0};
+            if (Camera* cam = Camera::main(engine)) listener = cam->transform().position();
+            audio_->update(engine.service<AudioMixer>(), listener, false);
+        }
+    }
+
+    bool quit_requested() const override { return window_->quit_requested(); }
+
+    double frame_seconds() override {
+        // Keep to the game's target frame rate when the swap does not wait for the screen.
+        auto now = Clock::now();
+        const int fps = engine_.time().target_frame_rate;
+        if (fps > 0) {
+            const auto frame = std::chrono::duration<double>(1.0 / fps);
+            const auto due = last_ + std::chrono::duration_cast<Clock::duration>(frame);
+            if (now < due) {
+                std::this_thread::sleep_until(due);
+                now = Clock::now();
+            }
+        }
+        const double dt = std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+        last_dt_ = std::clamp(dt, 0.0, kMaxFrame_s);
+        return last_dt_;
+    }
+
+    bool paused() const override { return background_pause_ && !window_->focused(); }
+
+    bool save_screenshot(const std::string& path) override { return renderer_->save_png(path); }
+
+private:
+    void quiet(Engine& engine) {
+        if (audio_) audio_->update(engine.service<AudioMixer>(), {0, 0, 0}, true);
+        // The background frame does not run: time must not pile up for when focus returns.
+        last_ = Clock::now();
+        last_dt_ = 0;
+    }
+
+    Engine& engine_;
+    std::unique_ptr<sdl::SdlWindow> window_;
+    std::unique_ptr<gl::Renderer> renderer_;
+    std::unique_ptr<sdl::SdlAudioOutput> audio_;
+    bool background_pause_;
+    Clock::time_point last_;
+    double last_dt_ = 1.0 / 60.0;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> open_window(Engine& engine, const Options& options,
+                                           std::string& why) {
+    sdl::WindowSettings s;
+    s.width = options.width;
+    s.height = options.height;
+    s.fullscreen = options.fullscreen && !options.windowed;
+    auto window = sdl::SdlWindow::open(s, why);
+    if (!window) return nullptr;
+    auto renderer = gl::Renderer::create(sdl::SdlWindow::gl_lookup, why);
+    if (!renderer) return nullptr;
+    std::unique_ptr<sdl::SdlAudioOutput> audio;
+    // A machine without a sound card (a server, CI) would make ALSA print its complaints on the
+    // console; there only a sound server can play anything.
+    std::error_code ec;
+    if (!std::getenv("SDL_AUDIODRIVER") && !std::filesystem::exists("/dev/snd", ec)) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        std::string audio_why;
+        audio = sdl::SdlAudioOutput::open(audio_why);
+        if (!audio) log_info("No sound: " + audio_why);
+    } else {
+        log_info(std::string("No sound: ") + SDL_GetError());
+    }
+    log_info("Window " + std::to_string(window->width()) + "x" + std::to_string(window->height()));
+    auto backend = std::make_unique<GameWindow>(engine, std::move(window), std::move(renderer),
+                                                std::move(audio), options.background_pause);
+    return backend;
+}
+
+}  // namespace pitlane::app
+
+#else
 
 namespace pitlane::app {
 
@@ -8,3 +150,5 @@ std::unique_ptr<WindowBackend> open_window(Engine&, const Options&, std::string&
 }
 
 }  // namespace pitlane::app
+
+#endif

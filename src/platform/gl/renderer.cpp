@@ -108,7 +108,10 @@ std::vector<uint8_t> named_pixels(std::string_view name, int& size) {
 
 // ---------------------------------------------------------------------------------------------
 
+void pin_driver_libraries();  // driver_pin.cpp
+
 std::unique_ptr<Renderer> Renderer::create(ProcLookup lookup, std::string& why) {
+    pin_driver_libraries();
     std::string missing;
     if (!glapi::load(lookup, missing)) {
         why = "OpenGL lacks " + missing;

@@ -203,25 +203,14 @@ void emit_caret(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, InputFiel
 // Tints of controls: dimmed when not interactable, darker while the pointer holds them.
 std::map<const Graphic*, Color> control_tints(Engine& engine) {
     std::map<const Graphic*, Color> tints;
-    UiService& ui = engine.service<UiService>();
-    const Input& in = engine.input();
-    Selectable* held = nullptr;
-    if (in.mouse_button(0)) {
-        held = ui.selectable_at(in.mouse_position());
-    } else {
-        for (const Touch& t : in.touches()) {
-            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
-            held = ui.selectable_at(t.position);
-            if (held) break;
-        }
-    }
+    const UiService& ui = engine.service<UiService>();
     for (Selectable* s : engine.find_objects_of_type<Selectable>()) {
         const Graphic* g = s->target_graphic.get();
         if (!g) g = s->object().get<Image>();
         if (!g) continue;
         if (!s->interactable) {
             tints[g] = kDisabledTint;
-        } else if (s == held) {
+        } else if (ui.is_pressed(s)) {
             tints[g] = kPressedTint;
         }
     }
