@@ -106,7 +106,6 @@ protected:
     void on_disable() override;
     void on_destroy() override;
 
-private:
     friend struct physics_detail::WorldImpl;
     PhysicsWorld* world_ = nullptr;
     physics_detail::ColliderRecord* record_ = nullptr;
@@ -266,12 +265,10 @@ struct WheelModelDef {
     // Slip ratios divide by at least this ground speed (m/s), so a standing wheel has a
     // finite slip and the curve stays smooth through zero speed.
     float reference_speed = 1.0f;
-    // Below this contact speed (m/s) the tyre holds like static friction up to the curve's
-    // peak instead of following the slip curve, and it remembers where it stands: the drift
-    // from that spot is taken back, so a stopped car does not creep.
+    // Below this contact speed (m/s) the tyre holds sideways like static friction, up to the
+    // curve's peak, instead of following the slip curve (which gives next to nothing at a
+    // slip of almost zero, so a parked car would creep down a slope).
     float static_speed = 0.5f;
-    // Share of that drift taken back per step (0..1); more is stiffer and less damped.
-    float anchor_bias = 0.2f;
     // Rolling resistance: a torque of coefficient × load × radius against the spin, which
     // also brings a coasting car to a full stop.
     float rolling_resistance = 0.015f;
