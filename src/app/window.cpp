@@ -19,6 +19,16 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_window.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds: what X, D-Bus and Mesa keep until exit is theirs, not a leak of the game
+// (the same list as tests/lsan.supp).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libSDL2-2.0.so\n"
+           "leak:_dri.so\nleak:libgallium\nleak:libGLX_mesa.so\nleak:libEGL_mesa.so\n"
+           "leak:libglapi.so\nleak:libLLVM\nleak:libasound.so\nleak:libpulse\n";
+}
+#endif
+
 namespace pitlane::app {
 
 namespace {

@@ -41,11 +41,18 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(std::string& why) {
     return out;
 }
 
+std::unique_ptr<SdlAudioOutput> SdlAudioOutput::without_device(int sample_rate) {
+    std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput);
+    out->rate_ = sample_rate;
+    return out;
+}
+
 SdlAudioOutput::~SdlAudioOutput() {
     if (device_) SDL_CloseAudioDevice(device_);
 }
 
 void SdlAudioOutput::update(const AudioMixer& mixer, const Vec3& listener, bool quiet) {
+    if (!device_) return;
     if (quiet) {
         if (!held_) {
             SDL_ClearQueuedAudio(device_);

@@ -20,6 +20,8 @@ class SdlAudioOutput {
 public:
     // Needs SDL's audio subsystem; null with `why` filled when no device opens.
     static std::unique_ptr<SdlAudioOutput> open(std::string& why);
+    // No device: only mix() works (tests).
+    static std::unique_ptr<SdlAudioOutput> without_device(int sample_rate);
     ~SdlAudioOutput();
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
