@@ -1,6 +1,8 @@
 #include "scenes/car_builder.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/physics.h"
@@ -78,13 +80,14 @@ void build_car(SceneObject& root, const CarSpec& spec) {
         c.fuel_tank = spec.fuel_tank_capacity;
     });
 
-    // Wheels: the suspension top sits so that a fully extended wheel just touches the ground
-    // at the root's origin; the spring then settles the car onto it.
+    // Wheels: the suspension top sits half the travel above a wheel standing on the ground at
+    // the root's origin, and the spring's rest point is set so that the car's own weight
+    // compresses it to that half: the car stands level on its wheels where it is placed.
     for (const WheelPlace& place : kWheels) {
         const bool front = place.along > 0;
         const float travel = front ? spec.wheels.front_suspension_distance_m
                                    : spec.wheels.rear_suspension_distance_m;
-        const Vec3 mount{place.side * spec.track_m * 0.5f, spec.wheel_radius_m + travel,
+        const Vec3 mount{place.side * spec.track_m * 0.5f, spec.wheel_radius_m + 0.5f * travel,
                          place.along * spec.wheelbase_m * 0.5f};
         SceneObject* w = child(root, place.name, mount);
         WheelCollider* wc = w->add_configured<WheelCollider>([&](WheelCollider& c) {
@@ -93,6 +96,8 @@ void build_car(SceneObject& root, const CarSpec& spec) {
             c.suspension_distance = travel;
             c.suspension_spring.spring = front ? spec.wheels.front_spring : spec.wheels.rear_spring;
             c.suspension_spring.damper = front ? spec.wheels.front_damper : spec.wheels.rear_damper;
+            const float sag = spec.mass_kg * 0.25f * 9.81f / c.suspension_spring.spring;
+            c.suspension_spring.target_position = std::clamp(0.5f - sag / travel, 0.0f, 0.5f);
             c.forward_friction = tyre(c.forward_friction, spec.grip);
             c.sideways_friction = tyre(c.sideways_friction, spec.grip);
         });
@@ -104,6 +109,21 @@ void build_car(SceneObject& root, const CarSpec& spec) {
     // uses, so the template's values read back exactly as they were given.
     wheel_tuning::apply(car, spec.wheels);
     car->capture_factory_values();
+}
+
+void build_flat_ground(Engine& engine, float length_m, float width_m) {
+    constexpr float kTile = 100;
+    const int across = std::max(1, static_cast<int>(std::ceil(width_m / kTile)));
+    const int along = std::max(1, static_cast<int>(std::ceil((length_m + kTile) / kTile)));
+    for (int i = 0; i < across; ++i) {
+        for (int j = 0; j < along; ++j) {
+            SceneObject* tile = engine.create_object("Ground");
+            const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(across - 1)) * kTile;
+            const float z = -kTile + (static_cast<float>(j) + 0.5f) * kTile;
+            tile->transform().set_position({x, -0.5f, z});
+            tile->add_configured<BoxCollider>([](BoxCollider& b) { b.size = {kTile, 1, kTile}; });
+        }
+    }
 }
 
 }  // namespace pitlane::scenes

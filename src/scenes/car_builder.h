@@ -13,8 +13,9 @@
 #include "platform/vehicle/wheel_tuning.h"
 
 namespace pitlane {
+class Engine;
 class SceneObject;
-}
+}  // namespace pitlane
 
 namespace pitlane::scenes {
 
@@ -60,5 +61,10 @@ struct CarSpec {
 
 // Builds the car under `root` (the template's fresh object).
 void build_car(SceneObject& root, const CarSpec& spec);
+
+// A flat test ground with its top at y = 0: `width_m` across x (centred on 0) and reaching from
+// z = -100 to `length_m` along z. Made of 100 m tiles, since long thin rays against one huge
+// box lose precision.
+void build_flat_ground(Engine& engine, float length_m, float width_m = 300);
 
 }  // namespace pitlane::scenes

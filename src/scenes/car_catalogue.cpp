@@ -67,7 +67,7 @@ std::vector<CarSpec> make_catalogue() {
     bison.wheel_radius_m = 0.4f;
     bison.wheel_mass_kg = 30;
     bison.max_speed_kmh = 180;
-    bison.max_engine_torque = 470;
+    bison.max_engine_torque = 420;
     bison.brake_torque = 3200;
     bison.drive = DriveWheels::All;
     bison.drag_coefficient = 0.5f;
@@ -94,8 +94,9 @@ std::vector<CarSpec> make_catalogue() {
     vulcan.max_speed_kmh = 235;
     vulcan.max_engine_torque = 560;
     vulcan.brake_torque = 2600;
-    vulcan.final_drive = 3.3f;
-    vulcan.grip = 0.9f;
+    vulcan.final_drive = 3.1f;
+    vulcan.gear_ratios = {2.9f, 1.9f, 1.4f, 1.1f, 0.9f};
+    vulcan.grip = 0.93f;
     vulcan.drag_coefficient = 0.42f;
     vulcan.fuel_tank_capacity = 70;
     cars.push_back(vulcan);

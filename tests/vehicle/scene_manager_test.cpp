@@ -30,7 +30,12 @@ TEST(VehicleSceneManager, VehicleListHoldsTheCatalogueInOrder) {
 
 struct SpawnCase {
     bool player, controllable, running;
+    const char* name;
 };
+
+void PrintTo(const SpawnCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SpawnFlags : public ::testing::TestWithParam<SpawnCase> {};
 
@@ -53,10 +58,11 @@ TEST_P(SpawnFlags, PutAnActiveCopyAtThePoseWithTheFlags) {
 }
 
 INSTANTIATE_TEST_SUITE_P(VehicleSceneManager, SpawnFlags,
-                         ::testing::Values(SpawnCase{true, true, true},
-                                           SpawnCase{false, false, false},
-                                           SpawnCase{true, false, false},
-                                           SpawnCase{false, true, true}));
+                         ::testing::Values(SpawnCase{true, true, true, "PlayerRunning"},
+                                           SpawnCase{false, false, false, "Showroom"},
+                                           SpawnCase{true, false, false, "PlayerHeld"},
+                                           SpawnCase{false, true, true, "Traffic"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VehicleSceneManager, UnknownTemplateSpawnsNothing) {
     VehicleFixture f;
@@ -114,7 +120,12 @@ struct KeyCase {
     std::vector<Key> keys;
     bool throttle, brake, handbrake;
     int steer_sign;
+    const char* name;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlayerKeys : public ::testing::TestWithParam<KeyCase> {};
 
@@ -135,13 +146,15 @@ TEST_P(PlayerKeys, DriveThePlayerCar) {
     EXPECT_EQ(other->throttle_input + other->brake_input + std::abs(other->steer_input), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(VehicleSceneManager, PlayerKeys,
-                         ::testing::Values(KeyCase{{Key::Up}, true, false, false, 0},
-                                           KeyCase{{Key::W, Key::D}, true, false, false, 1},
-                                           KeyCase{{Key::Down, Key::Left}, false, true, false, -1},
-                                           KeyCase{{Key::S}, false, true, false, 0},
-                                           KeyCase{{Key::Space}, false, false, true, 0},
-                                           KeyCase{{Key::A}, false, false, false, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    VehicleSceneManager, PlayerKeys,
+    ::testing::Values(KeyCase{{Key::Up}, true, false, false, 0, "Up"},
+                      KeyCase{{Key::W, Key::D}, true, false, false, 1, "WD"},
+                      KeyCase{{Key::Down, Key::Left}, false, true, false, -1, "DownLeft"},
+                      KeyCase{{Key::S}, false, true, false, 0, "S"},
+                      KeyCase{{Key::Space}, false, false, true, 0, "Space"},
+                      KeyCase{{Key::A}, false, false, false, -1, "A"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VehicleSceneManager, OnScreenControlsDriveThePlayerCarUntilTheAutopilotTakesOver) {
     VehicleFixture f;

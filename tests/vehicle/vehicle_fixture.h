@@ -7,6 +7,7 @@
 #include "platform/engine/physics.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
+#include "scenes/car_builder.h"
 #include "scenes/car_catalogue.h"
 
 namespace pitlane::testing {
@@ -14,12 +15,10 @@ namespace pitlane::testing {
 struct VehicleFixture {
     Engine engine;
 
-    VehicleFixture() {
+    explicit VehicleFixture(bool flat = true) {
         Log::get().set_console(false);
         scenes::register_car_templates(engine);
-        SceneObject* ground = engine.create_object("Ground");
-        ground->transform().set_position({0, -0.5f, 0});
-        ground->add_configured<BoxCollider>([](BoxCollider& b) { b.size = {4000, 1, 4000}; });
+        if (flat) scenes::build_flat_ground(engine, 4000);
     }
 
     VehicleSceneManager& manager() { return VehicleSceneManager::get(engine); }

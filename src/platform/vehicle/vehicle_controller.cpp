@@ -27,10 +27,14 @@ constexpr float kDownShiftRpm = 0.62f;
 // at its top speed instead of bouncing off it.
 constexpr float kLimiterBand = 0.015f;
 
-// Slip at which traction control and ABS step in: below the tyre curve's peak, so the wheels
-// stay on the gripping side of it.
-constexpr float kTractionSlip = 0.3f;
-constexpr float kLockSlip = -0.3f;
+// Slip past which traction control and ABS ease off further. The tyre rolls without slip up
+// to its peak grip, so any clear slip means the wheel has broken away.
+constexpr float kTractionSlip = 0.15f;
+constexpr float kLockSlip = -0.15f;
+// The brake stays a little under the tyre's peak, since the load it was measured at sways as
+// the car pitches, and a locked wheel slides with much less grip.
+constexpr float kBrakeGripShare = 0.92f;
+constexpr float kDriveGripShare = 0.95f;
 
 bool finite(float v) {
     return std::isfinite(v);
@@ -160,6 +164,7 @@ void VehicleController::on_physics_step() {
     apply_wheels(dt, v);
     apply_body_forces(v);
     apply_anti_roll();
+    apply_stability(v);
 }
 
 void VehicleController::on_late_frame() {
@@ -246,6 +251,10 @@ void VehicleController::step_gearbox(float dt, float v) {
     rpm_ = std::clamp(rpm_in(gear_), idle_rpm, max_rpm);
 }
 
+bool VehicleController::is_driven(const VehicleWheel& w) const {
+    return drive == DriveWheels::All || (drive == DriveWheels::Front) == w.front;
+}
+
 void VehicleController::apply_wheels(float dt, float v) {
     // Steering: the lock narrows with speed, and the wheels turn at a finite rate.
     const float target = steer_input * steer_limit_deg();
@@ -264,7 +273,7 @@ void VehicleController::apply_wheels(float dt, float v) {
             braking = throttle_input;
         } else {
             const float top = top_speed_ms();
-            const float limiter = clamp01((top - v) / (top * kLimiterBand));
+            const float limiter = clamp01((top - v) / (top * kLimiterBand) + 0.5f);
             drive_torque = engine_torque_at(rpm_) * gear_ratios[static_cast<size_t>(gear_ - 1)] *
                            final_drive * throttle_input * limiter;
         }
@@ -272,26 +281,11 @@ void VehicleController::apply_wheels(float dt, float v) {
         braking = throttle_input;
     }
 
-    // Traction control: if a driven wheel spins up past the grip peak, ease the drive.
-    float worst_slip = 0;
     int driven = 0;
     for (const VehicleWheel& w : wheels) {
-        const bool is_driven =
-            drive == DriveWheels::All || (drive == DriveWheels::Front) == w.front;
-        if (!is_driven || !w.collider) continue;
-        ++driven;
-        WheelHit hit;
-        if (w.collider->get_ground_hit(hit)) {
-            worst_slip =
-                std::max(worst_slip, drive_torque >= 0 ? hit.forward_slip : -hit.forward_slip);
-        }
+        if (is_driven(w) && w.collider) ++driven;
     }
-    if (traction_control && worst_slip > kTractionSlip) {
-        traction_ = std::max(0.2f, traction_ - 6.0f * dt);
-    } else {
-        traction_ = std::min(1.0f, traction_ + 3.0f * dt);
-    }
-    const float per_wheel_drive = driven > 0 ? drive_torque * traction_ / driven : 0.0f;
+    const float per_wheel_drive = driven > 0 ? drive_torque / driven : 0.0f;
 
     // Engine braking when coasting in gear keeps the car from rolling on for ever.
     float engine_brake = 0;
@@ -304,24 +298,45 @@ void VehicleController::apply_wheels(float dt, float v) {
         VehicleWheel& w = wheels[i];
         WheelCollider* c = w.collider.get();
         if (!c) continue;
-        const bool is_driven =
-            drive == DriveWheels::All || (drive == DriveWheels::Front) == w.front;
         c->steer_angle = w.front ? steer_angle_deg_ : 0.0f;
-        c->motor_torque = is_driven ? per_wheel_drive : 0.0f;
+        WheelHit hit;
+        const bool grounded = c->get_ground_hit(hit);
+        // What the tyre can pass on to the road at its present load before it breaks away; a
+        // torque above it only spins or locks the wheel and loses grip.
+        const float grip_torque = grounded
+                                      ? c->forward_friction.extremum_value *
+                                            c->forward_friction.stiffness * hit.force * c->radius
+                                      : 0.0f;
+
+        float motor = is_driven(w) ? per_wheel_drive : 0.0f;
+        if (traction_control) {
+            // Up to just under the tyre's peak; a wheel that broke away anyway gets less until
+            // it rolls again.
+            const float slip = motor >= 0 ? hit.forward_slip : -hit.forward_slip;
+            traction_share_[i] = grounded && slip > kTractionSlip
+                                     ? std::max(0.4f, traction_share_[i] - 5.0f * dt)
+                                     : std::min(1.0f, traction_share_[i] + 2.0f * dt);
+            // A tyre that is also holding the car in a bend has less to give along the road.
+            const float side_use = clamp01(std::abs(hit.sideways_slip) /
+                                           std::max(0.01f, c->sideways_friction.extremum_slip));
+            const float room = std::sqrt(std::max(0.04f, 1 - side_use * side_use));
+            const float cap = grounded ? kDriveGripShare * grip_torque * traction_share_[i] * room
+                                       : 0.25f * std::abs(motor);
+            motor = std::clamp(motor, -cap, cap);
+        }
+        c->motor_torque = motor;
 
         const float pedal = std::max(braking, handbrake_input);
         float brake = brake_torque * pedal * (w.front ? 1.0f : rear_brake_share);
-        WheelHit hit;
-        const bool grounded = c->get_ground_hit(hit);
-        if (anti_lock_brakes && brake > 0 && grounded && std::abs(v) > 3.0f) {
+        if (anti_lock_brakes && grounded && std::abs(v) > 1.0f) {
             const float slip = v >= 0 ? hit.forward_slip : -hit.forward_slip;
-            abs_share_[i] = slip < kLockSlip ? std::max(0.1f, abs_share_[i] - 8.0f * dt)
-                                             : std::min(1.0f, abs_share_[i] + 4.0f * dt);
-            brake *= abs_share_[i];
+            abs_share_[i] = slip < kLockSlip ? std::max(0.5f, abs_share_[i] - 10.0f * dt)
+                                             : std::min(1.0f, abs_share_[i] + 2.0f * dt);
+            brake = std::min(brake, kBrakeGripShare * grip_torque) * abs_share_[i];
         } else {
             abs_share_[i] = 1;
         }
-        if (is_driven) brake += engine_brake;
+        if (is_driven(w)) brake += engine_brake;
         if (!w.front) brake += handbrake_torque * handbrake_input;
         c->brake_torque = brake;
     }
@@ -384,6 +399,20 @@ void VehicleController::pose_wheel_models() {
         const float roll = glm::radians(w.left ? w.camber_deg : -w.camber_deg);
         model->transform().set_position_and_rotation(pos, glm::angleAxis(roll, forward) * rot);
     }
+}
+
+void VehicleController::apply_stability(float v) {
+    if (stability_control <= 0 || v < 3.0f || grounded_wheel_count() < 3) return;
+    Rigidbody* rb = body_.get();
+    // The yaw rate the steering asks for (a bicycle model without slip), against the one the
+    // car has. Turning faster than asked is a spin starting: a yaw torque takes the excess out.
+    const Vec3 up = transform().up();
+    const float yaw_rate = glm::dot(rb->angular_velocity(), up);
+    const float asked = v * std::tan(glm::radians(steer_angle_deg_)) / wheelbase_m();
+    if (std::abs(yaw_rate) <= std::abs(asked) + 0.05f) return;
+    const float excess = yaw_rate - std::clamp(asked, -std::abs(yaw_rate), std::abs(yaw_rate));
+    const float inertia = rb->inertia_tensor().y;
+    rb->add_torque(up * (-excess * inertia * 4.0f * stability_control));
 }
 
 }  // namespace pitlane

@@ -62,14 +62,15 @@ class VehicleController : public Component {
     float downforce_coefficient = 1.0f;    // F = c·v² pressing the car onto the road
     float anti_roll = 9000;                // N per metre of compression difference on an axle
     float rear_brake_share = 0.75f;        // rear brake torque as a share of the front's
-    bool traction_control = true;          // eases the drive when the driven wheels spin
+    bool traction_control = true;          // keeps the drive within what the tyres can take
     bool anti_lock_brakes = true;          // eases a brake whose wheel locks
+    float stability_control = 1.0f;        // 0 off; damps a spin the steering did not ask for
 
     // ---- fuel ----
     bool use_fuel = false;           // consumption switch; the level is kept in range regardless
     float fuel_tank_capacity = 62;   // litres
     float fuel_tank = 62;            // litres, kept within 0..capacity at every fuel step
-    float fuel_consumption = 0.12f;  // litres a second at full throttle at the rev limit
+    float fuel_consumption = 0.04f;  // litres a second at full throttle at the rev limit
 
     // ---- state other components switch ----
     bool can_control = true;  // off: the driver is ignored and the car holds still
@@ -139,9 +140,11 @@ class VehicleController : public Component {
     void step_gearbox(float dt, float forward_speed);
     float engine_torque_at(float rpm) const;
     float band_top_speed_ms(int gear_index) const;
+    bool is_driven(const VehicleWheel& w) const;
     void apply_wheels(float dt, float forward_speed);
     void apply_body_forces(float forward_speed);
     void apply_anti_roll();
+    void apply_stability(float forward_speed);
     void pose_wheel_models();
     void hold_still();
 
@@ -153,8 +156,9 @@ class VehicleController : public Component {
     float shift_timer_ = 0;
     bool reversing_ = false;
     float steer_angle_deg_ = 0;
-    float traction_ = 1;                          // traction control's share of the drive
-    std::array<float, 4> abs_share_{1, 1, 1, 1};  // anti-lock share of each wheel's brake
+    float traction_ = 1;                               // traction control's share of the drive
+    std::array<float, 4> abs_share_{1, 1, 1, 1};       // anti-lock share of each wheel's brake
+    std::array<float, 4> traction_share_{1, 1, 1, 1};  // traction control's share of the drive
     Ref<Rigidbody> body_;
 };
 

@@ -1,0 +1,133 @@
+// "pitlane cartest": drives every car of the vehicle list on a flat test ground, with nothing but
+// the vehicle package, and prints one line per car: index, name, top speed, 0-100 km/h time and
+// the braking distance from 100 km/h. The numbers tune the catalogue; they are not a test.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/physics.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_scene_manager.h"
+#include "scenes/car_builder.h"
+#include "scenes/car_catalogue.h"
+
+namespace pitlane::app {
+
+namespace {
+
+// One physics step per frame, so every sample sees a fresh step.
+constexpr double kStep = 0.02;
+constexpr double kMaxRunS = 120;
+
+struct CarFigures {
+    float top_speed_kmh = 0;
+    double zero_to_100_s = -1;
+    double braking_100_m = -1;
+};
+
+struct TestGround {
+    Engine engine;
+    VehicleController* car = nullptr;
+
+    explicit TestGround(int index) {
+        scenes::register_car_templates(engine);
+        scenes::build_flat_ground(engine, 6000, 100);
+        const auto list = VehicleSceneManager::vehicle_list(engine);
+        car = VehicleSceneManager::get(engine).spawn(*list->at(index), {0, 0, 0}, {1, 0, 0, 0},
+                                                     false, true, true);
+        // Let the car settle on its springs before the clock starts.
+        for (int i = 0; i < 60; ++i) engine.frame(kStep);
+    }
+
+    void pedals(float throttle, float brake) {
+        car->throttle_input = throttle;
+        car->brake_input = brake;
+        car->steer_input = 0;
+    }
+};
+
+CarFigures measure(int index) {
+    CarFigures out;
+    {
+        // Full throttle from a standstill until the speed stops rising.
+        TestGround g(index);
+        double t = 0;
+        float best = 0;
+        double best_at = 0;
+        while (t < kMaxRunS) {
+            g.pedals(1, 0);
+            g.engine.frame(kStep);
+            t += kStep;
+            const float v = g.car->speed_kmh();
+            if (out.zero_to_100_s < 0 && v >= 100) out.zero_to_100_s = t;
+            if (v > best + 0.1f) {
+                best = v;
+                best_at = t;
+            }
+            if (t - best_at > 4.0) break;  // four seconds without a gain: it has settled
+        }
+        out.top_speed_kmh = best;
+    }
+    if (out.zero_to_100_s > 0) {
+        // Up to 100 km/h, then the brake pedal held; the distance counts from 100 on down.
+        TestGround g(index);
+        double t = 0;
+        while (t < kMaxRunS && g.car->speed_kmh() < 101) {
+            g.pedals(1, 0);
+            g.engine.frame(kStep);
+            t += kStep;
+        }
+        bool counting = false;
+        Vec3 from{0, 0, 0};
+        while (t < 2 * kMaxRunS) {
+            g.pedals(0, 1);
+            g.engine.frame(kStep);
+            t += kStep;
+            const float v = g.car->speed_kmh();
+            if (!counting && v <= 100) {
+                counting = true;
+                from = g.car->transform().position();
+            }
+            if (counting && v < 0.5f) {
+                out.braking_100_m = glm::length(g.car->transform().position() - from);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+std::string figure(double v, const char* fmt) {
+    if (v < 0) return "-";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, fmt, v);
+    return buf;
+}
+
+int run_cartest(const std::vector<std::string>&) {
+    Log::get().set_console(false);
+    const auto& cars = scenes::car_catalogue();
+    std::printf("%-5s %-10s %15s %13s %15s\n", "index", "name", "top speed km/h", "0-100 km/h s",
+                "100-0 km/h m");
+    for (size_t i = 0; i < cars.size(); ++i) {
+        const CarFigures f = measure(static_cast<int>(i));
+        std::printf("%-5zu %-10s %15s %13s %15s\n", i, cars[i].display_name.c_str(),
+                    figure(f.top_speed_kmh, "%.1f").c_str(),
+                    figure(f.zero_to_100_s, "%.2f").c_str(),
+                    figure(f.braking_100_m, "%.1f").c_str());
+        std::fflush(stdout);
+    }
+    Log::get().set_console(true);
+    return 0;
+}
+
+}  // namespace
+
+PITLANE_COMMAND("cartest",
+                "drive every car on a flat test ground: top speed, 0-100 km/h, 100-0 km/h braking",
+                run_cartest);
+
+}  // namespace pitlane::app
