@@ -253,7 +253,8 @@ struct WheelHit {
     Vec3 forward_dir{0, 0, 1};    // rolling direction along the ground
     Vec3 sideways_dir{1, 0, 0};   // to the wheel's right along the ground
     float force = 0;              // suspension force this step, newtons
-    // (surface speed − ground speed) / max(|ground speed|, reference speed); > 0 when driving
+    // (surface speed − ground speed) / the larger of the two (at least the reference speed):
+    // 0 rolling, 1 locked or spinning freely; > 0 when driving
     float forward_slip = 0;
     // slip angle in radians (atan of sideways over forward speed); > 0 sliding to the right
     float sideways_slip = 0;
@@ -262,8 +263,8 @@ struct WheelHit {
 
 // Constants of the raycast wheel model, one set per world (PhysicsWorld::wheel_model()).
 struct WheelModelDef {
-    // Slip ratios divide by at least this ground speed (m/s), so a standing wheel has a
-    // finite slip and the curve stays smooth through zero speed.
+    // Slips divide by at least this speed (m/s), so a standing wheel has a finite slip and
+    // the curves stay smooth through zero speed.
     float reference_speed = 1.0f;
     // Below this contact speed (m/s) the tyre holds sideways like static friction, up to the
     // curve's peak, instead of following the slip curve (which gives next to nothing at a

@@ -52,40 +52,16 @@ std::optional<RaycastHit> Collider::raycast(const Vec3& origin, const Vec3& dire
     const float dist = std::min(max_distance, 1e5f);
     const btVector3 from = bt(origin);
     const btVector3 to = bt(origin + direction / len * dist);
-    btCollisionObject* obj = nullptr;
-    btTransform tf;
-    if (r->role == physics_detail::Role::Child && r->body && r->body->in_bullet) {
-        obj = r->body->body.get();
-        tf = obj->getWorldTransform() *
-             bt(r->rel_pos - r->body->com_rel, r->rel_rot);
-    } else if (r->in_bullet && r->object) {
-        obj = r->object.get();
-        tf = obj->getWorldTransform();
-    } else {
-        return std::nullopt;
-    }
-    btCollisionWorld::ClosestRayResultCallback cb(from, to);
-    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                    btTransform(btQuaternion::getIdentity(), to), obj,
-                                    r->shape.get(), tf, cb);
-    if (!cb.hasHit()) return std::nullopt;
-    float fraction = cb.m_closestHitFraction;
-    btVector3 normal = cb.m_hitNormalWorld;
-    physics_detail::refine_ray(r, from, to, fraction, normal);
+    float fraction = 1;
+    btVector3 normal(0, 1, 0);
+    if (!physics_detail::ray_record(*r, from, to, fraction, normal)) return std::nullopt;
     return w.make_hit(r, from, to, fraction, normal);
 }
 
 Bounds Collider::bounds() const {
     const physics_detail::ColliderRecord* r = record_;
-    if (!r || !r->shape) return {};
     btTransform tf;
-    if (r->role == physics_detail::Role::Child && r->body && r->body->in_bullet) {
-        tf = r->body->body->getWorldTransform() * bt(r->rel_pos - r->body->com_rel, r->rel_rot);
-    } else if (r->in_bullet && r->object) {
-        tf = r->object->getWorldTransform();
-    } else {
-        return {};
-    }
+    if (!r || !r->shape || !physics_detail::shape_pose(*r, tf)) return {};
     btVector3 mn, mx;
     r->shape->getAabb(tf, mn, mx);
     return {gl(mn), gl(mx)};

@@ -246,6 +246,32 @@ struct WorldImpl {
     std::vector<WheelContact> wheel_contacts;  // scratch for the wheel solve
 };
 
+// Ray tests run our own way: Bullet's broadphase finds the candidates, and each candidate's
+// colliders are tested here one by one. Boxes and spheres get an exact answer (Bullet's
+// convex ray test iterates to a tolerance that grows with the shape, so a short wheel ray can
+// miss a 2 km ground box outright); other shapes go to Bullet's single-shape test.
+// A ray starting inside a box or sphere does not hit it.
+bool ray_record(const ColliderRecord& r, const btVector3& from, const btVector3& to,
+                float& fraction, btVector3& normal);
+// The pose of a record's shape in the world (a body's child included); false if not in Bullet.
+bool shape_pose(const ColliderRecord& r, btTransform& out);
+
+// Calls `hit(record, fraction, normal)` for every collider of a Bullet object the ray meets.
+template <typename F>
+void ray_object(const btCollisionObject* obj, const btVector3& from, const btVector3& to, F&& hit) {
+    auto one = [&](const ColliderRecord* r) {
+        float fraction = 1;
+        btVector3 normal(0, 1, 0);
+        if (r && ray_record(*r, from, to, fraction, normal)) hit(r, fraction, normal);
+    };
+    if (obj->getUserIndex() == kUserCollider) {
+        one(static_cast<const ColliderRecord*>(obj->getUserPointer()));
+    } else if (obj->getUserIndex() == kUserBody) {
+        const auto* b = static_cast<const BodyRecord*>(obj->getUserPointer());
+        for (const ColliderRecord* r : b->solids) one(r);
+    }
+}
+
 // Nearest ray hit among solid things (and triggers when asked), with layer mask and one object
 // left out (a car's own body for its wheels).
 struct ClosestRay : btCollisionWorld::RayResultCallback {
@@ -254,17 +280,12 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     const btCollisionObject* ignore = nullptr;
     LayerMask mask = kAllLayers;
     int groups = kSolidGroups;
-    ColliderRecord* record = nullptr;
+    const ColliderRecord* record = nullptr;
     btVector3 normal{0, 1, 0};
+    // Tests the candidate itself and tells Bullet to skip it.
     bool needsCollision(btBroadphaseProxy* proxy) const override;
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return 1; }
 };
-
-// Bullet's ray tests against convex shapes iterate to a tolerance that grows with the shape
-// (millimetres on a 200 m ground box, which a suspension feels as noise); boxes and spheres
-// get the exact answer instead. Keeps Bullet's when the ray starts inside.
-void refine_ray(const ColliderRecord* r, const btVector3& from, const btVector3& to,
-                float& fraction, btVector3& normal);
 
 // Hash of the transforms from `t` up to (not including) `stop`: changes whenever any of them
 // changes its local pose or the chain itself changes.

@@ -20,40 +20,28 @@ bool in_mask(const ColliderRecord* r, LayerMask mask) {
     return r && r->collider->alive() && (mask & layer_bit(r->collider->object().layer()));
 }
 
-// Every hit along a ray, filtered like ClosestRay.
+// Every hit along a ray, nearest per collider, filtered like ClosestRay.
 struct AllRays : btCollisionWorld::RayResultCallback {
     AllRays(const btVector3& from_, const btVector3& to_) : from(from_), to(to_) {}
     btVector3 from, to;
     LayerMask mask = kAllLayers;
     int groups = kSolidGroups;
     struct Found {
-        ColliderRecord* record;
+        const ColliderRecord* record;
         float fraction;
         btVector3 normal;
     };
     std::vector<Found> found;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return (proxy->m_collisionFilterGroup & groups) != 0;
+        if (!(proxy->m_collisionFilterGroup & groups)) return false;
+        auto* self = const_cast<AllRays*>(this);
+        ray_object(static_cast<const btCollisionObject*>(proxy->m_clientObject), from, to,
+                   [&](const ColliderRecord* r, float fraction, const btVector3& n) {
+                       if (in_mask(r, mask)) self->found.push_back({r, fraction, n});
+                   });
+        return false;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderRecord* c = WorldImpl::record_of(r.m_collisionObject, child);
-        if (!in_mask(c, mask)) return m_closestHitFraction;
-        btVector3 n = normal_in_world ? r.m_hitNormalLocal
-                                      : r.m_collisionObject->getWorldTransform().getBasis() *
-                                            r.m_hitNormalLocal;
-        float fraction = r.m_hitFraction;
-        refine_ray(c, from, to, fraction, n);
-        // A triangle mesh reports each triangle; keep the nearest hit per collider.
-        for (Found& f : found) {
-            if (f.record == c) {
-                if (fraction < f.fraction) f = {c, fraction, n};
-                return m_closestHitFraction;
-            }
-        }
-        found.push_back({c, fraction, n});
-        return m_closestHitFraction;  // stays 1: keep looking
-    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return 1; }
 };
 
 // Which colliders overlap a probe shape.

@@ -34,83 +34,6 @@ float sign(float v) { return v < 0 ? -1.0f : 1.0f; }
 
 }  // namespace
 
-void refine_ray(const ColliderRecord* r, const btVector3& from, const btVector3& to,
-                float& fraction, btVector3& normal) {
-    if (!r || !r->shape) return;
-    const int type = r->shape->getShapeType();
-    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return;
-    btTransform tf;
-    if (r->role == Role::Child && r->body) {
-        tf = r->body->body->getWorldTransform() * bt(r->rel_pos - r->body->com_rel, r->rel_rot);
-    } else if (r->object) {
-        tf = r->object->getWorldTransform();
-    } else {
-        return;
-    }
-    const btTransform inv = tf.inverse();
-    const btVector3 o = inv(from);
-    const btVector3 d = inv(to) - o;
-    if (type == SPHERE_SHAPE_PROXYTYPE) {
-        const float radius = static_cast<const btSphereShape&>(*r->shape).getRadius();
-        const float a = d.length2();
-        const float b = o.dot(d);
-        const float c = o.length2() - radius * radius;
-        const float disc = b * b - a * c;
-        if (a <= 0 || c < 0 || disc < 0) return;
-        const float t = (-b - std::sqrt(disc)) / a;
-        if (t < 0 || t > 1) return;
-        fraction = t;
-        normal = tf.getBasis() * (o + d * t).normalized();
-        return;
-    }
-    const btVector3 half = static_cast<const btBoxShape&>(*r->shape).getHalfExtentsWithMargin();
-    float enter = -1e30f, leave = 1e30f;
-    int axis = -1;
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(d[i]) < 1e-12f) {
-            if (o[i] < -half[i] || o[i] > half[i]) return;
-            continue;
-        }
-        float t0 = (-half[i] - o[i]) / d[i];
-        float t1 = (half[i] - o[i]) / d[i];
-        if (t0 > t1) std::swap(t0, t1);
-        if (t0 > enter) {
-            enter = t0;
-            axis = i;
-        }
-        leave = std::min(leave, t1);
-    }
-    if (axis < 0 || enter > leave || enter < 0 || enter > 1) return;
-    fraction = enter;
-    btVector3 n(0, 0, 0);
-    n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
-    normal = tf.getBasis() * n;
-}
-
-bool ClosestRay::needsCollision(btBroadphaseProxy* proxy) const {
-    if (!(proxy->m_collisionFilterGroup & groups)) return false;
-    return proxy->m_clientObject != ignore;
-}
-
-btScalar ClosestRay::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) {
-    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderRecord* c = WorldImpl::record_of(r.m_collisionObject, child);
-    if (!c || !c->collider->alive() || !(mask & layer_bit(c->collider->object().layer()))) {
-        return m_closestHitFraction;
-    }
-    float fraction = r.m_hitFraction;
-    btVector3 n = normal_in_world ? r.m_hitNormalLocal
-                                  : r.m_collisionObject->getWorldTransform().getBasis() *
-                                        r.m_hitNormalLocal;
-    refine_ray(c, from, to, fraction, n);
-    if (fraction >= m_closestHitFraction) return m_closestHitFraction;
-    m_closestHitFraction = fraction;
-    m_collisionObject = r.m_collisionObject;
-    record = c;
-    normal = n;
-    return m_closestHitFraction;
-}
-
 void WorldImpl::run_wheels(float dt) {
     for (BodyRecord* b : bodies) {
         if (b->in_bullet && !b->wheels.empty()) run_body_wheels(*b, dt);
@@ -279,7 +202,10 @@ void WorldImpl::run_body_wheels(BodyRecord& b, float dt) {
         const float speed = glm::length(v - hit.normal * glm::dot(v, hit.normal));
         const float radius = c.radius;
         const float inertia = c.inertia;
-        hit.forward_slip = (w->spin * radius - v_long) / std::max(std::abs(v_long), ref);
+        // Slip ratio against the faster of the two surfaces: 1 for a locked or a spinning wheel.
+        const float surface = w->spin * radius;
+        hit.forward_slip = (surface - v_long) /
+                           std::max({std::abs(v_long), std::abs(surface), ref});
         const float slip_angle = std::atan2(v_lat, std::max(std::abs(v_long), ref));
         hit.sideways_slip = slip_angle;
         c.coming_long = glm::dot(coming, c.fwd);
@@ -325,7 +251,9 @@ void WorldImpl::run_body_wheels(BodyRecord& b, float dt) {
                 f_long = roll_force;
             } else {
                 const float left = std::max(0.0f, std::abs(slip) - grip_long * dt * compliance);
-                const float slide = fc.extremum_slip + left / std::max(std::abs(v_long), ref);
+                const float slide =
+                    fc.extremum_slip +
+                    left / std::max({std::abs(v_long), std::abs(spin * radius), ref});
                 f_long = sign(roll_force) * fc.evaluate(slide) * fc.stiffness * c.load;
             }
         }
