@@ -132,7 +132,8 @@ std::unique_ptr<Renderer> Renderer::create(ProcLookup lookup, std::string& why) 
             u(mp, "u_lit"),           u(mp, "u_light_dir"),     u(mp, "u_light_color"),
             u(mp, "u_ambient_sky"),   u(mp, "u_ambient_equator"), u(mp, "u_ambient_ground"),
             u(mp, "u_camera_pos"),    u(mp, "u_camera_forward"), u(mp, "u_fog_mode"),
-            u(mp, "u_fog_params"),    u(mp, "u_fog_color")};
+            u(mp, "u_fog_params"),    u(mp, "u_fog_color"),      u(mp, "u_two_sided"),
+            u(mp, "u_textured")};
     m.qu = {u(m.quad_program, "u_mvp"), u(m.quad_program, "u_texture"),
             u(m.quad_program, "u_coverage")};
     m.su = {u(m.sky_program, "u_inverse_view_proj"), u(m.sky_program, "u_sky_top"),

@@ -75,7 +75,7 @@ struct Renderer::Impl {
     struct {
         GLint model, view_proj, normal_matrix, tex_st, texture, color, rim_color, rim_power,
             gloss, lit, light_dir, light_color, amb_sky, amb_eq, amb_ground, camera_pos,
-            camera_forward, fog_mode, fog_params, fog_color;
+            camera_forward, fog_mode, fog_params, fog_color, two_sided, textured;
     } mu{};
     struct {
         GLint mvp, texture, coverage;
@@ -99,6 +99,7 @@ struct Renderer::Impl {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
         bool has_alpha = false;
+        float radius = 0;  // of the bounds, around the mesh's own origin
     };
     std::map<const Mesh*, GpuMesh> meshes;
 
@@ -300,7 +301,9 @@ struct Renderer::Impl {
         const auto& c = mesh->colors();
         std::vector<MeshVertex> verts(p.size());
         e.has_alpha = false;
+        e.radius = 0;
         for (size_t i = 0; i < p.size(); ++i) {
+            e.radius = std::max(e.radius, glm::length(p[i]));
             const Vec3 nn = i < n.size() ? n[i] : Vec3{0, 1, 0};
             const Vec2 tt = i < uv.size() ? uv[i] : Vec2{0, 0};
             const Color cc = i < c.size() ? c[i] : Color::white();

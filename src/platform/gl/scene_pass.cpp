@@ -20,7 +20,11 @@ struct DrawItem {
     PrimitiveKind kind;
     Mat4 model;
     float distance;  // from the camera, for back-to-front order
+    float order;     // opaque order: near first, very large pieces last
 };
+
+constexpr float kLargeObject_m = 40;
+constexpr float kLargeOrder = 1e6f;  // above any distance a camera draws
 
 struct SceneLists {
     std::vector<MeshRenderer*> renderers;
@@ -167,13 +171,20 @@ private:
             const size_t n = std::max<size_t>(1, mats.size());
             for (size_t i = 0; i < n; ++i) {
                 Material* mat = i < mats.size() ? mats[i].get() : nullptr;
-                DrawItem d{r, mat, &gm, r->mesh->kind(), model, dist};
+                DrawItem d{r, mat, &gm, r->mesh->kind(), model, dist, dist};
+                // Ground and road pieces lie behind everything else: they go after the rest,
+                // the largest (the ground under the road) last.
+                const float scale = glm::length(Vec3(model[0])) + glm::length(Vec3(model[2]));
+                const float size = gm.radius * scale * 0.5f;
+                if (size > kLargeObject_m) d.order = kLargeOrder + size;
                 const bool blend = gm.has_alpha || (mat && blended(*mat));
                 (blend ? blended_ : opaque_).push_back(d);
             }
         }
+        // Near first: hidden pixels then fail the depth test before they are shaded, which is
+        // most of a software renderer's time.
         std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
-            return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+            return a.order < b.order;
         });
         std::stable_sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) {
             const int qa = a.material ? a.material->render_queue : 2000;
@@ -239,6 +250,7 @@ private:
         const TextureSlot& slot = mm.get_texture_slot("_MainTex");
         const GLuint tex = slot.texture ? m_.texture_of(slot.texture) : m_.named_texture(slot.texture_name);
         glUniform4f(u.tex_st, slot.scale.x, slot.scale.y, slot.offset.x, slot.offset.y);
+        glUniform1i(u.textured, tex != m_.white ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex);
     }
@@ -254,6 +266,7 @@ private:
         // either way and are drawn from both sides.
         const bool closed = d.kind == PrimitiveKind::Box || d.kind == PrimitiveKind::Sphere ||
                             d.kind == PrimitiveKind::Cylinder;
+        glUniform1i(u.two_sided, closed ? 0 : 1);
         if (closed) {
             glEnable(GL_CULL_FACE);
             glCullFace(GL_BACK);

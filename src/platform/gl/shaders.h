@@ -4,6 +4,9 @@
 
 namespace pitlane::gl::shaders {
 
+// Lighting is worked out per vertex: the scene is boxes, cylinders and long flat road pieces
+// lit by one directional light, where per-pixel lighting looks the same and software
+// rasterisation spends most of its time in the fragment shader.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -13,31 +16,11 @@ uniform mat4 u_model;
 uniform mat4 u_view_proj;
 uniform mat3 u_normal_matrix;
 uniform vec4 u_tex_st;  // scale xy, offset zw
-out vec3 v_world;
-out vec3 v_normal;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
-    v_world = world.xyz;
-    v_normal = u_normal_matrix * a_normal;
-    v_uv = a_uv * u_tex_st.xy + u_tex_st.zw;
-    v_color = a_color;
-    gl_Position = u_view_proj * world;
-}
-)";
-
-inline constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-uniform sampler2D u_texture;
-uniform vec4 u_color;
 uniform vec4 u_rim_color;   // rgb, a = strength (0: no rim)
 uniform float u_rim_power;
 uniform float u_gloss;
 uniform int u_lit;
+uniform int u_two_sided;    // built meshes may face either way: light the side we see
 uniform vec3 u_light_dir;   // the way the light travels, unit length
 uniform vec3 u_light_color; // colour × intensity; black without a light
 uniform vec3 u_ambient_sky;
@@ -45,17 +28,20 @@ uniform vec3 u_ambient_equator;
 uniform vec3 u_ambient_ground;
 uniform vec3 u_camera_pos;
 uniform vec3 u_camera_forward;
-uniform int u_fog_mode;     // 0 none, 1 linear, 2 exponential, 3 exponential squared
-uniform vec3 u_fog_params;  // density, start, end
-uniform vec3 u_fog_color;
-out vec4 o_color;
+out vec2 v_uv;
+out vec4 v_tint;  // vertex colour × light; multiplies the surface colour
+out vec3 v_add;   // highlight and rim, added after
+out float v_depth;  // along the view; linear in position, so it interpolates exactly
 void main() {
-    vec4 base = texture(u_texture, v_uv) * u_color * v_color;
-    vec3 rgb = base.rgb;
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_uv = a_uv * u_tex_st.xy + u_tex_st.zw;
+    v_depth = dot(world.xyz - u_camera_pos, u_camera_forward);
+    vec3 light = vec3(1.0);
+    v_add = vec3(0.0);
     if (u_lit != 0) {
-        vec3 n = normalize(v_normal);
-        vec3 to_eye = normalize(u_camera_pos - v_world);
-        if (!gl_FrontFacing) n = -n;
+        vec3 n = normalize(u_normal_matrix * a_normal);
+        vec3 to_eye = normalize(u_camera_pos - world.xyz);
+        if (u_two_sided != 0 && dot(n, to_eye) < 0.0) n = -n;
         float up = n.y;
         vec3 ambient = up >= 0.0 ? mix(u_ambient_equator, u_ambient_sky, up)
                                  : mix(u_ambient_equator, u_ambient_ground, -up);
@@ -63,15 +49,37 @@ void main() {
         float diffuse = max(dot(n, l), 0.0);
         vec3 h = normalize(l + to_eye);
         float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, u_gloss)) * u_gloss * 0.6;
-        rgb = rgb * (ambient + u_light_color * diffuse) + u_light_color * spec * step(0.0, diffuse);
+        light = ambient + u_light_color * diffuse;
+        v_add = u_light_color * spec * step(0.0001, diffuse);
         if (u_rim_color.a > 0.0) {
             float rim = pow(1.0 - clamp(dot(n, to_eye), 0.0, 1.0), u_rim_power);
-            rgb += u_rim_color.rgb * rim * u_rim_color.a;
+            v_add += u_rim_color.rgb * rim * u_rim_color.a;
         }
     }
+    v_tint = vec4(a_color.rgb * light, a_color.a);
+    gl_Position = u_view_proj * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_tint;
+in vec3 v_add;
+in float v_depth;
+uniform sampler2D u_texture;
+uniform int u_textured;
+uniform vec4 u_color;
+uniform int u_fog_mode;     // 0 none, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 u_fog_params;  // density, start, end
+uniform vec3 u_fog_color;
+out vec4 o_color;
+void main() {
+    vec4 base = u_color * v_tint;
+    if (u_textured != 0) base *= texture(u_texture, v_uv);
+    vec3 rgb = base.rgb + v_add;
     if (u_fog_mode != 0) {
-        float d = max(dot(v_world - u_camera_pos, u_camera_forward), 0.0);
-        float f = 1.0;
+        float d = max(v_depth, 0.0);
+        float f;
         if (u_fog_mode == 1) f = (u_fog_params.z - d) / max(u_fog_params.z - u_fog_params.y, 1e-4);
         else if (u_fog_mode == 2) f = exp(-u_fog_params.x * d);
         else f = exp(-(u_fog_params.x * d) * (u_fog_params.x * d));
