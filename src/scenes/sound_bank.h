@@ -1,0 +1,31 @@
+// The game's sounds, synthesised at start-up: it ships no recorded sound files. Every clip is
+// registered as an engine asset under its name, so a headless run has the same clips (and the
+// same lengths) as a windowed one and tests can ask what played.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace pitlane {
+class Engine;
+struct AudioClip;
+}  // namespace pitlane
+
+namespace pitlane::scenes {
+
+namespace sound {
+inline constexpr std::string_view kBeep = "beep";                // race countdown
+inline constexpr std::string_view kEngineHum = "engine_hum";     // a car's engine, loops
+inline constexpr std::string_view kPurchase = "purchase";        // a purchase went through
+inline constexpr std::string_view kError = "error";              // not enough money
+inline constexpr std::string_view kPickup = "pickup";            // a mini-game point
+inline constexpr std::string_view kBonus = "bonus";              // a mini-game progressive bonus
+inline constexpr std::string_view kMusic[] = {"music_1", "music_2", "music_3"};  // loops
+}  // namespace sound
+
+// Makes every clip (once per engine; later calls keep the clips already there).
+void register_sound_bank(Engine& engine);
+// One clip by name, made with the bank on first use; null for a name the bank does not know.
+std::shared_ptr<AudioClip> sound_clip(Engine& engine, std::string_view name);
+
+}  // namespace pitlane::scenes
