@@ -98,6 +98,15 @@ TEST(WaypointDriver, ReversesOutFromFacingAWall) {
     EXPECT_EQ(ai->resets(), 0);
 }
 
+TEST(WaypointDriver, OnTheWrongSideOfTheWallItIsPutBackOnTheRoad) {
+    TrackFixture f;
+    // Outside the left wall of the first straight: the path is beyond the wall, so every try
+    // ends against it, until the driver gives up and has the car put back on the road.
+    WaypointDriver* ai = f.computer_car(1, {-11, 0, 20});
+    EXPECT_GT(f.lap({ai}, kLapLimitS * 1.5), 0) << ai->distance_along_path() << " m";
+    EXPECT_EQ(ai->resets(), 1);
+}
+
 TEST(WaypointDriver, ComesBackAfterBeingKnockedAside) {
     TrackFixture f;
     WaypointDriver* ai = f.computer_car(4, {0, 0, 0});

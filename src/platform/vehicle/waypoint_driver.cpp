@@ -18,7 +18,11 @@ constexpr float kReverseTime = 1.6f;      // longest reverse-out
 constexpr float kReverseDistance = 4.5f;  // a reverse-out ends once it moved this far back
 constexpr float kUpsideDownTime = 2.0f;
 constexpr float kLostTime = 4.0f;
-constexpr float kRecoveryWindow = 15.0f;  // seconds over which failing recoveries are counted
+// Recoveries count as failing until the car has driven this far along the path without one.
+constexpr float kCleanStretch = 150.0f;
+// Less than this much way made along the path in `kNoProgressTime` seconds is going nowhere.
+constexpr float kMinProgress = 5.0f;
+constexpr float kNoProgressTime = 15.0f;
 constexpr int kRecoveriesBeforeReset = 4;
 constexpr float kMaxLaneOffset = 2.5f;
 constexpr float kRelocateDistance = 12.0f;
@@ -134,7 +138,7 @@ void WaypointDriver::track_progress(const Vec3& pos) {
     }
     if (!started_driving_) {
         started_driving_ = true;
-        progress_ = start_progress_ = n.s;
+        progress_ = start_progress_ = best_progress_ = strike_progress_ = n.s;
     } else {
         float delta = n.s - s_;
         if (path_closed_) {
@@ -279,7 +283,8 @@ void WaypointDriver::drive(VehicleController& car, float dt) {
                                : glm::dot(car.transform().right(), point_at(s_) - pos);
         reverse_steer_ = side > 0 ? -1.0f : 1.0f;
         ++recoveries_;
-        ++window_recoveries_;
+        ++strikes_;
+        strike_progress_ = progress_;
     }
 }
 
@@ -303,46 +308,74 @@ bool WaypointDriver::needs_reset(VehicleController& car, float dt) {
     if (!reset_when_lost) return false;
     upside_down_s_ = car.transform().up().y < 0.3f ? upside_down_s_ + dt : 0.0f;
     lost_s_ = off_path_m_ > lost_distance_m ? lost_s_ + dt : 0.0f;
-    window_s_ += dt;
-    if (window_s_ > kRecoveryWindow) {
-        window_s_ = 0;
-        window_recoveries_ = 0;
-        window_progress_ = progress_;
+    if (progress_ - strike_progress_ > kCleanStretch) strikes_ = 0;
+    // Going nowhere: not upside down, not stuck as the stuck test sees it, yet no way made.
+    if (progress_ > best_progress_ + kMinProgress) {
+        best_progress_ = progress_;
+        since_progress_s_ = 0;
+    } else {
+        since_progress_s_ += dt;
     }
-    // Recoveries that keep failing: many reverse-outs and hardly any way made meanwhile.
-    const bool failing =
-        window_recoveries_ >= kRecoveriesBeforeReset && progress_ - window_progress_ < 15.0f;
+    // Recoveries that keep failing: reverse-outs again and again with little way made between
+    // them, as when the car is on the wrong side of a barrier.
+    const bool failing = strikes_ >= kRecoveriesBeforeReset || since_progress_s_ > kNoProgressTime;
     return upside_down_s_ > kUpsideDownTime || lost_s_ > kLostTime || failing;
+}
+
+bool WaypointDriver::spot_is_clear(const Vec3& at, const Vec3& dir, const Rigidbody* own,
+                                   float& ground_y) const {
+    PhysicsWorld& world = engine().physics();
+    // Level ground under both axles...
+    float heights[2];
+    for (int i = 0; i < 2; ++i) {
+        const Vec3 from = at + dir * (i == 0 ? 1.6f : -1.6f) + Vec3(0, 3, 0);
+        bool found = false;
+        for (const RaycastHit& hit : world.raycast_all(from, -vec_up, 8)) {
+            if (hit.rigidbody == own) continue;
+            if (hit.normal.y < 0.85f) return false;
+            heights[i] = hit.point.y;
+            found = true;
+            break;
+        }
+        if (!found) return false;
+    }
+    if (std::abs(heights[0] - heights[1]) > 0.3f) return false;
+    ground_y = std::max(heights[0], heights[1]);
+    // ...and nothing where the car will stand: no wall, no other car.
+    const Vec3 centre(at.x, ground_y + 1.2f, at.z);
+    for (Collider* c : world.overlap_box(centre, Vec3(1.1f, 0.7f, 2.5f), look_rotation(dir))) {
+        if (c->attached_rigidbody() != own) return false;
+    }
+    return true;
 }
 
 void WaypointDriver::reset_onto_path(VehicleController& car) {
     Rigidbody* rb = car.body();
     if (!rb) return;
     ++resets_;
-    PhysicsWorld& world = engine().physics();
-    // Back along the path until the spot is free of other cars.
+    // A little ahead of where it was, as a marshal would, else near it, on level ground that is
+    // free of walls and cars.
     float s = s_;
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        const Vec3 p = point_at(s) + Vec3(0, 1.2f, 0);
-        bool taken = false;
-        for (Collider* c :
-             world.overlap_box(p, Vec3(1.2f, 0.8f, 2.6f), look_rotation(direction_at(s)))) {
-            Rigidbody* other = c->attached_rigidbody();
-            if (other && other != rb && !other->is_kinematic) taken = true;
+    float ground_y = point_at(s_).y;
+    for (float ahead : {5.0f, 12.0f, -6.0f, 20.0f, -14.0f, 30.0f, 45.0f}) {
+        const float at = path_closed_ ? s_ + ahead : std::clamp(s_ + ahead, 0.0f, length_);
+        float y = 0;
+        if (spot_is_clear(point_at(at), direction_at(at), rb, y)) {
+            s = at;
+            ground_y = y;
+            break;
         }
-        if (!taken) break;
-        s -= 8.0f;
     }
-    const Vec3 ground = point_at(s);
-    rb->set_position(ground + Vec3(0, 0.4f, 0));
+    const Vec3 spot = point_at(s);
+    rb->set_position({spot.x, ground_y + 0.1f, spot.z});
     rb->set_rotation(look_rotation(direction_at(s)));
     rb->set_velocity({0, 0, 0});
     rb->set_angular_velocity({0, 0, 0});
     upside_down_s_ = lost_s_ = stuck_s_ = reversing_s_ = 0;
-    window_recoveries_ = 0;
-    window_s_ = 0;
-    window_progress_ = progress_;
-    segment_ = nearest(ground, true).segment;
+    strikes_ = 0;
+    since_progress_s_ = 0;
+    best_progress_ = progress_;
+    segment_ = nearest(spot, true).segment;
 }
 
 void WaypointDriver::on_physics_step() {

@@ -18,6 +18,7 @@
 
 namespace pitlane {
 
+class Rigidbody;
 class VehicleController;
 
 class WaypointDriver : public Component {
@@ -75,6 +76,8 @@ class WaypointDriver : public Component {
     void drive(VehicleController& car, float dt);
     void reverse_out(VehicleController& car, float dt);
     bool needs_reset(VehicleController& car, float dt);
+    bool spot_is_clear(const Vec3& at, const Vec3& dir, const Rigidbody* own,
+                       float& ground_y) const;
     void reset_onto_path(VehicleController& car);
 
     // The path as last prepared, with the distance along it of every point.
@@ -100,9 +103,10 @@ class WaypointDriver : public Component {
     Vec3 reverse_from_{0, 0, 0};
     float upside_down_s_ = 0;
     float lost_s_ = 0;
-    float window_s_ = 0;  // time since the recovery count in `window_recoveries_` began
-    int window_recoveries_ = 0;
-    float window_progress_ = 0;
+    int strikes_ = 0;             // recoveries since the last clean stretch of road
+    float strike_progress_ = 0;   // progress at the last recovery
+    float best_progress_ = 0;     // furthest progress so far...
+    float since_progress_s_ = 0;  // ...and the time since it last grew
     int recoveries_ = 0;
     int resets_ = 0;
 };
