@@ -2,6 +2,7 @@
 // wheels and the capsule mover, all through the frame loop (one 0.02 s step per frame).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ struct TriggerProbe : Component {
 };
 
 class Physics : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::get().set_console(false);
         Log::get().start_capture();
@@ -154,8 +155,8 @@ TEST_F(Physics, AKinematicBodyFollowsItsTransformAndPushesASleepingBody) {
         EXPECT_NEAR(kin->position().x, -3 + 0.03f * (i + 1), 1e-4f) << i;
     }
     EXPECT_NEAR(pusher->transform().position().y, 0.5f, 1e-5f);  // no gravity on it
-    EXPECT_GT(crate->transform().position().x, 0.3f);   // it was woken and shoved along
-    EXPECT_LT(crate->transform().position().x, 1.1f);   // and never passed through
+    EXPECT_GT(crate->transform().position().x, 0.3f);            // it was woken and shoved along
+    EXPECT_LT(crate->transform().position().x, 1.1f);            // and never passed through
     EXPECT_FALSE(rb->is_sleeping());
 }
 
@@ -222,9 +223,12 @@ INSTANTIATE_TEST_SUITE_P(Physics, TriggerVisits,
                          ::testing::Values(Mover::Code, Mover::Parent, Mover::Body),
                          [](const auto& info) {
                              switch (info.param) {
-                                 case Mover::Code: return "MovedByCode";
-                                 case Mover::Parent: return "MovedByParent";
-                                 default: return "BodyMovesThrough";
+                                 case Mover::Code:
+                                     return "MovedByCode";
+                                 case Mover::Parent:
+                                     return "MovedByParent";
+                                 default:
+                                     return "BodyMovesThrough";
                              }
                          });
 
@@ -240,9 +244,15 @@ TEST_P(TriggerLeaves, AColliderLeavingTheWorldEndsItsOverlapWithAnExit) {
     steps(3);
     ASSERT_EQ(events_of("zone").size(), 3u);  // enter, stay, stay
     switch (GetParam()) {
-        case Leave::Deactivate: rock->set_active(false); break;
-        case Leave::DisableCollider: rock->get<BoxCollider>()->set_enabled(false); break;
-        case Leave::Destroy: rock->destroy(); break;
+        case Leave::Deactivate:
+            rock->set_active(false);
+            break;
+        case Leave::DisableCollider:
+            rock->get<BoxCollider>()->set_enabled(false);
+            break;
+        case Leave::Destroy:
+            rock->destroy();
+            break;
     }
     steps(3);
     auto ev = events_of("zone");
@@ -266,9 +276,12 @@ INSTANTIATE_TEST_SUITE_P(Physics, TriggerLeaves,
                                            Leave::Destroy),
                          [](const auto& info) {
                              switch (info.param) {
-                                 case Leave::Deactivate: return "Deactivated";
-                                 case Leave::DisableCollider: return "ColliderDisabled";
-                                 default: return "Destroyed";
+                                 case Leave::Deactivate:
+                                     return "Deactivated";
+                                 case Leave::DisableCollider:
+                                     return "ColliderDisabled";
+                                 default:
+                                     return "Destroyed";
                              }
                          });
 
@@ -328,6 +341,71 @@ TEST_F(Physics, ARayFindsTheNearestColliderThatTheMaskLetsThrough) {
     auto own = near_box->get<BoxCollider>()->raycast({0, 0, 20}, {0, 0, -1});
     ASSERT_TRUE(own);  // only that collider: the far box in between does not count
     EXPECT_NEAR(own->distance, 14.5f, 1e-3f);
+}
+
+// Each shape type, scaled and turned, seen from above: where the ray meets its top.
+struct ShapeCase {
+    const char* name;
+    std::function<void(SceneObject&)> add;
+    float top;  // expected height of the hit, the object standing at y = 1 scaled by 2
+};
+
+TEST_F(Physics, RaysMeetEveryKindOfColliderAtItsSurface) {
+    const std::vector<ShapeCase> cases = {
+        {"box",
+         [](SceneObject& o) {
+             o.add_configured<BoxCollider>([](BoxCollider& b) {
+                 b.size = {1, 0.5f, 1};
+                 b.center = {0, 0.25f, 0};
+             });
+         },
+         1 + 2 * 0.5f},
+        {"sphere",
+         [](SceneObject& o) {
+             o.add_configured<SphereCollider>([](SphereCollider& c) { c.radius = 0.5f; });
+         },
+         1 + 2 * 0.5f},
+        {"capsule along x",
+         [](SceneObject& o) {
+             o.add_configured<CapsuleCollider>([](CapsuleCollider& c) {
+                 c.radius = 0.25f;
+                 c.height = 2;
+                 c.direction = 0;
+             });
+         },
+         1 + 2 * 0.25f},
+        {"mesh",
+         [](SceneObject& o) {
+             o.add_configured<MeshCollider>([](MeshCollider& m) {
+                 m.set_mesh({{-1, 0.3f, -1}, {1, 0.3f, -1}, {1, 0.3f, 1}, {-1, 0.3f, 1}},
+                            {0, 1, 2, 0, 2, 3});
+             });
+         },
+         1 + 2 * 0.3f},
+    };
+    for (const ShapeCase& c : cases) {
+        Engine e;
+        SceneObject* o = e.create_object(c.name);
+        o->transform().set_position({0, 1, 0});
+        o->transform().set_local_scale({2, 2, 2});
+        o->transform().set_euler_angles({0, 30, 0});  // turning about y keeps every top level
+        c.add(*o);
+        auto hit = e.physics().raycast({0, 10, 0}, {0, -1, 0});
+        ASSERT_TRUE(hit) << c.name;
+        EXPECT_NEAR(hit->point.y, c.top, 2e-3f) << c.name;
+        EXPECT_NEAR(hit->normal.y, 1.0f, 1e-3f) << c.name;
+        EXPECT_EQ(&hit->collider->object(), o) << c.name;
+        // From below the mesh's triangles face the ray too; the solid shapes start the ray
+        // outside as well, so it meets their bottoms.
+        auto under = e.physics().raycast({0, -5, 0}, {0, 1, 0});
+        ASSERT_TRUE(under) << c.name;
+        EXPECT_LT(under->point.y, c.top) << c.name;
+        EXPECT_NEAR(under->normal.y, -1.0f, 1e-3f) << c.name;
+        // A ray that starts inside a solid shape does not hit it.
+        if (std::string(c.name) != "mesh") {
+            EXPECT_FALSE(e.physics().raycast({0, 1.05f, 0}, {0, -1, 0}, 0.01f)) << c.name;
+        }
+    }
 }
 
 TEST_F(Physics, ARaySeesABodyWhereItIsNowAndNamesItsCollider) {

@@ -66,9 +66,9 @@ inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // ---- query results ------------------------------------------------------------------------
 struct RaycastHit {
-    Vec3 point{0, 0, 0};          // world space
-    Vec3 normal{0, 1, 0};         // world space, facing the ray's origin
-    float distance = 0;           // from the ray's origin, metres
+    Vec3 point{0, 0, 0};   // world space
+    Vec3 normal{0, 1, 0};  // world space, facing the ray's origin
+    float distance = 0;    // from the ray's origin, metres
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;  // the body the collider belongs to, if any
 };
@@ -82,7 +82,7 @@ struct Bounds {
 
 // ---- colliders ----------------------------------------------------------------------------
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
 
     bool is_trigger = false;
@@ -101,7 +101,7 @@ public:
     // What to build in the world; each collider type fills it from its settings.
     virtual void describe(physics_detail::ShapeDesc& out) const = 0;
 
-protected:
+  protected:
     void on_enable() override;
     void on_disable() override;
     void on_destroy() override;
@@ -112,21 +112,21 @@ protected:
 };
 
 class BoxCollider : public Collider {
-public:
+  public:
     Vec3 center{0, 0, 0};  // local, scaled with the object
     Vec3 size{1, 1, 1};    // full edge lengths, local
     void describe(physics_detail::ShapeDesc& out) const override;
 };
 
 class SphereCollider : public Collider {
-public:
+  public:
     Vec3 center{0, 0, 0};
     float radius = 0.5f;  // scaled by the largest axis of the object's scale
     void describe(physics_detail::ShapeDesc& out) const override;
 };
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     Vec3 center{0, 0, 0};
     float radius = 0.5f;
     float height = 2.0f;  // end to end, caps included (never less than 2 × radius)
@@ -145,7 +145,7 @@ struct CollisionMesh {
 // `convex` set, it becomes the convex hull of its vertices, since moving triangle soups do not
 // collide reliably.
 class MeshCollider : public Collider {
-public:
+  public:
     std::shared_ptr<const CollisionMesh> mesh;
     bool convex = false;
     void set_mesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices);
@@ -161,19 +161,19 @@ enum class ForceMode {
 };
 
 class Rigidbody : public Component {
-public:
+  public:
     ~Rigidbody() override;
 
     // Settings, read before every step.
-    float mass = 1.0f;            // kg
-    float drag = 0.0f;            // linear: each step v *= 1 / (1 + drag × dt)
-    float angular_drag = 0.05f;   // the same for the angular velocity
+    float mass = 1.0f;           // kg
+    float drag = 0.0f;           // linear: each step v *= 1 / (1 + drag × dt)
+    float angular_drag = 0.05f;  // the same for the angular velocity
     bool use_gravity = true;
-    bool is_kinematic = false;    // moved by its transform only; pushes dynamic bodies
+    bool is_kinematic = false;       // moved by its transform only; pushes dynamic bodies
     bool freeze_rotation_x = false;  // world axes the body may not turn about
     bool freeze_rotation_y = false;
     bool freeze_rotation_z = false;
-    bool continuous = false;      // sweeps fast motion so that thin walls are not tunnelled
+    bool continuous = false;  // sweeps fast motion so that thin walls are not tunnelled
 
     void set_is_kinematic(bool on) { is_kinematic = on; }
     void set_freeze_rotation(bool frozen) {
@@ -217,12 +217,12 @@ public:
 
     bool in_world() const { return record_ != nullptr; }
 
-protected:
+  protected:
     void on_enable() override;
     void on_disable() override;
     void on_destroy() override;
 
-private:
+  private:
     friend struct physics_detail::WorldImpl;
     PhysicsWorld* world_ = nullptr;
     physics_detail::BodyRecord* record_ = nullptr;
@@ -242,17 +242,17 @@ struct WheelFrictionCurve {
 };
 
 struct WheelSpring {
-    float spring = 35000.0f;        // N/m
-    float damper = 4500.0f;         // N·s/m
-    float target_position = 0.5f;   // rest point along the travel: 0 fully extended, 1 compressed
+    float spring = 35000.0f;       // N/m
+    float damper = 4500.0f;        // N·s/m
+    float target_position = 0.5f;  // rest point along the travel: 0 fully extended, 1 compressed
 };
 
 struct WheelHit {
-    Vec3 point{0, 0, 0};          // contact on the ground, world space
-    Vec3 normal{0, 1, 0};         // ground normal
-    Vec3 forward_dir{0, 0, 1};    // rolling direction along the ground
-    Vec3 sideways_dir{1, 0, 0};   // to the wheel's right along the ground
-    float force = 0;              // suspension force this step, newtons
+    Vec3 point{0, 0, 0};         // contact on the ground, world space
+    Vec3 normal{0, 1, 0};        // ground normal
+    Vec3 forward_dir{0, 0, 1};   // rolling direction along the ground
+    Vec3 sideways_dir{1, 0, 0};  // to the wheel's right along the ground
+    float force = 0;             // suspension force this step, newtons
     // (surface speed − ground speed) / the larger of the two (at least the reference speed):
     // 0 rolling, 1 locked or spinning freely; > 0 when driving
     float forward_slip = 0;
@@ -286,16 +286,16 @@ struct WheelModelDef {
 // spins the wheel from motor torque / brake torque / ground, and applies the tyre forces
 // (slip curves above, combined within the peak grip) to the body at the contact.
 class WheelCollider : public Component {
-public:
+  public:
     ~WheelCollider() override;
 
     // Geometry and tuning.
     float radius = 0.5f;
-    float suspension_distance = 0.3f;   // travel, metres
+    float suspension_distance = 0.3f;  // travel, metres
     WheelSpring suspension_spring;
-    float mass = 20.0f;                 // spin inertia is ½ × mass × radius²
-    Vec3 center{0, 0, 0};               // local offset of the suspension top
-    float force_app_point_distance = 0; // tyre forces act this far above the contact point
+    float mass = 20.0f;                  // spin inertia is ½ × mass × radius²
+    Vec3 center{0, 0, 0};                // local offset of the suspension top
+    float force_app_point_distance = 0;  // tyre forces act this far above the contact point
     WheelFrictionCurve forward_friction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     WheelFrictionCurve sideways_friction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
     LayerMask ground_layers = kDefaultRaycastLayers;
@@ -311,17 +311,17 @@ public:
     // Pose for the visible wheel: suspension, steering and spin included.
     void get_world_pose(Vec3& position, Quat& rotation) const;
     float rpm() const;
-    float spin_velocity() const;        // rad/s, positive rolling forward
+    float spin_velocity() const;           // rad/s, positive rolling forward
     float suspension_compression() const;  // 0 fully extended .. 1 fully compressed
     Rigidbody* attached_rigidbody() const;
     bool in_world() const { return record_ != nullptr; }
 
-protected:
+  protected:
     void on_enable() override;
     void on_disable() override;
     void on_destroy() override;
 
-private:
+  private:
     friend struct physics_detail::WorldImpl;
     PhysicsWorld* world_ = nullptr;
     physics_detail::WheelRecord* record_ = nullptr;
@@ -340,13 +340,13 @@ enum MoveFlags : uint8_t {
 // `step_offset`. Other bodies collide with it as with a wall. Switched off (component
 // disabled) it is out of the world and move() does nothing.
 class CharacterMover : public Collider {
-public:
+  public:
     float height = 2.0f;
     float radius = 0.5f;
-    Vec3 center{0, 0, 0};        // local; the capsule stays upright whatever the rotation
-    float step_offset = 0.3f;    // highest step it walks up, metres
-    float slope_limit = 45.0f;   // steepest ground it stands on, degrees
-    float skin_width = 0.02f;    // gap it keeps from what it touches
+    Vec3 center{0, 0, 0};       // local; the capsule stays upright whatever the rotation
+    float step_offset = 0.3f;   // highest step it walks up, metres
+    float slope_limit = 45.0f;  // steepest ground it stands on, degrees
+    float skin_width = 0.02f;   // gap it keeps from what it touches
     LayerMask collide_layers = kAllLayers;
 
     // Moves by `displacement` (world space) as far as the world lets it; returns MoveFlags.
@@ -357,7 +357,7 @@ public:
 
     void describe(physics_detail::ShapeDesc& out) const override;
 
-private:
+  private:
     bool grounded_ = false;
     uint8_t flags_ = kMoveNone;
     Vec3 velocity_{0, 0, 0};
@@ -365,7 +365,7 @@ private:
 
 // ---- the world ----------------------------------------------------------------------------
 class PhysicsWorld {
-public:
+  public:
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -406,8 +406,9 @@ public:
                                        LayerMask layer_mask = kDefaultRaycastLayers,
                                        bool include_triggers = false);
     // Whether any collider overlaps the box / sphere; and which ones.
-    bool check_box(const Vec3& center, const Vec3& half_extents, const Quat& rotation = {1, 0, 0, 0},
-                   LayerMask layer_mask = kAllLayers, bool include_triggers = false);
+    bool check_box(const Vec3& center, const Vec3& half_extents,
+                   const Quat& rotation = {1, 0, 0, 0}, LayerMask layer_mask = kAllLayers,
+                   bool include_triggers = false);
     std::vector<Collider*> overlap_box(const Vec3& center, const Vec3& half_extents,
                                        const Quat& rotation = {1, 0, 0, 0},
                                        LayerMask layer_mask = kAllLayers,
@@ -421,7 +422,7 @@ public:
     Engine& engine() const { return engine_; }
     physics_detail::WorldImpl& impl() { return *impl_; }
 
-private:
+  private:
     Engine& engine_;
     std::unique_ptr<physics_detail::WorldImpl> impl_;
 };

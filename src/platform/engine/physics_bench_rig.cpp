@@ -60,7 +60,8 @@ void build_circle_test_scene(Engine& e) {
         rb->set_center_of_mass({0, -0.2f, 0});
         auto* driver = car->add<CircleDriver>();
         driver->body = rb;
-        const Vec3 mounts[4] = {{-0.8f, 0, 1.4f}, {0.8f, 0, 1.4f}, {-0.8f, 0, -1.4f}, {0.8f, 0, -1.4f}};
+        const Vec3 mounts[4] = {
+            {-0.8f, 0, 1.4f}, {0.8f, 0, 1.4f}, {-0.8f, 0, -1.4f}, {0.8f, 0, -1.4f}};
         for (int i = 0; i < 4; ++i) {
             SceneObject* w = e.create_object("wheel " + std::to_string(i), &car->transform());
             w->transform().set_local_position(mounts[i]);
@@ -81,7 +82,9 @@ OurPhysicsRun::OurPhysicsRun(const PhysicsBenchScene& scene) {
     engine_.frame(0.02);
 }
 
-void OurPhysicsRun::step() { engine_.frame(0.02); }
+void OurPhysicsRun::step() {
+    engine_.frame(0.02);
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -113,7 +116,8 @@ struct BarePhysicsRun::World {
                 shapes.push_back(std::make_unique<btBoxShape>(bt(glm::abs(d.dims * s) * 0.5f)));
                 break;
             case physics_detail::ShapeKind::Sphere:
-                shapes.push_back(std::make_unique<btSphereShape>(d.dims.x * std::max({s.x, s.y, s.z})));
+                shapes.push_back(
+                    std::make_unique<btSphereShape>(d.dims.x * std::max({s.x, s.y, s.z})));
                 break;
             case physics_detail::ShapeKind::Capsule:
                 shapes.push_back(std::make_unique<btCapsuleShape>(
@@ -145,7 +149,8 @@ BarePhysicsRun::BarePhysicsRun(Engine& src) : world_(std::make_unique<World>()) 
         c->describe(d);
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(w.shape_of(*c, t.lossy_scale()));
-        o->setWorldTransform(bt(t.position() + t.rotation() * (d.center * t.lossy_scale()), t.rotation()));
+        o->setWorldTransform(
+            bt(t.position() + t.rotation() * (d.center * t.lossy_scale()), t.rotation()));
         o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         o->forceActivationState(ISLAND_SLEEPING);
         w.world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
@@ -197,8 +202,9 @@ BarePhysicsRun::BarePhysicsRun(Engine& src) : world_(std::make_unique<World>()) 
                 tune.m_suspensionDamping = wc.suspension_spring.damper / rb->mass;
                 tune.m_suspensionCompression = wc.suspension_spring.damper / rb->mass;
                 tune.m_maxSuspensionTravelCm = wc.suspension_distance * 100;
-                btWheelInfo& info = v->addWheel(bt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                wc.suspension_distance, wc.radius, tune, mount.z > 0);
+                btWheelInfo& info =
+                    v->addWheel(bt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                wc.suspension_distance, wc.radius, tune, mount.z > 0);
                 info.m_frictionSlip = wc.sideways_friction.extremum_value;
                 info.m_rollInfluence = 1.0f;
             }
@@ -247,8 +253,10 @@ PhysicsBenchResult measure_physics(const PhysicsBenchScene& scene, int steps, in
         auto t1 = Clock::now();
         for (int i = 0; i < per_block; ++i) bare.step();
         auto t2 = Clock::now();
-        ours_blocks.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / per_block);
-        bare_blocks.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count() / per_block);
+        ours_blocks.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() /
+                              per_block);
+        bare_blocks.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count() /
+                              per_block);
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());

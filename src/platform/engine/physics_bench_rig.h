@@ -25,23 +25,23 @@ void build_circle_test_scene(Engine& engine);
 
 // Steps a scene through our layer: one engine frame of exactly one physics step per call.
 class OurPhysicsRun {
-public:
+  public:
     explicit OurPhysicsRun(const PhysicsBenchScene& scene);
     void step();
     Engine& engine() { return engine_; }
 
-private:
+  private:
     Engine engine_;
 };
 
 // The same bodies in a bare btDiscreteDynamicsWorld, stepped without our layer.
 class BarePhysicsRun {
-public:
+  public:
     explicit BarePhysicsRun(Engine& mirror_of);
     ~BarePhysicsRun();
     void step();
 
-private:
+  private:
     struct World;
     std::unique_ptr<World> world_;
 };

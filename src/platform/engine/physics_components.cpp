@@ -227,7 +227,8 @@ void push_angular(btRigidBody& b, const btVector3& t, ForceMode mode) {
     btVector3 scaled = t;
     if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) {
         const btMatrix3x3& inv = b.getInvInertiaTensorWorld();
-        const btMatrix3x3 inertia = inv.determinant() != 0 ? inv.inverse() : btMatrix3x3::getIdentity();
+        const btMatrix3x3 inertia =
+            inv.determinant() != 0 ? inv.inverse() : btMatrix3x3::getIdentity();
         scaled = inertia * t;
     }
     if (mode == ForceMode::Force || mode == ForceMode::Acceleration) {
@@ -252,8 +253,7 @@ void Rigidbody::add_relative_force(const Vec3& local_force, ForceMode mode) {
     }
 }
 
-void Rigidbody::add_force_at_position(const Vec3& force, const Vec3& world_point,
-                                      ForceMode mode) {
+void Rigidbody::add_force_at_position(const Vec3& force, const Vec3& world_point, ForceMode mode) {
     if (btRigidBody* b = live_body(*this, world_); b && !record_->kinematic) {
         const btVector3 rel = bt(world_point) - b->getWorldTransform().getOrigin();
         push_linear(*b, bt(force), &rel, mode);
@@ -327,7 +327,9 @@ void WheelCollider::on_disable() {
 
 void WheelCollider::on_destroy() {}
 
-bool WheelCollider::is_grounded() const { return record_ && record_->body && record_->grounded; }
+bool WheelCollider::is_grounded() const {
+    return record_ && record_->body && record_->grounded;
+}
 
 bool WheelCollider::get_ground_hit(WheelHit& hit) const {
     if (!is_grounded()) return false;
@@ -335,9 +337,13 @@ bool WheelCollider::get_ground_hit(WheelHit& hit) const {
     return true;
 }
 
-float WheelCollider::spin_velocity() const { return record_ ? record_->spin : 0.0f; }
+float WheelCollider::spin_velocity() const {
+    return record_ ? record_->spin : 0.0f;
+}
 
-float WheelCollider::rpm() const { return spin_velocity() * 60.0f / 6.28318531f; }
+float WheelCollider::rpm() const {
+    return spin_velocity() * 60.0f / 6.28318531f;
+}
 
 float WheelCollider::suspension_compression() const {
     if (!record_ || record_->center_distance < 0 || suspension_distance <= 0) return 0;
@@ -362,9 +368,10 @@ void WheelCollider::get_world_pose(Vec3& position, Quat& rotation) const {
         mount = transform().position() + mount_rot * (center * transform().lossy_scale());
     }
     const float travel = std::max(0.0f, suspension_distance);
-    const float hang = r && r->center_distance >= 0
-                           ? r->center_distance
-                           : travel * (1.0f - std::clamp(suspension_spring.target_position, 0.0f, 1.0f));
+    const float hang =
+        r && r->center_distance >= 0
+            ? r->center_distance
+            : travel * (1.0f - std::clamp(suspension_spring.target_position, 0.0f, 1.0f));
     position = mount - (mount_rot * vec_up) * hang;
     const Quat steer = glm::angleAxis(glm::radians(steer_angle), vec_up);
     const Quat spin = glm::angleAxis(r ? r->angle : 0.0f, vec_right);

@@ -18,11 +18,21 @@
 namespace pitlane::physics_detail {
 
 // ---- conversions (no handedness change: our numbers go in as they are) ---------------------
-inline btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline Vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat gl(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform bt(const Vec3& p, const Quat& q) { return btTransform(bt(q), bt(p)); }
+inline btVector3 bt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 gl(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion bt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat gl(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform bt(const Vec3& p, const Quat& q) {
+    return btTransform(bt(q), bt(p));
+}
 
 // Broadphase groups: what kind of thing a Bullet object is. Layers are checked per hit.
 enum Group : int {
@@ -73,11 +83,11 @@ struct ColliderRecord {
 
     ShapeDesc desc;
     Vec3 scale{1, 1, 1};
-    std::shared_ptr<const CollisionMesh> mesh;         // keeps the triangles alive
+    std::shared_ptr<const CollisionMesh> mesh;  // keeps the triangles alive
     std::unique_ptr<btStridingMeshInterface> mesh_iface;
-    std::unique_ptr<btCollisionShape> inner;           // a mesh under a scaling wrapper
-    std::unique_ptr<btCollisionShape> shape;           // what goes into Bullet
-    std::unique_ptr<btCollisionObject> object;         // Static / Trigger / Mover
+    std::unique_ptr<btCollisionShape> inner;    // a mesh under a scaling wrapper
+    std::unique_ptr<btCollisionShape> shape;    // what goes into Bullet
+    std::unique_ptr<btCollisionObject> object;  // Static / Trigger / Mover
     bool in_bullet = false;
     float volume = 0;
 
@@ -87,7 +97,7 @@ struct ColliderRecord {
     Quat rel_rot{1, 0, 0, 0};
 
     uint64_t key = 0;
-    int64_t moved_step = -1;  // last step its pose or shape changed
+    int64_t moved_step = -1;        // last step its pose or shape changed
     std::vector<Overlap> overlaps;  // a trigger's current overlaps (trigger-trigger: lower serial)
 };
 
@@ -146,7 +156,7 @@ struct WheelContact {
     WheelRecord* w = nullptr;
     btRigidBody* ground = nullptr;  // a body the wheel stands on (kinematic or dynamic)
     bool ground_dynamic = false;
-    btVector3 rel, ground_rel;      // application point from each centre of mass
+    btVector3 rel, ground_rel;  // application point from each centre of mass
     Vec3 up, fwd, side;
     float radius = 0, inertia = 0, load = 0;
     float inv_long = 0, inv_lat = 0;
@@ -244,13 +254,14 @@ struct WorldImpl {
     WheelModelDef wheel_model;
     bool in_step = false;
     std::vector<WheelContact> wheel_contacts;  // scratch for the wheel solve
+    std::vector<Collider*> dead_colliders;     // scratch for sync
 };
 
 // Ray tests run our own way: Bullet's broadphase finds the candidates, and each candidate's
-// colliders are tested here one by one. Boxes and spheres get an exact answer (Bullet's
-// convex ray test iterates to a tolerance that grows with the shape, so a short wheel ray can
-// miss a 2 km ground box outright); other shapes go to Bullet's single-shape test.
-// A ray starting inside a box or sphere does not hit it.
+// colliders are tested here one by one. Boxes, spheres and capsules get an exact answer
+// (Bullet's convex ray test iterates to a tolerance that grows with the shape, so a short wheel
+// ray can miss a 2 km ground box outright); other shapes go to Bullet's single-shape test.
+// A ray starting inside a box, sphere or capsule does not hit it.
 bool ray_record(const ColliderRecord& r, const btVector3& from, const btVector3& to,
                 float& fraction, btVector3& normal);
 // The pose of a record's shape in the world (a body's child included); false if not in Bullet.

@@ -34,7 +34,8 @@ struct Sweeper : btCollisionWorld::ConvexResultCallback {
         if (!(proxy->m_collisionFilterGroup & physics_detail::kSolidGroups)) return false;
         return proxy->m_clientObject != self;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                             bool normal_in_world) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         const ColliderRecord* c = WorldImpl::record_of(r.m_hitCollisionObject, child);
         if (!c || !c->collider->alive() || !(mask & layer_bit(c->collider->object().layer()))) {
@@ -42,9 +43,9 @@ struct Sweeper : btCollisionWorld::ConvexResultCallback {
         }
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
-        normal = normal_in_world ? r.m_hitNormalLocal
-                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                       r.m_hitNormalLocal;
+        normal = normal_in_world
+                     ? r.m_hitNormalLocal
+                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return m_closestHitFraction;
     }
 };
@@ -107,7 +108,8 @@ uint8_t CharacterMover::move(const Vec3& displacement) {
         if (cb.hasHit()) {
             out.hit = true;
             out.distance = cb.m_closestHitFraction * len;
-            const btVector3 n = cb.normal.length2() > 1e-12f ? cb.normal.normalized() : btVector3(0, 1, 0);
+            const btVector3 n =
+                cb.normal.length2() > 1e-12f ? cb.normal.normalized() : btVector3(0, 1, 0);
             out.normal = gl(n);
         }
         return out;

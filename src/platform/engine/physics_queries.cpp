@@ -67,9 +67,8 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-RaycastHit WorldImpl::make_hit(const ColliderRecord* r, const btVector3& from,
-                               const btVector3& to, float fraction,
-                               const btVector3& normal) const {
+RaycastHit WorldImpl::make_hit(const ColliderRecord* r, const btVector3& from, const btVector3& to,
+                               float fraction, const btVector3& normal) const {
     RaycastHit hit;
     hit.point = gl(from.lerp(to, fraction));
     hit.distance = (to - from).length() * fraction;

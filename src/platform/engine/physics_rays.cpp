@@ -1,4 +1,5 @@
-// Ray tests against our records (see ray_record in physics_internal.h).
+// Ray tests against our records (see ray_record in physics_internal.h): boxes, spheres and
+// capsules exactly, everything else through Bullet's single-shape test.
 #include <algorithm>
 #include <cmath>
 
@@ -45,6 +46,50 @@ bool ray_box(const btVector3& half, const btVector3& o, const btVector3& d, floa
     return true;
 }
 
+// A capsule: `half` is half the length of its core segment along `axis`.
+bool ray_capsule(float radius, float half, int axis, const btVector3& o, const btVector3& d,
+                 float& t, btVector3& n) {
+    // Inside already: no hit.
+    btVector3 nearest(0, 0, 0);
+    nearest[axis] = std::clamp(o[axis], -half, half);
+    if ((o - nearest).length2() <= radius * radius) return false;
+    float best = 2;
+    btVector3 best_n(0, 1, 0);
+    // The side: a cylinder about the axis.
+    btVector3 op = o, dp = d;
+    op[axis] = 0;
+    dp[axis] = 0;
+    const float a = dp.length2();
+    if (a > 1e-12f) {
+        const float b = op.dot(dp);
+        const float c = op.length2() - radius * radius;
+        const float disc = b * b - a * c;
+        if (disc >= 0) {
+            const float ts = (-b - std::sqrt(disc)) / a;
+            const float along = o[axis] + d[axis] * ts;
+            if (ts >= 0 && ts <= 1 && std::abs(along) <= half) {
+                best = ts;
+                best_n = (op + dp * ts).normalized();
+            }
+        }
+    }
+    // The two caps.
+    for (float end : {-half, half}) {
+        btVector3 center(0, 0, 0);
+        center[axis] = end;
+        float tc;
+        btVector3 nc;
+        if (ray_sphere(radius, o - center, d, tc, nc) && tc < best) {
+            best = tc;
+            best_n = nc;
+        }
+    }
+    if (best > 1) return false;
+    t = best;
+    n = best_n;
+    return true;
+}
+
 }  // namespace
 
 bool shape_pose(const ColliderRecord& r, btTransform& out) {
@@ -71,16 +116,30 @@ bool ray_record(const ColliderRecord& r, const btVector3& from, const btVector3&
         btVector3 n;
         const bool hit =
             type == BOX_SHAPE_PROXYTYPE
-                ? ray_box(static_cast<const btBoxShape&>(*r.shape).getHalfExtentsWithMargin(), o,
-                          d, fraction, n)
+                ? ray_box(static_cast<const btBoxShape&>(*r.shape).getHalfExtentsWithMargin(), o, d,
+                          fraction, n)
                 : ray_sphere(static_cast<const btSphereShape&>(*r.shape).getRadius(), o, d,
                              fraction, n);
         if (hit) normal = tf.getBasis() * n;
         return hit;
     }
+    if (type == CAPSULE_SHAPE_PROXYTYPE) {
+        const auto& cap = static_cast<const btCapsuleShape&>(*r.shape);
+        const btTransform inv = tf.inverse();
+        const btVector3 o = inv(from);
+        const btVector3 d = inv(to) - o;
+        btVector3 n;
+        if (!ray_capsule(cap.getRadius(), cap.getHalfHeight(), cap.getUpAxis(), o, d, fraction,
+                         n)) {
+            return false;
+        }
+        normal = tf.getBasis() * n;
+        return true;
+    }
     if (type == EMPTY_SHAPE_PROXYTYPE) return false;
-    const btCollisionObject* owner =
-        r.role == Role::Child ? static_cast<btCollisionObject*>(r.body->body.get()) : r.object.get();
+    const btCollisionObject* owner = r.role == Role::Child
+                                         ? static_cast<btCollisionObject*>(r.body->body.get())
+                                         : r.object.get();
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
                                     btTransform(btQuaternion::getIdentity(), to),

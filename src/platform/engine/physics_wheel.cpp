@@ -30,7 +30,9 @@ namespace {
 constexpr float kTwoPi = 6.28318531f;
 constexpr int kSettleRounds = 3;
 
-float sign(float v) { return v < 0 ? -1.0f : 1.0f; }
+float sign(float v) {
+    return v < 0 ? -1.0f : 1.0f;
+}
 
 }  // namespace
 
@@ -204,8 +206,8 @@ void WorldImpl::run_body_wheels(BodyRecord& b, float dt) {
         const float inertia = c.inertia;
         // Slip ratio against the faster of the two surfaces: 1 for a locked or a spinning wheel.
         const float surface = w->spin * radius;
-        hit.forward_slip = (surface - v_long) /
-                           std::max({std::abs(v_long), std::abs(surface), ref});
+        hit.forward_slip =
+            (surface - v_long) / std::max({std::abs(v_long), std::abs(surface), ref});
         const float slip_angle = std::atan2(v_lat, std::max(std::abs(v_long), ref));
         hit.sideways_slip = slip_angle;
         c.coming_long = glm::dot(coming, c.fwd);
@@ -227,7 +229,8 @@ void WorldImpl::run_body_wheels(BodyRecord& b, float dt) {
         // Along the wheel. First: can the brake (and the rolling resistance) hold the wheel
         // still while the tyre stops the contact?
         const float spun = w->spin + wc.motor_torque * dt / inertia;
-        const float hold = std::max(0.0f, wc.brake_torque) + def.rolling_resistance * c.load * radius;
+        const float hold =
+            std::max(0.0f, wc.brake_torque) + def.rolling_resistance * c.load * radius;
         const float stop_force = -(v_long + c.coming_long) / (dt * c.inv_long);
         float held_force = std::clamp(stop_force, -grip_long, grip_long);
         const bool skids = std::abs(stop_force) > grip_long && !slow;
@@ -260,7 +263,8 @@ void WorldImpl::run_body_wheels(BodyRecord& b, float dt) {
 
         // Sideways: the slip curve limits it, or the peak grip when nearly standing still.
         const float curve_lat = sc.evaluate(slip_angle) * sc.stiffness * c.load;
-        const float still = std::clamp(1.0f - speed / std::max(def.static_speed, 1e-3f), 0.0f, 1.0f);
+        const float still =
+            std::clamp(1.0f - speed / std::max(def.static_speed, 1e-3f), 0.0f, 1.0f);
         float cap_lat = std::max(0.0f, curve_lat + (grip_lat - curve_lat) * still);
 
         // Both within one friction ellipse of the two peaks.

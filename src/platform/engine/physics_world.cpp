@@ -23,21 +23,28 @@ void erase_value(std::vector<T*>& v, const T* x) {
     v.erase(std::remove(v.begin(), v.end(), x), v.end());
 }
 
-float max_abs(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+float max_abs(const Vec3& v) {
+    return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
 
 int group_mask(int group) {
     switch (group) {
-        case kGroupDynamic: return kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupMover;
+        case kGroupDynamic:
+            return kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupMover;
         case kGroupKinematic:
         case kGroupStatic:
-        case kGroupMover: return kGroupDynamic;
-        default: return 0;  // triggers find their overlaps themselves
+        case kGroupMover:
+            return kGroupDynamic;
+        default:
+            return 0;  // triggers find their overlaps themselves
     }
 }
 
 // Bullet multiplies the two sides' friction and restitution; the square roots make that a
 // geometric mean of ours.
-float combined_root(float v) { return std::sqrt(std::max(0.0f, v)); }
+float combined_root(float v) {
+    return std::sqrt(std::max(0.0f, v));
+}
 
 }  // namespace
 
@@ -60,7 +67,9 @@ Vec3 BodyRecord::object_position() const {
     return gl(tf.getOrigin()) - gl(tf.getRotation()) * com_rel;
 }
 
-Quat BodyRecord::object_rotation() const { return gl(body->getWorldTransform().getRotation()); }
+Quat BodyRecord::object_rotation() const {
+    return gl(body->getWorldTransform().getRotation());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Life of the world
@@ -304,7 +313,8 @@ void WorldImpl::build_shape(ColliderRecord& r) {
             r.volume = 0;
             break;
         }
-        case ShapeKind::None: break;
+        case ShapeKind::None:
+            break;
     }
     if (!r.shape) {
         r.shape = std::make_unique<btEmptyShape>();
@@ -330,7 +340,8 @@ void WorldImpl::detach(ColliderRecord& r) {
             if (r.in_bullet) world.removeCollisionObject(r.object.get());
             if (r.body) erase_value(r.body->followers, &r);
             break;
-        case Role::None: break;
+        case Role::None:
+            break;
     }
     r.in_bullet = false;
     r.role = Role::None;
@@ -388,9 +399,10 @@ void WorldImpl::resolve(ColliderRecord& r) {
     Collider& c = *r.collider;
     const bool mover = dynamic_cast<CharacterMover*>(&c) != nullptr;
     BodyRecord* body = mover ? nullptr : find_owner(c.transform());
-    const Role role = mover ? Role::Mover : c.is_trigger ? Role::Trigger
-                                          : body         ? Role::Child
-                                                         : Role::Static;
+    const Role role = mover          ? Role::Mover
+                      : c.is_trigger ? Role::Trigger
+                      : body         ? Role::Child
+                                     : Role::Static;
     ShapeDesc d;
     c.describe(d);
     if (body) d.convex = true;  // moving triangle soups do not collide reliably
@@ -506,8 +518,9 @@ void WorldImpl::rebuild_body(BodyRecord& b) {
         btVector3 local(0, 0, 0);
         if (r->volume > 0) r->shape->calculateLocalInertia(share, local);
         const glm::mat3 rm = glm::mat3_cast(r->rel_rot);
-        inertia += rm * glm::mat3(glm::vec3(local.x(), 0, 0), glm::vec3(0, local.y(), 0),
-                                  glm::vec3(0, 0, local.z())) *
+        inertia += rm *
+                   glm::mat3(glm::vec3(local.x(), 0, 0), glm::vec3(0, local.y(), 0),
+                             glm::vec3(0, 0, local.z())) *
                    glm::transpose(rm);
         inertia += share * (glm::dot(d, d) * glm::mat3(1.0f) - glm::outerProduct(d, d));
     }
@@ -534,8 +547,8 @@ void WorldImpl::rebuild_body(BodyRecord& b) {
     b.mass = b.drag = b.angular_drag = -1;
     b.gravity_mode = b.freeze = b.continuous = -1;
 
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                             btCollisionObject::CF_STATIC_OBJECT);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.kinematic) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         body.setCollisionFlags(flags);
@@ -594,7 +607,8 @@ void WorldImpl::apply_body_settings(BodyRecord& b) {
                        (rb.freeze_rotation_z ? 4 : 0);
     if (freeze != b.freeze) {
         b.freeze = freeze;
-        body.setAngularFactor(btVector3(freeze & 1 ? 0 : 1, freeze & 2 ? 0 : 1, freeze & 4 ? 0 : 1));
+        body.setAngularFactor(
+            btVector3(freeze & 1 ? 0 : 1, freeze & 2 ? 0 : 1, freeze & 4 ? 0 : 1));
     }
     const int continuous = rb.continuous ? 1 : 0;
     if (continuous != b.continuous) {
@@ -645,8 +659,9 @@ void WorldImpl::resolve_wheel(WheelRecord& w) {
         if (body) {
             body->wheels.push_back(&w);
             // Keep the body's wheels in registration order (front-left first, as built).
-            std::sort(body->wheels.begin(), body->wheels.end(),
-                      [](const WheelRecord* a, const WheelRecord* b) { return a->serial < b->serial; });
+            std::sort(
+                body->wheels.begin(), body->wheels.end(),
+                [](const WheelRecord* a, const WheelRecord* b) { return a->serial < b->serial; });
         }
     }
     if (!body) return;
@@ -664,23 +679,22 @@ void WorldImpl::resolve_wheel(WheelRecord& w) {
 
 void WorldImpl::sync(bool poses) {
     // Destroyed components read as gone at once, before their end-of-frame teardown.
-    {
-        std::vector<Collider*> dead;
-        for (ColliderRecord* r : colliders) {
-            if (!r->collider->alive()) dead.push_back(r->collider);
-        }
-        for (Collider* c : dead) remove_collider(c, false);
-        std::vector<Rigidbody*> dead_bodies;
-        for (BodyRecord* b : bodies) {
-            if (!b->rb->alive()) dead_bodies.push_back(b->rb);
-        }
-        for (Rigidbody* rb : dead_bodies) remove_body(rb);
-        std::vector<WheelCollider*> dead_wheels;
-        for (WheelRecord* w : wheels) {
-            if (!w->wheel->alive()) dead_wheels.push_back(w->wheel);
-        }
-        for (WheelCollider* w : dead_wheels) remove_wheel(w);
+    dead_colliders.clear();
+    for (ColliderRecord* r : colliders) {
+        if (!r->collider->alive()) dead_colliders.push_back(r->collider);
     }
+    for (Collider* c : dead_colliders) remove_collider(c, false);
+    std::vector<Rigidbody*> dead_bodies;
+    for (BodyRecord* b : bodies) {
+        if (!b->rb->alive()) dead_bodies.push_back(b->rb);
+    }
+    for (Rigidbody* rb : dead_bodies) remove_body(rb);
+    std::vector<WheelCollider*> dead_wheels;
+    for (WheelRecord* w : wheels) {
+        if (!w->wheel->alive()) dead_wheels.push_back(w->wheel);
+    }
+    for (WheelCollider* w : dead_wheels) remove_wheel(w);
+
     const bool restructure = structure_dirty;
     structure_dirty = false;
     for (BodyRecord* b : bodies) {
@@ -765,7 +779,8 @@ ColliderRecord* WorldImpl::record_of(const btCollisionObjectWrapper* w) {
 
 ColliderRecord* WorldImpl::record_of(const btCollisionObject* o, int child_index) {
     if (!o) return nullptr;
-    if (o->getUserIndex() == kUserCollider) return static_cast<ColliderRecord*>(o->getUserPointer());
+    if (o->getUserIndex() == kUserCollider)
+        return static_cast<ColliderRecord*>(o->getUserPointer());
     if (o->getUserIndex() != kUserBody) return nullptr;
     auto* b = static_cast<BodyRecord*>(o->getUserPointer());
     if (!b->compound) return nullptr;
@@ -947,17 +962,29 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::step(float dt) { impl_->step(dt); }
-void PhysicsWorld::reset() { impl_->reset(); }
+void PhysicsWorld::step(float dt) {
+    impl_->step(dt);
+}
+void PhysicsWorld::reset() {
+    impl_->reset();
+}
 
 void PhysicsWorld::set_gravity(const Vec3& g) {
     impl_->gravity = g;
     impl_->world.setGravity(physics_detail::bt(g));
 }
 
-Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
-WheelModelDef& PhysicsWorld::wheel_model() { return impl_->wheel_model; }
-int64_t PhysicsWorld::step_count() const { return impl_->step_index; }
-void PhysicsWorld::sync_transforms() { impl_->sync(true); }
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
+WheelModelDef& PhysicsWorld::wheel_model() {
+    return impl_->wheel_model;
+}
+int64_t PhysicsWorld::step_count() const {
+    return impl_->step_index;
+}
+void PhysicsWorld::sync_transforms() {
+    impl_->sync(true);
+}
 
 }  // namespace pitlane
