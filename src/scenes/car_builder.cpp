@@ -43,7 +43,22 @@ WheelFrictionCurve tyre(WheelFrictionCurve curve, float grip) {
     return curve;
 }
 
+std::vector<std::pair<std::string, CarPart>>& car_parts() {
+    static std::vector<std::pair<std::string, CarPart>> parts;
+    return parts;
+}
+
 }  // namespace
+
+void add_car_part(const std::string& name, CarPart part) {
+    for (auto& [n, p] : car_parts()) {
+        if (n == name) {
+            p = std::move(part);
+            return;
+        }
+    }
+    car_parts().emplace_back(name, std::move(part));
+}
 
 void build_car(SceneObject& root, const CarSpec& spec) {
     // Bodywork: the body box above the clearance, the cabin on top of it, a little back.
@@ -109,6 +124,9 @@ void build_car(SceneObject& root, const CarSpec& spec) {
     // uses, so the template's values read back exactly as they were given.
     wheel_tuning::apply(car, spec.wheels);
     car->capture_factory_values();
+    for (const auto& [name, part] : car_parts()) {
+        if (part) part(root, spec);
+    }
 }
 
 void build_flat_ground(Engine& engine, float length_m, float width_m) {

@@ -5,6 +5,7 @@
 // between the wheels, so a car placed at a point on the road stands on it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class SceneObject;
 namespace pitlane::scenes {
 
 struct CarSpec {
+    int catalogue_index = 0;    // position in the catalogue: the car id of its item holders
     std::string template_name;  // engine template; its copies are "<name>(Clone)"
     std::string display_name;   // shown under the car in the showroom
     int price = 25000;
@@ -59,8 +61,15 @@ struct CarSpec {
     float fuel_tank_capacity = 60;  // litres
 };
 
-// Builds the car under `root` (the template's fresh object).
+// Builds the car under `root` (the template's fresh object), then adds the car parts.
 void build_car(SceneObject& root, const CarSpec& spec);
+
+// A part that another subsystem puts on every car template (its visible meshes, the cosmetic
+// item holders, the paint loader), so that those stay in their own folders. Parts run at the end
+// of build_car, after the VehicleController and the wheels exist, in the order they were added;
+// adding a name again replaces that part.
+using CarPart = std::function<void(SceneObject& root, const CarSpec& spec)>;
+void add_car_part(const std::string& name, CarPart part);
 
 // A flat test ground with its top at y = 0: `width_m` across x (centred on 0) and reaching from
 // z = -100 to `length_m` along z. Made of 100 m tiles, since long thin rays against one huge

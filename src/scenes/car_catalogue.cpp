@@ -159,6 +159,7 @@ std::vector<CarSpec> make_catalogue() {
     tempest.fuel_tank_capacity = 75;
     cars.push_back(tempest);
 
+    for (size_t i = 0; i < cars.size(); ++i) cars[i].catalogue_index = static_cast<int>(i);
     return cars;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/vehicle/wheel_tuning.h"
 #include "vehicle/vehicle_fixture.h"
 
 using namespace pitlane;
@@ -155,6 +156,33 @@ TEST(VehicleController, UpgradeValuesTakeEffectWithinTheCarsLimits) {
     f.seconds(0.05);
     EXPECT_EQ(car->max_speed_kmh, car->factory().max_speed_kmh);
     EXPECT_EQ(car->brake_torque, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VehicleController, CustomizationModeHoldsTheCarAndShowsTheNewGeometry) {
+    VehicleFixture f;
+    VehicleController* car = f.spawn(1);
+    wheel_tuning::set_customization_mode(car, true);
+    f.hold(car, 1, 0, 1);
+    f.seconds(2);
+    EXPECT_LT(glm::length(car->transform().position()), 0.1f);
+    // A wider front track and more camber show on the wheel models at once.
+    VehicleWheel& fl = car->wheel(WheelPosition::FrontLeft);
+    const Vec3 before = fl.model->transform().position();
+    wheel_tuning::set_front_offset(car, 0.1f);
+    wheel_tuning::set_front_camber(car, -8);
+    f.seconds(0.1);
+    const Vec3 after = fl.model->transform().position();
+    EXPECT_NEAR(glm::dot(after - before, car->transform().right()), -0.1f, 0.01f);
+    const Vec3 wheel_up = fl.model->transform().up();
+    EXPECT_NEAR(glm::degrees(std::acos(glm::dot(wheel_up, car->transform().up()))), 8, 0.5f);
+    EXPECT_GT(glm::dot(wheel_up, car->transform().right()), 0) << "top leans in, towards +x";
+
+    wheel_tuning::set_customization_mode(car, false);
+    EXPECT_GT(f.run_until([&] { return car->speed_kmh() > 20; }, 10), 0);
 }
 
 }  // namespace

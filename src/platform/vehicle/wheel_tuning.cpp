@@ -174,4 +174,8 @@ void reset(VehicleController* car, const VehicleController* template_car) {
     apply(car, read(template_car));
 }
 
+void set_customization_mode(VehicleController* car, bool on) {
+    if (car) car->set_customization_mode(on);
+}
+
 }  // namespace pitlane::wheel_tuning

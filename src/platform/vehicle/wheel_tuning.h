@@ -83,5 +83,8 @@ void load(VehicleController* car);
 void reset(VehicleController* car, const WheelTuning& template_values);
 void reset(VehicleController* car, const VehicleController* template_car);
 
+// The tuning screen's customization mode on the car (see VehicleController).
+void set_customization_mode(VehicleController* car, bool on);
+
 }  // namespace wheel_tuning
 }  // namespace pitlane

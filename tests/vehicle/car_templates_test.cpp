@@ -1,0 +1,101 @@
+// The car templates: one builder, six distinct cars, named parts, extra parts from other
+// subsystems, and the package's single-instance base.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/vehicle/vehicle_singleton.h"
+#include "vehicle/vehicle_fixture.h"
+
+using namespace pitlane;
+using pitlane::testing::VehicleFixture;
+
+namespace {
+
+TEST(VehicleTemplates, SixDistinctCarsWithNamedBodyAndWheels) {
+    VehicleFixture f;
+    const auto& cars = scenes::car_catalogue();
+    ASSERT_GE(cars.size(), 6u);
+    std::set<std::string> names;
+    std::set<float> masses, tops, grips, lengths;
+    for (size_t i = 0; i < cars.size(); ++i) {
+        const scenes::CarSpec& spec = cars[i];
+        EXPECT_EQ(spec.catalogue_index, static_cast<int>(i));
+        names.insert(spec.template_name);
+        masses.insert(spec.mass_kg);
+        tops.insert(spec.max_speed_kmh);
+        grips.insert(spec.grip);
+        lengths.insert(spec.body_size_m.z);
+
+        VehicleController* car = f.spawn(static_cast<int>(i), {10.0f * i, 0, 0});
+        SceneObject& root = car->object();
+        for (const char* part : {"Body", "Cabin", "Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR",
+                                 "Wheel_FL_Model", "Wheel_RR_Model"}) {
+            EXPECT_NE(find_descendant(root, part), nullptr) << spec.template_name << " " << part;
+        }
+        EXPECT_TRUE(car->has_wheels());
+        EXPECT_EQ(car->max_speed_kmh, spec.max_speed_kmh);
+        EXPECT_EQ(car->factory().wheels, spec.wheels);
+        EXPECT_EQ(car->body()->mass, spec.mass_kg);
+    }
+    EXPECT_EQ(names.size(), cars.size());
+    EXPECT_EQ(masses.size(), cars.size());
+    EXPECT_EQ(tops.size(), cars.size());
+    EXPECT_GE(grips.size(), 5u);
+    EXPECT_GE(lengths.size(), 4u);
+}
+
+TEST(VehicleTemplates, EveryCarStandsLevelOnItsWheelsWherePlaced) {
+    VehicleFixture f;
+    for (int i = 0; i < static_cast<int>(scenes::car_catalogue().size()); ++i) {
+        VehicleController* car = f.spawn(i, {10.0f * i, 0, 0});
+        f.seconds(1.5);
+        EXPECT_EQ(car->grounded_wheel_count(), 4);
+        EXPECT_NEAR(car->transform().position().y, 0, 0.06f);
+        EXPECT_GT(car->transform().up().y, 0.999f);
+        for (const VehicleWheel& w : car->wheels) {
+            const float c = w.collider->suspension_compression();
+            EXPECT_GT(c, 0.3f);
+            EXPECT_LT(c, 0.7f) << "rests mid-travel, room to move both ways";
+        }
+    }
+}
+
+TEST(VehicleTemplates, PartsFromOtherSubsystemsGoOnEveryCar) {
+    scenes::add_car_part("test-badge", [](SceneObject& root, const scenes::CarSpec& spec) {
+        root.engine().create_object("Badge" + std::to_string(spec.catalogue_index),
+                                    &root.transform());
+    });
+    scenes::add_car_part("test-badge", [](SceneObject& root, const scenes::CarSpec& spec) {
+        root.engine().create_object("Plate" + std::to_string(spec.catalogue_index),
+                                    &root.transform());
+    });
+    VehicleFixture f;
+    VehicleController* car = f.spawn(3);
+    EXPECT_NE(find_descendant(car->object(), "Plate3"), nullptr);
+    EXPECT_EQ(find_descendant(car->object(), "Badge3"), nullptr) << "replaced, not added";
+    scenes::add_car_part("test-badge", nullptr);
+}
+
+class Screen : public VehicleSingleton<Screen> {
+  public:
+    int created = 0;
+
+  protected:
+    void on_instance_create() override { ++created; }
+};
+
+TEST(VehicleTemplates, SingleInstanceBaseKeepsTheFirstCopy) {
+    VehicleFixture f;
+    Screen* first = f.engine.create_object("A")->add<Screen>();
+    SceneObject* b = f.engine.create_object("B");
+    b->add<Screen>();
+    f.engine.frame();
+    EXPECT_EQ(Screen::Instance(), first);
+    EXPECT_EQ(first->created, 1);
+    EXPECT_EQ(b->get<Screen>(), nullptr);
+    first->object().destroy();
+    EXPECT_EQ(Screen::Instance(), nullptr);
+}
+
+}  // namespace
