@@ -181,7 +181,10 @@ void VehicleController::sanitize_settings() {
         clamp_or(max_engine_torque, 0, kMaxEngineTorque, factory_.max_engine_torque);
     brake_torque = clamp_or(brake_torque, 0, kMaxBrakeTorque, factory_.brake_torque);
     fuel_tank_capacity = clamp_or(fuel_tank_capacity, 0, 1e6f, factory_.fuel_tank_capacity);
+    max_rpm = clamp_or(max_rpm, 1000, 20000, 7000);
+    idle_rpm = clamp_or(idle_rpm, 0, 0.5f * max_rpm, 900);
     if (gear_ratios.empty()) gear_ratios = {1.0f};
+    for (float& ratio : gear_ratios) ratio = clamp_or(ratio, 0.1f, 20, 1);
     throttle_input = clamp_or(throttle_input, 0, 1, 0);
     brake_input = clamp_or(brake_input, 0, 1, 0);
     handbrake_input = clamp_or(handbrake_input, 0, 1, 0);

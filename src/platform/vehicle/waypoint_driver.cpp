@@ -157,7 +157,8 @@ float WaypointDriver::corner_speed_limit(float speed) const {
     // Every bend within braking reach (plus a margin) caps the speed now: the bend's own speed,
     // raised by what braking can shed over the distance to it.
     const float reach = speed * speed / (2 * braking_decel) + 30.0f;
-    const float grip = corner_accel * std::min(skill, 1.15f);
+    // Grippier tyres take a bend faster; a driver above skill 1 dares a little more.
+    const float grip = corner_accel * tyre_grip_ * std::min(skill, 1.15f);
     float limit = kInfinity;
     const int n = static_cast<int>(path_.size());
     // Distance from the car to the end of its present segment, then segment by segment on.
@@ -390,6 +391,9 @@ void WaypointDriver::on_physics_step() {
         return;
     }
     const float dt = time().delta_time;
+    if (WheelCollider* front = car->wheel(WheelPosition::FrontLeft).collider.get()) {
+        tyre_grip_ = std::clamp(front->sideways_friction.stiffness, 0.3f, 2.0f);
+    }
     track_progress(car->transform().position());
     if (finished_) {
         car->throttle_input = car->brake_input = car->steer_input = 0;

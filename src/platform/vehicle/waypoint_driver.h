@@ -95,6 +95,7 @@ class WaypointDriver : public Component {
     float off_path_m_ = 0;
     bool finished_ = false;
     float desired_speed_ms_ = 0;
+    float tyre_grip_ = 1;      // the car's tyre stiffness, read every step
     float lane_offset_m_ = 0;  // sideways shift of the pursuit point, to pass a car
 
     float stuck_s_ = 0;      // seconds of throttle without moving
