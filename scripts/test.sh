@@ -9,4 +9,6 @@ cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITLA
 cmake --build "$root/build/test" -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The window and GL tests load system libraries that keep some memory until exit on purpose.
+export LSAN_OPTIONS=suppressions="$root/tests/lsan.supp"
 ctest --test-dir "$root/build/test" -j"$(nproc)" --output-on-failure --timeout 600

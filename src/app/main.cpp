@@ -67,7 +67,10 @@ int run_game(const app::Options& o) {
         window = app::open_window(engine, o, why);
         if (!window) log_info("Running headless: " + why);
     }
-    if (window) engine.set_backend(window.get());
+    if (window) {
+        engine.set_backend(window.get());
+        engine.set_headless(false);
+    }
 
     engine.load_scene_now(start);
     std::signal(SIGINT, on_signal);

@@ -99,6 +99,18 @@ public:
 
     bool save_screenshot(const std::string& path) override { return renderer_->save_png(path); }
 
+    bool read_screen(ScreenImage& out) override {
+        std::vector<uint8_t> bottom_up = renderer_->read_pixels(out.width, out.height);
+        if (bottom_up.empty()) return false;
+        const size_t row = static_cast<size_t>(out.width) * 4;
+        out.rgba.resize(bottom_up.size());
+        for (int y = 0; y < out.height; ++y) {
+            std::copy_n(bottom_up.begin() + static_cast<long>(row * static_cast<size_t>(out.height - 1 - y)),
+                        row, out.rgba.begin() + static_cast<long>(row * static_cast<size_t>(y)));
+        }
+        return true;
+    }
+
 private:
     void quiet(Engine& engine) {
         if (audio_) audio_->update(engine.service<AudioMixer>(), {0, 0, 0}, true);

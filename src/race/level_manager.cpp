@@ -31,7 +31,8 @@ TimedRoutine LevelManager::StartLevel() {
     log_info(std::to_string(prefs().get_int(keys::kLevelId)));
     isFinished = false;
     audiosoruce = object().get<AudioSource>();
-    Checkpointfinish = object().get_in_children<CheckpointFinish>();
+    // The finish waits hidden until the checkpoint chain is done.
+    Checkpointfinish = object().get_in_children<CheckpointFinish>(true);
     aicars.clear();
     for (VehicleController* car : object().get_all_in_children<VehicleController>()) {
         car->can_control = false;

@@ -215,6 +215,7 @@ SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, fl
     label->transform().set_local_position({0, 2.4f, 0});
     auto* text = label->add<WorldText>();
     text->font_size = 48;
+    text->character_size = 0.014f;  // about 0.7 m tall letters over the car
     text->face_camera = true;
     text->color = {1, 0.85f, 0.2f, 1};
     return car;
@@ -253,33 +254,42 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const Shared
     // Both chains over the whole race (every lap), ending at the finish line.
     const size_t n = path.points.size();
     const size_t laps = def.closed ? static_cast<size_t>(std::max(1, def.laps)) : 1;
-    const size_t finish_at = def.closed ? laps * n + 3 : n - 3;
+    // Distances along the race in path samples from the grid; a sprint's finish sits a little
+    // before the end of its road proper.
+    const size_t finish_at = def.closed ? laps * n + 3 : path.end_index - path.start_index - 2;
+    const size_t s0 = path.start_index;
 
-    SceneObject* finish = trigger_gate(e, level, "Finish", path, finish_at, def.road_width_m);
+    SceneObject* finish = trigger_gate(e, level, "Finish", path, s0 + finish_at, def.road_width_m);
     finish->add<CheckpointFinish>();
     build_finish_banner(e, finish, def.road_width_m);
 
     SceneObject* chain = e.create_object("Checkpoints", &level->transform());
     std::vector<CheckpointSystem*> checkpoints;
     for (size_t k = kCheckpointEvery; k + 10 <= finish_at; k += kCheckpointEvery) {
-        SceneObject* gate = trigger_gate(e, chain, "Checkpoint", path, k, def.road_width_m);
+        SceneObject* gate = trigger_gate(e, chain, "Checkpoint", path, s0 + k, def.road_width_m);
         auto* cs = gate->add<CheckpointSystem>();
         cs->aiCar01 = &ai1->transform();
         cs->aiCar02 = &ai2->transform();
         cs->CarplayerText = hud.player_rank;
         cs->Car01Text = ai1->transform().find("RankLabel")->object().get<WorldText>();
         cs->Car02Text = ai2->transform().find("RankLabel")->object().get<WorldText>();
-        if (!checkpoints.empty()) checkpoints.back()->NextCheckPoint = gate;
+        if (!checkpoints.empty()) {
+            checkpoints.back()->NextCheckPoint = gate;
+            // Built hidden: a checkpoint hides its next one on its first frame, but one that
+            // is hidden before its own first frame would leave the one after it showing.
+            gate->set_active(false);
+        }
         checkpoints.push_back(cs);
     }
     checkpoints.back()->NextCheckPoint = finish;  // the finish shows once the chain is done
+    finish->set_active(false);
 
     SceneObject* positions = e.create_object("Positions", &level->transform());
     SceneObject* end = e.create_object("PositionsEnd", &positions->transform());
     std::vector<PositionManager*> markers;
     for (size_t k = kPositionEvery;; k += kPositionEvery) {
         const size_t at = std::min(k, finish_at);
-        SceneObject* gate = trigger_gate(e, positions, "Position", path, at, def.road_width_m);
+        SceneObject* gate = trigger_gate(e, positions, "Position", path, s0 + at, def.road_width_m);
         auto* pm = gate->add<PositionManager>();
         pm->AI = {Ref<SceneObject>(ai1), Ref<SceneObject>(ai2)};
         pm->Player_posText = hud.player_position;

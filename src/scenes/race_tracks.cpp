@@ -8,6 +8,8 @@ namespace pitlane::scenes {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+constexpr int kApronPoints = 10;   // behind a sprint's grid
+constexpr int kRunOffPoints = 20;  // past a sprint's end
 
 // Right of a direction of travel in our left-handed, y-up space: +z forward has +x right.
 Vec3 right_of(const Vec3& t) {
@@ -103,10 +105,26 @@ TrackPath build_track_path(const TrackDef& def, float spacing_m) {
                            std::sin(2 * kPi * static_cast<float>(def.crests) * u) * 0.5f +
                            def.hill_m * envelope * envelope * 0.5f;
     }
-    path.tangents.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const Vec3 prev = (i > 0 || !def.closed) ? path.points[i > 0 ? i - 1 : 0] : path.points[n - 1];
-        const Vec3 next = (i + 1 < n || !def.closed) ? path.points[std::min(i + 1, n - 1)] : path.points[0];
+    if (!def.closed) {
+        // Aprons: straight road behind the grid and past the end.
+        const Vec3 back = glm::normalize(path.points[0] - path.points[1]);
+        const Vec3 on = glm::normalize(path.points[n - 1] - path.points[n - 2]);
+        std::vector<Vec3> before;
+        for (int i = kApronPoints; i >= 1; --i) before.push_back(path.points[0] + back * (spacing_m * i));
+        const Vec3 last = path.points[n - 1];
+        for (int i = 1; i <= kRunOffPoints; ++i) path.points.push_back(last + on * (spacing_m * i));
+        path.points.insert(path.points.begin(), before.begin(), before.end());
+        path.start_index = kApronPoints;
+        path.end_index = kApronPoints + n - 1;
+    } else {
+        path.end_index = n - 1;
+    }
+    const size_t total = path.points.size();
+    path.tangents.resize(total);
+    for (size_t i = 0; i < total; ++i) {
+        const size_t m = total;
+        const Vec3 prev = (i > 0 || !def.closed) ? path.points[i > 0 ? i - 1 : 0] : path.points[m - 1];
+        const Vec3 next = (i + 1 < m || !def.closed) ? path.points[std::min(i + 1, m - 1)] : path.points[0];
         const Vec3 t = next - prev;
         path.tangents[i] = glm::length(t) > 1e-6f ? glm::normalize(t) : Vec3(0, 0, 1);
     }
@@ -159,11 +177,13 @@ float tightest_radius(const TrackPath& path) {
 }
 
 const std::vector<TrackDef>& race_tracks() {
-    // Time limits leave a driver as quick as the computer cars well inside the clock.
+    // Time limits: about one and a half times what a driver as quick as the computer cars
+    // needs, so a good driver has room to spare and a slow one runs out. The first level is
+    // kinder, so that a beginner can still finish it.
     static const std::vector<TrackDef> tracks = [] {
         std::vector<TrackDef> t;
         auto loop = [&](std::string name, int laps, float r, float swell, int lobes, float phase,
-                        float stretch, float hill, int crests, float minutes) {
+                        float stretch, float hill, int crests, float minutes, float seconds) {
             TrackDef d;
             d.name = std::move(name);
             d.closed = true;
@@ -176,10 +196,11 @@ const std::vector<TrackDef>& race_tracks() {
             d.hill_m = hill;
             d.crests = crests;
             d.dakika = minutes;
+            d.saniye = seconds;
             t.push_back(d);
         };
         auto sprint = [&](std::string name, std::vector<SprintPiece> pieces, float hill, int crests,
-                          float minutes) {
+                          float minutes, float seconds) {
             TrackDef d;
             d.name = std::move(name);
             d.closed = false;
@@ -187,20 +208,21 @@ const std::vector<TrackDef>& race_tracks() {
             d.hill_m = hill;
             d.crests = crests;
             d.dakika = minutes;
+            d.saniye = seconds;
             t.push_back(d);
         };
-        loop("Harbour Oval", 2, 110, 0.0f, 0, 0, 1.8f, 0, 1, 1);
-        loop("Pine Loop", 1, 150, 0.18f, 3, 30, 1.0f, 6, 2, 1);
-        sprint("Canyon Run", {{60, 60, 90}, {80, -90, 70}, {120, 70, 80}, {60, -40, 100}, {150, 0, 60}}, 10, 2, 1);
-        loop("Lakeside", 1, 170, 0.22f, 4, 0, 1.1f, 4, 3, 1);
-        loop("Twin Hills", 2, 120, 0.15f, 2, 60, 1.3f, 12, 2, 2);
-        sprint("Coast Road", {{80, 45, 120}, {100, -70, 90}, {60, 80, 70}, {120, -50, 110}, {80, 30, 90}, {120, 0, 60}}, 8, 3, 2);
-        loop("Cloverleaf", 1, 180, 0.28f, 3, 90, 1.0f, 5, 3, 2);
-        loop("Quarry", 2, 150, 0.11f, 5, 10, 1.0f, 9, 4, 2);
-        sprint("Mountain Pass", {{50, 90, 60}, {70, -110, 55}, {90, 100, 60}, {60, -80, 65}, {100, 60, 80}, {80, -45, 90}, {100, 0, 60}}, 18, 3, 2);
-        loop("Grand Circuit", 2, 210, 0.25f, 4, 45, 1.2f, 10, 3, 3);
-        sprint("Valley Sprint", {{120, 30, 150}, {150, -60, 110}, {100, 75, 90}, {140, -80, 100}, {120, 50, 120}, {160, 0, 60}}, 14, 4, 2);
-        loop("Champions Ring", 2, 190, 0.13f, 5, 20, 1.15f, 12, 4, 3);
+        loop("Harbour Oval", 2, 110, 0.0f, 0, 0, 1.8f, 0, 1, 1, 59);
+        loop("Pine Loop", 1, 150, 0.18f, 3, 30, 1.0f, 6, 2, 1, 0);
+        sprint("Canyon Run", {{60, 60, 90}, {80, -90, 70}, {120, 70, 80}, {60, -40, 100}, {150, 0, 60}}, 10, 2, 0, 51);
+        loop("Lakeside", 1, 170, 0.22f, 4, 0, 1.1f, 4, 3, 1, 26);
+        loop("Twin Hills", 2, 120, 0.15f, 2, 60, 1.3f, 12, 2, 1, 34);
+        sprint("Coast Road", {{80, 45, 120}, {100, -70, 90}, {60, 80, 70}, {120, -50, 110}, {80, 30, 90}, {120, 0, 60}}, 8, 3, 0, 57);
+        loop("Cloverleaf", 1, 180, 0.28f, 3, 90, 1.0f, 5, 3, 1, 17);
+        loop("Quarry", 2, 150, 0.11f, 5, 10, 1.0f, 9, 4, 2, 16);
+        sprint("Mountain Pass", {{50, 90, 60}, {70, -110, 55}, {90, 100, 60}, {60, -80, 65}, {100, 60, 80}, {80, -45, 90}, {100, 0, 60}}, 18, 3, 1, 11);
+        loop("Grand Circuit", 2, 210, 0.25f, 4, 45, 1.2f, 10, 3, 3, 23);
+        sprint("Valley Sprint", {{120, 30, 150}, {150, -60, 110}, {100, 75, 90}, {140, -80, 100}, {120, 50, 120}, {160, 0, 60}}, 14, 4, 1, 9);
+        loop("Champions Ring", 2, 190, 0.13f, 5, 20, 1.15f, 12, 4, 2, 52);
         return t;
     }();
     return tracks;

@@ -48,7 +48,11 @@ struct TrackPath {
     std::vector<Vec3> points;
     std::vector<Vec3> tangents;  // unit, along the direction of travel
     bool closed = true;
-    float length_m = 0;
+    float length_m = 0;          // of one lap, or from the start to the finish of a sprint
+    // Sprints run on past both ends (an apron behind the grid, a run-off after the finish),
+    // so that no car drops off the end of the road; the grid is then not the first point.
+    size_t start_index = 0;
+    size_t end_index = 0;  // the last point of the race proper
 };
 
 const std::vector<TrackDef>& race_tracks();

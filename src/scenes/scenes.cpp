@@ -4,6 +4,7 @@
 #include "scenes/car_catalogue.h"
 #include "scenes/garage_scene.h"
 #include "scenes/race_scene.h"
+#include "scenes/sound_bank.h"
 #include "scenes/startup_scene.h"
 
 namespace pitlane::scenes {
@@ -11,6 +12,7 @@ namespace pitlane::scenes {
 void register_all(Engine& engine) {
     // The car templates and the vehicle list serve every scene.
     register_car_templates(engine);
+    register_sound_bank(engine);
     engine.register_scene("Startup", build_startup);
     engine.register_scene("0bMainMenu", build_garage);
     engine.register_scene("Race", build_race);

@@ -19,9 +19,12 @@ TEST(RaceTracks, TwelveDrivableTracks) {
         ASSERT_GT(path.points.size(), 50u);
         closed += def.closed;
         // The grid: the origin, heading +z, level.
-        EXPECT_NEAR(glm::length(path.points[0]), 0, 0.5f);
-        EXPECT_GT(path.tangents[0].z, 0.98f);
-        EXPECT_NEAR(path.points[1].y, 0, 0.2f);
+        const size_t grid = path.start_index;
+        EXPECT_NEAR(glm::length(path.points[grid]), 0, 0.5f);
+        EXPECT_GT(path.tangents[grid].z, 0.98f);
+        EXPECT_NEAR(path.points[grid + 1].y, 0, 0.2f);
+        // Road behind the grid, so that no wheel of a car on the grid hangs off its end.
+        if (!def.closed) EXPECT_GE(grid, 5u);
         EXPECT_GE(tightest_radius(path), 30.0f);
         const float race_m = path.length_m * static_cast<float>(def.laps);
         EXPECT_GT(race_m, 700.0f);

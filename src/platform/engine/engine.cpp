@@ -102,6 +102,12 @@ void Engine::frame(double real_dt) {
     in_frame_ = false;
 }
 
+bool Engine::capture_screen(ScreenImage& out) {
+    if (backend_ && backend_->read_screen(out)) return true;
+    log_error("There is no screen to read: the game runs headless");
+    return false;
+}
+
 void Engine::run_frames(int n, double real_dt) {
     for (int i = 0; i < n && !quit_requested(); ++i) frame(real_dt);
 }

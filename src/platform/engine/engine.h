@@ -39,6 +39,13 @@ class PrefsStore;
 class PhysicsWorld;
 class Engine;
 
+// The picture on the screen, read back: rows from the top, 4 bytes (RGBA) a pixel.
+struct ScreenImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
 // Window, devices and drawing; the headless run uses none.
 class Backend {
 public:
@@ -47,6 +54,8 @@ public:
     virtual void render(Engine&) {}
     virtual void present(Engine&) {}
     virtual bool quit_requested() const { return false; }
+    // The last presented frame; false when there is no screen to read.
+    virtual bool read_screen(ScreenImage&) { return false; }
 };
 
 // Something the engine keeps for the whole run and tells about frames and scene changes
@@ -102,6 +111,9 @@ public:
     void quit() { quit_ = true; }
     bool quit_requested() const { return quit_ || (backend_ && backend_->quit_requested()); }
     bool headless() const { return config_.headless; }
+    void set_headless(bool h) { config_.headless = h; }
+    // Reads the screen (the last presented frame); false, with one error line, when headless.
+    bool capture_screen(ScreenImage& out);
     const EngineConfig& config() const { return config_; }
 
     // ---- services ----
