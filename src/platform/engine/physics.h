@@ -284,7 +284,10 @@ struct WheelModelDef {
 // `suspension_distance` below it. Each step, after every component's on_physics_step, the
 // world casts the wheel's ray, pushes the body up at the contact with the spring and damper,
 // spins the wheel from motor torque / brake torque / ground, and applies the tyre forces
-// (slip curves above, combined within the peak grip) to the body at the contact.
+// (slip curves above, combined within the peak grip) to the body at the contact. Holding
+// still (brake, or nearly stopped sideways) cancels what gravity would add, so a parked car
+// does not creep. More torque than the tyre can pass on spins the wheel past its peak grip,
+// down to the asymptote: drivers keep torque within the grip (traction control) to keep it.
 class WheelCollider : public Component {
   public:
     ~WheelCollider() override;

@@ -409,7 +409,11 @@ void WorldImpl::resolve(ColliderRecord& r) {
     const Vec3 scale = c.transform().lossy_scale();
     const bool reshape = !r.shape || !(d == r.desc) || scale != r.scale;
     if (!reshape && role == r.role && body == r.body) {
-        if (r.role != Role::Child) push_collider_pose(r);
+        if (r.role != Role::Child) {
+            push_collider_pose(r);
+        } else if (chain_key(&c.transform(), &body->rb->transform()) != r.key) {
+            body->dirty = true;  // moved on its body: the compound is laid out again
+        }
         return;
     }
     detach(r);
