@@ -60,39 +60,38 @@ void add_car_part(const std::string& name, CarPart part) {
     car_parts().emplace_back(name, std::move(part));
 }
 
-void build_car(SceneObject& root, const CarSpec& spec) {
+void build_car(SceneObject& root, const CarDef& def) {
     // Bodywork: the body box above the clearance, the cabin on top of it, a little back.
-    const float body_mid = spec.ground_clearance_m + spec.body_size_m.y * 0.5f;
+    const float body_mid = def.ground_clearance_m + def.body_size_m.y * 0.5f;
     SceneObject* body = child(root, "Body", {0, body_mid, 0});
-    add_box(*body, spec.body_size_m);
-    const float cabin_mid =
-        spec.ground_clearance_m + spec.body_size_m.y + spec.cabin_size_m.y * 0.5f;
-    SceneObject* cabin = child(root, "Cabin", {0, cabin_mid, -spec.cabin_back_m});
-    add_box(*cabin, spec.cabin_size_m);
+    add_box(*body, def.body_size_m);
+    const float cabin_mid = def.ground_clearance_m + def.body_size_m.y + def.cabin_size_m.y * 0.5f;
+    SceneObject* cabin = child(root, "Cabin", {0, cabin_mid, -def.cabin_back_m});
+    add_box(*cabin, def.cabin_size_m);
 
     root.add_configured<Rigidbody>([&](Rigidbody& rb) {
-        rb.mass = spec.mass_kg;
+        rb.mass = def.mass_kg;
         rb.drag = 0;  // the controller does the air drag
         rb.angular_drag = 0.1f;
         rb.continuous = true;
-        rb.set_center_of_mass({0, spec.centre_of_mass_height_m, 0});
+        rb.set_center_of_mass({0, def.centre_of_mass_height_m, 0});
     });
 
     VehicleController* car = root.add_configured<VehicleController>([&](VehicleController& c) {
-        c.max_speed_kmh = spec.max_speed_kmh;
-        c.max_engine_torque = spec.max_engine_torque;
-        c.brake_torque = spec.brake_torque;
-        c.gear_ratios = spec.gear_ratios;
-        c.final_drive = spec.final_drive;
-        c.max_rpm = spec.max_rpm;
-        c.drive = spec.drive;
-        c.drag_coefficient = spec.drag_coefficient;
-        c.downforce_coefficient = spec.downforce_coefficient;
-        c.max_steer_angle_deg = spec.max_steer_angle_deg;
-        c.high_speed_steer_angle_deg = spec.high_speed_steer_angle_deg;
-        c.anti_roll = spec.anti_roll;
-        c.fuel_tank_capacity = spec.fuel_tank_capacity;
-        c.fuel_tank = spec.fuel_tank_capacity;
+        c.max_speed_kmh = def.max_speed_kmh;
+        c.max_engine_torque = def.max_engine_torque;
+        c.brake_torque = def.brake_torque;
+        c.gear_ratios = def.gear_ratios;
+        c.final_drive = def.final_drive;
+        c.max_rpm = def.max_rpm;
+        c.drive = def.drive;
+        c.drag_coefficient = def.drag_coefficient;
+        c.downforce_coefficient = def.downforce_coefficient;
+        c.max_steer_angle_deg = def.max_steer_angle_deg;
+        c.high_speed_steer_angle_deg = def.high_speed_steer_angle_deg;
+        c.anti_roll = def.anti_roll;
+        c.fuel_tank_capacity = def.fuel_tank_capacity;
+        c.fuel_tank = def.fuel_tank_capacity;
     });
 
     // Wheels: the suspension top sits half the travel above a wheel standing on the ground at
@@ -100,32 +99,32 @@ void build_car(SceneObject& root, const CarSpec& spec) {
     // compresses it to that half: the car stands level on its wheels where it is placed.
     for (const WheelPlace& place : kWheels) {
         const bool front = place.along > 0;
-        const float travel = front ? spec.wheels.front_suspension_distance_m
-                                   : spec.wheels.rear_suspension_distance_m;
-        const Vec3 mount{place.side * spec.track_m * 0.5f, spec.wheel_radius_m + 0.5f * travel,
-                         place.along * spec.wheelbase_m * 0.5f};
+        const float travel =
+            front ? def.wheels.front_suspension_distance_m : def.wheels.rear_suspension_distance_m;
+        const Vec3 mount{place.side * def.track_m * 0.5f, def.wheel_radius_m + 0.5f * travel,
+                         place.along * def.wheelbase_m * 0.5f};
         SceneObject* w = child(root, place.name, mount);
         WheelCollider* wc = w->add_configured<WheelCollider>([&](WheelCollider& c) {
-            c.radius = spec.wheel_radius_m;
-            c.mass = spec.wheel_mass_kg;
+            c.radius = def.wheel_radius_m;
+            c.mass = def.wheel_mass_kg;
             c.suspension_distance = travel;
-            c.suspension_spring.spring = front ? spec.wheels.front_spring : spec.wheels.rear_spring;
-            c.suspension_spring.damper = front ? spec.wheels.front_damper : spec.wheels.rear_damper;
-            const float sag = spec.mass_kg * 0.25f * 9.81f / c.suspension_spring.spring;
+            c.suspension_spring.spring = front ? def.wheels.front_spring : def.wheels.rear_spring;
+            c.suspension_spring.damper = front ? def.wheels.front_damper : def.wheels.rear_damper;
+            const float sag = def.mass_kg * 0.25f * 9.81f / c.suspension_spring.spring;
             c.suspension_spring.target_position = std::clamp(0.5f - sag / travel, 0.0f, 0.5f);
-            c.forward_friction = tyre(c.forward_friction, spec.grip);
-            c.sideways_friction = tyre(c.sideways_friction, spec.grip);
+            c.forward_friction = tyre(c.forward_friction, def.grip);
+            c.sideways_friction = tyre(c.sideways_friction, def.grip);
         });
         SceneObject* model = child(root, (std::string(place.name) + "_Model").c_str(),
-                                   {mount.x, spec.wheel_radius_m, mount.z});
+                                   {mount.x, def.wheel_radius_m, mount.z});
         car->set_wheel(place.pos, wc, model);
     }
     // Offsets and cambers of the factory tuning go on through the same operations the garage
     // uses, so the template's values read back exactly as they were given.
-    wheel_tuning::apply(car, spec.wheels);
+    wheel_tuning::apply(car, def.wheels);
     car->capture_factory_values();
     for (const auto& [name, part] : car_parts()) {
-        if (part) part(root, spec);
+        if (part) part(root, def);
     }
 }
 

@@ -1,6 +1,6 @@
-// The one car builder: every car template is a CarSpec run through build_car(). A car is a root
-// object with the Rigidbody and the VehicleController, a "Body" box and a "Cabin" box (its
-// colliders), and four wheels "Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR" (WheelColliders)
+// The one car builder: every car template is a CarDef (a definition struct with defaults) run
+// through build_car(). A car is a root object with the Rigidbody and the VehicleController, a
+// "Body" box and a "Cabin" box (its colliders), and four wheels "Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR" (WheelColliders)
 // with their visible models "Wheel_FL_Model" ... beside them. The root's origin is on the ground
 // between the wheels, so a car placed at a point on the road stands on it.
 #pragma once
@@ -20,7 +20,7 @@ class SceneObject;
 
 namespace pitlane::scenes {
 
-struct CarSpec {
+struct CarDef {
     int catalogue_index = 0;    // position in the catalogue: the car id of its item holders
     std::string template_name;  // engine template; its copies are "<name>(Clone)"
     std::string display_name;   // shown under the car in the showroom
@@ -61,14 +61,17 @@ struct CarSpec {
     float fuel_tank_capacity = 60;  // litres
 };
 
+// The name this struct had first; callers move to CarDef.
+using CarSpec = CarDef;
+
 // Builds the car under `root` (the template's fresh object), then adds the car parts.
-void build_car(SceneObject& root, const CarSpec& spec);
+void build_car(SceneObject& root, const CarDef& def);
 
 // A part that another subsystem puts on every car template (its visible meshes, the cosmetic
 // item holders, the paint loader), so that those stay in their own folders. Parts run at the end
 // of build_car, after the VehicleController and the wheels exist, in the order they were added;
 // adding a name again replaces that part.
-using CarPart = std::function<void(SceneObject& root, const CarSpec& spec)>;
+using CarPart = std::function<void(SceneObject& root, const CarDef& def)>;
 void add_car_part(const std::string& name, CarPart part);
 
 // A flat test ground with its top at y = 0: `width_m` across x (centred on 0) and reaching from

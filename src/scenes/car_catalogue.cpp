@@ -12,10 +12,10 @@ namespace {
 // Each car is a character: the hatch is light and forgiving but slow, the coupe is the
 // all-rounder, the SUV is heavy and soft with four-wheel drive, the muscle car has power it
 // cannot always put down, the GT is quick and planted, and the supercar does everything best.
-std::vector<CarSpec> make_catalogue() {
-    std::vector<CarSpec> cars;
+std::vector<CarDef> make_catalogue() {
+    std::vector<CarDef> cars;
 
-    CarSpec sparrow;
+    CarDef sparrow;
     sparrow.template_name = "Sparrow";
     sparrow.display_name = "Sparrow";
     sparrow.price = 0;
@@ -38,7 +38,7 @@ std::vector<CarSpec> make_catalogue() {
     sparrow.fuel_tank_capacity = 45;
     cars.push_back(sparrow);
 
-    CarSpec comet;
+    CarDef comet;
     comet.template_name = "Comet";
     comet.display_name = "Comet";
     comet.price = 25000;
@@ -51,7 +51,7 @@ std::vector<CarSpec> make_catalogue() {
     comet.wheels.front_camber_deg = comet.wheels.rear_camber_deg = -1;
     cars.push_back(comet);
 
-    CarSpec bison;
+    CarDef bison;
     bison.template_name = "Bison";
     bison.display_name = "Bison";
     bison.price = 40000;
@@ -80,7 +80,7 @@ std::vector<CarSpec> make_catalogue() {
     bison.fuel_tank_capacity = 80;
     cars.push_back(bison);
 
-    CarSpec vulcan;
+    CarDef vulcan;
     vulcan.template_name = "Vulcan";
     vulcan.display_name = "Vulcan";
     vulcan.price = 55000;
@@ -101,7 +101,7 @@ std::vector<CarSpec> make_catalogue() {
     vulcan.fuel_tank_capacity = 70;
     cars.push_back(vulcan);
 
-    CarSpec mirage;
+    CarDef mirage;
     mirage.template_name = "Mirage";
     mirage.display_name = "Mirage";
     mirage.price = 80000;
@@ -128,7 +128,7 @@ std::vector<CarSpec> make_catalogue() {
     mirage.wheels.front_damper = mirage.wheels.rear_damper = 4200;
     cars.push_back(mirage);
 
-    CarSpec tempest;
+    CarDef tempest;
     tempest.template_name = "Tempest";
     tempest.display_name = "Tempest";
     tempest.price = 150000;
@@ -165,17 +165,17 @@ std::vector<CarSpec> make_catalogue() {
 
 }  // namespace
 
-const std::vector<CarSpec>& car_catalogue() {
-    static const std::vector<CarSpec> cars = make_catalogue();
+const std::vector<CarDef>& car_catalogue() {
+    static const std::vector<CarDef> cars = make_catalogue();
     return cars;
 }
 
 void register_car_templates(Engine& engine) {
     auto list = std::make_shared<VehicleList>();
-    for (const CarSpec& spec : car_catalogue()) {
-        engine.register_template(spec.template_name,
-                                 [&spec](SceneObject& root) { build_car(root, spec); });
-        list->vehicles.push_back({spec.template_name, spec.wheels});
+    for (const CarDef& def : car_catalogue()) {
+        engine.register_template(def.template_name,
+                                 [&def](SceneObject& root) { build_car(root, def); });
+        list->vehicles.push_back({def.template_name, def.wheels});
     }
     engine.set_asset<VehicleList>(VehicleList::kAssetName, list);
 }

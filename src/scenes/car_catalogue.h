@@ -14,7 +14,7 @@ class Engine;
 namespace pitlane::scenes {
 
 // The cars, cheapest first.
-const std::vector<CarSpec>& car_catalogue();
+const std::vector<CarDef>& car_catalogue();
 
 // Registers one engine template per car (named after its `template_name`) and sets the vehicle
 // list asset "VehicleList" to them in catalogue order. Safe to call again (it replaces both).

@@ -19,24 +19,24 @@ TEST(VehicleTemplates, SixDistinctCarsWithNamedBodyAndWheels) {
     std::set<std::string> names;
     std::set<float> masses, tops, grips, lengths;
     for (size_t i = 0; i < cars.size(); ++i) {
-        const scenes::CarSpec& spec = cars[i];
-        EXPECT_EQ(spec.catalogue_index, static_cast<int>(i));
-        names.insert(spec.template_name);
-        masses.insert(spec.mass_kg);
-        tops.insert(spec.max_speed_kmh);
-        grips.insert(spec.grip);
-        lengths.insert(spec.body_size_m.z);
+        const scenes::CarDef& def = cars[i];
+        EXPECT_EQ(def.catalogue_index, static_cast<int>(i));
+        names.insert(def.template_name);
+        masses.insert(def.mass_kg);
+        tops.insert(def.max_speed_kmh);
+        grips.insert(def.grip);
+        lengths.insert(def.body_size_m.z);
 
         VehicleController* car = f.spawn(static_cast<int>(i), {10.0f * i, 0, 0});
         SceneObject& root = car->object();
         for (const char* part : {"Body", "Cabin", "Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR",
                                  "Wheel_FL_Model", "Wheel_RR_Model"}) {
-            EXPECT_NE(find_descendant(root, part), nullptr) << spec.template_name << " " << part;
+            EXPECT_NE(find_descendant(root, part), nullptr) << def.template_name << " " << part;
         }
         EXPECT_TRUE(car->has_wheels());
-        EXPECT_EQ(car->max_speed_kmh, spec.max_speed_kmh);
-        EXPECT_EQ(car->factory().wheels, spec.wheels);
-        EXPECT_EQ(car->body()->mass, spec.mass_kg);
+        EXPECT_EQ(car->max_speed_kmh, def.max_speed_kmh);
+        EXPECT_EQ(car->factory().wheels, def.wheels);
+        EXPECT_EQ(car->body()->mass, def.mass_kg);
     }
     EXPECT_EQ(names.size(), cars.size());
     EXPECT_EQ(masses.size(), cars.size());
@@ -62,12 +62,12 @@ TEST(VehicleTemplates, EveryCarStandsLevelOnItsWheelsWherePlaced) {
 }
 
 TEST(VehicleTemplates, PartsFromOtherSubsystemsGoOnEveryCar) {
-    scenes::add_car_part("test-badge", [](SceneObject& root, const scenes::CarSpec& spec) {
-        root.engine().create_object("Badge" + std::to_string(spec.catalogue_index),
+    scenes::add_car_part("test-badge", [](SceneObject& root, const scenes::CarDef& def) {
+        root.engine().create_object("Badge" + std::to_string(def.catalogue_index),
                                     &root.transform());
     });
-    scenes::add_car_part("test-badge", [](SceneObject& root, const scenes::CarSpec& spec) {
-        root.engine().create_object("Plate" + std::to_string(spec.catalogue_index),
+    scenes::add_car_part("test-badge", [](SceneObject& root, const scenes::CarDef& def) {
+        root.engine().create_object("Plate" + std::to_string(def.catalogue_index),
                                     &root.transform());
     });
     VehicleFixture f;
