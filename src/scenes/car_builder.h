@@ -1,8 +1,9 @@
 // The one car builder: every car template is a CarDef (a definition struct with defaults) run
 // through build_car(). A car is a root object with the Rigidbody and the VehicleController, a
-// "Body" box and a "Cabin" box (its colliders), and four wheels "Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR" (WheelColliders)
-// with their visible models "Wheel_FL_Model" ... beside them. The root's origin is on the ground
-// between the wheels, so a car placed at a point on the road stands on it.
+// "Body" box and a "Cabin" box (its colliders), and four wheels "Wheel_FL", "Wheel_FR",
+// "Wheel_RL", "Wheel_RR" (WheelColliders) with their visible models "Wheel_FL_Model" ... beside
+// them. The root's origin is on the ground between the wheels, so a car placed at a point on the
+// road stands on it.
 #pragma once
 
 #include <functional>
