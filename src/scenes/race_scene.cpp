@@ -200,7 +200,7 @@ SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, fl
                           const TrackPath& path, const TrackDef& def, float speed_kmh,
                           const char* name) {
     const auto& cars = car_catalogue();
-    const CarSpec& spec = cars[static_cast<size_t>(std::clamp<int>(catalogue_index, 0, static_cast<int>(cars.size()) - 1))];
+    const CarDef& spec = cars[static_cast<size_t>(std::clamp<int>(catalogue_index, 0, static_cast<int>(cars.size()) - 1))];
     SceneObject* car = e.instantiate(spec.template_name, {lane_m, 0.05f, 0}, {1, 0, 0, 0},
                                      &level->transform());
     car->set_name(name);
@@ -428,7 +428,7 @@ void build_world(Engine& e) {
     ground->add<BoxCollider>()->size = {6000, 1, 6000};
     SceneObject* grass = e.create_object("Grass", &ground->transform());
     grass->transform().set_local_position({0, 0.5f, 0});
-    grass->transform().set_local_scale({6000, 1, 6000});
+    grass->transform().set_local_scale({600, 1, 600});  // the plane is 10 m across
     add_renderer(grass, Mesh::primitive(PrimitiveKind::Plane),
                  flat_material("Grass", {0.32f, 0.55f, 0.25f, 1}));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "scenes/car_catalogue.h"
+#include "scenes/car_looks.h"
 #include "scenes/garage_scene.h"
 #include "scenes/race_scene.h"
 #include "scenes/sound_bank.h"
@@ -11,6 +12,7 @@ namespace pitlane::scenes {
 
 void register_all(Engine& engine) {
     // The car templates and the vehicle list serve every scene.
+    register_car_looks();
     register_car_templates(engine);
     register_sound_bank(engine);
     engine.register_scene("Startup", build_startup);

@@ -99,6 +99,7 @@ void Engine::frame(double real_dt) {
     advance_scene_loads();                                                       // 10
     for (EngineService* s : service_order_) s->frame_end(*this);
     compact();
+    sweep_live();
     in_frame_ = false;
 }
 
@@ -113,15 +114,55 @@ void Engine::run_frames(int n, double real_dt) {
 }
 
 void Engine::run_first_frames() {
-    const size_t n = components_.size();
+    merge_pending_live();
+    const size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = live_[i];
         if (!c || !c->first_frame_queued_) continue;
         c->first_frame_queued_ = false;
-        if (!c->alive() || !c->live_ || c->started_) continue;
+        if (c->destroy_queued_ || !c->live_ || c->started_) continue;
         c->started_ = true;
         safe_call(c, "on_first_frame", [c] { c->on_first_frame(); });
     }
+}
+
+void Engine::set_live(Component* c, bool live) {
+    c->live_ = live;
+    if (live) {
+        pending_live_.push_back(c);
+        return;
+    }
+    // Leaving is rare (a switch, a destroy), so a scan of the live list is cheap enough.
+    if (auto p = std::find(live_.begin(), live_.end(), c); p != live_.end()) {
+        *p = nullptr;
+        live_has_holes_ = true;
+        return;
+    }
+    std::erase(pending_live_, c);
+}
+
+void Engine::merge_pending_live() {
+    if (pending_live_.empty()) return;
+    std::vector<Component*> incoming;
+    incoming.swap(pending_live_);
+    // A component may have come and gone (or come twice) while it waited.
+    std::erase_if(incoming, [](const Component* c) { return !c->live_; });
+    auto by_seq = [](const Component* a, const Component* b) { return a->seq_ < b->seq_; };
+    std::sort(incoming.begin(), incoming.end(), by_seq);
+    incoming.erase(std::unique(incoming.begin(), incoming.end()), incoming.end());
+    sweep_live();
+    std::vector<Component*> merged;
+    merged.reserve(live_.size() + incoming.size());
+    std::merge(live_.begin(), live_.end(), incoming.begin(), incoming.end(),
+               std::back_inserter(merged), by_seq);
+    merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+    live_.swap(merged);
+}
+
+void Engine::sweep_live() {
+    if (!live_has_holes_) return;
+    std::erase(live_, nullptr);
+    live_has_holes_ = false;
 }
 
 void Engine::run_physics() {
@@ -146,11 +187,12 @@ void Engine::run_physics() {
 
 template <typename Hook>
 void Engine::run_pass(const char* name, Hook hook) {
-    // Components made during the pass wait for their first frame; they are past `n`.
-    const size_t n = components_.size();
+    merge_pending_live();
+    // Components that come alive during the pass wait for the next one.
+    const size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->live_ || !c->started_ || !c->alive()) continue;
+        Component* c = live_[i];
+        if (!c || !c->started_ || c->destroy_queued_ || !c->live_) continue;
         safe_call(c, name, [&] { hook(c); });
     }
 }
@@ -181,7 +223,10 @@ SceneObject* Engine::create_object(std::string name, Transform* parent) {
     return obj;
 }
 
-void Engine::register_component(Component* c) { components_.push_back(c); }
+void Engine::register_component(Component* c) {
+    c->seq_ = next_seq_++;
+    components_.push_back(c);
+}
 
 void Engine::activate_component(Component* c) {
     if (!c->alive()) return;
@@ -198,11 +243,11 @@ void Engine::activate_component(Component* c) {
     }
     const bool want = c->created_ && c->enabled_ && !o.destroyed() && o.active_in_hierarchy();
     if (want && !c->live_) {
-        c->live_ = true;
+        set_live(c, true);
         if (!c->started_) c->first_frame_queued_ = true;
         safe_call(c, "on_enable", [c] { c->on_enable(); });
     } else if (!want && c->live_) {
-        c->live_ = false;
+        set_live(c, false);
         safe_call(c, "on_disable", [c] { c->on_disable(); });
     }
 }
@@ -252,10 +297,11 @@ void Engine::finish_component(Component* c) {
     stop_routines(c, {}, true);
     cancel_invokes(c, {}, true);
     if (c->live_) {
-        c->live_ = false;
+        set_live(c, false);
         safe_call(c, "on_disable", [c] { c->on_disable(); });
     }
     if (c->created_) safe_call(c, "on_destroy", [c] { c->on_destroy(); });
+    std::erase(pending_live_, c);
 }
 
 void Engine::destroy_pending() {

@@ -234,6 +234,9 @@ private:
     };
 
     void run_first_frames();
+    void set_live(Component* c, bool live);
+    void merge_pending_live();
+    void sweep_live();
     void run_physics();
     template <typename Hook>
     void run_pass(const char* name, Hook hook);
@@ -267,7 +270,14 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;
-    std::vector<Ref<Component>> first_frame_queue_;
+    // The passes walk only the live components (enabled, on active objects), in creation order.
+    // Components that come alive wait in `pending_live_` until the next pass begins, so that no
+    // pass sees its list shift under it; ones that leave are nulled in place and swept at the
+    // end of the frame.
+    std::vector<Component*> live_;
+    std::vector<Component*> pending_live_;
+    bool live_has_holes_ = false;
+    uint64_t next_seq_ = 1;
     std::vector<Component*> batch_queue_;
     int batch_depth_ = 0;
     std::vector<SceneObject*> destroy_objects_;

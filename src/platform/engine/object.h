@@ -183,6 +183,7 @@ private:
     bool started_ = false;  // on_first_frame has run
     bool first_frame_queued_ = false;
     bool destroy_queued_ = false;
+    uint64_t seq_ = 0;  // creation order, for the engine's passes
 };
 
 // Finds the first object with `name` among `root` and its descendants, active or not.

@@ -1,0 +1,10 @@
+// What the cars look like: painted bodywork, tinted glass, lights and four wheels with rims,
+// added to every car template as a car part.
+#pragma once
+
+namespace pitlane::scenes {
+
+// Registers the "looks" car part; call before the car templates are first built.
+void register_car_looks();
+
+}  // namespace pitlane::scenes
