@@ -28,6 +28,7 @@ constexpr std::array<WheelPlace, 4> kWheels = {{
 SceneObject* child(SceneObject& parent, const char* name, const Vec3& local_pos) {
     SceneObject* obj = parent.engine().create_object(name, &parent.transform());
     obj->transform().set_local_position(local_pos);
+    obj->set_layer(kVehicleLayer);
     return obj;
 }
 
@@ -61,6 +62,7 @@ void add_car_part(const std::string& name, CarPart part) {
 }
 
 void build_car(SceneObject& root, const CarDef& def) {
+    root.set_layer(kVehicleLayer);
     // Bodywork: the body box above the clearance, the cabin on top of it, a little back.
     const float body_mid = def.ground_clearance_m + def.body_size_m.y * 0.5f;
     SceneObject* body = child(root, "Body", {0, body_mid, 0});

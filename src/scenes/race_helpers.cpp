@@ -46,6 +46,8 @@ void ChaseCamera::on_late_frame() {
 
 void PedalButton::on_frame() {
     if (!controls) return;
+    // Nothing touches the screen and the pedal is up: nothing to work out.
+    if (!was_held_ && !input().mouse_button(0) && input().touch_count() == 0) return;
     auto* rect = object().get<RectTransform>();
     if (!rect) return;
     const UiService& ui = engine().service<UiService>();

@@ -95,6 +95,33 @@ std::shared_ptr<Mesh> band_mesh(const TrackPath& path, float from_m, float to_m,
     return mesh;
 }
 
+// A barrier as a solid: at each sample an inner foot, inner top, outer top and outer foot,
+// joined segment to segment. Its collider reaches below the road and well above the drawn
+// barrier, so that a car lifted by a kerb still meets it.
+struct WallSolid {
+    std::vector<Vec3> vertices;
+    std::vector<uint32_t> indices;
+};
+WallSolid wall_solid(const TrackPath& path, float offset_m, float thickness_m) {
+    WallSolid w;
+    const size_t n = path.points.size();
+    const float low = -1.0f, high = kWallHeight_m + 1.5f;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3 r = right_of(path.tangents[i]);
+        const Vec3 in = path.points[i] + r * offset_m, out = in + r * thickness_m;
+        w.vertices.insert(w.vertices.end(), {in + Vec3(0, low, 0), in + Vec3(0, high, 0),
+                                             out + Vec3(0, high, 0), out + Vec3(0, low, 0)});
+    }
+    const size_t segs = path.closed ? n : n - 1;
+    for (size_t i = 0; i < segs; ++i) {
+        const uint32_t a = static_cast<uint32_t>(4 * i), b = static_cast<uint32_t>(4 * ((i + 1) % n));
+        for (uint32_t f = 0; f < 3; ++f) {  // inner face, top, outer face
+            w.indices.insert(w.indices.end(), {a + f, b + f, a + f + 1, a + f + 1, b + f, b + f + 1});
+        }
+    }
+    return w;
+}
+
 void add_renderer(SceneObject* obj, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat) {
     auto* r = obj->add<MeshRenderer>();
     r->mesh = std::move(mesh);
@@ -141,30 +168,20 @@ void build_road(Engine& e, SceneObject* level, const TrackDef& def, const TrackP
     combined->set_indices(std::move(idx));
     add_renderer(marks, combined, flat_material("Markings", Color::white()));
 
-    // Barriers on both sides: one drawn band each, box colliders every two samples.
+    // Barriers on both sides: one drawn band each, and one solid collider each: a triangle mesh
+    // with an inner face, a top and an outer face, so that the broadphase sees two objects
+    // instead of hundreds of boxes and a car cannot slip between segments.
     const auto barrier = [](size_t i) {
         return (i / 3) % 2 ? Color(0.9f, 0.9f, 0.9f, 1) : Color(0.15f, 0.35f, 0.8f, 1);
     };
     for (float side : {-1.0f, 1.0f}) {
         SceneObject* wall = e.create_object(side < 0 ? "BarrierLeft" : "BarrierRight",
                                             &level->transform());
-        add_renderer(wall, band_mesh(path, side * (half + 0.6f), 0, 0, barrier, kWallHeight_m),
+        const float inner = side * (half + 0.6f);
+        add_renderer(wall, band_mesh(path, inner, 0, 0, barrier, kWallHeight_m),
                      flat_material("Barrier", Color::white()));
-        const size_t n = path.points.size();
-        const size_t segs = path.closed ? n : n - 1;
-        for (size_t i = 0; i < segs; i += 2) {
-            const size_t j = std::min(i + 2, path.closed ? i + 2 : n - 1);
-            const Vec3 a = path.points[i % n], b = path.points[j % n];
-            const Vec3 along = b - a;
-            const float len = glm::length(along);
-            if (len < 0.1f) continue;
-            const Vec3 r = right_of(along / len);
-            SceneObject* box = e.create_object("Wall", &wall->transform());
-            const Vec3 mid = (a + b) * 0.5f + r * side * (half + 0.6f + kWallThickness_m * 0.5f);
-            box->transform().set_position(mid + Vec3(0, kWallHeight_m * 0.5f, 0));
-            box->transform().set_rotation(look_rotation(along / len));
-            box->add<BoxCollider>()->size = {kWallThickness_m, kWallHeight_m + 1.5f, len + 0.6f};
-        }
+        WallSolid solid = wall_solid(path, inner, side * kWallThickness_m);
+        wall->add<MeshCollider>()->set_mesh(std::move(solid.vertices), std::move(solid.indices));
     }
 }
 

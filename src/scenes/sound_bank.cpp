@@ -27,13 +27,28 @@ void tone(Samples& s, double start, double length, double hz, float gain, double
           double octave = 0.25) {
     const size_t a = static_cast<size_t>(start * kRate);
     const size_t n = static_cast<size_t>(length * kRate);
+    // The sines and the decay advance by rotation and multiplication, sample to sample: the
+    // music takes thousands of tones, and a sin() and an exp() per sample made start-up slow.
+    const double w = kTau * hz / kRate;
+    const double c1 = std::cos(w), s1 = std::sin(w), c2 = std::cos(2 * w), s2 = std::sin(2 * w);
+    const double fall = std::exp(-decay / kRate);
+    double re1 = 1, im1 = 0, re2 = 1, im2 = 0, e = 1;
     for (size_t i = 0; i < n && a + i < s.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double attack = std::min(1.0, t / 0.005);
         const double release = std::min(1.0, (length - t) / 0.01);
-        const double env = attack * release * std::exp(-decay * t);
-        const double v = std::sin(kTau * hz * t) + octave * std::sin(kTau * 2 * hz * t);
-        s[a + i] += static_cast<float>(v * env * gain);
+        const double v = im1 + octave * im2;
+        s[a + i] += static_cast<float>(v * attack * release * e * gain);
+        const double r1 = re1 * c1 - im1 * s1, r2 = re2 * c2 - im2 * s2;
+        im1 = re1 * s1 + im1 * c1;
+        im2 = re2 * s2 + im2 * c2;
+        re1 = r1;
+        re2 = r2;
+        e *= fall;
+        if ((i & 4095) == 4095) {  // keep the phasors on the unit circle
+            const double k1 = 1 / std::sqrt(re1 * re1 + im1 * im1), k2 = 1 / std::sqrt(re2 * re2 + im2 * im2);
+            re1 *= k1, im1 *= k1, re2 *= k2, im2 *= k2;
+        }
     }
 }
 

@@ -404,6 +404,10 @@ class PhysicsWorld {
                                         float max_distance = kInfinity,
                                         LayerMask layer_mask = kDefaultRaycastLayers,
                                         bool include_triggers = false);
+    // The same into `hits` (cleared first), whose memory is reused: for every-step callers.
+    void raycast_all(const Vec3& origin, const Vec3& direction, float max_distance,
+                     std::vector<RaycastHit>& hits, LayerMask layer_mask = kDefaultRaycastLayers,
+                     bool include_triggers = false);
     // Nearest hit on the segment from `from` to `to`.
     std::optional<RaycastHit> linecast(const Vec3& from, const Vec3& to,
                                        LayerMask layer_mask = kDefaultRaycastLayers,

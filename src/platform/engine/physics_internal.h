@@ -247,6 +247,15 @@ struct WorldImpl {
     std::vector<BodyRecord*> bodies;
     std::vector<WheelRecord*> wheels;
     std::vector<PendingExit> pending_exits;
+    // One step's trigger contacts, gathered before any is delivered; kept to reuse its memory.
+    struct TriggerEvent {
+        Collider* a;
+        Collider* b;
+        Ref<Collider> a_ref, b_ref;
+        Ref<SceneObject> a_body, b_body;
+        int kind;
+    };
+    std::vector<TriggerEvent> trigger_events;
     uint64_t next_serial = 1;
     bool structure_dirty = false;
     int64_t step_index = 0;
@@ -268,12 +277,16 @@ bool ray_record(const ColliderRecord& r, const btVector3& from, const btVector3&
 bool shape_pose(const ColliderRecord& r, btTransform& out);
 
 // Calls `hit(record, fraction, normal)` for every collider of a Bullet object the ray meets.
-template <typename F>
-void ray_object(const btCollisionObject* obj, const btVector3& from, const btVector3& to, F&& hit) {
+// The same, asking `accept` first, so that colliders a query's mask leaves out cost no ray
+// test (a ray along a road would otherwise walk the road's whole triangle tree).
+template <typename Accept, typename F>
+void ray_object(const btCollisionObject* obj, const btVector3& from, const btVector3& to,
+                Accept&& accept, F&& hit) {
     auto one = [&](const ColliderRecord* r) {
+        if (!r || !accept(r)) return;
         float fraction = 1;
         btVector3 normal(0, 1, 0);
-        if (r && ray_record(*r, from, to, fraction, normal)) hit(r, fraction, normal);
+        if (ray_record(*r, from, to, fraction, normal)) hit(r, fraction, normal);
     };
     if (obj->getUserIndex() == kUserCollider) {
         one(static_cast<const ColliderRecord*>(obj->getUserPointer()));
@@ -281,6 +294,11 @@ void ray_object(const btCollisionObject* obj, const btVector3& from, const btVec
         const auto* b = static_cast<const BodyRecord*>(obj->getUserPointer());
         for (const ColliderRecord* r : b->solids) one(r);
     }
+}
+
+template <typename F>
+void ray_object(const btCollisionObject* obj, const btVector3& from, const btVector3& to, F&& hit) {
+    ray_object(obj, from, to, [](const ColliderRecord*) { return true; }, std::forward<F>(hit));
 }
 
 // Nearest ray hit among solid things (and triggers when asked), with layer mask and one object

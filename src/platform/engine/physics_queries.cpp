@@ -21,23 +21,26 @@ bool in_mask(const ColliderRecord* r, LayerMask mask) {
 }
 
 // Every hit along a ray, nearest per collider, filtered like ClosestRay.
+struct RayFound {
+    const ColliderRecord* record;
+    float fraction;
+    btVector3 normal;
+};
+
 struct AllRays : btCollisionWorld::RayResultCallback {
-    AllRays(const btVector3& from_, const btVector3& to_) : from(from_), to(to_) {}
+    AllRays(const btVector3& from_, const btVector3& to_, std::vector<RayFound>& found_)
+        : from(from_), to(to_), found(found_) {}
     btVector3 from, to;
     LayerMask mask = kAllLayers;
     int groups = kSolidGroups;
-    struct Found {
-        const ColliderRecord* record;
-        float fraction;
-        btVector3 normal;
-    };
-    std::vector<Found> found;
+    std::vector<RayFound>& found;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!(proxy->m_collisionFilterGroup & groups)) return false;
         auto* self = const_cast<AllRays*>(this);
         ray_object(static_cast<const btCollisionObject*>(proxy->m_clientObject), from, to,
+                   [&](const ColliderRecord* r) { return in_mask(r, mask); },
                    [&](const ColliderRecord* r, float fraction, const btVector3& n) {
-                       if (in_mask(r, mask)) self->found.push_back({r, fraction, n});
+                       self->found.push_back({r, fraction, n});
                    });
         return false;
     }
@@ -131,20 +134,30 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
 std::vector<RaycastHit> PhysicsWorld::raycast_all(const Vec3& origin, const Vec3& direction,
                                                   float max_distance, LayerMask layer_mask,
                                                   bool include_triggers) {
+    std::vector<RaycastHit> hits;
+    raycast_all(origin, direction, max_distance, hits, layer_mask, include_triggers);
+    return hits;
+}
+
+void PhysicsWorld::raycast_all(const Vec3& origin, const Vec3& direction, float max_distance,
+                               std::vector<RaycastHit>& hits, LayerMask layer_mask,
+                               bool include_triggers) {
+    hits.clear();
     btVector3 from, to;
-    if (!ray_ends(origin, direction, max_distance, from, to)) return {};
+    if (!ray_ends(origin, direction, max_distance, from, to)) return;
     impl_->ensure_built();
-    physics_detail::AllRays cb(from, to);
+    // Queries never run game code, so one scratch list serves every call.
+    static std::vector<physics_detail::RayFound> found;
+    found.clear();
+    physics_detail::AllRays cb(from, to, found);
     cb.mask = layer_mask;
     cb.groups = physics_detail::query_groups(include_triggers);
     impl_->world.rayTest(from, to, cb);
-    std::vector<RaycastHit> hits;
-    for (const auto& f : cb.found) {
+    for (const auto& f : found) {
         hits.push_back(impl_->make_hit(f.record, from, to, f.fraction, f.normal));
     }
     std::sort(hits.begin(), hits.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    return hits;
 }
 
 std::optional<RaycastHit> PhysicsWorld::linecast(const Vec3& from, const Vec3& to,

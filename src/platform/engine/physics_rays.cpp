@@ -155,9 +155,11 @@ bool ClosestRay::needsCollision(btBroadphaseProxy* proxy) const {
     const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (obj == ignore) return false;
     auto* self = const_cast<ClosestRay*>(this);
-    ray_object(obj, from, to, [&](const ColliderRecord* r, float fraction, const btVector3& n) {
-        if (fraction >= self->m_closestHitFraction || !r->collider->alive()) return;
-        if (!(mask & layer_bit(r->collider->object().layer()))) return;
+    auto accept = [&](const ColliderRecord* r) {
+        return r->collider->alive() && (mask & layer_bit(r->collider->object().layer()));
+    };
+    ray_object(obj, from, to, accept, [&](const ColliderRecord* r, float fraction, const btVector3& n) {
+        if (fraction >= self->m_closestHitFraction) return;
         self->m_closestHitFraction = fraction;
         self->m_collisionObject = obj;
         self->record = r;

@@ -861,14 +861,8 @@ void WorldImpl::test_trigger(ColliderRecord& t) {
 
 void WorldImpl::update_triggers() {
     deliver_pending();
-    struct Event {
-        Collider* a;
-        Collider* b;
-        Ref<Collider> a_ref, b_ref;
-        Ref<SceneObject> a_body, b_body;
-        int kind;
-    };
-    std::vector<Event> events;
+    std::vector<TriggerEvent>& events = trigger_events;
+    events.clear();
     auto body_object = [](const ColliderRecord* r) -> SceneObject* {
         return r->body ? &r->body->rb->object() : nullptr;
     };
@@ -883,7 +877,7 @@ void WorldImpl::update_triggers() {
         std::erase_if(t->overlaps, [](const Overlap& o) { return !o.seen; });
         for (Overlap& o : t->overlaps) o.fresh = false;
     }
-    for (Event& e : events) {
+    for (TriggerEvent& e : events) {
         // A hook earlier in this list may have switched one of the two off: its exit then
         // comes with the next step, and nothing else is said about it now.
         if (e.kind != 2 && (!e.a_ref || !e.b_ref || !e.a->in_world() || !e.b->in_world())) {
@@ -900,16 +894,18 @@ void WorldImpl::deliver(Collider& a, Collider& b, SceneObject* a_body, SceneObje
         Collider* other;
     };
     Receiver receivers[4] = {{&a.object(), &b}, {a_body, &b}, {&b.object(), &a}, {b_body, &a}};
-    std::vector<Component*> components;
     for (int i = 0; i < 4; ++i) {
         SceneObject* obj = receivers[i].object;
         if (!obj) continue;
         bool seen = false;
         for (int j = 0; j < i; ++j) seen = seen || receivers[j].object == obj;
         if (seen) continue;
-        components.clear();
-        for (const auto& c : obj->components()) components.push_back(c.get());
-        for (Component* c : components) engine.call_trigger(c, kind, *receivers[i].other);
+        // By index over the components there were: a hook may add one (the list may move),
+        // and none is removed before the end of the frame.
+        const size_t count = obj->components().size();
+        for (size_t k = 0; k < count && k < obj->components().size(); ++k) {
+            engine.call_trigger(obj->components()[k].get(), kind, *receivers[i].other);
+        }
     }
 }
 

@@ -23,6 +23,10 @@ namespace pitlane {
 class WheelCollider;
 class Rigidbody;
 
+// Every car's objects sit on this layer, so that a driver looking for traffic asks the
+// physics about cars only, not about the road and the barriers.
+inline constexpr int kVehicleLayer = 8;
+
 enum class WheelPosition { FrontLeft = 0, FrontRight = 1, RearLeft = 2, RearRight = 3 };
 enum class DriveWheels { Front, Rear, All };
 

@@ -198,7 +198,8 @@ float WaypointDriver::traffic_ahead(VehicleController& car, float speed, float& 
     const float range = std::max(8.0f, speed * 1.6f);
     PhysicsWorld& world = engine().physics();
     auto other_car = [&](const Vec3& dir, float& dist, float& other_speed) {
-        for (const RaycastHit& hit : world.raycast_all(origin, dir, range)) {
+        world.raycast_all(origin, dir, range, traffic_hits_, layer_bit(kVehicleLayer));
+        for (const RaycastHit& hit : traffic_hits_) {
             if (hit.rigidbody == own) continue;
             if (!hit.rigidbody || hit.rigidbody->is_kinematic) return false;
             dist = hit.distance;

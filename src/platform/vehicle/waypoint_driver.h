@@ -15,6 +15,7 @@
 
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
+#include "platform/engine/physics.h"
 
 namespace pitlane {
 
@@ -82,6 +83,7 @@ class WaypointDriver : public Component {
 
     // The path as last prepared, with the distance along it of every point.
     std::vector<Vec3> path_;
+    std::vector<RaycastHit> traffic_hits_;  // reused by every traffic ray
     bool path_closed_ = true;
     bool closed_setting_ = true;
     std::vector<float> cumulative_;
