@@ -4,8 +4,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh" --test
-cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITLANE_SANITIZE=ON \
-      -DPITLANE_BENCH=OFF >/dev/null
+# -O1 with line tables: what the sanitizers are meant for, and a third of the build time of -O2 -g.
+cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -g1" \
+      -DPITLANE_SANITIZE=ON -DPITLANE_BENCH=OFF >/dev/null
 cmake --build "$root/build/test" -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
