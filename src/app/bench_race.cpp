@@ -17,7 +17,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+double micros(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
 
 int bench_race(const std::vector<std::string>& args) {
     int level = 0;
@@ -68,9 +70,10 @@ int bench_race(const std::vector<std::string>& args) {
     const double physics_us = engine.stats().physics_world_seconds * 1e6 / frames;
 
     const double game_s = frames * dt;
-    std::printf("race: %.1f us/frame, physics-only: %.1f us/frame, ratio: %.2f, allocations/frame: %.2f\n",
-                frame_us, physics_us, physics_us > 0 ? frame_us / physics_us : 0.0,
-                static_cast<double>(allocs) / frames);
+    std::printf(
+        "race: %.1f us/frame, physics-only: %.1f us/frame, ratio: %.2f, allocations/frame: %.2f\n",
+        frame_us, physics_us, physics_us > 0 ? frame_us / physics_us : 0.0,
+        static_cast<double>(allocs) / frames);
     std::printf("race: %d frames (%.1f s of racing) in %.2f s: %.0f times real time\n", frames,
                 game_s, micros(t1 - t0) / 1e6, game_s / (micros(t1 - t0) / 1e6));
     return 0;

@@ -31,7 +31,7 @@ constexpr int kWarmUpFrames = 30;
 constexpr int kDefaultFrames = 300;
 
 class TimedRender : public Backend {
-public:
+  public:
     explicit TimedRender(gl::Renderer& r) : renderer_(r) {}
     void render(Engine& engine) override {
         start_ = Clock::now();
@@ -40,11 +40,12 @@ public:
     void present(Engine& engine) override {
         renderer_.render_overlay(engine);
         glapi::glFinish();
-        times_ms_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start_).count());
+        times_ms_.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start_).count());
     }
     std::vector<double>& times() { return times_ms_; }
 
-private:
+  private:
     gl::Renderer& renderer_;
     Clock::time_point start_;
     std::vector<double> times_ms_;
@@ -82,14 +83,17 @@ void build_stand_in(Engine& e) {
     cam->add<Camera>()->clear_flags = CameraClearFlags::SolidColor;
     cam->transform().set_position({0, 3, -9});
     cam->transform().look_at({0, 0.5f, 6});
-    add_shape(e, nullptr, PrimitiveKind::Plane, {0, 0, 0}, {60, 1, 60}, paint({0.35f, 0.6f, 0.3f, 1}));
+    add_shape(e, nullptr, PrimitiveKind::Plane, {0, 0, 0}, {60, 1, 60},
+              paint({0.35f, 0.6f, 0.3f, 1}));
     add_shape(e, nullptr, PrimitiveKind::Box, {0, 0.01f, 100}, {10, 0.02f, 400},
               paint({0.3f, 0.3f, 0.32f, 1}));
     for (int i = 0; i < 3; ++i) {
         SceneObject* car = e.create_object("Car");
-        car->transform().set_position({static_cast<float>(i - 1) * 3.5f, 0, static_cast<float>(i) * 8});
+        car->transform().set_position(
+            {static_cast<float>(i - 1) * 3.5f, 0, static_cast<float>(i) * 8});
         const auto body = paint({0.8f, 0.1f + 0.3f * static_cast<float>(i), 0.1f, 1});
-        add_shape(e, &car->transform(), PrimitiveKind::Box, {0, 0.45f, 0}, {1.8f, 0.55f, 4.2f}, body);
+        add_shape(e, &car->transform(), PrimitiveKind::Box, {0, 0.45f, 0}, {1.8f, 0.55f, 4.2f},
+                  body);
         add_shape(e, &car->transform(), PrimitiveKind::Box, {0, 0.95f, -0.3f}, {1.5f, 0.45f, 2},
                   paint({0.1f, 0.1f, 0.15f, 1}));
         for (float x : {-0.8f, 0.8f}) {
@@ -105,7 +109,8 @@ void build_stand_in(Engine& e) {
     for (int i = 0; i < 7; ++i) {
         SceneObject* t = e.create_object("Label", &canvas->transform());
         auto* rt = t->add<RectTransform>();
-        rt->anchor_min = rt->anchor_max = {0.1f + 0.13f * static_cast<float>(i), 0.9f - 0.1f * static_cast<float>(i % 3)};
+        rt->anchor_min = rt->anchor_max = {0.1f + 0.13f * static_cast<float>(i),
+                                           0.9f - 0.1f * static_cast<float>(i % 3)};
         rt->set_size(260, 110);
         t->add<Image>()->color = {0.1f, 0.12f, 0.18f, 0.75f};
         SceneObject* label = e.create_object("Text", &t->transform());
@@ -139,8 +144,7 @@ int bench_render(const std::vector<std::string>& args) {
         std::fprintf(stderr, "render: no renderer: %s\n", why.c_str());
         return 1;
     }
-    const char* renderer_name =
-        reinterpret_cast<const char*>(glapi::glGetString(GL_RENDERER));
+    const char* renderer_name = reinterpret_cast<const char*>(glapi::glGetString(GL_RENDERER));
     {
         Engine engine;
         engine.input().set_screen_size(kWidth, kHeight);
@@ -159,8 +163,10 @@ int bench_render(const std::vector<std::string>& args) {
         engine.set_backend(&timed);
         engine.run_frames(kWarmUpFrames + frames);
         engine.set_backend(nullptr);
-        std::vector<double> t(timed.times().begin() + std::min<long>(kWarmUpFrames, static_cast<long>(timed.times().size())),
-                              timed.times().end());
+        std::vector<double> t(
+            timed.times().begin() +
+                std::min<long>(kWarmUpFrames, static_cast<long>(timed.times().size())),
+            timed.times().end());
         if (t.empty()) {
             std::fprintf(stderr, "render: nothing was drawn\n");
             return 1;
@@ -169,9 +175,10 @@ int bench_render(const std::vector<std::string>& args) {
         const double median = t[t.size() / 2];
         const double p99 = t[std::min(t.size() - 1, static_cast<size_t>(t.size() * 0.99))];
         const gl::FrameStats& s = renderer->stats();
-        std::printf("render: %s scene, %dx%d, %zu frames on %s; last frame %d draws, %d triangles\n",
-                    scene, kWidth, kHeight, t.size(), renderer_name ? renderer_name : "?",
-                    s.draw_calls, s.triangles);
+        std::printf(
+            "render: %s scene, %dx%d, %zu frames on %s; last frame %d draws, %d triangles\n", scene,
+            kWidth, kHeight, t.size(), renderer_name ? renderer_name : "?", s.draw_calls,
+            s.triangles);
         std::printf("render: %.2f ms/frame median, %.2f ms p99\n", median, p99);
     }
     return 0;
@@ -179,7 +186,8 @@ int bench_render(const std::vector<std::string>& args) {
 
 }  // namespace
 
-PITLANE_COMMAND("bench render", "the renderer on the race scene at 1280x720, off screen: ms per frame",
+PITLANE_COMMAND("bench render",
+                "the renderer on the race scene at 1280x720, off screen: ms per frame",
                 bench_render);
 
 }  // namespace pitlane::app

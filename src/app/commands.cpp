@@ -12,7 +12,9 @@ bool register_command(std::string name, std::string help, CommandFn fn) {
     return true;
 }
 
-const std::vector<CommandInfo>& commands() { return registry(); }
+const std::vector<CommandInfo>& commands() {
+    return registry();
+}
 
 const CommandInfo* find_command(const std::string& name) {
     for (const auto& c : registry()) {

@@ -25,6 +25,6 @@ const CommandInfo* find_command(const std::string& name);
 
 #define PITLANE_CONCAT_(a, b) a##b
 #define PITLANE_CONCAT(a, b) PITLANE_CONCAT_(a, b)
-#define PITLANE_COMMAND(name, help, fn)                                              \
-    static const bool PITLANE_CONCAT(pitlane_command_registered_, __LINE__) =        \
+#define PITLANE_COMMAND(name, help, fn)                                       \
+    static const bool PITLANE_CONCAT(pitlane_command_registered_, __LINE__) = \
         ::pitlane::app::register_command(name, help, fn)

@@ -20,10 +20,13 @@ using namespace pitlane;
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
-void on_signal(int) { g_stop = 1; }
+void on_signal(int) {
+    g_stop = 1;
+}
 
 fs::path default_data_dir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "pitlane";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "pitlane";
     if (const char* home = std::getenv("HOME"); home && *home) {
         return fs::path(home) / ".local" / "share" / "pitlane";
     }
@@ -40,7 +43,8 @@ int run_game(const app::Options& o) {
         return 1;
     }
     if (!Log::get().open_file((data_dir / "pitlane.log").string())) {
-        log_error("Cannot write " + (data_dir / "pitlane.log").string() + "; logging to the console only");
+        log_error("Cannot write " + (data_dir / "pitlane.log").string() +
+                  "; logging to the console only");
     }
     log_info("Saves are kept in " + data_dir.string());
 
@@ -148,8 +152,8 @@ int main(int argc, char** argv) {
                          o.command[0].c_str());
             return 2;
         }
-        return cmd->fn(std::vector<std::string>(o.command.begin() + static_cast<long>(used),
-                                                o.command.end()));
+        return cmd->fn(
+            std::vector<std::string>(o.command.begin() + static_cast<long>(used), o.command.end()));
     }
     return run_game(o);
 }

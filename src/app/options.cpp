@@ -82,8 +82,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             if (!v) return r;
             auto f = format::parse_double(*v);
             if (!f || *f <= 0 || *f > 5) {
-                r.error = "--autopilot takes a skill factor above 0 and at most 5, not \"" + *v +
-                          "\"";
+                r.error =
+                    "--autopilot takes a skill factor above 0 and at most 5, not \"" + *v + "\"";
                 return r;
             }
             o.autopilot = static_cast<float>(*f);

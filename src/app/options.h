@@ -9,19 +9,19 @@
 namespace pitlane::app {
 
 struct Options {
-    bool headless = false;        // --headless: no window even when a display is there
-    bool windowed = false;        // --windowed
-    bool fullscreen = false;      // --fullscreen
-    int width = 1280, height = 720;  // --size WxH
-    std::optional<int64_t> frames;   // --frames N: run N frames, then exit 0
-    std::optional<std::string> scene;     // --scene NAME: start there instead of position 0
-    std::optional<std::string> data_dir;  // --data-dir DIR
-    uint64_t seed = 5489u;                 // --seed N
-    std::optional<float> autopilot;        // --autopilot SKILL
+    bool headless = false;                  // --headless: no window even when a display is there
+    bool windowed = false;                  // --windowed
+    bool fullscreen = false;                // --fullscreen
+    int width = 1280, height = 720;         // --size WxH
+    std::optional<int64_t> frames;          // --frames N: run N frames, then exit 0
+    std::optional<std::string> scene;       // --scene NAME: start there instead of position 0
+    std::optional<std::string> data_dir;    // --data-dir DIR
+    uint64_t seed = 5489u;                  // --seed N
+    std::optional<float> autopilot;         // --autopilot SKILL
     std::optional<std::string> screenshot;  // --screenshot FILE: PNG of the last frame at exit
-    bool background_pause = true;          // --no-background-pause turns it off
+    bool background_pause = true;           // --no-background-pause turns it off
     bool help = false, version = false;
-    std::vector<std::string> command;      // words that are not options: a sub-command
+    std::vector<std::string> command;  // words that are not options: a sub-command
 };
 
 struct ParseResult {

@@ -39,12 +39,16 @@ using Clock = std::chrono::steady_clock;
 constexpr double kMaxFrame_s = 0.25;
 
 class GameWindow : public WindowBackend {
-public:
+  public:
     GameWindow(Engine& engine, std::unique_ptr<sdl::SdlWindow> window,
                std::unique_ptr<gl::Renderer> renderer, std::unique_ptr<sdl::SdlAudioOutput> audio,
                bool background_pause)
-        : engine_(engine), window_(std::move(window)), renderer_(std::move(renderer)),
-          audio_(std::move(audio)), background_pause_(background_pause), last_(Clock::now()) {}
+        : engine_(engine),
+          window_(std::move(window)),
+          renderer_(std::move(renderer)),
+          audio_(std::move(audio)),
+          background_pause_(background_pause),
+          last_(Clock::now()) {}
 
     ~GameWindow() override {
         // The renderer's GL objects go before the context that holds them.
@@ -105,13 +109,14 @@ public:
         const size_t row = static_cast<size_t>(out.width) * 4;
         out.rgba.resize(bottom_up.size());
         for (int y = 0; y < out.height; ++y) {
-            std::copy_n(bottom_up.begin() + static_cast<long>(row * static_cast<size_t>(out.height - 1 - y)),
+            std::copy_n(bottom_up.begin() +
+                            static_cast<long>(row * static_cast<size_t>(out.height - 1 - y)),
                         row, out.rgba.begin() + static_cast<long>(row * static_cast<size_t>(y)));
         }
         return true;
     }
 
-private:
+  private:
     void quiet(Engine& engine) {
         if (audio_) audio_->update(engine.service<AudioMixer>(), {0, 0, 0}, true);
         // The background frame does not run: time must not pile up for when focus returns.

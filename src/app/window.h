@@ -10,7 +10,7 @@
 namespace pitlane::app {
 
 class WindowBackend : public Backend {
-public:
+  public:
     // Frame time measured by the window (seconds since the last frame).
     virtual double frame_seconds() = 0;
     // True while the game should not advance (window in the background).

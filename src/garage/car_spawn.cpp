@@ -17,7 +17,8 @@ void CarSpawn::on_create() {
     const VehicleTemplate* entry = list->at(index);
     if (!entry) {
         // A save from a build with more cars must not leave the level without a car.
-        log_error("CarSpawn: car " + std::to_string(index) + " is not in the vehicle list; using car 0");
+        log_error("CarSpawn: car " + std::to_string(index) +
+                  " is not in the vehicle list; using car 0");
         entry = list->at(0);
     }
     VehicleSceneManager::get(engine()).spawn(*entry, transform().position(), transform().rotation(),

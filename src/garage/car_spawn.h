@@ -7,12 +7,12 @@
 namespace pitlane {
 
 class CarSpawn : public Component {
-public:
+  public:
     int index = 0;  // the selected car index, read when the level scene opens
 
     std::string type_name() const override { return "CarSpawn"; }
 
-protected:
+  protected:
     void on_create() override;
 };
 

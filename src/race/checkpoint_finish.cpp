@@ -2,8 +2,8 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/physics.h"
-#include "race/car_tags.h"
 #include "platform/engine/ui.h"
+#include "race/car_tags.h"
 #include "race/level_manager.h"
 
 namespace pitlane {

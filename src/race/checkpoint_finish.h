@@ -9,7 +9,7 @@ namespace pitlane {
 class LevelManager;
 
 class CheckpointFinish : public Component {
-public:
+  public:
     Ref<LevelManager> levelmanager;  // among the trigger's parents, found when created
     bool firstWin = false;
     bool twoWin = false;
@@ -17,7 +17,7 @@ public:
 
     std::string type_name() const override { return "CheckpointFinish"; }
 
-protected:
+  protected:
     void on_create() override;
     void on_trigger_enter(Collider& other) override;
 };

@@ -5,10 +5,10 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/physics.h"
-#include "race/car_tags.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
+#include "race/car_tags.h"
 #include "race/race_hud.h"
 #include "state/saved_keys.h"
 
@@ -59,8 +59,8 @@ void CheckpointSystem::on_frame() {
             Car02Text->text = kPlaceLabels[p];
         }
     }
-    RaceHud::instance->LevelNameGamePlay->set_text("Level : " +
-                                                   std::to_string(prefs().get_int(keys::kLevelNum)));
+    RaceHud::instance->LevelNameGamePlay->set_text(
+        "Level : " + std::to_string(prefs().get_int(keys::kLevelNum)));
 }
 
 }  // namespace pitlane

@@ -10,18 +10,18 @@
 namespace pitlane {
 
 class CheckpointSystem : public Component {
-public:
+  public:
     std::vector<float> DistanceArrays = std::vector<float>(3);  // work array, three distances
-    Ref<Transform> PlayerCar;   // taken from the current player car when not yet known
+    Ref<Transform> PlayerCar;  // taken from the current player car when not yet known
     Ref<Transform> aiCar01, aiCar02;
     float First = 0, Second = 0, Three = 0;
-    Ref<Text> CarplayerText;    // 1/3, 2/3 or 3/3
+    Ref<Text> CarplayerText;              // 1/3, 2/3 or 3/3
     Ref<WorldText> Car01Text, Car02Text;  // 1st, 2nd or 3rd over the computer cars
     Ref<SceneObject> NextCheckPoint;
 
     std::string type_name() const override { return "CheckpointSystem"; }
 
-protected:
+  protected:
     void on_first_frame() override;
     void on_frame() override;
     void on_trigger_enter(Collider& other) override;

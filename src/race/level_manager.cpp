@@ -22,10 +22,14 @@ constexpr int kFirstPlaceReward = 1000;
 constexpr int kSecondPlaceReward = 500;
 constexpr int kLoseShownPerLevel = 25;
 
-std::string two_digits(int v, bool pad) { return (pad ? "0" : "") + std::to_string(v); }
+std::string two_digits(int v, bool pad) {
+    return (pad ? "0" : "") + std::to_string(v);
+}
 }  // namespace
 
-void LevelManager::on_first_frame() { start_routine(StartLevel()); }
+void LevelManager::on_first_frame() {
+    start_routine(StartLevel());
+}
 
 TimedRoutine LevelManager::StartLevel() {
     log_info(std::to_string(prefs().get_int(keys::kLevelId)));

@@ -6,7 +6,9 @@
 
 namespace pitlane {
 
-void LevelSaveSystem::on_first_frame() { start_routine(StartLevelLayout()); }
+void LevelSaveSystem::on_first_frame() {
+    start_routine(StartLevelLayout());
+}
 
 TimedRoutine LevelSaveSystem::StartLevelLayout() {
     const int level = prefs().get_int(keys::kLevelId);
@@ -40,9 +42,13 @@ void LevelSaveSystem::ExitWin() {
     load_garage();
 }
 
-void LevelSaveSystem::Retry() { load_garage(); }
+void LevelSaveSystem::Retry() {
+    load_garage();
+}
 
-void LevelSaveSystem::Exit() { load_garage(); }
+void LevelSaveSystem::Exit() {
+    load_garage();
+}
 
 void LevelSaveSystem::load_garage() {
     async_ = engine().load_scene_async(garageName);

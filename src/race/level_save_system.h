@@ -13,7 +13,7 @@
 namespace pitlane {
 
 class LevelSaveSystem : public Component {
-public:
+  public:
     std::string garageName = "0bMainMenu";
     std::vector<Ref<SceneObject>> _Levels;  // the layout of each race level, in level order
 
@@ -27,10 +27,10 @@ public:
 
     std::string type_name() const override { return "LevelSaveSystem"; }
 
-protected:
+  protected:
     void on_first_frame() override;
 
-private:
+  private:
     void load_garage();
     std::shared_ptr<SceneLoad> async_;  // until the ad manager keeps the scene loads
 };

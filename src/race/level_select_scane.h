@@ -13,7 +13,7 @@
 namespace pitlane {
 
 class LevelSelectScane : public Component {
-public:
+  public:
     std::vector<Ref<SceneObject>> lock_İcons;  // one per race level, in level order
     int _currentlevel = 0;                     // the unlocked count read at start
     std::string _Scenename = "Race";           // the race scene
@@ -24,7 +24,7 @@ public:
 
     std::string type_name() const override { return "LevelSelectScane"; }
 
-protected:
+  protected:
     void on_create() override;
     void on_first_frame() override;
 };

@@ -4,9 +4,9 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/physics.h"
-#include "race/car_tags.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
+#include "race/car_tags.h"
 
 namespace pitlane {
 

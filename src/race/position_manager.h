@@ -12,7 +12,7 @@
 namespace pitlane {
 
 class PositionManager : public Component {
-public:
+  public:
     std::vector<float> car_position = std::vector<float>(3);  // its length is the "3" in 3/1st
     Ref<Transform> Player;  // taken from the current player car when not yet known
     float PlayerPosition = 0, aiPlayerPosition1 = 0, aiPlayerPosition2 = 0;
@@ -24,7 +24,7 @@ public:
 
     std::string type_name() const override { return "PositionManager"; }
 
-protected:
+  protected:
     void on_physics_step() override;
     void on_trigger_enter(Collider& other) override;
 };

@@ -8,7 +8,7 @@
 namespace pitlane {
 
 class RaceHud : public Component {
-public:
+  public:
     Ref<Text> Levelname_finish;         // "Level : " and level + 1, on the finish menu
     Ref<Text> Levelname_gameover;       // the same, on the game-over menu
     Ref<Text> LevelNameGamePlay;        // "Level : " and a number, while racing
@@ -24,7 +24,7 @@ public:
 
     std::string type_name() const override { return "RaceHud"; }
 
-protected:
+  protected:
     void on_create() override;
     void on_destroy() override;
 };

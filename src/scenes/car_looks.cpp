@@ -39,8 +39,10 @@ void dress(SceneObject& root, const CarDef& def) {
     if (Transform* body = root.transform().find("Body")) {
         SceneObject& o = body->object();
         piece(o, "Shell", {0, 0, 0}, b, paint);
-        piece(o, "Bumper", {0, -b.y * 0.3f, b.z * 0.5f + 0.04f}, {b.x * 0.98f, b.y * 0.35f, 0.1f}, trim);
-        piece(o, "RearBumper", {0, -b.y * 0.3f, -b.z * 0.5f - 0.04f}, {b.x * 0.98f, b.y * 0.35f, 0.1f}, trim);
+        piece(o, "Bumper", {0, -b.y * 0.3f, b.z * 0.5f + 0.04f}, {b.x * 0.98f, b.y * 0.35f, 0.1f},
+              trim);
+        piece(o, "RearBumper", {0, -b.y * 0.3f, -b.z * 0.5f - 0.04f},
+              {b.x * 0.98f, b.y * 0.35f, 0.1f}, trim);
         for (float side : {-1.0f, 1.0f}) {
             piece(o, "Headlight", {side * b.x * 0.36f, b.y * 0.15f, b.z * 0.5f + 0.02f},
                   {b.x * 0.2f, b.y * 0.22f, 0.06f}, head);
@@ -53,17 +55,18 @@ void dress(SceneObject& root, const CarDef& def) {
         piece(o, "Glass", {0, 0, 0}, c, glass);
         piece(o, "Roof", {0, c.y * 0.5f + 0.02f, 0}, {c.x * 1.02f, 0.05f, c.z * 0.9f}, paint);
     }
-    for (const char* name : {"Wheel_FL_Model", "Wheel_FR_Model", "Wheel_RL_Model", "Wheel_RR_Model"}) {
+    for (const char* name :
+         {"Wheel_FL_Model", "Wheel_FR_Model", "Wheel_RL_Model", "Wheel_RR_Model"}) {
         Transform* model = root.transform().find(name);
         if (!model) continue;
         const float d = def.wheel_radius_m * 2;
         const float width = def.wheel_radius_m * 0.75f;
         // The cylinder stands along y; the wheel turns about x.
-        SceneObject* t = piece(model->object(), "Tyre", {0, 0, 0}, {d, width, d}, tyre,
-                               PrimitiveKind::Cylinder);
+        SceneObject* t =
+            piece(model->object(), "Tyre", {0, 0, 0}, {d, width, d}, tyre, PrimitiveKind::Cylinder);
         t->transform().set_local_euler_angles({0, 0, 90});
-        SceneObject* r = piece(model->object(), "Rim", {0, 0, 0}, {d * 0.62f, width * 1.06f, d * 0.62f},
-                               rim, PrimitiveKind::Cylinder);
+        SceneObject* r = piece(model->object(), "Rim", {0, 0, 0},
+                               {d * 0.62f, width * 1.06f, d * 0.62f}, rim, PrimitiveKind::Cylinder);
         r->transform().set_local_euler_angles({0, 0, 90});
         // A spoke, so that the wheels are seen to turn.
         piece(model->object(), "Spoke", {0, 0, 0}, {width * 1.1f, d * 0.58f, d * 0.12f}, trim);
@@ -72,6 +75,8 @@ void dress(SceneObject& root, const CarDef& def) {
 
 }  // namespace
 
-void register_car_looks() { add_car_part("looks", dress); }
+void register_car_looks() {
+    add_car_part("looks", dress);
+}
 
 }  // namespace pitlane::scenes

@@ -66,8 +66,8 @@ void build_stage(Engine& e) {
     if (index < 0 || index >= static_cast<int>(cars.size())) index = 0;
     SceneObject* stand = e.create_object("CarStand");
     stand->add<Turntable>();
-    if (SceneObject* car = e.instantiate(cars[static_cast<size_t>(index)].template_name, {0, 0.02f, 0},
-                                         {1, 0, 0, 0}, &stand->transform())) {
+    if (SceneObject* car = e.instantiate(cars[static_cast<size_t>(index)].template_name,
+                                         {0, 0.02f, 0}, {1, 0, 0, 0}, &stand->transform())) {
         if (auto* vc = car->get<VehicleController>()) {
             vc->can_control = false;
             vc->set_customization_mode(true);
@@ -115,7 +115,8 @@ void build_garage(Engine& e) {
     // Made last so that it covers everything while the race loads.
     Image* loading = ui::panel(e, canvas, "LoadingScreen", {0.5f, 0.5f}, {0, 0}, {1920, 1080},
                                {0.05f, 0.05f, 0.07f, 1});
-    ui::label(e, &loading->object(), "Text", {0.5f, 0.5f}, {0, 0}, {800, 120}, 72, "Loading...", ink);
+    ui::label(e, &loading->object(), "Text", {0.5f, 0.5f}, {0, 0}, {800, 120}, 72, "Loading...",
+              ink);
     loading->object().set_active(false);
 
     select->loadingScreen = &loading->object();

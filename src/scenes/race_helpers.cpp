@@ -68,10 +68,18 @@ void PedalButton::on_frame() {
     if (held == was_held_) return;
     was_held_ = held;
     switch (pedal) {
-        case Pedal::Throttle: controls->set_throttle(held); break;
-        case Pedal::Brake: controls->set_brake(held); break;
-        case Pedal::Left: controls->set_left(held); break;
-        case Pedal::Right: controls->set_right(held); break;
+        case Pedal::Throttle:
+            controls->set_throttle(held);
+            break;
+        case Pedal::Brake:
+            controls->set_brake(held);
+            break;
+        case Pedal::Left:
+            controls->set_left(held);
+            break;
+        case Pedal::Right:
+            controls->set_right(held);
+            break;
     }
 }
 

@@ -16,7 +16,7 @@ namespace pitlane::scenes {
 
 // The centre line of a level's track and the speed its computer cars aim for.
 class RaceLine : public Component {
-public:
+  public:
     std::vector<Vec3> centre;
     bool closed = true;
     float target_speed_kmh = 120;
@@ -26,44 +26,44 @@ public:
 // --autopilot: once a level is showing and the player's car exists, the waypoint driver takes
 // the player's car along the level's centre line at `skill` times the computer cars' pace.
 class Autopilot : public Component {
-public:
+  public:
     float skill = 1;
     std::string type_name() const override { return "Autopilot"; }
 
-protected:
+  protected:
     void on_frame() override;
 
-private:
+  private:
     bool attached_ = false;
 };
 
 // Follows the player's car from behind and above.
 class ChaseCamera : public Component {
-public:
+  public:
     float distance_m = 7.5f;
     float height_m = 2.8f;
     float stiffness = 6;  // how quickly it catches up, per second
     std::string type_name() const override { return "ChaseCamera"; }
 
-protected:
+  protected:
     void on_late_frame() override;
 
-private:
+  private:
     bool placed_ = false;
 };
 
 // One pedal of the on-screen controls: held while a finger or the mouse is down on it.
 class PedalButton : public Component {
-public:
+  public:
     enum class Pedal { Throttle, Brake, Left, Right };
     Pedal pedal = Pedal::Throttle;
     Ref<MobileControls> controls;
     std::string type_name() const override { return "PedalButton"; }
 
-protected:
+  protected:
     void on_frame() override;
 
-private:
+  private:
     bool was_held_ = false;
 };
 

@@ -114,9 +114,11 @@ WallSolid wall_solid(const TrackPath& path, float offset_m, float thickness_m) {
     }
     const size_t segs = path.closed ? n : n - 1;
     for (size_t i = 0; i < segs; ++i) {
-        const uint32_t a = static_cast<uint32_t>(4 * i), b = static_cast<uint32_t>(4 * ((i + 1) % n));
+        const uint32_t a = static_cast<uint32_t>(4 * i),
+                       b = static_cast<uint32_t>(4 * ((i + 1) % n));
         for (uint32_t f = 0; f < 3; ++f) {  // inner face, top, outer face
-            w.indices.insert(w.indices.end(), {a + f, b + f, a + f + 1, a + f + 1, b + f, b + f + 1});
+            w.indices.insert(w.indices.end(),
+                             {a + f, b + f, a + f + 1, a + f + 1, b + f, b + f + 1});
         }
     }
     return w;
@@ -175,8 +177,8 @@ void build_road(Engine& e, SceneObject* level, const TrackDef& def, const TrackP
         return (i / 3) % 2 ? Color(0.9f, 0.9f, 0.9f, 1) : Color(0.15f, 0.35f, 0.8f, 1);
     };
     for (float side : {-1.0f, 1.0f}) {
-        SceneObject* wall = e.create_object(side < 0 ? "BarrierLeft" : "BarrierRight",
-                                            &level->transform());
+        SceneObject* wall =
+            e.create_object(side < 0 ? "BarrierLeft" : "BarrierRight", &level->transform());
         const float inner = side * (half + 0.6f);
         add_renderer(wall, band_mesh(path, inner, 0, 0, barrier, kWallHeight_m),
                      flat_material("Barrier", Color::white()));
@@ -217,9 +219,10 @@ SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, fl
                           const TrackPath& path, const TrackDef& def, float speed_kmh,
                           const char* name) {
     const auto& cars = car_catalogue();
-    const CarDef& spec = cars[static_cast<size_t>(std::clamp<int>(catalogue_index, 0, static_cast<int>(cars.size()) - 1))];
-    SceneObject* car = e.instantiate(spec.template_name, {lane_m, 0.05f, 0}, {1, 0, 0, 0},
-                                     &level->transform());
+    const CarDef& spec = cars[static_cast<size_t>(
+        std::clamp<int>(catalogue_index, 0, static_cast<int>(cars.size()) - 1))];
+    SceneObject* car =
+        e.instantiate(spec.template_name, {lane_m, 0.05f, 0}, {1, 0, 0, 0}, &level->transform());
     car->set_name(name);
     car->set_tag("aiCar");
     car->add_configured<WaypointDriver>([&](WaypointDriver& d) {
@@ -265,8 +268,10 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const Shared
     lm->saniye = def.saniye;
 
     build_road(e, level, def, path);
-    SceneObject* ai1 = computer_car(e, level, index / 2, -kLaneOffset_m, path, def, speed_kmh, "ComputerCar1");
-    SceneObject* ai2 = computer_car(e, level, (index + 1) / 2, kLaneOffset_m, path, def, speed_kmh, "ComputerCar2");
+    SceneObject* ai1 =
+        computer_car(e, level, index / 2, -kLaneOffset_m, path, def, speed_kmh, "ComputerCar1");
+    SceneObject* ai2 = computer_car(e, level, (index + 1) / 2, kLaneOffset_m, path, def, speed_kmh,
+                                    "ComputerCar2");
 
     // Both chains over the whole race (every lap), ending at the finish line.
     const size_t n = path.points.size();
@@ -329,7 +334,8 @@ SharedHud build_hud(Engine& e, LevelSaveSystem* exits) {
     const Color ink(1, 1, 1, 1), shade(0, 0, 0, 0.55f);
 
     // The on-screen driving controls carry the race HUD texts.
-    SceneObject* controls = ui::element(e, canvas, "DrivingControls", {0.5f, 0.5f}, {0, 0}, {1920, 1080});
+    SceneObject* controls =
+        ui::element(e, canvas, "DrivingControls", {0.5f, 0.5f}, {0, 0}, {1920, 1080});
     controls->get<RectTransform>()->stretch();
     auto* mobile = controls->add<MobileControls>();
     struct PedalDef {
@@ -338,38 +344,48 @@ SharedHud build_hud(Engine& e, LevelSaveSystem* exits) {
         Vec2 anchor, pos;
         const char* caption;
     };
-    for (const PedalDef& p : {PedalDef{"Left", PedalButton::Pedal::Left, {0, 0}, {150, 150}, "<"},
-                              PedalDef{"Right", PedalButton::Pedal::Right, {0, 0}, {400, 150}, ">"},
-                              PedalDef{"Brake", PedalButton::Pedal::Brake, {1, 0}, {-400, 150}, "BRAKE"},
-                              PedalDef{"Throttle", PedalButton::Pedal::Throttle, {1, 0}, {-150, 170}, "GAS"}}) {
+    for (const PedalDef& p :
+         {PedalDef{"Left", PedalButton::Pedal::Left, {0, 0}, {150, 150}, "<"},
+          PedalDef{"Right", PedalButton::Pedal::Right, {0, 0}, {400, 150}, ">"},
+          PedalDef{"Brake", PedalButton::Pedal::Brake, {1, 0}, {-400, 150}, "BRAKE"},
+          PedalDef{"Throttle", PedalButton::Pedal::Throttle, {1, 0}, {-150, 170}, "GAS"}}) {
         Image* pad = ui::panel(e, controls, p.name, p.anchor, p.pos, {200, 200}, {0, 0, 0, 0.35f});
         auto* pedal = pad->object().add<PedalButton>();
         pedal->pedal = p.pedal;
         pedal->controls = mobile;
-        ui::label(e, &pad->object(), "Caption", {0.5f, 0.5f}, {0, 0}, {200, 200}, 40, p.caption, ink)
+        ui::label(e, &pad->object(), "Caption", {0.5f, 0.5f}, {0, 0}, {200, 200}, 40, p.caption,
+                  ink)
             ->font_style = FontStyle::Bold;
     }
     hud.controls = controls;
 
     ui::panel(e, canvas, "PositionBack", {1, 1}, {-170, -70}, {300, 110}, shade);
-    hud.player_position = ui::label(e, canvas, "PlayerPosition", {1, 1}, {-170, -70}, {300, 110},
-                                    64, "", ink);
+    hud.player_position =
+        ui::label(e, canvas, "PlayerPosition", {1, 1}, {-170, -70}, {300, 110}, 64, "", ink);
     hud.player_position->font_style = FontStyle::Bold;
-    hud.player_rank = ui::label(e, canvas, "CarplayerText", {1, 1}, {-170, -150}, {300, 50}, 36, "", ink);
-    hud.ai1_position = ui::label(e, canvas, "ComputerCar1Position", {1, 1}, {-470, -70}, {10, 10}, 1, "", {0, 0, 0, 0});
-    hud.ai2_position = ui::label(e, canvas, "ComputerCar2Position", {1, 1}, {-470, -70}, {10, 10}, 1, "", {0, 0, 0, 0});
-    Text* level_name = ui::label(e, canvas, "LevelNameGamePlay", {0, 1}, {200, -60}, {380, 80}, 44, "", ink);
+    hud.player_rank =
+        ui::label(e, canvas, "CarplayerText", {1, 1}, {-170, -150}, {300, 50}, 36, "", ink);
+    hud.ai1_position = ui::label(e, canvas, "ComputerCar1Position", {1, 1}, {-470, -70}, {10, 10},
+                                 1, "", {0, 0, 0, 0});
+    hud.ai2_position = ui::label(e, canvas, "ComputerCar2Position", {1, 1}, {-470, -70}, {10, 10},
+                                 1, "", {0, 0, 0, 0});
+    Text* level_name =
+        ui::label(e, canvas, "LevelNameGamePlay", {0, 1}, {200, -60}, {380, 80}, 44, "", ink);
 
-    Image* clock_back = ui::panel(e, canvas, "TimeDownMenu", {0.5f, 1}, {0, -70}, {300, 110}, shade);
+    Image* clock_back =
+        ui::panel(e, canvas, "TimeDownMenu", {0.5f, 1}, {0, -70}, {300, 110}, shade);
     hud.clock_panel = &clock_back->object();
-    hud.clock = ui::label(e, &clock_back->object(), "Clock", {0.5f, 0.5f}, {0, 0}, {300, 110}, 72, "", ink);
+    hud.clock =
+        ui::label(e, &clock_back->object(), "Clock", {0.5f, 0.5f}, {0, 0}, {300, 110}, 72, "", ink);
     hud.clock->font_style = FontStyle::Bold;
 
     const char* count_text[4] = {"GO!", "1", "2", "3"};
     for (int i = 0; i < 4; ++i) {
-        Image* img = ui::panel(e, canvas, "Count" + std::to_string(i), {0.5f, 0.5f}, {0, 120},
-                               {360, 360}, i == 0 ? Color(0.1f, 0.7f, 0.2f, 0.8f) : Color(0.8f, 0.2f, 0.1f, 0.8f));
-        ui::label(e, &img->object(), "Text", {0.5f, 0.5f}, {0, 0}, {360, 360}, 200, count_text[i], ink)
+        Image* img =
+            ui::panel(e, canvas, "Count" + std::to_string(i), {0.5f, 0.5f}, {0, 120}, {360, 360},
+                      i == 0 ? Color(0.1f, 0.7f, 0.2f, 0.8f) : Color(0.8f, 0.2f, 0.1f, 0.8f));
+        ui::label(e, &img->object(), "Text", {0.5f, 0.5f}, {0, 0}, {360, 360}, 200, count_text[i],
+                  ink)
             ->font_style = FontStyle::Bold;
         hud.countdown[static_cast<size_t>(i)] = &img->object();
     }
@@ -452,7 +468,9 @@ void build_world(Engine& e) {
 
 }  // namespace
 
-int race_level_count() { return static_cast<int>(race_tracks().size()); }
+int race_level_count() {
+    return static_cast<int>(race_tracks().size());
+}
 
 void build_race(Engine& e) {
     build_world(e);

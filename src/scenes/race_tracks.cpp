@@ -24,7 +24,8 @@ std::vector<Vec3> loop_points(const TrackDef& d, int n) {
     const float phase = glm::radians(d.phase_deg);
     for (int i = 0; i < n; ++i) {
         const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
-        const float r = d.radius_m * (1 + d.swell * std::sin(static_cast<float>(d.lobes) * a + phase));
+        const float r =
+            d.radius_m * (1 + d.swell * std::sin(static_cast<float>(d.lobes) * a + phase));
         pts.emplace_back(r * std::cos(a) * d.stretch, 0, r * std::sin(a));
     }
     return pts;
@@ -95,14 +96,16 @@ TrackPath build_track_path(const TrackDef& def, float spacing_m) {
     const size_t n = path.points.size();
     // Length along the path, for the hills.
     std::vector<float> along(n, 0);
-    for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + glm::distance(path.points[i - 1], path.points[i]);
-    path.length_m = along.back() + (def.closed ? glm::distance(path.points.back(), path.points.front()) : 0);
+    for (size_t i = 1; i < n; ++i)
+        along[i] = along[i - 1] + glm::distance(path.points[i - 1], path.points[i]);
+    path.length_m =
+        along.back() + (def.closed ? glm::distance(path.points.back(), path.points.front()) : 0);
     for (size_t i = 0; i < n; ++i) {
         const float u = along[i] / path.length_m;
         // Flat at the start and the end so that the grid and the finish sit level.
         const float envelope = std::sin(kPi * u);
         path.points[i].y = def.hill_m * envelope * envelope *
-                           std::sin(2 * kPi * static_cast<float>(def.crests) * u) * 0.5f +
+                               std::sin(2 * kPi * static_cast<float>(def.crests) * u) * 0.5f +
                            def.hill_m * envelope * envelope * 0.5f;
     }
     if (!def.closed) {
@@ -110,7 +113,8 @@ TrackPath build_track_path(const TrackDef& def, float spacing_m) {
         const Vec3 back = glm::normalize(path.points[0] - path.points[1]);
         const Vec3 on = glm::normalize(path.points[n - 1] - path.points[n - 2]);
         std::vector<Vec3> before;
-        for (int i = kApronPoints; i >= 1; --i) before.push_back(path.points[0] + back * (spacing_m * i));
+        for (int i = kApronPoints; i >= 1; --i)
+            before.push_back(path.points[0] + back * (spacing_m * i));
         const Vec3 last = path.points[n - 1];
         for (int i = 1; i <= kRunOffPoints; ++i) path.points.push_back(last + on * (spacing_m * i));
         path.points.insert(path.points.begin(), before.begin(), before.end());
@@ -123,8 +127,10 @@ TrackPath build_track_path(const TrackDef& def, float spacing_m) {
     path.tangents.resize(total);
     for (size_t i = 0; i < total; ++i) {
         const size_t m = total;
-        const Vec3 prev = (i > 0 || !def.closed) ? path.points[i > 0 ? i - 1 : 0] : path.points[m - 1];
-        const Vec3 next = (i + 1 < m || !def.closed) ? path.points[std::min(i + 1, m - 1)] : path.points[0];
+        const Vec3 prev =
+            (i > 0 || !def.closed) ? path.points[i > 0 ? i - 1 : 0] : path.points[m - 1];
+        const Vec3 next =
+            (i + 1 < m || !def.closed) ? path.points[std::min(i + 1, m - 1)] : path.points[0];
         const Vec3 t = next - prev;
         path.tangents[i] = glm::length(t) > 1e-6f ? glm::normalize(t) : Vec3(0, 0, 1);
     }
@@ -213,15 +219,39 @@ const std::vector<TrackDef>& race_tracks() {
         };
         loop("Harbour Oval", 2, 110, 0.0f, 0, 0, 1.8f, 0, 1, 1, 59);
         loop("Pine Loop", 1, 150, 0.18f, 3, 30, 1.0f, 6, 2, 1, 0);
-        sprint("Canyon Run", {{60, 60, 90}, {80, -90, 70}, {120, 70, 80}, {60, -40, 100}, {150, 0, 60}}, 10, 2, 0, 51);
+        sprint("Canyon Run",
+               {{60, 60, 90}, {80, -90, 70}, {120, 70, 80}, {60, -40, 100}, {150, 0, 60}}, 10, 2, 0,
+               51);
         loop("Lakeside", 1, 170, 0.22f, 4, 0, 1.1f, 4, 3, 1, 26);
         loop("Twin Hills", 2, 120, 0.15f, 2, 60, 1.3f, 12, 2, 1, 34);
-        sprint("Coast Road", {{80, 45, 120}, {100, -70, 90}, {60, 80, 70}, {120, -50, 110}, {80, 30, 90}, {120, 0, 60}}, 8, 3, 0, 57);
+        sprint("Coast Road",
+               {{80, 45, 120},
+                {100, -70, 90},
+                {60, 80, 70},
+                {120, -50, 110},
+                {80, 30, 90},
+                {120, 0, 60}},
+               8, 3, 0, 57);
         loop("Cloverleaf", 1, 180, 0.28f, 3, 90, 1.0f, 5, 3, 1, 17);
         loop("Quarry", 2, 150, 0.11f, 5, 10, 1.0f, 9, 4, 2, 16);
-        sprint("Mountain Pass", {{50, 90, 60}, {70, -110, 55}, {90, 100, 60}, {60, -80, 65}, {100, 60, 80}, {80, -45, 90}, {100, 0, 60}}, 18, 3, 1, 11);
+        sprint("Mountain Pass",
+               {{50, 90, 60},
+                {70, -110, 55},
+                {90, 100, 60},
+                {60, -80, 65},
+                {100, 60, 80},
+                {80, -45, 90},
+                {100, 0, 60}},
+               18, 3, 1, 11);
         loop("Grand Circuit", 2, 210, 0.25f, 4, 45, 1.2f, 10, 3, 3, 23);
-        sprint("Valley Sprint", {{120, 30, 150}, {150, -60, 110}, {100, 75, 90}, {140, -80, 100}, {120, 50, 120}, {160, 0, 60}}, 14, 4, 1, 9);
+        sprint("Valley Sprint",
+               {{120, 30, 150},
+                {150, -60, 110},
+                {100, 75, 90},
+                {140, -80, 100},
+                {120, 50, 120},
+                {160, 0, 60}},
+               14, 4, 1, 9);
         loop("Champions Ring", 2, 190, 0.13f, 5, 20, 1.15f, 12, 4, 2, 52);
         return t;
     }();

@@ -48,7 +48,7 @@ struct TrackPath {
     std::vector<Vec3> points;
     std::vector<Vec3> tangents;  // unit, along the direction of travel
     bool closed = true;
-    float length_m = 0;          // of one lap, or from the start to the finish of a sprint
+    float length_m = 0;  // of one lap, or from the start to the finish of a sprint
     // Sprints run on past both ends (an apron behind the grid, a run-off after the finish),
     // so that no car drops off the end of the road; the grid is then not the first point.
     size_t start_index = 0;

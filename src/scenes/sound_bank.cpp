@@ -46,13 +46,16 @@ void tone(Samples& s, double start, double length, double hz, float gain, double
         re2 = r2;
         e *= fall;
         if ((i & 4095) == 4095) {  // keep the phasors on the unit circle
-            const double k1 = 1 / std::sqrt(re1 * re1 + im1 * im1), k2 = 1 / std::sqrt(re2 * re2 + im2 * im2);
+            const double k1 = 1 / std::sqrt(re1 * re1 + im1 * im1),
+                         k2 = 1 / std::sqrt(re2 * re2 + im2 * im2);
             re1 *= k1, im1 *= k1, re2 *= k2, im2 *= k2;
         }
     }
 }
 
-double note_hz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double note_hz(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 Samples make_beep() {
     Samples s = silence(0.25);
@@ -75,7 +78,7 @@ Samples make_engine_hum() {
 
 Samples make_purchase() {
     Samples s = silence(0.7);
-    tone(s, 0.0, 0.7, note_hz(88), 0.35f, 5);  // E6
+    tone(s, 0.0, 0.7, note_hz(88), 0.35f, 5);    // E6
     tone(s, 0.09, 0.61, note_hz(93), 0.35f, 5);  // A6
     return s;
 }
@@ -116,11 +119,15 @@ Samples make_music(const std::vector<int>& roots, int arp_style) {
         const bool minor = (root % 12 == 9) || (root % 12 == 4) || (root % 12 == 2);
         const int third = minor ? 3 : 4;
         const double t0 = bar * 4 * beat;
-        for (int b = 0; b < 4; ++b) tone(s, t0 + b * beat, beat * 0.9, note_hz(root - 24), 0.22f, 3, 0.5);
-        for (int n : {0, third, 7}) tone(s, t0, 4 * beat * 0.95, note_hz(root + n), 0.05f, 0.6, 0.1);
-        const int pattern[2][8] = {{0, 7, 12, 7, third + 12, 7, 12, 7}, {12, third + 12, 19, 24, 19, third + 12, 12, 7}};
+        for (int b = 0; b < 4; ++b)
+            tone(s, t0 + b * beat, beat * 0.9, note_hz(root - 24), 0.22f, 3, 0.5);
+        for (int n : {0, third, 7})
+            tone(s, t0, 4 * beat * 0.95, note_hz(root + n), 0.05f, 0.6, 0.1);
+        const int pattern[2][8] = {{0, 7, 12, 7, third + 12, 7, 12, 7},
+                                   {12, third + 12, 19, 24, 19, third + 12, 12, 7}};
         for (int k = 0; k < 8; ++k) {
-            tone(s, t0 + k * beat / 2, beat * 0.45, note_hz(root + 12 + pattern[arp_style][k]), 0.09f, 5);
+            tone(s, t0 + k * beat / 2, beat * 0.45, note_hz(root + 12 + pattern[arp_style][k]),
+                 0.09f, 5);
         }
     }
     return s;
@@ -139,9 +146,18 @@ const std::vector<Recipe>& recipes() {
         {sound::kError, make_error},
         {sound::kPickup, [] { return sweep(0.12, 600, 1400, 0.4f); }},
         {sound::kBonus, [] { return sweep(0.25, 500, 2000, 0.35f); }},
-        {sound::kMusic[0], [] { return make_music({60, 57, 65, 67}, 0); }},  // C Am F G
-        {sound::kMusic[1], [] { return make_music({57, 65, 60, 64}, 1); }},  // Am F C Em
-        {sound::kMusic[2], [] { return make_music({62, 67, 69, 69}, 0); }},  // D G A A
+        {sound::kMusic[0],
+         [] {
+             return make_music({60, 57, 65, 67}, 0);
+         }},  // C Am F G
+        {sound::kMusic[1],
+         [] {
+             return make_music({57, 65, 60, 64}, 1);
+         }},  // Am F C Em
+        {sound::kMusic[2],
+         [] {
+             return make_music({62, 67, 69, 69}, 0);
+         }},  // D G A A
     };
     return r;
 }

@@ -14,12 +14,12 @@ struct AudioClip;
 namespace pitlane::scenes {
 
 namespace sound {
-inline constexpr std::string_view kBeep = "beep";                // race countdown
-inline constexpr std::string_view kEngineHum = "engine_hum";     // a car's engine, loops
-inline constexpr std::string_view kPurchase = "purchase";        // a purchase went through
-inline constexpr std::string_view kError = "error";              // not enough money
-inline constexpr std::string_view kPickup = "pickup";            // a mini-game point
-inline constexpr std::string_view kBonus = "bonus";              // a mini-game progressive bonus
+inline constexpr std::string_view kBeep = "beep";             // race countdown
+inline constexpr std::string_view kEngineHum = "engine_hum";  // a car's engine, loops
+inline constexpr std::string_view kPurchase = "purchase";     // a purchase went through
+inline constexpr std::string_view kError = "error";           // not enough money
+inline constexpr std::string_view kPickup = "pickup";         // a mini-game point
+inline constexpr std::string_view kBonus = "bonus";           // a mini-game progressive bonus
 inline constexpr std::string_view kMusic[] = {"music_1", "music_2", "music_3"};  // loops
 }  // namespace sound
 

@@ -11,8 +11,8 @@ SceneObject* canvas(Engine& e, const std::string& name, int sort_order) {
     return obj;
 }
 
-SceneObject* element(Engine& e, SceneObject* parent, const std::string& name, Vec2 anchor,
-                     Vec2 pos, Vec2 size, Vec2 pivot) {
+SceneObject* element(Engine& e, SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
+                     Vec2 size, Vec2 pivot) {
     SceneObject* obj = e.create_object(name, parent ? &parent->transform() : nullptr);
     auto* rect = obj->add<RectTransform>();
     rect->anchor_min = rect->anchor_max = anchor;
@@ -44,8 +44,8 @@ Button* button(Engine& e, SceneObject* parent, const std::string& name, Vec2 anc
     Image* img = panel(e, parent, name, anchor, pos, size, color);
     Button* b = img->object().add<Button>();
     b->target_graphic = img;
-    Text* t = label(e, &img->object(), "Text", {0.5f, 0.5f}, {0, 0}, size, 44, caption,
-                    Color::white());
+    Text* t =
+        label(e, &img->object(), "Text", {0.5f, 0.5f}, {0, 0}, size, 44, caption, Color::white());
     t->font_style = FontStyle::Bold;
     return b;
 }

@@ -18,8 +18,8 @@ namespace pitlane::scenes::ui {
 SceneObject* canvas(Engine& e, const std::string& name, int sort_order = 0);
 // An element anchored at `anchor` (0..1 of the parent), its pivot on that point, offset by
 // `pos` canvas units.
-SceneObject* element(Engine& e, SceneObject* parent, const std::string& name, Vec2 anchor,
-                     Vec2 pos, Vec2 size, Vec2 pivot = {0.5f, 0.5f});
+SceneObject* element(Engine& e, SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
+                     Vec2 size, Vec2 pivot = {0.5f, 0.5f});
 Image* panel(Engine& e, SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
              Vec2 size, Color color);
 Text* label(Engine& e, SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,

@@ -25,16 +25,34 @@ inline constexpr std::string_view kAppMenuNumber = "appMenuNumber";
 // The value of an ownership flag or a done first-run marker.
 inline constexpr int kOwned = 3;
 
-inline std::string join(std::string_view a, long long n) { return std::string(a) + std::to_string(n); }
-inline std::string join(long long n, std::string_view b) { return std::to_string(n) + std::string(b); }
+inline std::string join(std::string_view a, long long n) {
+    return std::string(a) + std::to_string(n);
+}
+inline std::string join(long long n, std::string_view b) {
+    return std::to_string(n) + std::string(b);
+}
 
-inline std::string car_minutes(int level) { return join("CarMinutes_2", level); }
-inline std::string car_seconds(int level) { return join("CarSeconds_2", level); }
-inline std::string car(int car_index) { return join("Car", car_index); }
-inline std::string engine(int car_index) { return join("Engine", car_index); }
-inline std::string speed(int car_index) { return join("Speed", car_index); }
-inline std::string brake(int car_index) { return join("Brake", car_index); }
-inline std::string car_color(int car_index) { return join("CarColor", car_index); }
+inline std::string car_minutes(int level) {
+    return join("CarMinutes_2", level);
+}
+inline std::string car_seconds(int level) {
+    return join("CarSeconds_2", level);
+}
+inline std::string car(int car_index) {
+    return join("Car", car_index);
+}
+inline std::string engine(int car_index) {
+    return join("Engine", car_index);
+}
+inline std::string speed(int car_index) {
+    return join("Speed", car_index);
+}
+inline std::string brake(int car_index) {
+    return join("Brake", car_index);
+}
+inline std::string car_color(int car_index) {
+    return join("CarColor", car_index);
+}
 inline std::string owned(std::string_view car_object_name) {
     return std::string(car_object_name) + "Owned";
 }

@@ -42,13 +42,17 @@ void T_Money::ChangeMoney(int amount) {
     prefs().set_int(keys::kTotalMoney, totalMoney);
 }
 
-void T_Money::SetMoney(int amount) { ChangeMoney(amount); }
+void T_Money::SetMoney(int amount) {
+    ChangeMoney(amount);
+}
 
 std::string T_Money::BalanceText(int money) {
     return (money > 50 ? format::grouped(money) : format::plain(money)) + " $";
 }
 
-void T_Money::UpdateDisplay() { totalMoneyText->set_text(BalanceText(totalMoney)); }
+void T_Money::UpdateDisplay() {
+    totalMoneyText->set_text(BalanceText(totalMoney));
+}
 
 void T_Money::PlayAudio(int id) {
     audioSource->play_one_shot(id == 0 ? buyClip : errorClip);

@@ -13,13 +13,13 @@
 namespace pitlane {
 
 class T_Money : public Component {
-public:
-    int totalMoney = 0;                   // working copy of the balance
-    Ref<Text> totalMoneyText;             // where the balance is shown
-    Ref<AudioSource> audioSource;         // taken from this object on the first frame
-    std::shared_ptr<AudioClip> buyClip;   // after a successful purchase
-    std::shared_ptr<AudioClip> errorClip; // when money is short
-    bool testMoneyTake = false;           // developer top-up: +1,000,000 at every start
+  public:
+    int totalMoney = 0;                    // working copy of the balance
+    Ref<Text> totalMoneyText;              // where the balance is shown
+    Ref<AudioSource> audioSource;          // taken from this object on the first frame
+    std::shared_ptr<AudioClip> buyClip;    // after a successful purchase
+    std::shared_ptr<AudioClip> errorClip;  // when money is short
+    bool testMoneyTake = false;            // developer top-up: +1,000,000 at every start
 
     static inline Ref<T_Money> instance;
 
@@ -37,7 +37,7 @@ public:
 
     std::string type_name() const override { return "T_Money"; }
 
-protected:
+  protected:
     void on_create() override;
     void on_first_frame() override;
     void on_destroy() override;

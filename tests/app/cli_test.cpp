@@ -32,8 +32,8 @@ Result run(const std::string& args, const std::string& env = "") {
 }
 
 fs::path fresh_dir(const std::string& name) {
-    const fs::path d = fs::temp_directory_path() / ("pitlane-cli-" + name + "-" +
-                                                    std::to_string(::getpid()));
+    const fs::path d =
+        fs::temp_directory_path() / ("pitlane-cli-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(d);
     return d;
 }
@@ -57,10 +57,10 @@ TEST(Cli, HelpVersionAndBadInput) {
         const char* args;
         const char* says;
     };
-    for (const Case& c : {Case{"--frames", "needs"}, Case{"--frames -3", "whole number"},
-                          Case{"--size 12", "WIDTHxHEIGHT"}, Case{"--bogus", "unknown option"},
-                          Case{"nosuchcommand", "unknown command"},
-                          Case{"--autopilot fast", "skill factor"}}) {
+    for (const Case& c :
+         {Case{"--frames", "needs"}, Case{"--frames -3", "whole number"},
+          Case{"--size 12", "WIDTHxHEIGHT"}, Case{"--bogus", "unknown option"},
+          Case{"nosuchcommand", "unknown command"}, Case{"--autopilot fast", "skill factor"}}) {
         const Result r = run(c.args);
         EXPECT_EQ(r.code, 2) << c.args;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
@@ -96,9 +96,10 @@ TEST(Cli, UnknownSceneListsTheScenes) {
 
 TEST(Cli, OutputIsTheSameUnderATurkishLocale) {
     const fs::path a = fresh_dir("c"), b = fresh_dir("tr");
-    const Result c = run("--headless --frames 120 --seed 7 --data-dir " + a.string(), "LANG=C LC_ALL=C");
+    const Result c =
+        run("--headless --frames 120 --seed 7 --data-dir " + a.string(), "LANG=C LC_ALL=C");
     const Result tr = run("--headless --frames 120 --seed 7 --data-dir " + b.string(),
-                       "LANG=tr_TR.UTF-8 LC_ALL=tr_TR.UTF-8");
+                          "LANG=tr_TR.UTF-8 LC_ALL=tr_TR.UTF-8");
     ASSERT_EQ(c.code, 0);
     ASSERT_EQ(tr.code, 0);
     auto strip_dir = [](std::string s, const std::string& d) {

@@ -11,8 +11,10 @@ TEST(Input, KeyEdgesLastOneFrame) {
     Engine engine;
     bool pressed = true;
     engine.set_input_script([&](Engine& e) {
-        if (pressed) e.input().press_key(Key::Space);
-        else e.input().release_key(Key::Space);
+        if (pressed)
+            e.input().press_key(Key::Space);
+        else
+            e.input().release_key(Key::Space);
     });
     engine.frame();
     EXPECT_TRUE(engine.input().key(Key::Space));
@@ -40,7 +42,7 @@ TEST(Input, KeyAxesRiseFallAndSnapThroughZero) {
     EXPECT_EQ(engine.input().axis_raw("Horizontal"), 1.0f);
     engine.run_frames(30);
     EXPECT_EQ(engine.input().axis("Horizontal"), 1.0f);  // clamped
-    held = Key::A;  // the other way snaps through zero
+    held = Key::A;                                       // the other way snaps through zero
     engine.frame();
     EXPECT_NEAR(engine.input().axis("Horizontal"), -0.05f, 1e-4);
     held = Key::None;

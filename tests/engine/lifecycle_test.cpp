@@ -32,7 +32,7 @@ struct Probe : Component {
 };
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::get().set_console(false);
         Log::get().start_capture();
@@ -66,7 +66,8 @@ TEST_F(Lifecycle, HooksRunInFrameOrderAndCreationOrder) {
     engine.frame();
     EXPECT_EQ(take(), (Strings{"a.first", "b.first", "a.frame", "b.frame", "a.late", "b.late"}));
     engine.frame();
-    EXPECT_EQ(take(), (Strings{"a.physics", "b.physics", "a.frame", "b.frame", "a.late", "b.late"}));
+    EXPECT_EQ(take(),
+              (Strings{"a.physics", "b.physics", "a.frame", "b.frame", "a.late", "b.late"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectCreatesItsComponentsOnFirstActivation) {

@@ -56,7 +56,7 @@ struct Host : Component {
 };
 
 class Routines : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::get().set_console(false);
         Log::get().start_capture();

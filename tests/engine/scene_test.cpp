@@ -13,7 +13,7 @@ struct Marker : Component {
 };
 
 class Scenes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::get().set_console(false);
         Log::get().start_capture();

@@ -19,7 +19,7 @@ namespace {
 constexpr int kW = 320, kH = 180;
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string why;
         context_ = OffscreenContext::create(why);

@@ -24,7 +24,8 @@ Cars place_cars(Engine& e, float player_z, float ai1_z, float ai2_z) {
         o->transform().set_position({0, 0, z});
         return o;
     };
-    return {car("Player", "Player", player_z), car("AI1", "aiCar", ai1_z), car("AI2", "aiCar", ai2_z)};
+    return {car("Player", "Player", player_z), car("AI1", "aiCar", ai1_z),
+            car("AI2", "aiCar", ai2_z)};
 }
 
 struct RankCase {

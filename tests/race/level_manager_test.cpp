@@ -84,7 +84,9 @@ TEST(LevelManager, RewardsByLevelAndPlace) {
         f.run_seconds(0.2);
         EXPECT_EQ(f.balance(), 7000 + c.paid);
         EXPECT_EQ(f.hud->FinalPosition_Finish->text, c.place);
-        if (c.paid) EXPECT_EQ(f.hud->RacinLevelCash->text, std::to_string(c.paid));
+        if (c.paid) {
+            EXPECT_EQ(f.hud->RacinLevelCash->text, std::to_string(c.paid));
+        }
         EXPECT_EQ(f.hud->Level_FinishScore->text, std::to_string(7000 + c.paid));
         EXPECT_TRUE(f.win->active_self());
         EXPECT_FALSE(f.controls->active_self());
@@ -105,10 +107,10 @@ struct UnlockCase {
 };
 
 TEST(LevelManager, UnlockRule) {
-    for (const UnlockCase& c : {UnlockCase{2, 3, 10, 4},     // the highest unlocked level
-                                UnlockCase{2, 4, 10, 4},     // a replay unlocks nothing
-                                UnlockCase{9, 10, 10, 10},   // the last level
-                                UnlockCase{11, 12, 12, 12},  // unpaid levels still unlock...
+    for (const UnlockCase& c : {UnlockCase{2, 3, 10, 4},        // the highest unlocked level
+                                UnlockCase{2, 4, 10, 4},        // a replay unlocks nothing
+                                UnlockCase{9, 10, 10, 10},      // the last level
+                                UnlockCase{11, 12, 12, 12},     // unpaid levels still unlock...
                                 UnlockCase{10, 11, 12, 12}}) {  // ...when not the last
         SCOPED_TRACE(std::to_string(c.level));
         RaceFixture f(c.level);
@@ -144,15 +146,19 @@ TEST(LevelManager, BestTimeKeepsTheMostTimeLeft) {
     auto race = [&](float m, float s) {
         RaceFixture f(0, 3, 59);
         // Carry the saved keys over from the previous race.
-        f.engine.prefs().set_float("CarMinutes_20", probe.engine.prefs().get_float("CarMinutes_20"));
-        f.engine.prefs().set_float("CarSeconds_20", probe.engine.prefs().get_float("CarSeconds_20"));
+        f.engine.prefs().set_float("CarMinutes_20",
+                                   probe.engine.prefs().get_float("CarMinutes_20"));
+        f.engine.prefs().set_float("CarSeconds_20",
+                                   probe.engine.prefs().get_float("CarSeconds_20"));
         f.run_countdown();
         f.lm->dakika = m;
         f.lm->saniye = s;
         f.finish_with("3/1st");  // the clock stops with the finish
         f.run_seconds(0.1);
-        probe.engine.prefs().set_float("CarMinutes_20", f.engine.prefs().get_float("CarMinutes_20"));
-        probe.engine.prefs().set_float("CarSeconds_20", f.engine.prefs().get_float("CarSeconds_20"));
+        probe.engine.prefs().set_float("CarMinutes_20",
+                                       f.engine.prefs().get_float("CarMinutes_20"));
+        probe.engine.prefs().set_float("CarSeconds_20",
+                                       f.engine.prefs().get_float("CarSeconds_20"));
     };
     for (const Finish& c : {Finish{0, 12.5f, 0, 12.5f}, Finish{1, 3, 1, 3}, Finish{0, 40, 1, 3}}) {
         race(c.minutes, c.seconds);

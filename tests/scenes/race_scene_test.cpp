@@ -26,7 +26,8 @@ RaceRun run_race(int level, float autopilot_skill) {
     Engine engine;
     scenes::register_all(engine);
     engine.prefs().set_int("Level_ID", level);
-    if (autopilot_skill > 0) engine.set_asset("Autopilot", std::make_shared<float>(autopilot_skill));
+    if (autopilot_skill > 0)
+        engine.set_asset("Autopilot", std::make_shared<float>(autopilot_skill));
     engine.load_scene_now(engine.build_index("Race"));
     RaceRun run;
     // Ten minutes of game time is more than any level's clock.

@@ -24,7 +24,9 @@ TEST(RaceTracks, TwelveDrivableTracks) {
         EXPECT_GT(path.tangents[grid].z, 0.98f);
         EXPECT_NEAR(path.points[grid + 1].y, 0, 0.2f);
         // Road behind the grid, so that no wheel of a car on the grid hangs off its end.
-        if (!def.closed) EXPECT_GE(grid, 5u);
+        if (!def.closed) {
+            EXPECT_GE(grid, 5u);
+        }
         EXPECT_GE(tightest_radius(path), 30.0f);
         const float race_m = path.length_m * static_cast<float>(def.laps);
         EXPECT_GT(race_m, 700.0f);

@@ -11,7 +11,7 @@ namespace {
 constexpr int kRate = 8000;
 
 class AudioMixTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         out_ = SdlAudioOutput::without_device(kRate);
         SceneObject* obj = engine_.create_object("Speaker");

@@ -50,7 +50,7 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
 
 // One engine frame whose input comes from the events given.
 class MapperTest : public ::testing::Test {
-protected:
+  protected:
     struct Feed : Backend {
         SdlInputMapper* mapper = nullptr;
         std::vector<SDL_Event> events;
@@ -129,8 +129,8 @@ TEST_F(MapperTest, HighDensityWindowScalesPointsToPixels) {
 }
 
 TEST_F(MapperTest, FingersAreTouchesNumberedFromOne) {
-    const Input& a = frame({finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f),
-                            finger(SDL_FINGERDOWN, 99, 0.75f, 0.5f)});
+    const Input& a =
+        frame({finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f), finger(SDL_FINGERDOWN, 99, 0.75f, 0.5f)});
     ASSERT_EQ(a.touch_count(), 2);
     EXPECT_EQ(a.touch(0).finger_id, 1);
     EXPECT_EQ(a.touch(1).finger_id, 2);
@@ -152,8 +152,8 @@ TEST_F(MapperTest, KeysMotionWheelAndText) {
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
     std::strcpy(text.text.text, "ğ");
-    const Input& in = frame({key(true, SDLK_ESCAPE), key(true, SDLK_RIGHT),
-                             mouse_motion(5, 5, 12, -4), wheel, text});
+    const Input& in = frame(
+        {key(true, SDLK_ESCAPE), key(true, SDLK_RIGHT), mouse_motion(5, 5, 12, -4), wheel, text});
     EXPECT_TRUE(in.key_down(Key::Escape));  // the phone's back button
     EXPECT_TRUE(in.key(Key::Right));
     EXPECT_GT(in.axis("Horizontal"), 0.0f);  // the engine smooths the key axes
@@ -168,12 +168,24 @@ TEST_F(MapperTest, KeysMotionWheelAndText) {
 
 TEST(KeyMapTest, SdlKeysMapToGameKeys) {
     const std::pair<SDL_Keycode, Key> cases[] = {
-        {SDLK_a, Key::A},           {SDLK_w, Key::W},          {SDLK_z, Key::Z},
-        {SDLK_0, Key::Num0},        {SDLK_9, Key::Num9},       {SDLK_F1, Key::F1},
-        {SDLK_F12, Key::F12},       {SDLK_SPACE, Key::Space},  {SDLK_RETURN, Key::Return},
-        {SDLK_KP_ENTER, Key::Return}, {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape},
-        {SDLK_BACKSPACE, Key::Backspace}, {SDLK_LEFT, Key::Left}, {SDLK_DOWN, Key::Down},
-        {SDLK_LSHIFT, Key::LeftShift}, {SDLK_RCTRL, Key::RightControl}, {SDLK_CAPSLOCK, Key::None},
+        {SDLK_a, Key::A},
+        {SDLK_w, Key::W},
+        {SDLK_z, Key::Z},
+        {SDLK_0, Key::Num0},
+        {SDLK_9, Key::Num9},
+        {SDLK_F1, Key::F1},
+        {SDLK_F12, Key::F12},
+        {SDLK_SPACE, Key::Space},
+        {SDLK_RETURN, Key::Return},
+        {SDLK_KP_ENTER, Key::Return},
+        {SDLK_ESCAPE, Key::Escape},
+        {SDLK_AC_BACK, Key::Escape},
+        {SDLK_BACKSPACE, Key::Backspace},
+        {SDLK_LEFT, Key::Left},
+        {SDLK_DOWN, Key::Down},
+        {SDLK_LSHIFT, Key::LeftShift},
+        {SDLK_RCTRL, Key::RightControl},
+        {SDLK_CAPSLOCK, Key::None},
     };
     for (const auto& [sym, want] : cases) {
         EXPECT_EQ(key_from_sdl(sym), want) << SDL_GetKeyName(sym);

@@ -21,7 +21,8 @@ TEST(SoundBankTest, EveryClipIsAnAssetWithSoundInRange) {
         ASSERT_TRUE(clip) << name;
         EXPECT_EQ(clip->name, name);
         ASSERT_FALSE(clip->samples.empty()) << name;
-        EXPECT_NEAR(clip->length, static_cast<float>(clip->samples.size()) / clip->sample_rate, 1e-3f);
+        EXPECT_NEAR(clip->length, static_cast<float>(clip->samples.size()) / clip->sample_rate,
+                    1e-3f);
         float peak = 0;
         for (float s : clip->samples) peak = std::max(peak, std::abs(s));
         EXPECT_GT(peak, 0.05f) << name << " is silent";
@@ -41,7 +42,8 @@ TEST(SoundBankTest, LoopsJoinWithoutAClick) {
         const auto& s = clip->samples;
         // The jump from the last sample to the first is no larger than a normal step.
         float max_step = 0;
-        for (size_t i = 1; i < s.size(); ++i) max_step = std::max(max_step, std::abs(s[i] - s[i - 1]));
+        for (size_t i = 1; i < s.size(); ++i)
+            max_step = std::max(max_step, std::abs(s[i] - s[i - 1]));
         EXPECT_LE(std::abs(s.front() - s.back()), max_step + 1e-4f) << name;
     }
     EXPECT_EQ(sound_clip(engine, "no such sound"), nullptr);

@@ -56,8 +56,8 @@ bool ensure_virtual_display(std::string& why) {
         const std::string fd = std::to_string(fds[1]);
         // Quiet: Xvfb's start-up chatter is not the test's output.
         if (freopen("/dev/null", "w", stderr) == nullptr) _exit(126);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24",
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten",
+               "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

@@ -19,7 +19,7 @@ namespace pitlane::sdl {
 namespace {
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     struct Poll : Backend {
         SdlWindow* window = nullptr;
         void poll_input(Engine& engine) override { window->poll(engine, 1.0 / 60.0); }
@@ -124,9 +124,10 @@ TEST(ScreenshotTest, PitlaneWritesAPngOfTheRequestedSize) {
     const fs::path dir = fs::temp_directory_path() / ("pitlane_shot_" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path png = dir / "shot.png";
-    const std::string cmd = lsan_env() + " SDL_AUDIODRIVER=dummy '" + bin.string() + "' --size 640x360 --frames 20" +
-                            " --data-dir '" + dir.string() + "' --screenshot '" + png.string() +
-                            "' > '" + (dir / "out.txt").string() + "' 2>&1";
+    const std::string cmd = lsan_env() + " SDL_AUDIODRIVER=dummy '" + bin.string() +
+                            "' --size 640x360 --frames 20" + " --data-dir '" + dir.string() +
+                            "' --screenshot '" + png.string() + "' > '" +
+                            (dir / "out.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream out(dir / "out.txt");
     const std::string said((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
@@ -146,8 +147,9 @@ std::string run_pitlane(const std::string& env, const std::string& args, int& st
     const std::string prefix = env + " " + lsan_env();
     const fs::path dir = fs::temp_directory_path() / ("pitlane_run_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const std::string cmd = prefix + " '" + pitlane_binary().string() + "' " + args + " --data-dir '" +
-                            dir.string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
+    const std::string cmd = prefix + " '" + pitlane_binary().string() + "' " + args +
+                            " --data-dir '" + dir.string() + "' > '" + (dir / "out.txt").string() +
+                            "' 2>&1";
     status = std::system(cmd.c_str());
     std::ifstream out(dir / "out.txt");
     std::string said((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());

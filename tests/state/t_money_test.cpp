@@ -37,8 +37,8 @@ struct MoneyScene {
 };
 
 TEST(TMoney, FreshInstallGrantsTenThousandOnce) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("pitlane-money-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("pitlane-money-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     {
         MoneyScene s(EngineConfig{.data_dir = dir});
@@ -84,9 +84,9 @@ TEST(TMoney, BalanceText) {
         int money;
         const char* text;
     };
-    for (const Case& c : {Case{0, "0 $"}, Case{50, "50 $"}, Case{51, "51 $"},
-                          Case{1000, "1,000 $"}, Case{10000, "10,000 $"},
-                          Case{1234567890, "1,234,567,890 $"}, Case{-20, "-20 $"}}) {
+    for (const Case& c :
+         {Case{0, "0 $"}, Case{50, "50 $"}, Case{51, "51 $"}, Case{1000, "1,000 $"},
+          Case{10000, "10,000 $"}, Case{1234567890, "1,234,567,890 $"}, Case{-20, "-20 $"}}) {
         EXPECT_EQ(T_Money::BalanceText(c.money), c.text) << c.money;
     }
 }

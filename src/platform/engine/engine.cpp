@@ -85,18 +85,18 @@ void Engine::frame(double real_dt) {
     input_.end_frame_input(static_cast<float>(real_dt));
     for (EngineService* s : service_order_) s->frame_begin(*this);
 
-    run_first_frames();                                                          // 2
-    run_physics();                                                               // 3
-    run_pass("on_frame", [](Component* c) { c->on_frame(); });                  // 4
-    resume_routines(false);                                                      // 5
+    run_first_frames();                                         // 2
+    run_physics();                                              // 3
+    run_pass("on_frame", [](Component* c) { c->on_frame(); });  // 4
+    resume_routines(false);                                     // 5
     run_invokes();
-    run_pass("on_late_frame", [](Component* c) { c->on_late_frame(); });        // 6
-    if (backend_) backend_->render(*this);                                       // 7
+    run_pass("on_late_frame", [](Component* c) { c->on_late_frame(); });  // 6
+    if (backend_) backend_->render(*this);                                // 7
     run_pass("on_overlay", [](Component* c) { c->on_overlay(); });
     if (backend_) backend_->present(*this);
-    resume_routines(true);                                                       // 8
-    destroy_pending();                                                           // 9
-    advance_scene_loads();                                                       // 10
+    resume_routines(true);  // 8
+    destroy_pending();      // 9
+    advance_scene_loads();  // 10
     for (EngineService* s : service_order_) s->frame_end(*this);
     compact();
     sweep_live();
@@ -207,9 +207,15 @@ void Engine::call_trigger(Component* c, int kind, Collider& other) {
     // so that a trigger can switch its own component back on.
     if (!c->alive() || !c->created_ || !c->object().active_in_hierarchy()) return;
     switch (kind) {
-        case 0: safe_call(c, "on_trigger_enter", [&] { c->on_trigger_enter(other); }); break;
-        case 1: safe_call(c, "on_trigger_stay", [&] { c->on_trigger_stay(other); }); break;
-        default: safe_call(c, "on_trigger_exit", [&] { c->on_trigger_exit(other); }); break;
+        case 0:
+            safe_call(c, "on_trigger_enter", [&] { c->on_trigger_enter(other); });
+            break;
+        case 1:
+            safe_call(c, "on_trigger_stay", [&] { c->on_trigger_stay(other); });
+            break;
+        default:
+            safe_call(c, "on_trigger_exit", [&] { c->on_trigger_exit(other); });
+            break;
     }
 }
 
@@ -548,8 +554,12 @@ void Engine::arm(Routine& r) {
     r.armed_in_end_of_frame = in_end_of_frame_;
     r.predicate = std::move(w.predicate);
     switch (w.kind) {
-        case WaitKind::ScaledSeconds: r.until = time_.time + w.amount; break;
-        case WaitKind::RealSeconds: r.until = time_.unscaled_time + w.amount; break;
+        case WaitKind::ScaledSeconds:
+            r.until = time_.time + w.amount;
+            break;
+        case WaitKind::RealSeconds:
+            r.until = time_.unscaled_time + w.amount;
+            break;
         case WaitKind::Routine:
             if (w.child) {
                 auto child = TimedRoutine::Handle::from_address(w.child.address());
@@ -559,7 +569,8 @@ void Engine::arm(Routine& r) {
                 r.awaited = w.awaited_id;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     w = {};
 }
@@ -605,7 +616,9 @@ void Engine::resume_routines(bool end_of_frame_phase) {
                     (r.armed_frame < time_.frame_count || !r.armed_in_end_of_frame);
         } else if (r.kind != WaitKind::EndOfFrame && r.armed_frame < time_.frame_count) {
             switch (r.kind) {
-                case WaitKind::ScaledSeconds: ready = time_.time + kTimeEpsilon >= r.until; break;
+                case WaitKind::ScaledSeconds:
+                    ready = time_.time + kTimeEpsilon >= r.until;
+                    break;
                 case WaitKind::RealSeconds:
                     ready = time_.unscaled_time + kTimeEpsilon >= r.until;
                     break;
@@ -614,8 +627,12 @@ void Engine::resume_routines(bool end_of_frame_phase) {
                     safe_call(owner, "routine", [&] { ready = !r.predicate || r.predicate(); });
                     break;
                 }
-                case WaitKind::Routine: ready = !routine_running({r.awaited}); break;
-                default: ready = true; break;
+                case WaitKind::Routine:
+                    ready = !routine_running({r.awaited});
+                    break;
+                default:
+                    ready = true;
+                    break;
             }
         }
         if (ready) resume(r);

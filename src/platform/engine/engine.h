@@ -48,7 +48,7 @@ struct ScreenImage {
 
 // Window, devices and drawing; the headless run uses none.
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     virtual void poll_input(Engine&) {}
     virtual void render(Engine&) {}
@@ -61,7 +61,7 @@ public:
 // Something the engine keeps for the whole run and tells about frames and scene changes
 // (audio mixer, UI state, render settings, the vehicle registry...). Made on first use.
 class EngineService {
-public:
+  public:
     virtual ~EngineService() = default;
     virtual void frame_begin(Engine&) {}
     virtual void frame_end(Engine&) {}
@@ -94,7 +94,7 @@ using SceneBuilder = std::function<void(Engine&)>;
 using TemplateFactory = std::function<void(SceneObject& root)>;
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -225,7 +225,7 @@ public:
     const FrameStats& stats() const { return stats_; }
     void reset_stats() { stats_ = {}; }
 
-private:
+  private:
     struct Routine;
     struct Invoke;
     struct Scene {

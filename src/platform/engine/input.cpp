@@ -11,12 +11,28 @@ namespace {
 constexpr float kAxisSensitivity = 3.0f;
 constexpr float kAxisGravity = 3.0f;
 
-constexpr std::string_view kKeyNames[] = {
-    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P",
-    "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7",
-    "8", "9", "Space", "Return", "Escape", "Backspace", "Tab", "Delete", "Left", "Right", "Up",
-    "Down", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+constexpr std::string_view kKeyNames[] = {"None",       "A",           "B",
+                                          "C",          "D",           "E",
+                                          "F",          "G",           "H",
+                                          "I",          "J",           "K",
+                                          "L",          "M",           "N",
+                                          "O",          "P",           "Q",
+                                          "R",          "S",           "T",
+                                          "U",          "V",           "W",
+                                          "X",          "Y",           "Z",
+                                          "0",          "1",           "2",
+                                          "3",          "4",           "5",
+                                          "6",          "7",           "8",
+                                          "9",          "Space",       "Return",
+                                          "Escape",     "Backspace",   "Tab",
+                                          "Delete",     "Left",        "Right",
+                                          "Up",         "Down",        "LeftShift",
+                                          "RightShift", "LeftControl", "RightControl",
+                                          "LeftAlt",    "RightAlt",    "F1",
+                                          "F2",         "F3",          "F4",
+                                          "F5",         "F6",          "F7",
+                                          "F8",         "F9",          "F10",
+                                          "F11",        "F12"};
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
 }  // namespace
 

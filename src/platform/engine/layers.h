@@ -9,6 +9,8 @@ namespace pitlane {
 using LayerMask = uint32_t;
 inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
 inline constexpr int kIgnoreRaycastLayer = 2;
-constexpr LayerMask layer_bit(int layer) { return 1u << (static_cast<unsigned>(layer) & 31u); }
+constexpr LayerMask layer_bit(int layer) {
+    return 1u << (static_cast<unsigned>(layer) & 31u);
+}
 
 }  // namespace pitlane

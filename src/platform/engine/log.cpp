@@ -9,10 +9,16 @@ Log& Log::get() {
     return instance;
 }
 
-Log::~Log() { close_file(); }
+Log::~Log() {
+    close_file();
+}
 
-void Log::info(std::string_view line) { write(LogLevel::Info, line); }
-void Log::error(std::string_view line) { write(LogLevel::Error, line); }
+void Log::info(std::string_view line) {
+    write(LogLevel::Info, line);
+}
+void Log::error(std::string_view line) {
+    write(LogLevel::Error, line);
+}
 
 void Log::write(LogLevel level, std::string_view line) {
     if (console_) {
@@ -45,9 +51,13 @@ void Log::start_capture() {
     captured_.clear();
 }
 
-void Log::stop_capture() { capturing_ = false; }
+void Log::stop_capture() {
+    capturing_ = false;
+}
 
-bool Log::contains(std::string_view text) const { return count(text) > 0; }
+bool Log::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 int Log::count(std::string_view text) const {
     return static_cast<int>(std::count_if(captured_.begin(), captured_.end(),

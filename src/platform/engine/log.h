@@ -18,7 +18,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     static Log& get();
 
     void info(std::string_view line);
@@ -40,7 +40,7 @@ public:
     int count(std::string_view text) const;      // how many captured lines equal `text`
     void clear_capture() { captured_.clear(); }
 
-private:
+  private:
     Log() = default;
     ~Log();
     bool console_ = true;
@@ -49,7 +49,11 @@ private:
     std::vector<LogLine> captured_;
 };
 
-inline void log_info(std::string_view line) { Log::get().info(line); }
-inline void log_error(std::string_view line) { Log::get().error(line); }
+inline void log_info(std::string_view line) {
+    Log::get().info(line);
+}
+inline void log_error(std::string_view line) {
+    Log::get().error(line);
+}
 
 }  // namespace pitlane

@@ -60,7 +60,9 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
     engine_->activate_component(raw);
 }
 
-void SceneObject::destroy() { engine_->queue_destroy(this); }
+void SceneObject::destroy() {
+    engine_->queue_destroy(this);
+}
 
 void SceneObject::remove_component(Component* c) {
     components_.erase(std::remove_if(components_.begin(), components_.end(),
@@ -68,9 +70,15 @@ void SceneObject::remove_component(Component* c) {
                       components_.end());
 }
 
-const Time& Component::time() const { return engine().time(); }
-Input& Component::input() const { return engine().input(); }
-PrefsStore& Component::prefs() const { return engine().prefs(); }
+const Time& Component::time() const {
+    return engine().time();
+}
+Input& Component::input() const {
+    return engine().input();
+}
+PrefsStore& Component::prefs() const {
+    return engine().prefs();
+}
 
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
@@ -85,17 +93,26 @@ std::string Component::type_name() const {
     std::string out = status == 0 && demangled ? demangled : mangled;
     std::free(demangled);
     // The log names the class the way the game does, without our namespaces.
-    if (const size_t colon = out.rfind("::"); colon != std::string::npos) out = out.substr(colon + 2);
+    if (const size_t colon = out.rfind("::"); colon != std::string::npos)
+        out = out.substr(colon + 2);
     return out;
 }
 
 RoutineId Component::start_routine(TimedRoutine routine, std::string name) {
     return engine().start_routine(this, std::move(routine), std::move(name));
 }
-void Component::stop_routine(std::string_view name) { engine().stop_routines(this, name, false); }
-void Component::stop_routine(RoutineId id) { engine().stop_routine(id); }
-void Component::stop_all_routines() { engine().stop_routines(this, {}, true); }
-bool Component::routine_running(RoutineId id) const { return engine().routine_running(id); }
+void Component::stop_routine(std::string_view name) {
+    engine().stop_routines(this, name, false);
+}
+void Component::stop_routine(RoutineId id) {
+    engine().stop_routine(id);
+}
+void Component::stop_all_routines() {
+    engine().stop_routines(this, {}, true);
+}
+bool Component::routine_running(RoutineId id) const {
+    return engine().routine_running(id);
+}
 
 void Component::invoke(std::string name, double after_s, std::function<void()> fn) {
     engine().add_invoke(this, std::move(name), after_s, -1.0, std::move(fn));
@@ -104,13 +121,19 @@ void Component::invoke_repeating(std::string name, double after_s, double period
                                  std::function<void()> fn) {
     engine().add_invoke(this, std::move(name), after_s, period_s, std::move(fn));
 }
-void Component::cancel_invoke() { engine().cancel_invokes(this, {}, true); }
-void Component::cancel_invoke(std::string_view name) { engine().cancel_invokes(this, name, false); }
+void Component::cancel_invoke() {
+    engine().cancel_invokes(this, {}, true);
+}
+void Component::cancel_invoke(std::string_view name) {
+    engine().cancel_invokes(this, name, false);
+}
 bool Component::is_invoking(std::string_view name) const {
     return engine().is_invoking(this, name);
 }
 
-void Component::destroy() { engine().queue_destroy(this); }
+void Component::destroy() {
+    engine().queue_destroy(this);
+}
 
 SceneObject* find_descendant(SceneObject& root, std::string_view name) {
     if (root.name() == name) return &root;

@@ -31,7 +31,7 @@ class Input;
 class PrefsStore;
 
 class SceneObject : public Referable {
-public:
+  public:
     SceneObject(Engine* engine, std::string name);
     ~SceneObject() override;
 
@@ -95,7 +95,7 @@ public:
     void mark_persistent() { persistent_ = true; }
     void remove_component(Component* c);
 
-private:
+  private:
     friend class Engine;
     void attach(std::unique_ptr<Component> c);
     void propagate_activation(bool now_active);
@@ -116,7 +116,7 @@ private:
 struct TriggerContact;
 
 class Component : public Referable {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -159,7 +159,7 @@ public:
     // Removes this component at the end of the frame (not its object).
     void destroy();
 
-protected:
+  protected:
     virtual void on_create() {}
     virtual void on_enable() {}
     virtual void on_first_frame() {}
@@ -173,7 +173,7 @@ protected:
     virtual void on_disable() {}
     virtual void on_destroy() {}
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
     SceneObject* object_ = nullptr;

@@ -298,7 +298,8 @@ void ray_object(const btCollisionObject* obj, const btVector3& from, const btVec
 
 template <typename F>
 void ray_object(const btCollisionObject* obj, const btVector3& from, const btVector3& to, F&& hit) {
-    ray_object(obj, from, to, [](const ColliderRecord*) { return true; }, std::forward<F>(hit));
+    ray_object(
+        obj, from, to, [](const ColliderRecord*) { return true; }, std::forward<F>(hit));
 }
 
 // Nearest ray hit among solid things (and triggers when asked), with layer mask and one object

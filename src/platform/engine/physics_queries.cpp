@@ -37,11 +37,12 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!(proxy->m_collisionFilterGroup & groups)) return false;
         auto* self = const_cast<AllRays*>(this);
-        ray_object(static_cast<const btCollisionObject*>(proxy->m_clientObject), from, to,
-                   [&](const ColliderRecord* r) { return in_mask(r, mask); },
-                   [&](const ColliderRecord* r, float fraction, const btVector3& n) {
-                       self->found.push_back({r, fraction, n});
-                   });
+        ray_object(
+            static_cast<const btCollisionObject*>(proxy->m_clientObject), from, to,
+            [&](const ColliderRecord* r) { return in_mask(r, mask); },
+            [&](const ColliderRecord* r, float fraction, const btVector3& n) {
+                self->found.push_back({r, fraction, n});
+            });
         return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return 1; }

@@ -158,13 +158,14 @@ bool ClosestRay::needsCollision(btBroadphaseProxy* proxy) const {
     auto accept = [&](const ColliderRecord* r) {
         return r->collider->alive() && (mask & layer_bit(r->collider->object().layer()));
     };
-    ray_object(obj, from, to, accept, [&](const ColliderRecord* r, float fraction, const btVector3& n) {
-        if (fraction >= self->m_closestHitFraction) return;
-        self->m_closestHitFraction = fraction;
-        self->m_collisionObject = obj;
-        self->record = r;
-        self->normal = n;
-    });
+    ray_object(obj, from, to, accept,
+               [&](const ColliderRecord* r, float fraction, const btVector3& n) {
+                   if (fraction >= self->m_closestHitFraction) return;
+                   self->m_closestHitFraction = fraction;
+                   self->m_collisionObject = obj;
+                   self->record = r;
+                   self->normal = n;
+               });
     return false;
 }
 

@@ -8,7 +8,7 @@
 namespace pitlane {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 5489u) : gen_(seed) {}
     void seed(uint64_t s) { gen_.seed(s); }
 
@@ -24,7 +24,7 @@ public:
         return std::uniform_int_distribution<int>(min, max_exclusive - 1)(gen_);
     }
 
-private:
+  private:
     std::mt19937_64 gen_;
 };
 

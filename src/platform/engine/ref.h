@@ -17,7 +17,7 @@ namespace pitlane {
 // Thrown when a hook follows an empty reference. The frame loop catches it, logs one line
 // naming the component and hook, and goes on, so a missing scene setting never stops the game.
 class EmptyRefError : public std::runtime_error {
-public:
+  public:
     explicit EmptyRefError(const std::string& what) : std::runtime_error(what) {}
 };
 
@@ -28,7 +28,7 @@ struct Handle {
 };
 
 class HandleTable {
-public:
+  public:
     static HandleTable& get();
 
     Handle acquire(void* target);
@@ -43,7 +43,7 @@ public:
         return s.generation == h.generation ? s.target : nullptr;
     }
 
-private:
+  private:
     struct Slot {
         void* target = nullptr;
         uint32_t generation = 1;
@@ -55,7 +55,7 @@ private:
 
 // Anything a Ref can point at carries its handle.
 class Referable {
-public:
+  public:
     Referable() : handle_(HandleTable::get().acquire(this)) {}
     Referable(const Referable&) = delete;
     Referable& operator=(const Referable&) = delete;
@@ -70,26 +70,23 @@ public:
     // Engine internals: the target is being destroyed; Refs to it read as empty from now on.
     void invalidate_handle() { HandleTable::get().invalidate(handle_); }
 
-private:
+  private:
     Handle handle_;
 };
 
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : handle_(target ? static_cast<const Referable*>(target)->handle() : Handle{}) {
         ptr_ = target;
     }
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     // The target, or nullptr once it was destroyed (or never set).
-    T* get() const {
-        return HandleTable::get().resolve(handle_) ? ptr_ : nullptr;
-    }
+    T* get() const { return HandleTable::get().resolve(handle_) ? ptr_ : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return checked(); }
     T& operator*() const { return *checked(); }
@@ -101,7 +98,7 @@ public:
         ptr_ = nullptr;
     }
 
-private:
+  private:
     T* checked() const {
         T* p = get();
         if (!p) throw EmptyRefError("empty reference");

@@ -29,14 +29,14 @@ class TimedRoutine;
 // scheduler when the routine suspends.
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
-    double amount = 0;                   // seconds for the two timed waits
-    std::function<bool()> predicate;     // Until
-    std::coroutine_handle<> child;       // Routine: a not yet started routine to run and await
-    uint64_t awaited_id = 0;             // Routine: an already started routine to await
+    double amount = 0;                // seconds for the two timed waits
+    std::function<bool()> predicate;  // Until
+    std::coroutine_handle<> child;    // Routine: a not yet started routine to run and await
+    uint64_t awaited_id = 0;          // Routine: an already started routine to await
 };
 
 class TimedRoutine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
         std::exception_ptr error;
@@ -79,7 +79,7 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -110,11 +110,19 @@ struct SimpleWait {
 }  // namespace detail
 
 // Scaled game time: stops while the time scale is 0.
-inline detail::SimpleWait wait_seconds(double s) { return {WaitKind::ScaledSeconds, s, {}}; }
+inline detail::SimpleWait wait_seconds(double s) {
+    return {WaitKind::ScaledSeconds, s, {}};
+}
 // Real time: goes on while the game is paused.
-inline detail::SimpleWait wait_real_seconds(double s) { return {WaitKind::RealSeconds, s, {}}; }
-inline detail::SimpleWait next_frame() { return {WaitKind::NextFrame, 0, {}}; }
-inline detail::SimpleWait end_of_frame() { return {WaitKind::EndOfFrame, 0, {}}; }
+inline detail::SimpleWait wait_real_seconds(double s) {
+    return {WaitKind::RealSeconds, s, {}};
+}
+inline detail::SimpleWait next_frame() {
+    return {WaitKind::NextFrame, 0, {}};
+}
+inline detail::SimpleWait end_of_frame() {
+    return {WaitKind::EndOfFrame, 0, {}};
+}
 inline detail::SimpleWait wait_until(std::function<bool()> pred) {
     return {WaitKind::Until, 0, std::move(pred)};
 }

@@ -8,16 +8,16 @@
 namespace pitlane {
 
 struct Time {
-    double time = 0;                  // scaled seconds since start-up
-    double unscaled_time = 0;         // real seconds since start-up
-    float delta_time = 0;             // this frame's scaled seconds (the fixed step inside it)
-    float unscaled_delta_time = 0;    // this frame's real seconds
-    float time_scale = 1;             // 0 pauses; 1 is normal speed
-    float fixed_delta_time = 0.02f;   // one physics step
+    double time = 0;                     // scaled seconds since start-up
+    double unscaled_time = 0;            // real seconds since start-up
+    float delta_time = 0;                // this frame's scaled seconds (the fixed step inside it)
+    float unscaled_delta_time = 0;       // this frame's real seconds
+    float time_scale = 1;                // 0 pauses; 1 is normal speed
+    float fixed_delta_time = 0.02f;      // one physics step
     float maximum_delta_time = 0.3333f;  // a longer frame is cut to this much game time
     int64_t frame_count = 0;
-    int target_frame_rate = -1;       // -1: as fast as the display allows
-    bool in_physics_step = false;     // true while on_physics_step hooks run
+    int target_frame_rate = -1;    // -1: as fast as the display allows
+    bool in_physics_step = false;  // true while on_physics_step hooks run
 };
 
 }  // namespace pitlane

@@ -15,7 +15,7 @@ class SceneObject;
 enum class Space { Self, World };
 
 class Transform : public Referable {
-public:
+  public:
     explicit Transform(SceneObject* owner) : owner_(owner) {}
     ~Transform() override;
 
@@ -25,9 +25,18 @@ public:
     const Vec3& local_position() const { return local_position_; }
     const Quat& local_rotation() const { return local_rotation_; }
     const Vec3& local_scale() const { return local_scale_; }
-    void set_local_position(const Vec3& p) { local_position_ = p; touch(); }
-    void set_local_rotation(const Quat& q) { local_rotation_ = glm::normalize(q); touch(); }
-    void set_local_scale(const Vec3& s) { local_scale_ = s; touch(); }
+    void set_local_position(const Vec3& p) {
+        local_position_ = p;
+        touch();
+    }
+    void set_local_rotation(const Quat& q) {
+        local_rotation_ = glm::normalize(q);
+        touch();
+    }
+    void set_local_scale(const Vec3& s) {
+        local_scale_ = s;
+        touch();
+    }
     Vec3 local_euler_angles() const { return quat_to_euler(local_rotation_); }
     void set_local_euler_angles(const Vec3& deg) { set_local_rotation(euler_to_quat(deg)); }
 
@@ -73,7 +82,7 @@ public:
     // Rises on every change of this transform's local pose; lets caches notice a move.
     uint64_t version() const { return version_; }
 
-private:
+  private:
     void touch() { ++version_; }
     SceneObject* owner_;
     Transform* parent_ = nullptr;

@@ -17,9 +17,9 @@ void pin_driver_libraries() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) {
             const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            for (const char* part : {"_dri.so", "libgallium", "libGLX_mesa", "libEGL_mesa",
-                                     "libLLVM", "libdbus", "libglapi", "libGL.so",
-                                     "libGLX.so", "libEGL.so"}) {
+            for (const char* part :
+                 {"_dri.so", "libgallium", "libGLX_mesa", "libEGL_mesa", "libLLVM", "libdbus",
+                  "libglapi", "libGL.so", "libGLX.so", "libEGL.so"}) {
                 if (name.find(part) != std::string::npos) {
                     static_cast<std::vector<std::string>*>(data)->push_back(name);
                     break;

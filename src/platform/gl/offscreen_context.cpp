@@ -65,7 +65,9 @@ OffscreenContext::~OffscreenContext() {
     // made later, and unloading the driver would leave leak reports without names.
 }
 
-glapi::ProcLookup OffscreenContext::lookup() { return egl_lookup; }
+glapi::ProcLookup OffscreenContext::lookup() {
+    return egl_lookup;
+}
 
 void OffscreenContext::make_current() {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);

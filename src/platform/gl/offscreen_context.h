@@ -11,7 +11,7 @@
 namespace pitlane::gl {
 
 class OffscreenContext {
-public:
+  public:
     // Makes the context current; null with `why` filled when EGL cannot give one.
     static std::unique_ptr<OffscreenContext> create(std::string& why);
     ~OffscreenContext();
@@ -21,7 +21,7 @@ public:
     static glapi::ProcLookup lookup();
     void make_current();
 
-private:
+  private:
     OffscreenContext() = default;
     void* display_ = nullptr;
     void* context_ = nullptr;

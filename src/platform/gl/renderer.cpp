@@ -126,13 +126,13 @@ std::unique_ptr<Renderer> Renderer::create(ProcLookup lookup, std::string& why) 
     if (!m.sky_program) return nullptr;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     const GLuint mp = m.mesh_program;
-    m.mu = {u(mp, "u_model"),         u(mp, "u_view_proj"),     u(mp, "u_normal_matrix"),
-            u(mp, "u_tex_st"),        u(mp, "u_texture"),       u(mp, "u_color"),
-            u(mp, "u_rim_color"),     u(mp, "u_rim_power"),     u(mp, "u_gloss"),
-            u(mp, "u_lit"),           u(mp, "u_light_dir"),     u(mp, "u_light_color"),
-            u(mp, "u_ambient_sky"),   u(mp, "u_ambient_equator"), u(mp, "u_ambient_ground"),
-            u(mp, "u_camera_pos"),    u(mp, "u_camera_forward"), u(mp, "u_fog_mode"),
-            u(mp, "u_fog_params"),    u(mp, "u_fog_color"),      u(mp, "u_two_sided"),
+    m.mu = {u(mp, "u_model"),       u(mp, "u_view_proj"),       u(mp, "u_normal_matrix"),
+            u(mp, "u_tex_st"),      u(mp, "u_texture"),         u(mp, "u_color"),
+            u(mp, "u_rim_color"),   u(mp, "u_rim_power"),       u(mp, "u_gloss"),
+            u(mp, "u_lit"),         u(mp, "u_light_dir"),       u(mp, "u_light_color"),
+            u(mp, "u_ambient_sky"), u(mp, "u_ambient_equator"), u(mp, "u_ambient_ground"),
+            u(mp, "u_camera_pos"),  u(mp, "u_camera_forward"),  u(mp, "u_fog_mode"),
+            u(mp, "u_fog_params"),  u(mp, "u_fog_color"),       u(mp, "u_two_sided"),
             u(mp, "u_textured")};
     m.qu = {u(m.quad_program, "u_mvp"), u(m.quad_program, "u_texture"),
             u(m.quad_program, "u_coverage")};

@@ -32,7 +32,7 @@ struct FrameStats {
 };
 
 class Renderer {
-public:
+  public:
     // Needs a current OpenGL 3.3 core context; null with `why` filled otherwise.
     static std::unique_ptr<Renderer> create(glapi::ProcLookup lookup, std::string& why);
     ~Renderer();
@@ -59,7 +59,7 @@ public:
 
     struct Impl;  // renderer_impl.h
 
-private:
+  private:
     Renderer() = default;
     std::unique_ptr<Impl> impl_;
     FontLibrary fonts_;

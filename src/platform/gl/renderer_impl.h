@@ -54,7 +54,9 @@ inline Color mul(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-inline Color scaled(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+inline Color scaled(const Color& c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 
 // Procedural images for the texture names the game uses without shipping files.
 std::vector<uint8_t> named_pixels(std::string_view name, int& size);
@@ -73,9 +75,9 @@ struct Renderer::Impl {
     // Programs and their uniform locations.
     GLuint mesh_program = 0, quad_program = 0, sky_program = 0;
     struct {
-        GLint model, view_proj, normal_matrix, tex_st, texture, color, rim_color, rim_power,
-            gloss, lit, light_dir, light_color, amb_sky, amb_eq, amb_ground, camera_pos,
-            camera_forward, fog_mode, fog_params, fog_color, two_sided, textured;
+        GLint model, view_proj, normal_matrix, tex_st, texture, color, rim_color, rim_power, gloss,
+            lit, light_dir, light_color, amb_sky, amb_eq, amb_ground, camera_pos, camera_forward,
+            fog_mode, fog_params, fog_color, two_sided, textured;
     } mu{};
     struct {
         GLint mvp, texture, coverage;
@@ -121,8 +123,8 @@ struct Renderer::Impl {
 
     // ---- resources ----
 
-    GLuint make_texture(int w, int h, GLenum internal, GLenum format, const void* data,
-                        bool linear, bool repeat) {
+    GLuint make_texture(int w, int h, GLenum internal, GLenum format, const void* data, bool linear,
+                        bool repeat) {
         GLuint t = 0;
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
@@ -151,7 +153,7 @@ struct Renderer::Impl {
         if (name.empty()) return white;
         if (auto it = named.find(name); it != named.end()) return it->second;
         static constexpr std::string_view kKnown[] = {"Particle", "Knob", "Circle", "Checker",
-                                                      "Asphalt", "Road", "Grass", "Noise"};
+                                                      "Asphalt",  "Road", "Grass",  "Noise"};
         bool known = false;
         for (std::string_view k : kKnown) known = known || contains(name, k);
         GLuint t = white;
@@ -200,14 +202,14 @@ struct Renderer::Impl {
             return e.id;
         }
         if (e.id) glDeleteTextures(1, &e.id);
-        const GLenum fmt = tex->format == TextureFormat::RGB8    ? GL_RGB
-                           : tex->format == TextureFormat::R8    ? GL_RED
-                                                                 : GL_RGBA;
+        const GLenum fmt = tex->format == TextureFormat::RGB8 ? GL_RGB
+                           : tex->format == TextureFormat::R8 ? GL_RED
+                                                              : GL_RGBA;
         const GLenum internal = tex->format == TextureFormat::RGB8 ? GL_RGB8
                                 : tex->format == TextureFormat::R8 ? GL_R8
                                                                    : GL_RGBA8;
-        e.id = make_texture(tex->width, tex->height, internal, fmt, tex->pixels().data(), true,
-                            true);
+        e.id =
+            make_texture(tex->width, tex->height, internal, fmt, tex->pixels().data(), true, true);
         if (tex->format == TextureFormat::R8) {
             // A one-channel image reads as grey, opaque.
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
@@ -308,8 +310,8 @@ struct Renderer::Impl {
             const Vec2 tt = i < uv.size() ? uv[i] : Vec2{0, 0};
             const Color cc = i < c.size() ? c[i] : Color::white();
             e.has_alpha = e.has_alpha || cc.a < 0.999f;
-            verts[i] = {p[i].x, p[i].y, p[i].z, nn.x, nn.y, nn.z, tt.x, tt.y,
-                        cc.r,   cc.g,   cc.b,   cc.a};
+            verts[i] = {p[i].x, p[i].y, p[i].z, nn.x, nn.y, nn.z,
+                        tt.x,   tt.y,   cc.r,   cc.g, cc.b, cc.a};
         }
         glBindVertexArray(e.vao);
         glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
@@ -384,8 +386,8 @@ struct Renderer::Impl {
         batch_coverage = coverage;
     }
 
-    void quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, Vec2 ta, Vec2 tb,
-              Vec2 tc, Vec2 td, const Color& col) {
+    void quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, Vec2 ta, Vec2 tb, Vec2 tc,
+              Vec2 td, const Color& col) {
         quad4(a, b, c, d, ta, tb, tc, td, col, col, col, col);
     }
 

@@ -53,10 +53,15 @@ Color sky_top_of(const Material& sky) {
 }
 
 class CameraPass {
-public:
+  public:
     CameraPass(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, Camera& cam, int w, int h,
                const SceneLists& lists)
-        : m_(m), fonts_(fonts), engine_(engine), cam_(cam), lists_(lists), screen_w_(w),
+        : m_(m),
+          fonts_(fonts),
+          engine_(engine),
+          cam_(cam),
+          lists_(lists),
+          screen_w_(w),
           screen_h_(h) {}
 
     void run() {
@@ -92,7 +97,7 @@ public:
         }
     }
 
-private:
+  private:
     bool bind_target() {
         int tw = screen_w_, th = screen_h_;
         GLuint fbo = m_.frame_fbo;
@@ -183,14 +188,14 @@ private:
         }
         // Near first: hidden pixels then fail the depth test before they are shaded, which is
         // most of a software renderer's time.
-        std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
-            return a.order < b.order;
-        });
-        std::stable_sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) {
-            const int qa = a.material ? a.material->render_queue : 2000;
-            const int qb = b.material ? b.material->render_queue : 2000;
-            return qa != qb ? qa < qb : a.distance > b.distance;
-        });
+        std::stable_sort(opaque_.begin(), opaque_.end(),
+                         [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; });
+        std::stable_sort(blended_.begin(), blended_.end(),
+                         [](const DrawItem& a, const DrawItem& b) {
+                             const int qa = a.material ? a.material->render_queue : 2000;
+                             const int qb = b.material ? b.material->render_queue : 2000;
+                             return qa != qb ? qa < qb : a.distance > b.distance;
+                         });
     }
 
     void set_scene_uniforms() {
@@ -215,8 +220,8 @@ private:
         glUniform3f(u.amb_sky, sky.r, sky.g, sky.b);
         glUniform3f(u.amb_eq, eq.r, eq.g, eq.b);
         glUniform3f(u.amb_ground, ground.r, ground.g, ground.b);
-        const int fog = !rs.fog ? 0
-                        : rs.fog_mode == FogMode::Linear     ? 1
+        const int fog = !rs.fog                               ? 0
+                        : rs.fog_mode == FogMode::Linear      ? 1
                         : rs.fog_mode == FogMode::Exponential ? 2
                                                               : 3;
         glUniform1i(u.fog_mode, fog);
@@ -231,24 +236,26 @@ private:
         const auto& u = m_.mu;
         static const Material kDefault;
         const Material& mm = mat ? *mat : kDefault;
-        const std::string& shader = cam_.replacement_shader.empty() ? mm.shader
-                                                                    : cam_.replacement_shader;
+        const std::string& shader =
+            cam_.replacement_shader.empty() ? mm.shader : cam_.replacement_shader;
         const Color c = mm.get_color("_Color");
         glUniform4f(u.color, c.r, c.g, c.b, c.a);
         if (mm.has_property("_RimColor")) {
             const Color rim = mm.get_color("_RimColor");
             glUniform4f(u.rim_color, rim.r, rim.g, rim.b, 1);
-            glUniform1f(u.rim_power,
-                        mm.has_property("_RimPower") ? std::max(0.1f, mm.get_float("_RimPower")) : 3.0f);
+            glUniform1f(u.rim_power, mm.has_property("_RimPower")
+                                         ? std::max(0.1f, mm.get_float("_RimPower"))
+                                         : 3.0f);
         } else {
             glUniform4f(u.rim_color, 0, 0, 0, 0);
         }
-        glUniform1f(u.gloss, std::clamp(mm.has_property("_Glossiness") ? mm.get_float("_Glossiness")
-                                                                      : 0.15f,
-                                        0.0f, 1.0f));
+        glUniform1f(u.gloss,
+                    std::clamp(mm.has_property("_Glossiness") ? mm.get_float("_Glossiness") : 0.15f,
+                               0.0f, 1.0f));
         glUniform1i(u.lit, unlit_shader(shader) ? 0 : 1);
         const TextureSlot& slot = mm.get_texture_slot("_MainTex");
-        const GLuint tex = slot.texture ? m_.texture_of(slot.texture) : m_.named_texture(slot.texture_name);
+        const GLuint tex =
+            slot.texture ? m_.texture_of(slot.texture) : m_.named_texture(slot.texture_name);
         glUniform4f(u.tex_st, slot.scale.x, slot.scale.y, slot.offset.x, slot.offset.y);
         glUniform1i(u.textured, tex != m_.white ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
@@ -300,8 +307,10 @@ private:
                 tint = mat->has_property("_TintColor") ? scaled(mat->get_color("_TintColor"), 2)
                                                        : mat->get_color("_Color");
                 const TextureSlot& slot = mat->get_texture_slot("_MainTex");
-                if (slot.texture) tex = m_.texture_of(slot.texture);
-                else if (!slot.texture_name.empty()) tex = m_.named_texture(slot.texture_name);
+                if (slot.texture)
+                    tex = m_.texture_of(slot.texture);
+                else if (!slot.texture_name.empty())
+                    tex = m_.named_texture(slot.texture_name);
                 additive = contains(mat->shader, "Additive");
             }
             m_.begin_quads(view_proj_);
@@ -341,11 +350,10 @@ private:
             const float dist = glm::dot(pos - cam_pos_, cam_fwd_);
             if (dist <= 0 && !cam_.orthographic) continue;
             const Vec3 scale = wt->transform().lossy_scale();
-            Mat4 model = wt->face_camera
-                             ? glm::translate(Mat4(1), pos) *
-                                   glm::mat4_cast(cam_.transform().rotation()) *
-                                   glm::scale(Mat4(1), scale)
-                             : wt->transform().world_matrix();
+            Mat4 model = wt->face_camera ? glm::translate(Mat4(1), pos) *
+                                               glm::mat4_cast(cam_.transform().rotation()) *
+                                               glm::scale(Mat4(1), scale)
+                                         : wt->transform().world_matrix();
             model = glm::scale(model, Vec3(wt->character_size));
             const float ppu = pixels_per_world_unit(dist) * wt->character_size * scale.y;
             TextBox box;
@@ -427,9 +435,8 @@ void draw_cameras(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, int w, 
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m.frame_fbo);
     glViewport(0, 0, w, h);
-    if (order.empty() || std::none_of(order.begin(), order.end(), [](Camera* c) {
-            return !c->target_texture;
-        })) {
+    if (order.empty() ||
+        std::none_of(order.begin(), order.end(), [](Camera* c) { return !c->target_texture; })) {
         // Nothing draws the screen: it stays black, as a game without a camera looks.
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

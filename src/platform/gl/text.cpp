@@ -85,8 +85,8 @@ float FontFace::advance(uint32_t cp, float size) const {
 }
 
 float FontFace::kerning(uint32_t a, uint32_t b, float size) const {
-    return static_cast<float>(
-               stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(a), static_cast<int>(b))) *
+    return static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(a),
+                                                            static_cast<int>(b))) *
            em_scale(size);
 }
 
@@ -225,7 +225,11 @@ std::vector<uint32_t> decode_utf8(std::string_view s) {
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        const int extra = c < 0x80         ? 0
+                          : (c >> 5) == 6  ? 1
+                          : (c >> 4) == 14 ? 2
+                          : (c >> 3) == 30 ? 3
+                                           : -1;
         if (extra < 0 || i + static_cast<size_t>(extra) >= s.size() + (extra == 0 ? 1 : 0)) {
             out.push_back(0xFFFD);
             ++i;
@@ -267,7 +271,7 @@ struct LaidChar {
 struct Line {
     std::vector<LaidChar> chars;
     size_t start_index = 0;  // plain-text index of its first character
-    float width = 0;  // without trailing spaces
+    float width = 0;         // without trailing spaces
     float ascent = 0, height = 0;
     size_t end_index = 0;  // plain-text index just past the line (its '\n' included)
     float end_x = 0;
@@ -384,7 +388,8 @@ TextLayout layout_text(FontLibrary& fonts, std::string_view family,
             out.carets[k] = {left + l.end_x, baseline};  // a line break or a dropped '\r'
         }
         for (const LaidChar& c : l.chars) {
-            if (c.cp != ' ') out.glyphs.push_back({c.face, c.cp, c.size, left + c.x, baseline, c.color});
+            if (c.cp != ' ')
+                out.glyphs.push_back({c.face, c.cp, c.size, left + c.x, baseline, c.color});
             out.carets[c.index] = {left + c.x, baseline};
         }
         if (&l == &lines.back()) out.carets[index] = {left + l.end_x, baseline};

@@ -27,10 +27,10 @@ struct AtlasGlyph {
 // One face at one pixel size: a single-channel image of every glyph the game writes.
 struct GlyphAtlas {
     int width = 0, height = 0;
-    int pixel_size = 0;          // em size the glyphs were baked at
+    int pixel_size = 0;           // em size the glyphs were baked at
     std::vector<uint8_t> pixels;  // coverage, rows top down
     std::map<uint32_t, AtlasGlyph> glyphs;
-    uint64_t id = 0;      // unique per atlas, for the renderer's texture cache
+    uint64_t id = 0;  // unique per atlas, for the renderer's texture cache
     uint64_t last_use = 0;
     const AtlasGlyph* find(uint32_t codepoint) const;
 };
@@ -56,7 +56,7 @@ struct TextLayout {
 };
 
 class FontFace {
-public:
+  public:
     static std::unique_ptr<FontFace> load(const std::string& path, std::string& why);
     ~FontFace();
 
@@ -71,7 +71,7 @@ public:
     std::unique_ptr<GlyphAtlas> bake(int pixel_size) const;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     FontFace() = default;
     float em_scale(float size) const;
     std::string path_;
@@ -82,7 +82,7 @@ private:
 
 // Faces by family name and style, and their atlases, kept for the life of the renderer.
 class FontLibrary {
-public:
+  public:
     FontLibrary();
     ~FontLibrary();
     // The face for a family ("DejaVuSans", any DejaVu file name) and style; the plain DejaVu
@@ -93,7 +93,7 @@ public:
     // Forgets atlases unused for this many calls of next_frame (window resizes leave many).
     void next_frame();
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<FontFace>> faces_;
     std::map<std::pair<const FontFace*, int>, std::unique_ptr<GlyphAtlas>> atlases_;
     uint64_t frame_ = 0;

@@ -18,9 +18,13 @@ constexpr int kOverlayFontSize = 14;
 constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1};
 constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
-float snap(float v, float ppu) { return std::round(v * ppu) / ppu; }
+float snap(float v, float ppu) {
+    return std::round(v * ppu) / ppu;
+}
 
-Vec3 v3(Vec2 p) { return {p.x, p.y, 0}; }
+Vec3 v3(Vec2 p) {
+    return {p.x, p.y, 0};
+}
 
 // The point where a ray from `c` at angle `a` leaves the rectangle.
 Vec2 ray_to_rect(Vec2 c, float a, const Rect& r) {
@@ -37,8 +41,8 @@ Vec2 ray_to_rect(Vec2 c, float a, const Rect& r) {
 void emit_radial(Renderer::Impl& m, const Image& img, const std::vector<UiVertex>& quad,
                  const Rect& uv_rect) {
     if (quad.size() < 4) return;
-    const Rect r(quad[0].position.x, quad[0].position.y,
-                 quad[2].position.x - quad[0].position.x, quad[2].position.y - quad[0].position.y);
+    const Rect r(quad[0].position.x, quad[0].position.y, quad[2].position.x - quad[0].position.x,
+                 quad[2].position.y - quad[0].position.y);
     const float f = img.fill_amount();
     if (f <= 0 || r.width <= 0 || r.height <= 0) return;
     const float pi = glm::pi<float>();
@@ -51,7 +55,7 @@ void emit_radial(Renderer::Impl& m, const Image& img, const std::vector<UiVertex
     } else if (img.fill_method == FillMethod::Radial180) {
         sweep = pi;
         const int o = origin & 3;  // 0 bottom, 1 left, 2 top, 3 right edge as the pivot
-        centre = o == 0 ? Vec2{r.center().x, r.y}
+        centre = o == 0   ? Vec2{r.center().x, r.y}
                  : o == 1 ? Vec2{r.x, r.center().y}
                  : o == 2 ? Vec2{r.center().x, r.y_max()}
                           : Vec2{r.x_max(), r.center().y};
@@ -59,7 +63,7 @@ void emit_radial(Renderer::Impl& m, const Image& img, const std::vector<UiVertex
     } else {
         sweep = pi / 2;
         const int o = origin & 3;  // 0 bottom left, 1 top left, 2 top right, 3 bottom right
-        centre = o == 0 ? Vec2{r.x, r.y}
+        centre = o == 0   ? Vec2{r.x, r.y}
                  : o == 1 ? Vec2{r.x, r.y_max()}
                  : o == 2 ? Vec2{r.x_max(), r.y_max()}
                           : Vec2{r.x_max(), r.y};
@@ -104,9 +108,8 @@ void emit_image(Renderer::Impl& m, Image& img, const Color& tint) {
     }
     for (size_t i = 0; i + 3 < verts.size(); i += 4) {
         const UiVertex* q = &verts[i];
-        m.quad4(v3(q[0].position), v3(q[1].position), v3(q[2].position), v3(q[3].position),
-                q[0].uv, q[1].uv, q[2].uv, q[3].uv, q[0].color, q[1].color, q[2].color,
-                q[3].color);
+        m.quad4(v3(q[0].position), v3(q[1].position), v3(q[2].position), v3(q[3].position), q[0].uv,
+                q[1].uv, q[2].uv, q[3].uv, q[0].color, q[1].color, q[2].color, q[3].color);
     }
 }
 
@@ -115,8 +118,8 @@ struct GlyphQuads {
     std::vector<GLuint> textures;  // one per quad
 };
 
-GlyphQuads text_quads(Renderer::Impl& m, FontLibrary& fonts, const TextLayout& layout,
-                      float ppu, bool pixel_snap) {
+GlyphQuads text_quads(Renderer::Impl& m, FontLibrary& fonts, const TextLayout& layout, float ppu,
+                      bool pixel_snap) {
     GlyphQuads out;
     for (const PlacedGlyph& g : layout.glyphs) {
         const GlyphAtlas* atlas = fonts.atlas(g.face, static_cast<int>(std::lround(g.size * ppu)));
@@ -166,8 +169,8 @@ void emit_text(Renderer::Impl& m, FontLibrary& fonts, Text& t, float ppu, const 
         const size_t qi = std::min(i / 4, q.textures.size() - 1);
         m.use_texture(one_atlas ? q.textures.front() : q.textures[qi], true);
         const UiVertex* v = &q.verts[i];
-        m.quad4(v3(v[0].position), v3(v[1].position), v3(v[2].position), v3(v[3].position),
-                v[0].uv, v[1].uv, v[2].uv, v[3].uv, mul(v[0].color, tint), mul(v[1].color, tint),
+        m.quad4(v3(v[0].position), v3(v[1].position), v3(v[2].position), v3(v[3].position), v[0].uv,
+                v[1].uv, v[2].uv, v[3].uv, mul(v[0].color, tint), mul(v[1].color, tint),
                 mul(v[2].color, tint), mul(v[3].color, tint));
     }
 }
@@ -196,8 +199,8 @@ void emit_caret(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, InputFiel
     const float top = p.y + size * 0.9f, bottom = p.y - size * 0.22f;
     m.use_texture(m.white, false);
     const Color c = t->effective_color();
-    m.quad({p.x, bottom, 0}, {p.x, top, 0}, {p.x + w, top, 0}, {p.x + w, bottom, 0}, {0, 0},
-           {0, 1}, {1, 1}, {1, 0}, c);
+    m.quad({p.x, bottom, 0}, {p.x, top, 0}, {p.x + w, top, 0}, {p.x + w, bottom, 0}, {0, 0}, {0, 1},
+           {1, 1}, {1, 0}, c);
 }
 
 // Tints of controls: dimmed when not interactable, darker while the pointer holds them.
@@ -232,8 +235,8 @@ void draw_text_in_pixels(Renderer::Impl& m, FontLibrary& fonts, std::string_view
     for (size_t i = 0; i + 3 < q.verts.size(); i += 4) {
         m.use_texture(q.textures[i / 4], true);
         const UiVertex* v = &q.verts[i];
-        m.quad(v3(v[0].position), v3(v[1].position), v3(v[2].position), v3(v[3].position),
-               v[0].uv, v[1].uv, v[2].uv, v[3].uv, v[0].color);
+        m.quad(v3(v[0].position), v3(v[1].position), v3(v[2].position), v3(v[3].position), v[0].uv,
+               v[1].uv, v[2].uv, v[3].uv, v[0].color);
     }
 }
 
@@ -276,9 +279,9 @@ void draw_screen_ui(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, int w
     if (items.empty()) return;
     set_ui_state();
     const float s = ui.scale_factor(w, h);
-    const Mat4 proj = glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f,
-                                 1.0f) *
-                      glm::scale(Mat4(1), Vec3(s, s, 1));
+    const Mat4 proj =
+        glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f) *
+        glm::scale(Mat4(1), Vec3(s, s, 1));
     const std::map<const Graphic*, Color> tints = control_tints(engine);
     InputField* focused = ui.focused_field();
     m.begin_quads(proj);
@@ -300,12 +303,14 @@ void draw_overlay(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, int w, 
     if (cmds.empty()) return;
     set_ui_state();
     // Overlay rectangles are top-left pixels: flip y in the projection.
-    m.begin_quads(glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f));
+    m.begin_quads(
+        glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f));
     const float fh = static_cast<float>(h);
     auto flip = [fh](const Rect& r) { return Rect(r.x, fh - r.y - r.height, r.width, r.height); };
     for (const OverlayCommand& c : cmds) {
         const Rect r = flip(c.rect);
-        const Rect inner(r.x + 4, r.y + 2, std::max(0.0f, r.width - 8), std::max(0.0f, r.height - 4));
+        const Rect inner(r.x + 4, r.y + 2, std::max(0.0f, r.width - 8),
+                         std::max(0.0f, r.height - 4));
         switch (c.kind) {
             case OverlayCommandKind::Label:
                 draw_text_in_pixels(m, fonts, c.text, r, c.style, true);
@@ -315,8 +320,9 @@ void draw_overlay(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, int w, 
                 draw_text_in_pixels(m, fonts, c.text, inner, c.style, true);
                 break;
             case OverlayCommandKind::Button: {
-                fill_rect(m, r, c.active ? Color{0.45f, 0.45f, 0.45f, 0.9f}
-                                         : Color{0.22f, 0.22f, 0.22f, 0.85f});
+                fill_rect(m, r,
+                          c.active ? Color{0.45f, 0.45f, 0.45f, 0.9f}
+                                   : Color{0.22f, 0.22f, 0.22f, 0.85f});
                 OverlayStyle st = c.style;
                 st.alignment = TextAnchor::MiddleCenter;
                 draw_text_in_pixels(m, fonts, c.text, inner, st, false);

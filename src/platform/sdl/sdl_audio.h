@@ -17,7 +17,7 @@
 namespace pitlane::sdl {
 
 class SdlAudioOutput {
-public:
+  public:
     // Needs SDL's audio subsystem; null with `why` filled when no device opens.
     static std::unique_ptr<SdlAudioOutput> open(std::string& why);
     // No device: only mix() works (tests).
@@ -36,7 +36,7 @@ public:
     // there) and moves the play positions on; exposed for tests.
     void mix(const AudioMixer& mixer, const Vec3& listener, float* out, int frames);
 
-private:
+  private:
     SdlAudioOutput() = default;
     struct Cursor {
         double time = 0;  // seconds into the clip

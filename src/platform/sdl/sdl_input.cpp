@@ -58,25 +58,42 @@ Key key_from_sdl(SDL_Keycode sym) {
         return static_cast<Key>(static_cast<int>(Key::F1) + (sym - SDLK_F1));
     }
     switch (sym) {
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_KP_ENTER:
+            return Key::Return;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_RSHIFT: return Key::RightShift;
-        case SDLK_LCTRL: return Key::LeftControl;
-        case SDLK_RCTRL: return Key::RightControl;
-        case SDLK_LALT: return Key::LeftAlt;
-        case SDLK_RALT: return Key::RightAlt;
-        default: return Key::None;
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftControl;
+        case SDLK_RCTRL:
+            return Key::RightControl;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
+        default:
+            return Key::None;
     }
 }
 
@@ -85,8 +102,10 @@ SdlInputMapper::~SdlInputMapper() {
 }
 
 Vec2 SdlInputMapper::to_pixels(float x, float y) const {
-    const float sx = static_cast<float>(geo_.drawable_w) / static_cast<float>(std::max(1, geo_.window_w));
-    const float sy = static_cast<float>(geo_.drawable_h) / static_cast<float>(std::max(1, geo_.window_h));
+    const float sx =
+        static_cast<float>(geo_.drawable_w) / static_cast<float>(std::max(1, geo_.window_w));
+    const float sy =
+        static_cast<float>(geo_.drawable_h) / static_cast<float>(std::max(1, geo_.window_h));
     // SDL counts from the top left; the engine from the bottom left.
     return {x * sx, static_cast<float>(geo_.drawable_h) - y * sy};
 }
@@ -147,7 +166,8 @@ void SdlInputMapper::handle(const SDL_Event& e, Input& in) {
             break;
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger, seen as a touch
-            const Vec2 p = to_pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            const Vec2 p =
+                to_pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             in.set_mouse_position(p);
             in.add_axis("Mouse X", static_cast<float>(e.motion.xrel) * kMouseAxisPerPixel);
             in.add_axis("Mouse Y", -static_cast<float>(e.motion.yrel) * kMouseAxisPerPixel);
@@ -158,10 +178,11 @@ void SdlInputMapper::handle(const SDL_Event& e, Input& in) {
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            const Vec2 p = to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            const Vec2 p =
+                to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             in.set_mouse_position(p);
-            const int b = e.button.button == SDL_BUTTON_LEFT    ? 0
-                          : e.button.button == SDL_BUTTON_RIGHT ? 1
+            const int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                          : e.button.button == SDL_BUTTON_RIGHT  ? 1
                           : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                  : -1;
             if (b >= 0) in.set_mouse_button(b, down);
@@ -169,7 +190,8 @@ void SdlInputMapper::handle(const SDL_Event& e, Input& in) {
             break;
         }
         case SDL_MOUSEWHEEL: {
-            float notches = e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+            float notches =
+                e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
             in.add_axis("Mouse ScrollWheel", notches * kWheelAxisPerNotch);
             break;

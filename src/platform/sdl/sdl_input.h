@@ -33,7 +33,7 @@ inline constexpr float kWheelAxisPerNotch = 0.1f;
 inline constexpr int kMouseFinger = 0;
 
 class SdlInputMapper {
-public:
+  public:
     SdlInputMapper() = default;
     ~SdlInputMapper();
     SdlInputMapper(const SdlInputMapper&) = delete;
@@ -52,14 +52,14 @@ public:
     bool quit_requested() const { return quit_; }
     void request_quit() { quit_ = true; }
 
-private:
+  private:
     struct Finger {
         int id = 0;
         Vec2 position{0, 0};
         Vec2 reported{0, 0};  // position at the last published frame
         double since_event = 0;
-        bool began = true;     // not yet published
-        bool ending = false;   // lifted, Ended still to publish
+        bool began = true;    // not yet published
+        bool ending = false;  // lifted, Ended still to publish
         bool canceled = false;
     };
     Vec2 to_pixels(float window_x, float window_y) const;

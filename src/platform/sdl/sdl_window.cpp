@@ -139,8 +139,12 @@ void SdlWindow::poll(Engine& engine, double dt) {
     mapper_.end_frame(engine, dt);
 }
 
-void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
-void* SdlWindow::gl_lookup(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* SdlWindow::gl_lookup(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 }  // namespace pitlane::sdl

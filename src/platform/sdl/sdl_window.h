@@ -22,7 +22,7 @@ struct WindowSettings {
 };
 
 class SdlWindow {
-public:
+  public:
     // Null with `why` filled when there is no display or no OpenGL 3.3 core context.
     static std::unique_ptr<SdlWindow> open(const WindowSettings& settings, std::string& why);
     ~SdlWindow();
@@ -42,7 +42,7 @@ public:
     // SDL_GL_GetProcAddress, in the renderer's form.
     static void* gl_lookup(const char* name);
 
-private:
+  private:
     SdlWindow() = default;
     void refresh_geometry();
     SDL_Window* window_ = nullptr;
