@@ -39,19 +39,14 @@ struct RootMotionOff : StateBehaviour {
 
 class Animation : public ::testing::Test {
   protected:
+    pitlane::ScopedLogCapture log_capture_;
     void SetUp() override {
-        Log::get().set_console(false);
-        Log::get().start_capture();
         figure = engine.create_object("Figure");
         anim = figure->add_configured<Animator>([](Animator& a) {
             a.add_state("Idle", 2, true);
             a.add_state({.name = "InitGame", .length = 1, .clip_count = 1});
             a.add_state({.name = "Pum", .length = 0.5f, .speed = 2, .clip_count = 3});
         });
-    }
-    void TearDown() override {
-        Log::get().stop_capture();
-        Log::get().set_console(true);
     }
     Strings journal;
     Engine engine;

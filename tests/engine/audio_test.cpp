@@ -12,15 +12,10 @@ namespace {
 
 class Audio : public ::testing::Test {
   protected:
+    pitlane::ScopedLogCapture log_capture_;
     void SetUp() override {
-        Log::get().set_console(false);
-        Log::get().start_capture();
         obj = engine.create_object("Counter");
         source = obj->add_configured<AudioSource>([](AudioSource& s) { s.play_on_awake = false; });
-    }
-    void TearDown() override {
-        Log::get().stop_capture();
-        Log::get().set_console(true);
     }
     AudioMixer& mixer() { return engine.service<AudioMixer>(); }
 

@@ -33,14 +33,7 @@ struct Probe : Component {
 
 class Lifecycle : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Log::get().set_console(false);
-        Log::get().start_capture();
-    }
-    void TearDown() override {
-        Log::get().stop_capture();
-        Log::get().set_console(true);
-    }
+    pitlane::ScopedLogCapture log_capture_;
     Probe* probe(SceneObject* obj, std::string name) {
         return obj->add_configured<Probe>([&](Probe& p) {
             p.journal = &journal;

@@ -34,14 +34,7 @@ struct TriggerProbe : Component {
 
 class Physics : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Log::get().set_console(false);
-        Log::get().start_capture();
-    }
-    void TearDown() override {
-        Log::get().stop_capture();
-        Log::get().set_console(true);
-    }
+    pitlane::ScopedLogCapture log_capture_;
 
     static int errors() {
         int n = 0;

@@ -13,14 +13,7 @@ namespace {
 
 class Render : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Log::get().set_console(false);
-        Log::get().start_capture();
-    }
-    void TearDown() override {
-        Log::get().stop_capture();
-        Log::get().set_console(true);
-    }
+    pitlane::ScopedLogCapture log_capture_;
     Camera* camera(const char* name, Vec3 pos, Vec3 euler) {
         SceneObject* o = engine.create_object(name);
         o->transform().set_position(pos);

@@ -57,14 +57,9 @@ struct Host : Component {
 
 class Routines : public ::testing::Test {
   protected:
+    pitlane::ScopedLogCapture log_capture_;
     void SetUp() override {
-        Log::get().set_console(false);
-        Log::get().start_capture();
         host = engine.create_object("host")->add<Host>();
-    }
-    void TearDown() override {
-        Log::get().stop_capture();
-        Log::get().set_console(true);
     }
     Engine engine;
     Host* host = nullptr;

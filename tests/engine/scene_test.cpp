@@ -14,9 +14,8 @@ struct Marker : Component {
 
 class Scenes : public ::testing::Test {
   protected:
+    pitlane::ScopedLogCapture log_capture_;
     void SetUp() override {
-        Log::get().set_console(false);
-        Log::get().start_capture();
         Marker::destroyed = 0;
         engine.register_scene("Start", [](Engine& e) {
             SceneObject* keeper = e.create_object("Keeper");
@@ -25,10 +24,6 @@ class Scenes : public ::testing::Test {
             e.create_object("StartThing")->add<Marker>();
         });
         engine.register_scene("0bMainMenu", [](Engine& e) { e.create_object("Garage"); });
-    }
-    void TearDown() override {
-        Log::get().stop_capture();
-        Log::get().set_console(true);
     }
     Engine engine;
 };

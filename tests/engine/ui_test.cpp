@@ -15,19 +15,14 @@ namespace {
 
 class Ui : public ::testing::Test {
   protected:
+    pitlane::ScopedLogCapture log_capture_;
     void SetUp() override {
-        Log::get().set_console(false);
-        Log::get().start_capture();
         engine.set_input_script([this](Engine& e) {
             if (next_input) std::exchange(next_input, nullptr)(e.input());
         });
         canvas_obj = engine.create_object("Canvas");
         canvas = canvas_obj->add<Canvas>();
         canvas_obj->add<RectTransform>();
-    }
-    void TearDown() override {
-        Log::get().stop_capture();
-        Log::get().set_console(true);
     }
 
     // Runs one frame with this input.

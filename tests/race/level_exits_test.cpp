@@ -12,8 +12,6 @@ namespace {
 
 struct Garage {
     explicit Garage(int level_num = -1) {
-        Log::get().set_console(false);
-        Log::get().start_capture();
         if (level_num >= 0) engine.prefs().set_int("LevelNum", level_num);
         engine.register_scene("0bMainMenu", [this](Engine& e) {
             e.begin_creation_batch();
@@ -34,10 +32,6 @@ struct Garage {
         engine.load_scene_now(0);
         engine.frame();
     }
-    ~Garage() {
-        Log::get().stop_capture();
-        Log::get().set_console(true);
-    }
     int locks_shown() {
         int n = 0;
         for (auto& l : select->lock_İcons) n += l->active_self();
@@ -46,6 +40,7 @@ struct Garage {
     void run_until_scene(const char* name) {
         for (int i = 0; i < 30 && engine.active_scene_name() != name; ++i) engine.frame();
     }
+    pitlane::ScopedLogCapture log_capture_;  // outlives the engine, whose teardown may log
     Engine engine;
     LevelSelectScane* select = nullptr;
     LevelSaveSystem* exits = nullptr;

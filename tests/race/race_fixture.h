@@ -18,8 +18,6 @@ namespace pitlane::testing {
 
 struct RaceFixture {
     explicit RaceFixture(int level = 0, float minutes = 2, float seconds = 59) {
-        Log::get().set_console(false);
-        Log::get().start_capture();
         engine.prefs().set_int("Level_ID", level);
         auto text = [&](const char* name) { return engine.create_object(name)->add<Text>(); };
         SceneObject* hud_obj = engine.create_object("DrivingControls");
@@ -67,10 +65,6 @@ struct RaceFixture {
         }
         engine.end_creation_batch();
     }
-    ~RaceFixture() {
-        Log::get().stop_capture();
-        Log::get().set_console(true);
-    }
 
     // Runs until the countdown is over and the clock runs (2 s + 4 × 1.3 s).
     void run_countdown() { run_seconds(7.3); }
@@ -85,6 +79,7 @@ struct RaceFixture {
     }
     int balance() { return engine.prefs().get_int("totalMoneyKey"); }
 
+    pitlane::ScopedLogCapture log_capture_;  // outlives the engine, whose teardown may log
     Engine engine;
     RaceHud* hud = nullptr;
     Text* position = nullptr;

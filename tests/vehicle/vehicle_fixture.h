@@ -13,10 +13,10 @@
 namespace pitlane::testing {
 
 struct VehicleFixture {
+    pitlane::ScopedLogCapture log_capture_;  // outlives the engine, whose teardown may log
     Engine engine;
 
     explicit VehicleFixture(bool flat = true) {
-        Log::get().set_console(false);
         scenes::register_car_templates(engine);
         if (flat) scenes::build_flat_ground(engine, 4000);
     }

@@ -590,9 +590,7 @@ void Engine::resume(Routine& r) {
         }
     }
     if (r.handle.done() || r.stop_requested) {
-        r.done = true;
-        r.handle.destroy();
-        r.handle = {};
+        end_routine(r);
         return;
     }
     arm(r);
@@ -605,9 +603,7 @@ void Engine::resume_routines(bool end_of_frame_phase) {
         Routine& r = *routines_[i];
         if (r.done || r.running) continue;
         if (!r.owner_ref) {
-            r.done = true;
-            if (r.handle) r.handle.destroy();
-            r.handle = {};
+            end_routine(r);
             continue;
         }
         bool ready = false;
@@ -640,30 +636,32 @@ void Engine::resume_routines(bool end_of_frame_phase) {
     in_end_of_frame_ = false;
 }
 
+void Engine::end_routine(Routine& r) {
+    r.done = true;
+    if (r.handle) r.handle.destroy();
+    r.handle = {};
+}
+
+void Engine::stop(Routine& r) {
+    // A routine that stops itself is torn down once it has suspended again.
+    if (r.running) {
+        r.stop_requested = true;
+    } else {
+        end_routine(r);
+    }
+}
+
 void Engine::stop_routines(Component* owner, std::string_view name, bool all) {
     for (auto& r : routines_) {
         if (r->done || r->owner != owner) continue;
         if (!all && r->name != name) continue;
-        if (r->running) {
-            r->stop_requested = true;
-        } else {
-            r->done = true;
-            if (r->handle) r->handle.destroy();
-            r->handle = {};
-        }
+        stop(*r);
     }
 }
 
 void Engine::stop_routine(RoutineId id) {
     for (auto& r : routines_) {
-        if (r->id != id.value || r->done) continue;
-        if (r->running) {
-            r->stop_requested = true;
-        } else {
-            r->done = true;
-            if (r->handle) r->handle.destroy();
-            r->handle = {};
-        }
+        if (r->id == id.value && !r->done) stop(*r);
     }
 }
 

@@ -242,6 +242,8 @@ class Engine {
     void run_pass(const char* name, Hook hook);
     void resume_routines(bool end_of_frame_phase);
     void resume(Routine& r);
+    void stop(Routine& r);
+    void end_routine(Routine& r);
     void arm(Routine& r);
     void run_invokes();
     void destroy_pending();

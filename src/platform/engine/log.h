@@ -49,6 +49,21 @@ class Log {
     std::vector<LogLine> captured_;
 };
 
+// While it lives, the console is quiet and every line is captured (tests, benchmarks).
+class ScopedLogCapture {
+  public:
+    ScopedLogCapture() {
+        Log::get().set_console(false);
+        Log::get().start_capture();
+    }
+    ~ScopedLogCapture() {
+        Log::get().stop_capture();
+        Log::get().set_console(true);
+    }
+    ScopedLogCapture(const ScopedLogCapture&) = delete;
+    ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
+};
+
 inline void log_info(std::string_view line) {
     Log::get().info(line);
 }
