@@ -85,14 +85,15 @@ void Engine::frame(double real_dt) {
     input_.end_frame_input(static_cast<float>(real_dt));
     for (EngineService* s : service_order_) s->frame_begin(*this);
 
-    run_first_frames();                                         // 2
-    run_physics();                                              // 3
-    run_pass("on_frame", [](Component* c) { c->on_frame(); });  // 4
-    resume_routines(false);                                     // 5
+    run_first_frames();                                                                // 2
+    run_physics();                                                                     // 3
+    run_pass("on_frame", Component::kSkipFrame, [](Component* c) { c->on_frame(); });  // 4
+    resume_routines(false);                                                            // 5
     run_invokes();
-    run_pass("on_late_frame", [](Component* c) { c->on_late_frame(); });  // 6
-    if (backend_) backend_->render(*this);                                // 7
-    run_pass("on_overlay", [](Component* c) { c->on_overlay(); });
+    run_pass("on_late_frame", Component::kSkipLateFrame,
+             [](Component* c) { c->on_late_frame(); });  // 6
+    if (backend_) backend_->render(*this);               // 7
+    run_pass("on_overlay", Component::kSkipOverlay, [](Component* c) { c->on_overlay(); });
     if (backend_) backend_->present(*this);
     resume_routines(true);  // 8
     destroy_pending();      // 9
@@ -173,7 +174,8 @@ void Engine::run_physics() {
         physics_accumulator_ -= step;
         time_.in_physics_step = true;
         time_.delta_time = static_cast<float>(step);
-        run_pass("on_physics_step", [](Component* c) { c->on_physics_step(); });
+        run_pass("on_physics_step", Component::kSkipPhysicsStep,
+                 [](Component* c) { c->on_physics_step(); });
         const auto t0 = std::chrono::steady_clock::now();
         physics_->step(static_cast<float>(step));
         stats_.physics_world_seconds +=
@@ -186,13 +188,15 @@ void Engine::run_physics() {
 }
 
 template <typename Hook>
-void Engine::run_pass(const char* name, Hook hook) {
+void Engine::run_pass(const char* name, uint8_t skip_bit, Hook hook) {
     merge_pending_live();
     // Components that come alive during the pass wait for the next one.
     const size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = live_[i];
-        if (!c || !c->started_ || c->destroy_queued_ || !c->live_) continue;
+        if (!c || (c->skip_hooks_ & skip_bit) || !c->started_ || c->destroy_queued_ || !c->live_) {
+            continue;
+        }
         safe_call(c, name, [&] { hook(c); });
     }
 }

@@ -239,7 +239,7 @@ class Engine {
     void sweep_live();
     void run_physics();
     template <typename Hook>
-    void run_pass(const char* name, Hook hook);
+    void run_pass(const char* name, uint8_t skip_bit, Hook hook);
     void resume_routines(bool end_of_frame_phase);
     void resume(Routine& r);
     void stop(Routine& r);

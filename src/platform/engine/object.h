@@ -163,13 +163,15 @@ class Component : public Referable {
     virtual void on_create() {}
     virtual void on_enable() {}
     virtual void on_first_frame() {}
-    virtual void on_frame() {}
-    virtual void on_late_frame() {}
-    virtual void on_physics_step() {}
+    // The per-frame hooks note when the empty base version ran, so that the engine stops
+    // calling a hook the component does not have. An override never calls these.
+    virtual void on_frame() { skip_hooks_ |= kSkipFrame; }
+    virtual void on_late_frame() { skip_hooks_ |= kSkipLateFrame; }
+    virtual void on_physics_step() { skip_hooks_ |= kSkipPhysicsStep; }
     virtual void on_trigger_enter(Collider&) {}
     virtual void on_trigger_stay(Collider&) {}
     virtual void on_trigger_exit(Collider&) {}
-    virtual void on_overlay() {}
+    virtual void on_overlay() { skip_hooks_ |= kSkipOverlay; }
     virtual void on_disable() {}
     virtual void on_destroy() {}
 
@@ -184,6 +186,9 @@ class Component : public Referable {
     bool first_frame_queued_ = false;
     bool destroy_queued_ = false;
     uint64_t seq_ = 0;  // creation order, for the engine's passes
+    static constexpr uint8_t kSkipFrame = 1, kSkipLateFrame = 2, kSkipPhysicsStep = 4,
+                             kSkipOverlay = 8;
+    uint8_t skip_hooks_ = 0;  // per-frame hooks this component does not override
 };
 
 // Finds the first object with `name` among `root` and its descendants, active or not.

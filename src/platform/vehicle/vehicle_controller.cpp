@@ -389,7 +389,11 @@ void VehicleController::hold_still() {
 }
 
 void VehicleController::pose_wheel_models() {
-    const Vec3 forward = transform().forward();
+    Transform& car = transform();
+    const Vec3 car_pos = car.position();
+    const Quat car_rot = car.rotation();
+    const Quat car_inv = glm::inverse(car_rot);
+    const Vec3 forward = car_rot * vec_forward;
     for (VehicleWheel& w : wheels) {
         WheelCollider* c = w.collider.get();
         SceneObject* model = w.model.get();
@@ -400,7 +404,15 @@ void VehicleController::pose_wheel_models() {
         // Camber tilts the wheel about the car's length; negative leans its top inwards, which
         // is the opposite roll on the two sides.
         const float roll = glm::radians(w.left ? w.camber_deg : -w.camber_deg);
-        model->transform().set_position_and_rotation(pos, glm::angleAxis(roll, forward) * rot);
+        const Quat world_rot = glm::angleAxis(roll, forward) * rot;
+        Transform& t = model->transform();
+        if (t.parent() == &car && car.lossy_scale() == Vec3(1)) {
+            // The usual build: the model hangs straight off the car, whose pose is known here.
+            t.set_local_position(car_inv * (pos - car_pos));
+            t.set_local_rotation(car_inv * world_rot);
+        } else {
+            t.set_position_and_rotation(pos, world_rot);
+        }
     }
 }
 

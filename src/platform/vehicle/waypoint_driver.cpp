@@ -26,6 +26,7 @@ constexpr float kNoProgressTime = 15.0f;
 constexpr int kRecoveriesBeforeReset = 4;
 constexpr float kMaxLaneOffset = 2.5f;
 constexpr float kRelocateDistance = 12.0f;
+constexpr int kPlanEverySteps = 2;  // physics steps between two looks ahead
 
 Vec3 flat(Vec3 v) {
     v.y = 0;
@@ -230,11 +231,21 @@ void WaypointDriver::drive(VehicleController& car, float dt) {
     const float v = car.forward_speed_ms();
     const float speed = std::max(0.0f, v);
 
-    // Speed to aim for: the straight-line target, the bends ahead, and the traffic.
+    // Speed to aim for: the straight-line target, the bends ahead, and the traffic. Looking
+    // ahead (a walk along the path and three rays) is planned every other step: 25 times a
+    // second is quicker than any driver, and the steering below still follows every step.
+    if (plan_countdown_-- <= 0) {
+        plan_countdown_ = kPlanEverySteps - 1;
+        planned_limit_ms_ = corner_speed_limit(speed);
+        planned_avoid_side_ = 0;
+        if (avoid_traffic) {
+            planned_limit_ms_ =
+                std::min(planned_limit_ms_, traffic_ahead(car, speed, planned_avoid_side_));
+        }
+    }
     float desired = std::min(target_speed_kmh / 3.6f * skill, car.top_speed_ms() * 0.97f);
-    desired = std::min(desired, corner_speed_limit(speed));
-    float avoid_side = 0;
-    if (avoid_traffic) desired = std::min(desired, traffic_ahead(car, speed, avoid_side));
+    desired = std::min(desired, planned_limit_ms_);
+    const float avoid_side = planned_avoid_side_;
     lane_offset_m_ = move_towards(lane_offset_m_, avoid_side * kMaxLaneOffset, 2.0f * dt);
 
     // Steering: pure pursuit of a point ahead on the (shifted) path.
