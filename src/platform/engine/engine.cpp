@@ -144,7 +144,10 @@ void Engine::set_live(Component* c, bool live) {
 
 void Engine::merge_pending_live() {
     if (pending_live_.empty()) return;
-    std::vector<Component*> incoming;
+    // Both work lists keep their memory from merge to merge: a race switches checkpoints on
+    // and off all the time and must not allocate for it.
+    std::vector<Component*>& incoming = merge_incoming_;
+    incoming.clear();
     incoming.swap(pending_live_);
     // A component may have come and gone (or come twice) while it waited.
     std::erase_if(incoming, [](const Component* c) { return !c->live_; });
@@ -152,7 +155,8 @@ void Engine::merge_pending_live() {
     std::sort(incoming.begin(), incoming.end(), by_seq);
     incoming.erase(std::unique(incoming.begin(), incoming.end()), incoming.end());
     sweep_live();
-    std::vector<Component*> merged;
+    std::vector<Component*>& merged = merge_buffer_;
+    merged.clear();
     merged.reserve(live_.size() + incoming.size());
     std::merge(live_.begin(), live_.end(), incoming.begin(), incoming.end(),
                std::back_inserter(merged), by_seq);

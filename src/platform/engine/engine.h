@@ -278,6 +278,7 @@ class Engine {
     // end of the frame.
     std::vector<Component*> live_;
     std::vector<Component*> pending_live_;
+    std::vector<Component*> merge_incoming_, merge_buffer_;  // merge_pending_live's work lists
     bool live_has_holes_ = false;
     uint64_t next_seq_ = 1;
     std::vector<Component*> batch_queue_;

@@ -34,20 +34,20 @@ void SceneObject::hierarchy_changed(bool was_active) {
 }
 
 void SceneObject::propagate_activation(bool now_active) {
-    // Walk a copy: a hook may reparent or add children while we go.
-    const auto components = [&] {
-        std::vector<Component*> v;
-        for (auto& c : components_) v.push_back(c.get());
-        return v;
-    }();
-    for (Component* c : components) {
+    // By index, without copies (switching checkpoints on and off must not allocate): a hook
+    // may add components or children, which then come after the ones there were; nothing is
+    // removed before the end of the frame.
+    const size_t component_count = components_.size();
+    for (size_t i = 0; i < component_count && i < components_.size(); ++i) {
+        Component* c = components_[i].get();
         if (!c->alive()) continue;
         if (!now_active) engine_->stop_routines(c, {}, true);
         engine_->activate_component(c);
     }
-    const auto children = transform_.children();
-    for (Transform* child : children) {
-        SceneObject& o = child->object();
+    const auto& children = transform_.children();
+    const size_t child_count = children.size();
+    for (size_t i = 0; i < child_count && i < children.size(); ++i) {
+        SceneObject& o = children[i]->object();
         if (o.active_self_ && !o.destroyed_) o.propagate_activation(now_active);
     }
 }

@@ -795,6 +795,53 @@ ColliderRecord* WorldImpl::record_of(const btCollisionObject* o, int child_index
     return b->solids.empty() ? nullptr : b->solids.front();
 }
 
+namespace {
+
+bool is_box(const ColliderRecord& r) {
+    return r.shape && r.shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+}
+
+btVector3 box_half(const ColliderRecord& r) {
+    return static_cast<const btBoxShape&>(*r.shape).getHalfExtentsWithMargin();
+}
+
+// Separating-axis test of two oriented boxes: the three face axes of each and the nine edge
+// cross products. A small epsilon keeps near-parallel edges from faking a separation.
+bool obb_overlap(const btTransform& a, const btVector3& ea, const btTransform& b,
+                 const btVector3& eb) {
+    const btMatrix3x3& ma = a.getBasis();
+    const btMatrix3x3& mb = b.getBasis();
+    float R[3][3], AR[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            R[i][j] = ma.getColumn(i).dot(mb.getColumn(j));
+            AR[i][j] = std::abs(R[i][j]) + 1e-6f;
+        }
+    }
+    const btVector3 d = b.getOrigin() - a.getOrigin();
+    const float t[3] = {d.dot(ma.getColumn(0)), d.dot(ma.getColumn(1)), d.dot(ma.getColumn(2))};
+    for (int i = 0; i < 3; ++i) {
+        const float rb = eb[0] * AR[i][0] + eb[1] * AR[i][1] + eb[2] * AR[i][2];
+        if (std::abs(t[i]) > ea[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = ea[0] * AR[0][j] + ea[1] * AR[1][j] + ea[2] * AR[2][j];
+        if (std::abs(t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j]) > ra + eb[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = ea[i1] * AR[i2][j] + ea[i2] * AR[i1][j];
+            const float rb = eb[j1] * AR[i][j2] + eb[j2] * AR[i][j1];
+            if (std::abs(t[i2] * R[i1][j] - t[i1] * R[i2][j]) > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void WorldImpl::test_trigger(ColliderRecord& t) {
     for (Overlap& o : t.overlaps) o.seen = false;
     struct Tester : btCollisionWorld::ContactResultCallback {
@@ -809,6 +856,22 @@ void WorldImpl::test_trigger(ColliderRecord& t) {
             if (o->role == Role::Trigger && o->serial < t.serial) return true;  // it tests us
             if (t.body && o->body == t.body) return true;
             return &o->collider->object() == &t.collider->object();
+        }
+        // True when both sides are boxes and the answer was found (and marked) here.
+        bool boxes_overlap(const BodyRecord& b) {
+            if (!is_box(t)) return false;
+            for (const ColliderRecord* o : b.solids) {
+                if (o && !is_box(*o)) return false;
+            }
+            btTransform tt;
+            if (!shape_pose(t, tt)) return false;
+            const btVector3 th = box_half(t);
+            for (ColliderRecord* o : b.solids) {
+                if (skip(o)) continue;
+                btTransform ot;
+                if (shape_pose(*o, ot) && obb_overlap(tt, th, ot, box_half(*o))) mark(o, false);
+            }
+            return true;
         }
         void mark(ColliderRecord* o, bool carry_only) {
             for (Overlap& ov : t.overlaps) {
@@ -842,6 +905,9 @@ void WorldImpl::test_trigger(ColliderRecord& t) {
                     }
                     return false;
                 }
+                // A box trigger against a body made of boxes (a car) is answered here:
+                // Bullet's compound test would build, and free, its algorithms every step.
+                if (const_cast<Tester*>(this)->boxes_overlap(*b)) return false;
                 return true;
             }
             return false;
