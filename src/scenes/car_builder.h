@@ -62,9 +62,6 @@ struct CarDef {
     float fuel_tank_capacity = 60;  // litres
 };
 
-// The name this struct had first; callers move to CarDef.
-using CarSpec = CarDef;
-
 // Builds the car under `root` (the template's fresh object), then adds the car parts.
 void build_car(SceneObject& root, const CarDef& def);
 

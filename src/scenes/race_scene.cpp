@@ -219,10 +219,10 @@ SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, fl
                           const TrackPath& path, const TrackDef& def, float speed_kmh,
                           const char* name) {
     const auto& cars = car_catalogue();
-    const CarDef& spec = cars[static_cast<size_t>(
+    const CarDef& car_def = cars[static_cast<size_t>(
         std::clamp<int>(catalogue_index, 0, static_cast<int>(cars.size()) - 1))];
     SceneObject* car =
-        e.instantiate(spec.template_name, {lane_m, 0.05f, 0}, {1, 0, 0, 0}, &level->transform());
+        e.instantiate(car_def.template_name, {lane_m, 0.05f, 0}, {1, 0, 0, 0}, &level->transform());
     car->set_name(name);
     car->set_tag("aiCar");
     car->add_configured<WaypointDriver>([&](WaypointDriver& d) {

@@ -48,9 +48,9 @@ void main() {
         vec3 l = -u_light_dir;
         float diffuse = max(dot(n, l), 0.0);
         vec3 h = normalize(l + to_eye);
-        float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, u_gloss)) * u_gloss * 0.6;
+        float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, u_gloss)) * u_gloss * 0.6;
         light = ambient + u_light_color * diffuse;
-        v_add = u_light_color * spec * step(0.0001, diffuse);
+        v_add = u_light_color * specular * step(0.0001, diffuse);
         if (u_rim_color.a > 0.0) {
             float rim = pow(1.0 - clamp(dot(n, to_eye), 0.0, 1.0), u_rim_power);
             v_add += u_rim_color.rgb * rim * u_rim_color.a;
