@@ -14,6 +14,13 @@ std::shared_ptr<Material> material(const std::string& name, Color c) {
     return m;
 }
 
+// The few shapes a car is made of, shared by every car (they are never changed).
+std::shared_ptr<Mesh> shape(PrimitiveKind kind) {
+    static std::shared_ptr<Mesh> box = Mesh::primitive(PrimitiveKind::Box);
+    static std::shared_ptr<Mesh> cylinder = Mesh::primitive(PrimitiveKind::Cylinder);
+    return kind == PrimitiveKind::Cylinder ? cylinder : box;
+}
+
 // A box of `size` at `pos` under `parent`, drawn with `mat`.
 SceneObject* piece(SceneObject& parent, const char* name, Vec3 pos, Vec3 size,
                    std::shared_ptr<Material> mat, PrimitiveKind kind = PrimitiveKind::Box) {
@@ -21,7 +28,7 @@ SceneObject* piece(SceneObject& parent, const char* name, Vec3 pos, Vec3 size,
     obj->transform().set_local_position(pos);
     obj->transform().set_local_scale(size);
     auto* r = obj->add<MeshRenderer>();
-    r->mesh = Mesh::primitive(kind);
+    r->mesh = shape(kind);
     r->set_shared_material(std::move(mat));
     return obj;
 }

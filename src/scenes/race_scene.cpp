@@ -217,7 +217,7 @@ void build_finish_banner(Engine& e, SceneObject* finish, float width_m) {
 
 SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, float lane_m,
                           const TrackPath& path, const TrackDef& def, float speed_kmh,
-                          const char* name) {
+                          const char* name, Color paint) {
     const auto& cars = car_catalogue();
     const CarDef& car_def = cars[static_cast<size_t>(
         std::clamp<int>(catalogue_index, 0, static_cast<int>(cars.size()) - 1))];
@@ -225,6 +225,12 @@ SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, fl
         e.instantiate(car_def.template_name, {lane_m, 0.05f, 0}, {1, 0, 0, 0}, &level->transform());
     car->set_name(name);
     car->set_tag("aiCar");
+    // Its own paint, so that the computer cars never look like the player's.
+    for (const char* part : {"Body/Shell", "Cabin/Roof"}) {
+        if (Transform* t = car->transform().find(part)) {
+            if (auto* r = t->object().get<MeshRenderer>()) r->material()->set_color(paint);
+        }
+    }
     car->add_configured<WaypointDriver>([&](WaypointDriver& d) {
         d.waypoints = lane(path, lane_m * 0.4f);
         d.closed_path = def.closed;
@@ -268,10 +274,10 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const Shared
     lm->saniye = def.saniye;
 
     build_road(e, level, def, path);
-    SceneObject* ai1 =
-        computer_car(e, level, index / 2, -kLaneOffset_m, path, def, speed_kmh, "ComputerCar1");
+    SceneObject* ai1 = computer_car(e, level, index / 2, -kLaneOffset_m, path, def, speed_kmh,
+                                    "ComputerCar1", {0.15f, 0.35f, 0.85f, 1});
     SceneObject* ai2 = computer_car(e, level, (index + 1) / 2, kLaneOffset_m, path, def, speed_kmh,
-                                    "ComputerCar2");
+                                    "ComputerCar2", {0.1f, 0.6f, 0.25f, 1});
 
     // Both chains over the whole race (every lap), ending at the finish line.
     const size_t n = path.points.size();
