@@ -48,11 +48,6 @@ std::shared_ptr<Material> flat_material(const char* name, Color c) {
     return m;
 }
 
-Vec3 right_of(const Vec3& t) {
-    Vec3 r(t.z, 0, -t.x);
-    return glm::length(r) > 1e-6f ? glm::normalize(r) : Vec3(1, 0, 0);
-}
-
 // A band beside the centre line from `from_m` to `to_m` (sideways offsets, right positive),
 // `lift_m` above the road, coloured per segment; vertices are not shared between segments so
 // that stripes stay crisp.

@@ -11,13 +11,6 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kApronPoints = 10;   // behind a sprint's grid
 constexpr int kRunOffPoints = 20;  // past a sprint's end
 
-// Right of a direction of travel in our left-handed, y-up space: +z forward has +x right.
-Vec3 right_of(const Vec3& t) {
-    Vec3 r(t.z, 0, -t.x);
-    const float len = glm::length(r);
-    return len > 1e-6f ? r / len : Vec3(1, 0, 0);
-}
-
 std::vector<Vec3> loop_points(const TrackDef& d, int n) {
     std::vector<Vec3> pts;
     pts.reserve(static_cast<size_t>(n));
@@ -180,6 +173,12 @@ float tightest_radius(const TrackPath& path) {
         best = std::min(best, r);
     }
     return best;
+}
+
+Vec3 right_of(const Vec3& t) {
+    Vec3 r(t.z, 0, -t.x);
+    const float len = glm::length(r);
+    return len > 1e-6f ? r / len : Vec3(1, 0, 0);
 }
 
 const std::vector<TrackDef>& race_tracks() {

@@ -67,6 +67,9 @@ struct RoadGeometry {
 RoadGeometry build_road(const TrackPath& path, float width_m);
 // The path shifted sideways by `offset_m` (positive to the right of travel).
 std::vector<Vec3> lane(const TrackPath& path, float offset_m);
+// Unit vector to the right of a direction of travel, level: in our left-handed, y-up space
+// +z forward has +x right.
+Vec3 right_of(const Vec3& t);
 // The smallest turning radius along the path, in metres (how tight its tightest bend is).
 float tightest_radius(const TrackPath& path);
 
