@@ -2,8 +2,8 @@
 // through our layer and in a bare Bullet world with the same bodies; and the world queries.
 #include <benchmark/benchmark.h>
 
-#include "platform/engine/physics.h"
-#include "platform/engine/physics_bench_rig.h"
+#include "platform/engine/physics/physics.h"
+#include "rig/physics_bench_rig.h"
 
 using namespace pitlane;
 

@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/render.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/render/render.h"
+#include "platform/engine/ui/ui.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/offscreen_context.h"
 #include "platform/gl/renderer.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "platform/engine/format.h"
-#include "platform/engine/physics_bench_rig.h"
-#include "platform/engine/prefs_store.h"
+#include "platform/engine/core/format.h"
+#include "rig/physics_bench_rig.h"
+#include "platform/engine/core/prefs_store.h"
 #include "scenes/scenes.h"
 
 namespace {

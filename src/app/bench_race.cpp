@@ -5,9 +5,9 @@
 
 #include "app/alloc_counter.h"
 #include "app/commands.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/format.h"
-#include "platform/engine/prefs_store.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/format.h"
+#include "platform/engine/core/prefs_store.h"
 #include "race/level_manager.h"
 #include "scenes/scenes.h"
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/format.h"
-#include "platform/engine/log.h"
-#include "platform/engine/render.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/format.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/render/render.h"
+#include "platform/engine/ui/ui.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/offscreen_context.h"
 #include "platform/gl/renderer.h"

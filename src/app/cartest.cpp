@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/physics.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
-#include "scenes/car_builder.h"
-#include "scenes/car_catalogue.h"
+#include "scenes/content/car_builder.h"
+#include "scenes/content/car_catalogue.h"
 
 namespace pitlane::app {
 

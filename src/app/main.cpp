@@ -10,8 +10,8 @@
 #include "app/commands.h"
 #include "app/options.h"
 #include "app/window.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/prefs_store.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
 #include "scenes/scenes.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 #include "app/options.h"
 
 #include "app/commands.h"
-#include "platform/engine/format.h"
+#include "platform/engine/core/format.h"
 
 namespace pitlane::app {
 

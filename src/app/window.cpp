@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/engine/audio.h"
-#include "platform/engine/log.h"
-#include "platform/engine/render.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/render/render.h"
+#include "platform/engine/ui/ui.h"
 #include "platform/gl/renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_window.h"

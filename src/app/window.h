@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/options.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/core/engine.h"
 
 namespace pitlane::app {
 

@@ -1,7 +1,7 @@
 #include "garage/car_spawn.h"
 
-#include "platform/engine/engine.h"
-#include "platform/engine/prefs_store.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "state/saved_keys.h"
 

@@ -2,7 +2,7 @@
 // its own pose and hands it to the vehicle package as the player's car.
 #pragma once
 
-#include "platform/engine/object.h"
+#include "platform/engine/core/object.h"
 
 namespace pitlane {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/engine/physics.h"
+#include "platform/engine/physics/physics.h"
 
 namespace pitlane {
 

@@ -1,8 +1,8 @@
 #include "race/checkpoint_finish.h"
 
-#include "platform/engine/engine.h"
-#include "platform/engine/physics.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/ui/ui.h"
 #include "race/car_tags.h"
 #include "race/level_manager.h"
 

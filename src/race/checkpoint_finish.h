@@ -2,7 +2,7 @@
 // text decides first, second or third place for the level's race controller.
 #pragma once
 
-#include "platform/engine/object.h"
+#include "platform/engine/core/object.h"
 
 namespace pitlane {
 

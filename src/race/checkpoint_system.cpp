@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/physics.h"
-#include "platform/engine/prefs_store.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/core/prefs_store.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "race/car_tags.h"

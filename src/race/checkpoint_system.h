@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/engine/object.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/ui/ui.h"
 
 namespace pitlane {
 

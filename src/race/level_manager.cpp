@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/format.h"
-#include "platform/engine/physics.h"
-#include "platform/engine/prefs_store.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/format.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/core/prefs_store.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "race/checkpoint_finish.h"

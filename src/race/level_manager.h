@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/audio.h"
-#include "platform/engine/object.h"
-#include "platform/engine/routine.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/core/routine.h"
+#include "platform/engine/ui/ui.h"
 
 namespace pitlane {
 

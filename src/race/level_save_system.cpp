@@ -1,7 +1,7 @@
 #include "race/level_save_system.h"
 
-#include "platform/engine/engine.h"
-#include "platform/engine/prefs_store.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 
 namespace pitlane {

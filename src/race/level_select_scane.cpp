@@ -1,6 +1,6 @@
 #include "race/level_select_scane.h"
 
-#include "platform/engine/prefs_store.h"
+#include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 
 namespace pitlane {

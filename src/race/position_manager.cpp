@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/physics.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "race/car_tags.h"

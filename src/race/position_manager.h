@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/engine/object.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/ui/ui.h"
 
 namespace pitlane {
 

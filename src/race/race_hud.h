@@ -2,8 +2,8 @@
 // controller, the checkpoints and the level panels all write here.
 #pragma once
 
-#include "platform/engine/object.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/ui/ui.h"
 
 namespace pitlane {
 

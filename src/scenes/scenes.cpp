@@ -1,12 +1,12 @@
 #include "scenes/scenes.h"
 
-#include "platform/engine/engine.h"
-#include "scenes/car_catalogue.h"
-#include "scenes/car_looks.h"
-#include "scenes/garage_scene.h"
-#include "scenes/race_scene.h"
-#include "scenes/sound_bank.h"
-#include "scenes/startup_scene.h"
+#include "platform/engine/core/engine.h"
+#include "scenes/content/car_catalogue.h"
+#include "scenes/content/car_looks.h"
+#include "scenes/garage/garage_scene.h"
+#include "scenes/race/race_scene.h"
+#include "scenes/content/sound_bank.h"
+#include "scenes/startup/startup_scene.h"
 
 namespace pitlane::scenes {
 

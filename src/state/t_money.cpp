@@ -1,7 +1,7 @@
 #include "state/t_money.h"
 
-#include "platform/engine/format.h"
-#include "platform/engine/prefs_store.h"
+#include "platform/engine/core/format.h"
+#include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 
 namespace pitlane {

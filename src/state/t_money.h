@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/audio.h"
-#include "platform/engine/object.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/ui/ui.h"
 
 namespace pitlane {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/animation.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/animation/animation.h"
+#include "platform/engine/core/engine.h"
 
 using namespace pitlane;
 

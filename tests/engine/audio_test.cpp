@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/engine/audio.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/core/engine.h"
 
 using namespace pitlane;
 

@@ -1,4 +1,4 @@
-#include "platform/engine/format.h"
+#include "platform/engine/core/format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Input as data: key edges, the smoothed key axes and the per-frame mouse axes.
 #include <gtest/gtest.h>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/core/engine.h"
 
 using namespace pitlane;
 

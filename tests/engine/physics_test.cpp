@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/physics.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
 
 using namespace pitlane;
 

@@ -1,4 +1,4 @@
-#include "platform/engine/prefs_store.h"
+#include "platform/engine/core/prefs_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 
 namespace pitlane {
 namespace {

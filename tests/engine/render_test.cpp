@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/render.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/render/render.h"
 
 using namespace pitlane;
 

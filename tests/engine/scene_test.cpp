@@ -1,7 +1,7 @@
 // Scene build list, loads at once and asynchronously, objects that survive loads, assets.
 #include <gtest/gtest.h>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/core/engine.h"
 
 using namespace pitlane;
 

@@ -2,8 +2,8 @@
 // rotated boxes that touch do, boxes a hair apart do not.
 #include <gtest/gtest.h>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/physics.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
 
 using namespace pitlane;
 

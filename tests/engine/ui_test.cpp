@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/overlay.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/ui/overlay.h"
+#include "platform/engine/ui/ui.h"
 
 using namespace pitlane;
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/overlay.h"
-#include "platform/engine/render.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/ui/overlay.h"
+#include "platform/engine/render/render.h"
+#include "platform/engine/ui/ui.h"
 #include "platform/gl/offscreen_context.h"
 #include "platform/gl/renderer.h"
 

@@ -1,8 +1,8 @@
 // The level selection screen and the result menus' exits.
 #include <gtest/gtest.h>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/prefs_store.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
 #include "race/level_save_system.h"
 #include "race/level_select_scane.h"
 

@@ -5,11 +5,11 @@
 
 #include <array>
 
-#include "platform/engine/audio.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/physics.h"
-#include "platform/engine/prefs_store.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/core/prefs_store.h"
+#include "platform/engine/ui/ui.h"
 #include "race/checkpoint_finish.h"
 #include "race/level_manager.h"
 #include "race/race_hud.h"

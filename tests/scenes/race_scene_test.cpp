@@ -2,11 +2,11 @@
 // wheel the clock runs out.
 #include <gtest/gtest.h>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/prefs_store.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
+#include "platform/engine/ui/ui.h"
 #include "race/level_manager.h"
-#include "scenes/race_scene.h"
+#include "scenes/race/race_scene.h"
 #include "scenes/scenes.h"
 
 using namespace pitlane;

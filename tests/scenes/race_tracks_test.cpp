@@ -2,7 +2,7 @@
 // take, never cross themselves and have sensible lengths.
 #include <gtest/gtest.h>
 
-#include "scenes/race_tracks.h"
+#include "scenes/content/race_tracks.h"
 
 using namespace pitlane;
 using namespace pitlane::scenes;

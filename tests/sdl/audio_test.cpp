@@ -1,8 +1,8 @@
 // The sound output mixes what the mixer says is playing, at the mixer's loudness.
 #include <gtest/gtest.h>
 
-#include "platform/engine/audio.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/core/engine.h"
 #include "platform/sdl/sdl_audio.h"
 
 namespace pitlane::sdl {

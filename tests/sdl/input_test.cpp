@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/core/engine.h"
 #include "platform/sdl/sdl_input.h"
 
 namespace pitlane::sdl {

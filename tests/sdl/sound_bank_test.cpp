@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "platform/engine/audio.h"
-#include "platform/engine/engine.h"
-#include "scenes/sound_bank.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/core/engine.h"
+#include "scenes/content/sound_bank.h"
 
 namespace pitlane::scenes {
 namespace {

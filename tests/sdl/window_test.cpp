@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/ui/ui.h"
 #include "platform/sdl/sdl_window.h"
 #include "sdl/virtual_display.h"
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/prefs_store.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 

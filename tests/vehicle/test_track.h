@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/physics.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
 
 namespace pitlane::testing {
 

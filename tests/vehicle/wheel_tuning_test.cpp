@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/engine/physics.h"
-#include "platform/engine/prefs_store.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/core/prefs_store.h"
 #include "platform/vehicle/wheel_tuning.h"
 #include "vehicle/vehicle_fixture.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 #include "platform/gl/renderer.h"
 
 #pragma GCC diagnostic push

@@ -8,9 +8,9 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <set>
 
-#include "platform/engine/log.h"
-#include "platform/engine/overlay.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/ui/overlay.h"
+#include "platform/engine/ui/ui.h"
 #include "platform/gl/renderer_impl.h"
 #include "platform/gl/shaders.h"
 

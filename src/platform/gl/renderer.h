@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/render.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/render/render.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/text.h"
 

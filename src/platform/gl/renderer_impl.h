@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/log.h"
-#include "platform/engine/render.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/render/render.h"
+#include "platform/engine/ui/ui.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/renderer.h"
 

@@ -5,8 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/engine/render.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/render/render.h"
+#include "platform/engine/ui/ui.h"
 #include "platform/gl/renderer_impl.h"
 
 namespace pitlane::gl {

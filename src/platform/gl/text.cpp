@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"

@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/engine/render.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/render/render.h"
+#include "platform/engine/ui/ui.h"
 
 namespace pitlane::gl {
 

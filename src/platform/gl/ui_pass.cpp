@@ -6,8 +6,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
-#include "platform/engine/overlay.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/ui/overlay.h"
+#include "platform/engine/ui/ui.h"
 #include "platform/gl/renderer_impl.h"
 
 namespace pitlane::gl {

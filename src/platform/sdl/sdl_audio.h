@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/audio.h"
+#include "platform/engine/audio/audio.h"
 
 namespace pitlane::sdl {
 

@@ -13,8 +13,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/input.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/input/input.h"
 
 namespace pitlane::sdl {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/core/engine.h"
 #include "platform/sdl/sdl_input.h"
 
 namespace pitlane::sdl {

@@ -4,7 +4,7 @@
 // same object, which is why the controls are found through the scene rather than owned by a car.
 #pragma once
 
-#include "platform/engine/object.h"
+#include "platform/engine/core/object.h"
 
 namespace pitlane {
 

@@ -5,8 +5,8 @@
 // while a WaypointDriver on the same car is enabled (the race autopilot).
 #pragma once
 
-#include "platform/engine/object.h"
-#include "platform/engine/ref.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/core/ref.h"
 
 namespace pitlane {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/physics.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
 
 namespace pitlane {
 

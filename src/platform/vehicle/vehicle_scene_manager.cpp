@@ -1,6 +1,6 @@
 #include "platform/vehicle/vehicle_scene_manager.h"
 
-#include "platform/engine/engine.h"
+#include "platform/engine/core/engine.h"
 #include "platform/vehicle/player_driver.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/waypoint_driver.h"

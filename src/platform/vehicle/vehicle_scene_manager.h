@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/math.h"
-#include "platform/engine/object.h"
-#include "platform/engine/ref.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/core/ref.h"
 #include "platform/vehicle/wheel_tuning.h"
 
 namespace pitlane {

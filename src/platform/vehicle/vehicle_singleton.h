@@ -3,8 +3,8 @@
 // itself when created, and the instance reads as empty once its object is destroyed.
 #pragma once
 
-#include "platform/engine/object.h"
-#include "platform/engine/ref.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/core/ref.h"
 
 namespace pitlane {
 

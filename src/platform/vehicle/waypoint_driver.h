@@ -13,9 +13,9 @@
 
 #include <vector>
 
-#include "platform/engine/math.h"
-#include "platform/engine/object.h"
-#include "platform/engine/physics.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/physics/physics.h"
 
 namespace pitlane {
 

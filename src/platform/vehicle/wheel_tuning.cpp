@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/physics.h"
-#include "platform/engine/prefs_store.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/core/prefs_store.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace pitlane::wheel_tuning {

@@ -1,0 +1,193 @@
+// Audio as data. Sources start and stop voices in the AudioMixer; the mixer keeps each voice's
+// play position on real time (sound goes on while the game is paused by the time scale, and
+// stops for the global pause), blends mixer snapshots, and records every start so that tests
+// can ask what played. A sound backend reads voices() and gain() each frame and makes the noise;
+// without one nothing is heard and everything else behaves the same.
+//
+//   AudioClip          name, length, optional mono PCM samples (the game synthesises its own)
+//   AudioSource        component: clip, volume, pitch, loop, play / one-shot / stop / pause
+//   AudioMixer         engine service: voices, listener volume and pause, snapshots, the record
+//   AudioMixerSnapshot a named mix that the mixer can move to over some seconds
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/core/ref.h"
+
+namespace pitlane {
+
+struct AudioClip {
+    std::string name;
+    float length = 0;            // seconds
+    std::vector<float> samples;  // mono, -1..1; empty for a clip that is only data
+    int sample_rate = 44100;
+
+    static std::shared_ptr<AudioClip> make(std::string name, float length_s);
+    // Length follows from the samples.
+    static std::shared_ptr<AudioClip> from_samples(std::string name, std::vector<float> samples,
+                                                   int sample_rate);
+};
+
+class AudioMixer;
+class AudioSource;
+
+// One sound that is playing (or waiting to start, or paused).
+struct AudioVoice {
+    uint64_t id = 0;
+    Ref<AudioSource> source;  // empty for sounds played at a point (or once the source is gone)
+    const AudioSource* owner = nullptr;  // identity of the source, even while it is being destroyed
+    std::shared_ptr<AudioClip> clip;
+    float volume = 1;  // the source's volume times the one-shot scale
+    float pitch = 1;
+    bool loop = false;
+    bool one_shot = false;
+    float spatial_blend = 0;  // 0: flat, 1: fully positional
+    Vec3 position{0, 0, 0};   // where it sounds from (follows its source)
+    std::string group = "Master";
+    double time = 0;      // seconds into the clip
+    double delay = 0;     // real seconds until it starts
+    bool paused = false;  // by its source
+    bool muted = false;
+};
+
+// What the null backend remembers about each start.
+struct PlayRecord {
+    std::string source;  // the source object's name ("" for a sound at a point)
+    std::string clip;
+    bool one_shot = false;
+    int64_t frame = 0;
+};
+
+// A named mix: volume multipliers by group ("Master", and any group a source outputs to) and
+// other values a backend may use (say "Lowpass" in hertz). A small value type: copies refer to
+// the same snapshot of the same mixer.
+class AudioMixerSnapshot {
+  public:
+    AudioMixerSnapshot() = default;
+    AudioMixerSnapshot(AudioMixer* mixer, std::string name)
+        : mixer_(mixer), name_(std::move(name)) {}
+
+    const std::string& name() const { return name_; }
+    bool valid() const { return mixer_ != nullptr; }
+    // Moves the mixer from where it is now to this snapshot over `seconds` of real time.
+    void transition_to(float seconds) const;
+
+  private:
+    AudioMixer* mixer_ = nullptr;
+    std::string name_;
+};
+
+class AudioMixer : public EngineService {
+  public:
+    explicit AudioMixer(Engine& engine) : engine_(engine) {}
+
+    // ---- the listener ----
+    float volume = 1;     // global volume, 0..1
+    bool paused = false;  // holds every voice where it is
+
+    // ---- snapshots ----
+    // Adds (or replaces) a snapshot. The first one added becomes the current mix.
+    AudioMixerSnapshot add_snapshot(std::string name, std::map<std::string, float> values);
+    AudioMixerSnapshot find_snapshot(std::string_view name);
+    void transition_to(std::string_view snapshot, float seconds);
+    // The snapshot last transitioned to (or the first one), "" when there is none.
+    const std::string& current_snapshot() const { return current_; }
+    bool in_transition() const { return transition_elapsed_ < transition_length_; }
+    // A value of the present mix, blended during a transition; `fallback` when no snapshot
+    // names it.
+    float value(std::string_view name, float fallback = 1) const;
+
+    // ---- voices ----
+    const std::vector<AudioVoice>& voices() const { return voices_; }
+    // Loudness of a voice now: its volume × its group and "Master" in the mix × the listener
+    // volume; 0 when muted or the listener is paused.
+    float gain(const AudioVoice& v) const;
+    uint64_t start(AudioVoice v, std::string_view source_name);
+    AudioVoice* voice(uint64_t id);
+    const AudioVoice* voice(uint64_t id) const;
+    void stop(uint64_t id);
+    void stop_source(const AudioSource* source);
+    // A one-shot from a point in the world, belonging to no source.
+    void play_clip_at_point(std::shared_ptr<AudioClip> clip, Vec3 position, float volume = 1);
+
+    // ---- the record ----
+    const std::vector<PlayRecord>& played() const { return played_; }
+    int count_played(std::string_view clip_name) const;
+    void clear_played() { played_.clear(); }
+
+    // Moves voices on by `dt` real seconds (the frame does this).
+    void advance(double dt);
+    void frame_begin(Engine&) override;
+    void scene_unloaded(Engine&) override;
+
+  private:
+    struct Snapshot {
+        std::string name;
+        std::map<std::string, float, std::less<>> values;
+    };
+    const Snapshot* find(std::string_view name) const;
+
+    Engine& engine_;
+    std::vector<AudioVoice> voices_;
+    uint64_t next_voice_ = 1;
+    std::vector<PlayRecord> played_;
+
+    std::vector<Snapshot> snapshots_;
+    std::string current_;
+    std::map<std::string, float, std::less<>> from_;  // the mix a transition started from
+    double transition_elapsed_ = 0;
+    double transition_length_ = 0;
+};
+
+class AudioSource : public Component {
+  public:
+    std::shared_ptr<AudioClip> clip;
+    float volume = 1;
+    float pitch = 1;
+    bool loop = false;
+    bool play_on_awake = true;
+    bool mute = false;
+    float spatial_blend = 0;
+    std::string output_group = "Master";
+
+    std::string type_name() const override { return "AudioSource"; }
+
+    // Starts `clip` from the beginning (a clip still playing is cut off).
+    void play();
+    // The same after `delay_s` real seconds.
+    void play_delayed(float delay_s);
+    // Plays `c` once beside whatever else the source plays; stop() cuts it too.
+    void play_one_shot(std::shared_ptr<AudioClip> c, float volume_scale = 1);
+    void stop();
+    void pause();
+    void un_pause();
+    // The main clip is playing (or paused, or waiting to start); one-shots do not count.
+    bool is_playing() const;
+    // Seconds into the main clip.
+    float time() const;
+    void set_time(float seconds);
+
+    // Plays a clip once at a point, with no source.
+    static void play_clip_at_point(Engine& engine, std::shared_ptr<AudioClip> clip, Vec3 position,
+                                   float volume = 1);
+
+  protected:
+    void on_enable() override;
+    void on_disable() override;
+    void on_late_frame() override;
+
+  private:
+    AudioMixer& mixer() const;
+    AudioVoice make_voice() const;
+    uint64_t main_voice_ = 0;
+};
+
+}  // namespace pitlane

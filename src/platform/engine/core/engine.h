@@ -1,0 +1,315 @@
+// The engine: owns every scene object, runs the frame in its fixed order, and holds the
+// services components reach (time, input, saved state, scenes, templates, assets, physics,
+// random numbers). One Engine per run; tests make a fresh one per case.
+//
+// The frame, in order:
+//   1. input for the frame is taken from the backend (real devices) and the script
+//   2. components enabled since the last frame get on_first_frame
+//   3. physics: whole 0.02 s steps of accumulated scaled time; each step runs on_physics_step,
+//      steps the world and delivers trigger contacts
+//   4. on_frame
+//   5. routines whose wait is over resume; scheduled calls that are due run
+//   6. on_late_frame
+//   7. render, then the overlay pass (on_overlay), then present
+//   8. routines waiting for the end of the frame resume
+//   9. destroyed objects and components go away (on_disable, on_destroy)
+//  10. a scene load that is due switches scenes
+// Within a pass components run in creation order.
+#pragma once
+
+#include <any>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/input/input.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/core/random.h"
+#include "platform/engine/core/time.h"
+
+namespace pitlane {
+
+class PrefsStore;
+class PhysicsWorld;
+class Engine;
+
+// The picture on the screen, read back: rows from the top, 4 bytes (RGBA) a pixel.
+struct ScreenImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Window, devices and drawing; the headless run uses none.
+class Backend {
+  public:
+    virtual ~Backend() = default;
+    virtual void poll_input(Engine&) {}
+    virtual void render(Engine&) {}
+    virtual void present(Engine&) {}
+    virtual bool quit_requested() const { return false; }
+    // The last presented frame; false when there is no screen to read.
+    virtual bool read_screen(ScreenImage&) { return false; }
+};
+
+// Something the engine keeps for the whole run and tells about frames and scene changes
+// (audio mixer, UI state, render settings, the vehicle registry...). Made on first use.
+class EngineService {
+  public:
+    virtual ~EngineService() = default;
+    virtual void frame_begin(Engine&) {}
+    virtual void frame_end(Engine&) {}
+    virtual void scene_unloaded(Engine&) {}
+};
+
+// Where the frame's time goes, summed since start-up (or the last reset); the benchmarks read it.
+struct FrameStats {
+    double physics_world_seconds = 0;  // inside the physics world's steps only
+    int64_t physics_steps = 0;
+    int64_t frames = 0;
+};
+
+struct EngineConfig {
+    std::optional<std::filesystem::path> data_dir;  // none: saved state in memory only
+    uint64_t seed = 5489u;
+    bool headless = true;
+};
+
+// Progress of an asynchronous scene load: rises from 0 to 1 over a few frames, then the scene
+// switches at the end of that frame.
+struct SceneLoad {
+    int build_index = -1;
+    float progress = 0;
+    bool is_done = false;
+    bool allow_scene_activation = true;
+};
+
+using SceneBuilder = std::function<void(Engine&)>;
+using TemplateFactory = std::function<void(SceneObject& root)>;
+
+class Engine {
+  public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- frames ----
+    // Runs one whole frame of `real_dt` seconds (headless: exactly 1/60).
+    void frame(double real_dt = 1.0 / 60.0);
+    void run_frames(int n, double real_dt = 1.0 / 60.0);
+    void set_backend(Backend* b) { backend_ = b; }
+    Backend* backend() const { return backend_; }
+    // Runs after the backend's input each frame: tests and automation inject input here.
+    void set_input_script(std::function<void(Engine&)> s) { input_script_ = std::move(s); }
+    void quit() { quit_ = true; }
+    bool quit_requested() const { return quit_ || (backend_ && backend_->quit_requested()); }
+    bool headless() const { return config_.headless; }
+    void set_headless(bool h) { config_.headless = h; }
+    // Reads the screen (the last presented frame); false, with one error line, when headless.
+    bool capture_screen(ScreenImage& out);
+    const EngineConfig& config() const { return config_; }
+
+    // ---- services ----
+    const Time& time() const { return time_; }
+    void set_time_scale(float s) { time_.time_scale = s < 0 ? 0 : s; }
+    void set_target_frame_rate(int fps) { time_.target_frame_rate = fps; }
+    Input& input() { return input_; }
+    PrefsStore& prefs() { return *prefs_; }
+    Random& random() { return random_; }
+    PhysicsWorld& physics() { return *physics_; }
+
+    template <typename T>
+    T& service() {
+        auto it = services_.find(typeid(T));
+        if (it == services_.end()) {
+            it = services_.emplace(typeid(T), std::make_unique<T>(*this)).first;
+            service_order_.push_back(it->second.get());
+        }
+        return static_cast<T&>(*it->second);
+    }
+
+    // ---- objects ----
+    SceneObject* create_object(std::string name, Transform* parent = nullptr);
+    // Creation batch: components added inside it get on_create only when it closes, after
+    // their settings were filled. Scene builders and templates run inside one.
+    void begin_creation_batch() { ++batch_depth_; }
+    void end_creation_batch();
+    // Objects that live across scene loads (with their children).
+    void keep_across_loads(SceneObject& obj);
+
+    SceneObject* find(std::string_view name) const;
+    SceneObject* find_with_tag(std::string_view tag) const;
+    std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+    template <typename T>
+    T* find_object_of_type() const {
+        for (Component* c : components_) {
+            if (!c || !c->alive() || !c->object().active_in_hierarchy()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> find_objects_of_type() const {
+        std::vector<T*> out;
+        for (Component* c : components_) {
+            if (!c || !c->alive() || !c->object().active_in_hierarchy()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        }
+        return out;
+    }
+    // Every live object in creation order, active or not.
+    std::vector<SceneObject*> all_objects() const;
+    // Live components in creation order (entries may be null until compacted).
+    const std::vector<Component*>& all_components() const { return components_; }
+
+    // ---- templates and assets ----
+    void register_template(std::string name, TemplateFactory factory);
+    bool has_template(std::string_view name) const;
+    // Builds a copy named "<template>(Clone)" at the pose (under `parent` when given).
+    SceneObject* instantiate(std::string_view name, const Vec3& pos = {0, 0, 0},
+                             const Quat& rot = {1, 0, 0, 0}, Transform* parent = nullptr);
+    template <typename T>
+    void set_asset(std::string name, std::shared_ptr<T> asset) {
+        assets_[std::move(name)] = std::move(asset);
+    }
+    template <typename T>
+    std::shared_ptr<T> asset(std::string_view name) const {
+        auto it = assets_.find(std::string(name));
+        if (it == assets_.end()) return nullptr;
+        if (auto* p = std::any_cast<std::shared_ptr<T>>(&it->second)) return *p;
+        return nullptr;
+    }
+
+    // ---- scenes ----
+    // Adds a scene to the build list; its build position is its index.
+    int register_scene(std::string name, SceneBuilder builder);
+    int build_index(std::string_view name) const;  // -1 when not in the build list
+    int scene_count() const { return static_cast<int>(scenes_.size()); }
+    const std::string& scene_name(int index) const { return scenes_.at(index).name; }
+    // Switches at the end of this frame. False (with one error line) for an unknown scene.
+    bool load_scene(std::string_view name);
+    bool load_scene(int build_index);
+    std::shared_ptr<SceneLoad> load_scene_async(std::string_view name);
+    std::shared_ptr<SceneLoad> load_scene_async(int build_index);
+    // Builds a scene right now (start-up, tests); the old one is unloaded first.
+    void load_scene_now(int build_index);
+    const std::string& active_scene_name() const { return active_scene_; }
+    int active_scene_index() const { return active_scene_index_; }
+
+    // ---- internals used by objects and components ----
+    void register_component(Component* c);
+    void activate_component(Component* c);  // bring its lifecycle up to date
+    void queue_destroy(SceneObject* obj);
+    void queue_destroy(Component* c);
+    RoutineId start_routine(Component* owner, TimedRoutine routine, std::string name);
+    void stop_routines(Component* owner, std::string_view name, bool all);
+    void stop_routine(RoutineId id);
+    bool routine_running(RoutineId id) const;
+    void add_invoke(Component* owner, std::string name, double after, double period,
+                    std::function<void()> fn);
+    void cancel_invokes(Component* owner, std::string_view name, bool all);
+    bool is_invoking(const Component* owner, std::string_view name) const;
+    // Runs one hook with fault isolation: a throw becomes one error line and the frame goes on.
+    template <typename F>
+    void safe_call(Component* c, const char* hook, F&& f);
+    // Physics calls this to deliver contacts (it needs fault isolation too).
+    void call_trigger(Component* c, int kind, Collider& other);
+    bool in_frame() const { return in_frame_; }
+    const FrameStats& stats() const { return stats_; }
+    void reset_stats() { stats_ = {}; }
+
+  private:
+    struct Routine;
+    struct Invoke;
+    struct Scene {
+        std::string name;
+        SceneBuilder builder;
+    };
+
+    void run_first_frames();
+    void set_live(Component* c, bool live);
+    void merge_pending_live();
+    void sweep_live();
+    void run_physics();
+    template <typename Hook>
+    void run_pass(const char* name, uint8_t skip_bit, Hook hook);
+    void resume_routines(bool end_of_frame_phase);
+    void resume(Routine& r);
+    void stop(Routine& r);
+    void end_routine(Routine& r);
+    void arm(Routine& r);
+    void run_invokes();
+    void destroy_pending();
+    void destroy_now(SceneObject* obj);
+    void finish_component(Component* c);
+    void compact();
+    void advance_scene_loads();
+    void unload_scene();
+    void report_fault(Component* c, const char* hook, const char* what);
+
+    EngineConfig config_;
+    Time time_;
+    Input input_;
+    Random random_;
+    std::unique_ptr<PrefsStore> prefs_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::map<std::type_index, std::unique_ptr<EngineService>> services_;
+    std::vector<EngineService*> service_order_;
+    Backend* backend_ = nullptr;
+    std::function<void(Engine&)> input_script_;
+    bool quit_ = false;
+    bool in_frame_ = false;
+    bool in_end_of_frame_ = false;
+    double physics_accumulator_ = 0;
+    FrameStats stats_;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Component*> components_;
+    // The passes walk only the live components (enabled, on active objects), in creation order.
+    // Components that come alive wait in `pending_live_` until the next pass begins, so that no
+    // pass sees its list shift under it; ones that leave are nulled in place and swept at the
+    // end of the frame.
+    std::vector<Component*> live_;
+    std::vector<Component*> pending_live_;
+    std::vector<Component*> merge_incoming_, merge_buffer_;  // merge_pending_live's work lists
+    bool live_has_holes_ = false;
+    uint64_t next_seq_ = 1;
+    std::vector<Component*> batch_queue_;
+    int batch_depth_ = 0;
+    std::vector<SceneObject*> destroy_objects_;
+    std::vector<Component*> destroy_components_;
+    bool needs_compact_ = false;
+
+    std::vector<std::unique_ptr<Routine>> routines_;
+    uint64_t next_routine_id_ = 1;
+    std::vector<std::unique_ptr<Invoke>> invokes_;
+
+    std::vector<Scene> scenes_;
+    std::string active_scene_;
+    int active_scene_index_ = -1;
+    int pending_scene_ = -1;
+    std::vector<std::shared_ptr<SceneLoad>> async_loads_;
+
+    std::map<std::string, TemplateFactory, std::less<>> templates_;
+    std::map<std::string, std::any> assets_;
+};
+
+template <typename F>
+void Engine::safe_call(Component* c, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        report_fault(c, hook, e.what());
+    } catch (...) {
+        report_fault(c, hook, "unknown exception");
+    }
+}
+
+}  // namespace pitlane

@@ -1,0 +1,451 @@
+#include "platform/engine/core/prefs_store.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+#include <limits>
+#include <system_error>
+
+#include "platform/engine/core/log.h"
+
+namespace pitlane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kFileName[] = "prefs.sqlite3";
+// Long enough to ride out a checkpoint by a second copy of the game, short enough that a stuck
+// lock costs one visible hitch rather than a frozen frame loop.
+constexpr int kBusyTimeoutMs = 200;
+
+// Stored in the `kind` column; the numbers are on disk, never renumber them.
+enum Kind : int { kKindInt = 0, kKindFloat = 1, kKindString = 2 };
+
+constexpr char kCreateSql[] =
+    "CREATE TABLE prefs (key BLOB PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+constexpr char kSelectSql[] = "SELECT key, kind, value FROM prefs";
+constexpr char kUpsertSql[] =
+    "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+
+using Values = std::map<std::string, std::variant<int32_t, float, std::string>, std::less<>>;
+
+// Keys and paths go into log lines, which must stay single lines.
+std::string printable(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return out;
+}
+
+std::string printable_path(const fs::path& path) {
+    return printable(path.string());
+}
+
+struct StmtDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+// Only a file SQLite has read and found to be something other than our saved game is moved
+// aside; permission, lock and I/O trouble leave the file alone, since it may be perfectly good.
+enum class Failure { None, Unreadable, Unusable };
+
+Failure classify(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Failure::Unreadable
+                                                                 : Failure::Unusable;
+}
+
+struct Opened {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    Values values;
+    int skipped = 0;
+    Failure failure = Failure::None;
+    std::string reason;
+
+    bool fail(Failure f, std::string why) {
+        failure = f;
+        reason = std::move(why);
+        return false;
+    }
+    bool fail_sqlite(int rc) { return fail(classify(rc), sqlite3_errmsg(db)); }
+
+    void close(bool keep_files_as_found) {
+        sqlite3_finalize(upsert);
+        upsert = nullptr;
+        if (!db) return;
+        // Closing the last connection folds the WAL into the file; a broken file must be moved
+        // aside exactly as we found it.
+        if (keep_files_as_found)
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+};
+
+bool prepare(Opened& o, const char* sql, Stmt& out) {
+    sqlite3_stmt* s = nullptr;
+    const int rc = sqlite3_prepare_v2(o.db, sql, -1, &s, nullptr);
+    out.reset(s);
+    return rc == SQLITE_OK || o.fail_sqlite(rc);
+}
+
+// Runs a statement to its end, ignoring any rows it returns.
+bool run(Opened& o, const char* sql) {
+    Stmt s;
+    if (!prepare(o, sql, s)) return false;
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE || o.fail_sqlite(rc);
+}
+
+bool integrity_ok(Opened& o) {
+    Stmt s;
+    if (!prepare(o, "PRAGMA quick_check", s)) return false;
+    const int rc = sqlite3_step(s.get());
+    if (rc != SQLITE_ROW) return o.fail_sqlite(rc);
+    const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+    if (first && std::string_view(first) == "ok") return true;
+    return o.fail(Failure::Unreadable, sqlite3_errstr(SQLITE_CORRUPT));
+}
+
+// A file with no schema at all is a new (or empty) database that we may set up.
+bool schema_is_empty(Opened& o, bool& empty) {
+    Stmt s;
+    if (!prepare(o, "SELECT count(*) FROM sqlite_master", s)) return false;
+    const int rc = sqlite3_step(s.get());
+    if (rc != SQLITE_ROW) return o.fail_sqlite(rc);
+    empty = sqlite3_column_int64(s.get(), 0) == 0;
+    return true;
+}
+
+std::string column_bytes(sqlite3_stmt* s, int col) {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(s, col));
+    const int size = sqlite3_column_bytes(s, col);
+    return data ? std::string(data, static_cast<size_t>(size)) : std::string();
+}
+
+bool is_bytes(sqlite3_stmt* s, int col) {
+    const int type = sqlite3_column_type(s, col);
+    return type == SQLITE_BLOB || type == SQLITE_TEXT;
+}
+
+// One row into `values`; false when the row does not hold a value we could have written.
+bool load_row(sqlite3_stmt* s, Values& values) {
+    if (!is_bytes(s, 0) || sqlite3_column_type(s, 1) != SQLITE_INTEGER) return false;
+    std::string key = column_bytes(s, 0);
+    const int type = sqlite3_column_type(s, 2);
+    switch (sqlite3_column_int64(s, 1)) {
+        case kKindInt: {
+            if (type != SQLITE_INTEGER) return false;
+            const int64_t v = sqlite3_column_int64(s, 2);
+            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+                return false;
+            values.insert_or_assign(std::move(key), static_cast<int32_t>(v));
+            return true;
+        }
+        case kKindFloat: {
+            // SQLite keeps no NaN: binding one stores NULL.
+            if (type == SQLITE_NULL) {
+                values.insert_or_assign(std::move(key), std::numeric_limits<float>::quiet_NaN());
+                return true;
+            }
+            if (type != SQLITE_FLOAT) return false;
+            const double v = sqlite3_column_double(s, 2);
+            if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) return false;
+            values.insert_or_assign(std::move(key), static_cast<float>(v));
+            return true;
+        }
+        case kKindString:
+            if (!is_bytes(s, 2)) return false;
+            values.insert_or_assign(std::move(key), column_bytes(s, 2));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool load_values(Opened& o) {
+    Stmt s;
+    if (!prepare(o, kSelectSql, s)) return false;
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        if (!load_row(s.get(), o.values)) ++o.skipped;
+    }
+    return rc == SQLITE_DONE || o.fail_sqlite(rc);
+}
+
+// Someone else's database, or ours with the wrong table: SQLite reads it fine, but we cannot.
+bool is_our_schema(Opened& o) {
+    for (const char* sql : {kSelectSql, kUpsertSql}) {
+        sqlite3_stmt* s = nullptr;
+        const int rc = sqlite3_prepare_v2(o.db, sql, -1, &s, nullptr);
+        sqlite3_finalize(s);
+        if (rc == SQLITE_OK) continue;
+        if ((rc & 0xff) != SQLITE_ERROR) return o.fail_sqlite(rc);
+        return o.fail(Failure::Unreadable,
+                      std::string("not a saved game: ") + sqlite3_errmsg(o.db));
+    }
+    return true;
+}
+
+// SQLite would set up the -shm of a file before finding out that it is no database at all; a
+// look at the header first leaves such a file and its companions exactly as they were.
+bool has_database_header(const fs::path& file) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return true;  // missing (a new save) or unreadable: SQLite will tell
+    char header[16];
+    const size_t n = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    return n == 0 || (n == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0);
+}
+
+bool open_steps(Opened& o, const fs::path& file) {
+    if (!has_database_header(file))
+        return o.fail(Failure::Unreadable, sqlite3_errstr(SQLITE_NOTADB));
+    const int opened =
+        sqlite3_open_v2(file.c_str(), &o.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (opened != SQLITE_OK)
+        return o.db ? o.fail_sqlite(opened) : o.fail(classify(opened), sqlite3_errstr(opened));
+    sqlite3_busy_timeout(o.db, kBusyTimeoutMs);
+
+    // Look before changing anything: a file that is not ours must be moved aside untouched.
+    bool empty = false;
+    if (!integrity_ok(o) || !schema_is_empty(o, empty)) return false;
+    if (!empty && !is_our_schema(o)) return false;
+
+    // WAL: a set is one append to the log, and a kill cannot tear it. NORMAL syncs at
+    // checkpoints only; the write itself has reached the OS when set returns.
+    if (!run(o, "PRAGMA journal_mode=WAL") || !run(o, "PRAGMA synchronous=NORMAL")) return false;
+    if (empty && !run(o, kCreateSql)) return false;
+    if (!load_values(o)) return false;
+
+    const int rc = sqlite3_prepare_v2(o.db, kUpsertSql, -1, &o.upsert, nullptr);
+    return rc == SQLITE_OK || o.fail_sqlite(rc);
+}
+
+Opened open_database(const fs::path& file) {
+    Opened o;
+    if (!open_steps(o, file)) o.close(/*keep_files_as_found=*/true);
+    return o;
+}
+
+std::string timestamp_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+fs::path with_suffix(const fs::path& p, std::string_view suffix) {
+    fs::path out = p;
+    out += std::string(suffix);
+    return out;
+}
+
+// A free name `prefs.sqlite3.broken-<time>[-n]` whose -wal and -shm names are free too, so an
+// earlier broken copy is never overwritten.
+fs::path aside_name(const fs::path& file) {
+    const fs::path base = with_suffix(file, ".broken-" + timestamp_now());
+    for (int n = 1;; ++n) {
+        const fs::path candidate = n == 1 ? base : with_suffix(base, "-" + std::to_string(n));
+        std::error_code ec;
+        if (!fs::exists(candidate, ec) && !fs::exists(with_suffix(candidate, "-wal"), ec) &&
+            !fs::exists(with_suffix(candidate, "-shm"), ec))
+            return candidate;
+    }
+}
+
+// Moves the file and its companions. A -wal left behind would be replayed into the fresh file,
+// so failing to move it counts as failing altogether.
+bool move_aside(const fs::path& file, const fs::path& aside, std::string& error) {
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    for (const char* companion : {"-wal", "-shm"}) {
+        if (ec) break;
+        const fs::path from = with_suffix(file, companion);
+        if (fs::exists(from, ec)) fs::rename(from, with_suffix(aside, companion), ec);
+    }
+    if (ec) error = ec.message();
+    return !ec;
+}
+
+}  // namespace
+
+std::unique_ptr<PrefsStore> PrefsStore::in_memory() {
+    return std::unique_ptr<PrefsStore>(new PrefsStore);
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
+    auto store = in_memory();
+    const std::string not_saved = "; progress will not be saved this run";
+
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        log_error("Cannot create save folder " + printable_path(folder) + " (" + ec.message() +
+                  ")" + not_saved);
+        return store;
+    }
+
+    const fs::path file = folder / kFileName;
+    Opened opened = open_database(file);
+    if (opened.failure == Failure::Unreadable) {
+        const fs::path aside = aside_name(file);
+        std::string error;
+        if (!move_aside(file, aside, error)) {
+            log_error("Saved game " + printable_path(file) + " cannot be read (" +
+                      printable(opened.reason) + ") nor moved aside to " + printable_path(aside) +
+                      " (" + error + ")" + not_saved);
+            return store;
+        }
+        log_error("Saved game " + printable_path(file) + " cannot be read (" +
+                  printable(opened.reason) + "); moved it to " + printable_path(aside) +
+                  " and starting from defaults");
+        opened = open_database(file);
+    }
+    if (opened.failure != Failure::None) {
+        log_error("Cannot open saved game " + printable_path(file) + " (" +
+                  printable(opened.reason) + ")" + not_saved);
+        return store;
+    }
+    if (opened.skipped > 0) {
+        log_error("Ignored " + std::to_string(opened.skipped) +
+                  " unreadable value(s) in saved game " + printable_path(file));
+    }
+
+    store->path_ = file;
+    store->db_ = opened.db;
+    store->upsert_ = opened.upsert;
+    store->values_ = std::move(opened.values);
+    return store;
+}
+
+PrefsStore::~PrefsStore() {
+    sqlite3_finalize(upsert_);
+    sqlite3_close_v2(db_);
+}
+
+template <typename T>
+const T* PrefsStore::find(std::string_view key) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+int32_t PrefsStore::get_int(std::string_view key, int32_t def) const {
+    const auto* v = find<int32_t>(key);
+    return v ? *v : def;
+}
+
+float PrefsStore::get_float(std::string_view key, float def) const {
+    const auto* v = find<float>(key);
+    return v ? *v : def;
+}
+
+std::string PrefsStore::get_string(std::string_view key, std::string_view def) const {
+    const auto* v = find<std::string>(key);
+    return v ? *v : std::string(def);
+}
+
+bool PrefsStore::has_key(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+void PrefsStore::set_int(std::string_view key, int32_t value) {
+    set(key, value);
+}
+void PrefsStore::set_float(std::string_view key, float value) {
+    set(key, value);
+}
+void PrefsStore::set_string(std::string_view key, std::string_view value) {
+    set(key, std::string(value));
+}
+
+void PrefsStore::set(std::string_view key, Value value) {
+    const auto it = values_.insert_or_assign(std::string(key), std::move(value)).first;
+    if (!db_) return;
+    if (const int rc = write(it->first, it->second); rc != SQLITE_DONE) {
+        unsaved_.insert(it->first);
+        log_error("Could not save \"" + printable(key) + "\" to " + printable_path(path_) + " (" +
+                  sqlite3_errstr(rc) + "); keeping it for this run");
+        return;
+    }
+    unsaved_.erase(it->first);
+    retry_unsaved();
+}
+
+namespace {
+
+// An empty blob must go in as zero bytes, not as NULL.
+int bind_bytes(sqlite3_stmt* s, int index, std::string_view bytes) {
+    if (bytes.empty()) return sqlite3_bind_zeroblob(s, index, 0);
+    return sqlite3_bind_blob64(s, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+}
+
+struct BindValue {
+    sqlite3_stmt* s;
+    int operator()(int32_t v) const {
+        const int rc = sqlite3_bind_int(s, 2, kKindInt);
+        return rc != SQLITE_OK ? rc : sqlite3_bind_int64(s, 3, v);
+    }
+    int operator()(float v) const {
+        const int rc = sqlite3_bind_int(s, 2, kKindFloat);
+        if (rc != SQLITE_OK) return rc;
+        return std::isnan(v) ? sqlite3_bind_null(s, 3) : sqlite3_bind_double(s, 3, v);
+    }
+    int operator()(const std::string& v) const {
+        const int rc = sqlite3_bind_int(s, 2, kKindString);
+        return rc != SQLITE_OK ? rc : bind_bytes(s, 3, v);
+    }
+};
+
+}  // namespace
+
+// SQLITE_DONE when the value is in the file.
+int PrefsStore::write(const std::string& key, const Value& value) {
+    sqlite3_reset(upsert_);
+    int rc = bind_bytes(upsert_, 1, key);
+    if (rc == SQLITE_OK) rc = std::visit(BindValue{upsert_}, value);
+    if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    return rc;
+}
+
+// Quietly: each failure was logged when it happened. Returns the result of the last write.
+int PrefsStore::retry_unsaved() {
+    while (!unsaved_.empty()) {
+        const auto it = unsaved_.begin();
+        if (const int rc = write(*it, values_.find(*it)->second); rc != SQLITE_DONE) return rc;
+        unsaved_.erase(it);
+    }
+    return SQLITE_DONE;
+}
+
+void PrefsStore::flush() {
+    if (!db_) return;
+    if (const int rc = retry_unsaved(); rc != SQLITE_DONE) {
+        log_error("Could not save " + std::to_string(unsaved_.size()) + " value(s) to " +
+                  printable_path(path_) + " (" + sqlite3_errstr(rc) +
+                  "); keeping them for this run");
+    }
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        log_error("Could not checkpoint saved game " + printable_path(path_) + " (" +
+                  sqlite3_errmsg(db_) + ")");
+    }
+}
+
+}  // namespace pitlane

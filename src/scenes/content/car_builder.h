@@ -1,0 +1,80 @@
+// The one car builder: every car template is a CarDef (a definition struct with defaults) run
+// through build_car(). A car is a root object with the Rigidbody and the VehicleController, a
+// "Body" box and a "Cabin" box (its colliders), and four wheels "Wheel_FL", "Wheel_FR",
+// "Wheel_RL", "Wheel_RR" (WheelColliders) with their visible models "Wheel_FL_Model" ... beside
+// them. The root's origin is on the ground between the wheels, so a car placed at a point on the
+// road stands on it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/core/math.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/wheel_tuning.h"
+
+namespace pitlane {
+class Engine;
+class SceneObject;
+}  // namespace pitlane
+
+namespace pitlane::scenes {
+
+struct CarDef {
+    int catalogue_index = 0;    // position in the catalogue: the car id of its item holders
+    std::string template_name;  // engine template; its copies are "<name>(Clone)"
+    std::string display_name;   // shown under the car in the showroom
+    int price = 25000;
+    bool unlocked = false;
+    Color paint{0.8f, 0.1f, 0.1f, 1};
+
+    // Size and mass.
+    float mass_kg = 1250;
+    Vec3 body_size_m{1.8f, 0.55f, 4.2f};   // width, height, length of the body box
+    Vec3 cabin_size_m{1.5f, 0.45f, 2.0f};  // sits on the body, `cabin_back_m` from its centre
+    float cabin_back_m = 0.3f;
+    float ground_clearance_m = 0.18f;       // under the body box
+    float centre_of_mass_height_m = 0.42f;  // above the ground
+    float wheelbase_m = 2.6f;
+    float track_m = 1.56f;  // between the left and right wheel centres
+    float wheel_radius_m = 0.33f;
+    float wheel_mass_kg = 20;
+
+    // Engine, gearbox and brakes.
+    float max_speed_kmh = 180;
+    float max_engine_torque = 300;
+    float brake_torque = 2500;
+    std::vector<float> gear_ratios{3.3f, 2.1f, 1.5f, 1.15f, 0.92f};
+    float final_drive = 3.6f;
+    float max_rpm = 7000;
+    DriveWheels drive = DriveWheels::Rear;
+    float drag_coefficient = 0.38f;
+    float downforce_coefficient = 1.0f;
+
+    // Handling.
+    float grip = 1.0f;  // tyre friction stiffness, both directions
+    float max_steer_angle_deg = 34;
+    float high_speed_steer_angle_deg = 9;
+    float anti_roll = 9000;
+    WheelTuning wheels;  // factory camber, offset, suspension
+
+    float fuel_tank_capacity = 60;  // litres
+};
+
+// Builds the car under `root` (the template's fresh object), then adds the car parts.
+void build_car(SceneObject& root, const CarDef& def);
+
+// A part that another subsystem puts on every car template (its visible meshes, the cosmetic
+// item holders, the paint loader), so that those stay in their own folders. Parts run at the end
+// of build_car, after the VehicleController and the wheels exist, in the order they were added;
+// adding a name again replaces that part.
+using CarPart = std::function<void(SceneObject& root, const CarDef& def)>;
+void add_car_part(const std::string& name, CarPart part);
+
+// A flat test ground with its top at y = 0: `width_m` across x (centred on 0) and reaching from
+// z = -100 to `length_m` along z. Made of 100 m tiles, since long thin rays against one huge
+// box lose precision.
+void build_flat_ground(Engine& engine, float length_m, float width_m = 300);
+
+}  // namespace pitlane::scenes

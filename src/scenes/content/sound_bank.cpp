@@ -1,0 +1,189 @@
+#include "scenes/content/sound_bank.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/core/engine.h"
+
+namespace pitlane::scenes {
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr double kTau = 6.283185307179586;
+
+using Samples = std::vector<float>;
+
+Samples silence(double seconds) {
+    return Samples(static_cast<size_t>(seconds * kRate), 0.0f);
+}
+
+// Adds a tone from `start` for `length` seconds: sine plus a little of its octave, with a short
+// attack and an exponential decay (`decay` per second; 0 holds it).
+void tone(Samples& s, double start, double length, double hz, float gain, double decay,
+          double octave = 0.25) {
+    const size_t a = static_cast<size_t>(start * kRate);
+    const size_t n = static_cast<size_t>(length * kRate);
+    // The sines and the decay advance by rotation and multiplication, sample to sample: the
+    // music takes thousands of tones, and a sin() and an exp() per sample made start-up slow.
+    const double w = kTau * hz / kRate;
+    const double c1 = std::cos(w), s1 = std::sin(w), c2 = std::cos(2 * w), s2 = std::sin(2 * w);
+    const double fall = std::exp(-decay / kRate);
+    double re1 = 1, im1 = 0, re2 = 1, im2 = 0, e = 1;
+    for (size_t i = 0; i < n && a + i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double attack = std::min(1.0, t / 0.005);
+        const double release = std::min(1.0, (length - t) / 0.01);
+        const double v = im1 + octave * im2;
+        s[a + i] += static_cast<float>(v * attack * release * e * gain);
+        const double r1 = re1 * c1 - im1 * s1, r2 = re2 * c2 - im2 * s2;
+        im1 = re1 * s1 + im1 * c1;
+        im2 = re2 * s2 + im2 * c2;
+        re1 = r1;
+        re2 = r2;
+        e *= fall;
+        if ((i & 4095) == 4095) {  // keep the phasors on the unit circle
+            const double k1 = 1 / std::sqrt(re1 * re1 + im1 * im1),
+                         k2 = 1 / std::sqrt(re2 * re2 + im2 * im2);
+            re1 *= k1, im1 *= k1, re2 *= k2, im2 *= k2;
+        }
+    }
+}
+
+double note_hz(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+Samples make_beep() {
+    Samples s = silence(0.25);
+    tone(s, 0, 0.25, 880, 0.5f, 6);
+    return s;
+}
+
+// Loops seamlessly: every partial completes whole cycles in the clip's one second.
+Samples make_engine_hum() {
+    Samples s = silence(1.0);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        double v = 0;
+        for (int h = 1; h <= 6; ++h) v += std::sin(kTau * 48 * h * t + h) / h;
+        v *= 0.8 + 0.2 * std::sin(kTau * 8 * t);  // the firing pulse
+        s[i] = static_cast<float>(0.25 * v);
+    }
+    return s;
+}
+
+Samples make_purchase() {
+    Samples s = silence(0.7);
+    tone(s, 0.0, 0.7, note_hz(88), 0.35f, 5);    // E6
+    tone(s, 0.09, 0.61, note_hz(93), 0.35f, 5);  // A6
+    return s;
+}
+
+Samples make_error() {
+    Samples s = silence(0.4);
+    for (int pulse = 0; pulse < 2; ++pulse) {
+        const size_t a = static_cast<size_t>(pulse * 0.2 * kRate);
+        for (size_t i = 0; i < static_cast<size_t>(0.15 * kRate); ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            const double square = std::sin(kTau * 110 * t) >= 0 ? 1.0 : -1.0;
+            s[a + i] = static_cast<float>(0.3 * square * std::min(1.0, (0.15 - t) / 0.01));
+        }
+    }
+    return s;
+}
+
+Samples sweep(double seconds, double from_hz, double to_hz, float gain) {
+    Samples s = silence(seconds);
+    double phase = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double hz = from_hz + (to_hz - from_hz) * t / seconds;
+        phase += kTau * hz / kRate;
+        const double env = std::min(1.0, t / 0.004) * std::min(1.0, (seconds - t) / 0.02);
+        s[i] = static_cast<float>(gain * env * std::sin(phase));
+    }
+    return s;
+}
+
+// Eight bars at 120 beats a minute (16 s) of bass, chords and an arpeggio over a progression;
+// every note ends before the bar does, so the loop joins without a click.
+Samples make_music(const std::vector<int>& roots, int arp_style) {
+    const double beat = 0.5;
+    Samples s = silence(beat * 4 * 8);
+    for (int bar = 0; bar < 8; ++bar) {
+        const int root = roots[static_cast<size_t>(bar) % roots.size()];
+        const bool minor = (root % 12 == 9) || (root % 12 == 4) || (root % 12 == 2);
+        const int third = minor ? 3 : 4;
+        const double t0 = bar * 4 * beat;
+        for (int b = 0; b < 4; ++b)
+            tone(s, t0 + b * beat, beat * 0.9, note_hz(root - 24), 0.22f, 3, 0.5);
+        for (int n : {0, third, 7})
+            tone(s, t0, 4 * beat * 0.95, note_hz(root + n), 0.05f, 0.6, 0.1);
+        const int pattern[2][8] = {{0, 7, 12, 7, third + 12, 7, 12, 7},
+                                   {12, third + 12, 19, 24, 19, third + 12, 12, 7}};
+        for (int k = 0; k < 8; ++k) {
+            tone(s, t0 + k * beat / 2, beat * 0.45, note_hz(root + 12 + pattern[arp_style][k]),
+                 0.09f, 5);
+        }
+    }
+    return s;
+}
+
+struct Recipe {
+    std::string_view name;
+    std::function<Samples()> make;
+};
+
+const std::vector<Recipe>& recipes() {
+    static const std::vector<Recipe> r = {
+        {sound::kBeep, make_beep},
+        {sound::kEngineHum, make_engine_hum},
+        {sound::kPurchase, make_purchase},
+        {sound::kError, make_error},
+        {sound::kPickup, [] { return sweep(0.12, 600, 1400, 0.4f); }},
+        {sound::kBonus, [] { return sweep(0.25, 500, 2000, 0.35f); }},
+        {sound::kMusic[0],
+         [] {
+             return make_music({60, 57, 65, 67}, 0);
+         }},  // C Am F G
+        {sound::kMusic[1],
+         [] {
+             return make_music({57, 65, 60, 64}, 1);
+         }},  // Am F C Em
+        {sound::kMusic[2],
+         [] {
+             return make_music({62, 67, 69, 69}, 0);
+         }},  // D G A A
+    };
+    return r;
+}
+
+std::shared_ptr<AudioClip> make_clip(const Recipe& r) {
+    return AudioClip::from_samples(std::string(r.name), r.make(), kRate);
+}
+
+}  // namespace
+
+void register_sound_bank(Engine& engine) {
+    for (const Recipe& r : recipes()) {
+        if (!engine.asset<AudioClip>(r.name)) engine.set_asset(std::string(r.name), make_clip(r));
+    }
+}
+
+std::shared_ptr<AudioClip> sound_clip(Engine& engine, std::string_view name) {
+    if (auto clip = engine.asset<AudioClip>(name)) return clip;
+    for (const Recipe& r : recipes()) {
+        if (r.name == name) {
+            auto clip = make_clip(r);
+            engine.set_asset(std::string(r.name), clip);
+            return clip;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace pitlane::scenes

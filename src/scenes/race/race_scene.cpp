@@ -1,0 +1,492 @@
+#include "scenes/race/race_scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "garage/car_spawn.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/render/render.h"
+#include "platform/engine/ui/ui.h"
+#include "platform/vehicle/mobile_controls.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/waypoint_driver.h"
+#include "race/checkpoint_finish.h"
+#include "race/checkpoint_system.h"
+#include "race/level_manager.h"
+#include "race/level_save_system.h"
+#include "race/position_manager.h"
+#include "race/race_hud.h"
+#include "scenes/content/car_catalogue.h"
+#include "scenes/race/race_helpers.h"
+#include "scenes/content/race_tracks.h"
+#include "scenes/kit/ui_build.h"
+
+namespace pitlane::scenes {
+
+namespace {
+
+// Checkpoints of the player's chain come every this many path samples, those of the position
+// chain twice as often; a path sample is about 4 m.
+constexpr int kCheckpointEvery = 25;
+constexpr int kPositionEvery = 12;
+constexpr float kLaneOffset_m = 4.5f;
+constexpr float kWallHeight_m = 1.1f;
+constexpr float kWallThickness_m = 1.0f;
+
+struct SharedHud {
+    Ref<SceneObject> win_menu, lose_menu, controls, clock_panel;
+    Ref<Text> clock;
+    std::array<Ref<SceneObject>, 4> countdown;
+    Ref<Text> player_position, player_rank, ai1_position, ai2_position;
+};
+
+std::shared_ptr<Material> flat_material(const char* name, Color c) {
+    auto m = Material::create("Standard", name);
+    m->set_color(c);
+    return m;
+}
+
+// A band beside the centre line from `from_m` to `to_m` (sideways offsets, right positive),
+// `lift_m` above the road, coloured per segment; vertices are not shared between segments so
+// that stripes stay crisp.
+std::shared_ptr<Mesh> band_mesh(const TrackPath& path, float from_m, float to_m, float lift_m,
+                                const std::function<Color(size_t)>& color_of, float wall_m = 0) {
+    std::vector<Vec3> pos, nrm;
+    std::vector<Color> col;
+    std::vector<uint32_t> idx;
+    const size_t n = path.points.size();
+    const size_t segs = path.closed ? n : n - 1;
+    for (size_t i = 0; i < segs; ++i) {
+        const size_t j = (i + 1) % n;
+        const Vec3 ri = right_of(path.tangents[i]), rj = right_of(path.tangents[j]);
+        const Vec3 up(0, 1, 0);
+        const Color c = color_of(i);
+        const uint32_t base = static_cast<uint32_t>(pos.size());
+        if (wall_m <= 0) {
+            pos.push_back(path.points[i] + ri * from_m + up * lift_m);
+            pos.push_back(path.points[i] + ri * to_m + up * lift_m);
+            pos.push_back(path.points[j] + rj * from_m + up * lift_m);
+            pos.push_back(path.points[j] + rj * to_m + up * lift_m);
+            for (int k = 0; k < 4; ++k) nrm.push_back(up);
+        } else {
+            // A vertical wall at `from_m`, facing the road.
+            const Vec3 face = from_m > 0 ? -ri : ri;
+            pos.push_back(path.points[i] + ri * from_m);
+            pos.push_back(path.points[i] + ri * from_m + up * wall_m);
+            pos.push_back(path.points[j] + rj * from_m);
+            pos.push_back(path.points[j] + rj * from_m + up * wall_m);
+            for (int k = 0; k < 4; ++k) nrm.push_back(face);
+        }
+        for (int k = 0; k < 4; ++k) col.push_back(c);
+        idx.insert(idx.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+    }
+    auto mesh = std::make_shared<Mesh>();
+    mesh->set_positions(std::move(pos));
+    mesh->set_normals(std::move(nrm));
+    mesh->set_colors(std::move(col));
+    mesh->set_indices(std::move(idx));
+    return mesh;
+}
+
+// A barrier as a solid: at each sample an inner foot, inner top, outer top and outer foot,
+// joined segment to segment. Its collider reaches below the road and well above the drawn
+// barrier, so that a car lifted by a kerb still meets it.
+struct WallSolid {
+    std::vector<Vec3> vertices;
+    std::vector<uint32_t> indices;
+};
+WallSolid wall_solid(const TrackPath& path, float offset_m, float thickness_m) {
+    WallSolid w;
+    const size_t n = path.points.size();
+    const float low = -1.0f, high = kWallHeight_m + 1.5f;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3 r = right_of(path.tangents[i]);
+        const Vec3 in = path.points[i] + r * offset_m, out = in + r * thickness_m;
+        w.vertices.insert(w.vertices.end(), {in + Vec3(0, low, 0), in + Vec3(0, high, 0),
+                                             out + Vec3(0, high, 0), out + Vec3(0, low, 0)});
+    }
+    const size_t segs = path.closed ? n : n - 1;
+    for (size_t i = 0; i < segs; ++i) {
+        const uint32_t a = static_cast<uint32_t>(4 * i),
+                       b = static_cast<uint32_t>(4 * ((i + 1) % n));
+        for (uint32_t f = 0; f < 3; ++f) {  // inner face, top, outer face
+            w.indices.insert(w.indices.end(),
+                             {a + f, b + f, a + f + 1, a + f + 1, b + f, b + f + 1});
+        }
+    }
+    return w;
+}
+
+void add_renderer(SceneObject* obj, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat) {
+    auto* r = obj->add<MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->set_shared_material(std::move(mat));
+}
+
+void build_road(Engine& e, SceneObject* level, const TrackDef& def, const TrackPath& path) {
+    const float half = def.road_width_m * 0.5f;
+    SceneObject* road = e.create_object("Road", &level->transform());
+    const RoadGeometry g = build_road(path, def.road_width_m);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->set_positions(g.vertices);
+    mesh->set_normals(g.normals);
+    mesh->set_indices(g.indices);
+    add_renderer(road, mesh, flat_material("Asphalt", {0.22f, 0.22f, 0.24f, 1}));
+    road->add<MeshCollider>()->set_mesh(g.vertices, g.indices);
+
+    SceneObject* marks = e.create_object("Markings", &level->transform());
+    const auto kerb = [](size_t i) {
+        return (i / 2) % 2 ? Color(0.85f, 0.1f, 0.1f, 1) : Color(0.95f, 0.95f, 0.95f, 1);
+    };
+    const auto dash = [](size_t i) {
+        return i % 3 == 0 ? Color(0.95f, 0.9f, 0.6f, 1) : Color(0.22f, 0.22f, 0.24f, 1);
+    };
+    std::vector<std::shared_ptr<Mesh>> bands{
+        band_mesh(path, -half, -half + 0.8f, 0.02f, kerb),
+        band_mesh(path, half - 0.8f, half, 0.02f, kerb),
+        band_mesh(path, -0.15f, 0.15f, 0.02f, dash),
+    };
+    auto combined = std::make_shared<Mesh>();
+    std::vector<Vec3> pos, nrm;
+    std::vector<Color> col;
+    std::vector<uint32_t> idx;
+    for (const auto& b : bands) {
+        const uint32_t base = static_cast<uint32_t>(pos.size());
+        pos.insert(pos.end(), b->positions().begin(), b->positions().end());
+        nrm.insert(nrm.end(), b->normals().begin(), b->normals().end());
+        col.insert(col.end(), b->colors().begin(), b->colors().end());
+        for (uint32_t i : b->indices()) idx.push_back(base + i);
+    }
+    combined->set_positions(std::move(pos));
+    combined->set_normals(std::move(nrm));
+    combined->set_colors(std::move(col));
+    combined->set_indices(std::move(idx));
+    add_renderer(marks, combined, flat_material("Markings", Color::white()));
+
+    // Barriers on both sides: one drawn band each, and one solid collider each: a triangle mesh
+    // with an inner face, a top and an outer face, so that the broadphase sees two objects
+    // instead of hundreds of boxes and a car cannot slip between segments.
+    const auto barrier = [](size_t i) {
+        return (i / 3) % 2 ? Color(0.9f, 0.9f, 0.9f, 1) : Color(0.15f, 0.35f, 0.8f, 1);
+    };
+    for (float side : {-1.0f, 1.0f}) {
+        SceneObject* wall =
+            e.create_object(side < 0 ? "BarrierLeft" : "BarrierRight", &level->transform());
+        const float inner = side * (half + 0.6f);
+        add_renderer(wall, band_mesh(path, inner, 0, 0, barrier, kWallHeight_m),
+                     flat_material("Barrier", Color::white()));
+        WallSolid solid = wall_solid(path, inner, side * kWallThickness_m);
+        wall->add<MeshCollider>()->set_mesh(std::move(solid.vertices), std::move(solid.indices));
+    }
+}
+
+SceneObject* trigger_gate(Engine& e, SceneObject* parent, const std::string& name,
+                          const TrackPath& path, size_t index, float width_m) {
+    const size_t n = path.points.size();
+    SceneObject* gate = e.create_object(name, &parent->transform());
+    gate->transform().set_position(path.points[index % n]);
+    gate->transform().set_rotation(look_rotation(path.tangents[index % n]));
+    auto* box = gate->add<BoxCollider>();
+    box->is_trigger = true;
+    box->size = {width_m + 4, 8, 3};
+    box->center = {0, 3, 0};
+    return gate;
+}
+
+void build_finish_banner(Engine& e, SceneObject* finish, float width_m) {
+    auto white = flat_material("FinishPost", Color(0.95f, 0.95f, 0.95f, 1));
+    for (float side : {-1.0f, 1.0f}) {
+        SceneObject* post = e.create_object("Post", &finish->transform());
+        post->transform().set_local_position({side * (width_m * 0.5f + 1.2f), 2.5f, 0});
+        post->transform().set_local_scale({0.4f, 5, 0.4f});
+        add_renderer(post, Mesh::primitive(PrimitiveKind::Box), white);
+    }
+    SceneObject* banner = e.create_object("Banner", &finish->transform());
+    banner->transform().set_local_position({0, 5.2f, 0});
+    banner->transform().set_local_scale({width_m + 2.8f, 1.0f, 0.2f});
+    add_renderer(banner, Mesh::primitive(PrimitiveKind::Box),
+                 flat_material("FinishBanner", Color(0.1f, 0.1f, 0.1f, 1)));
+}
+
+SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, float lane_m,
+                          const TrackPath& path, const TrackDef& def, float speed_kmh,
+                          const char* name, Color paint) {
+    const auto& cars = car_catalogue();
+    const CarDef& car_def = cars[static_cast<size_t>(
+        std::clamp<int>(catalogue_index, 0, static_cast<int>(cars.size()) - 1))];
+    SceneObject* car =
+        e.instantiate(car_def.template_name, {lane_m, 0.05f, 0}, {1, 0, 0, 0}, &level->transform());
+    car->set_name(name);
+    car->set_tag("aiCar");
+    // Its own paint, so that the computer cars never look like the player's.
+    for (const char* part : {"Body/Shell", "Cabin/Roof"}) {
+        if (Transform* t = car->transform().find(part)) {
+            if (auto* r = t->object().get<MeshRenderer>()) r->material()->set_color(paint);
+        }
+    }
+    car->add_configured<WaypointDriver>([&](WaypointDriver& d) {
+        d.waypoints = lane(path, lane_m * 0.4f);
+        d.closed_path = def.closed;
+        d.target_speed_kmh = speed_kmh;
+        d.skill = 1;
+    });
+    SceneObject* label = e.create_object("RankLabel", &car->transform());
+    label->transform().set_local_position({0, 2.4f, 0});
+    auto* text = label->add<WorldText>();
+    text->font_size = 48;
+    text->character_size = 0.014f;  // about 0.7 m tall letters over the car
+    text->face_camera = true;
+    text->color = {1, 0.85f, 0.2f, 1};
+    return car;
+}
+
+SceneObject* build_level(Engine& e, int index, const TrackDef& def, const SharedHud& hud) {
+    const TrackPath path = build_track_path(def);
+    SceneObject* level = e.create_object("Level_" + std::to_string(index));
+    level->set_active(false);
+    AudioSource* beep = level->add<AudioSource>();
+    beep->clip = e.asset<AudioClip>("beep");
+    if (!beep->clip) beep->clip = AudioClip::make("beep", 0.25f);
+    beep->play_on_awake = false;
+
+    // Computer cars get quicker, and better cars, level by level.
+    const float speed_kmh = 112 + 5.5f * static_cast<float>(index);
+    auto* line = level->add<RaceLine>();
+    line->centre = path.points;
+    line->closed = def.closed;
+    line->target_speed_kmh = speed_kmh;
+
+    auto* lm = level->add<LevelManager>();
+    lm->WinMenu = hud.win_menu;
+    lm->LoseMenu = hud.lose_menu;
+    lm->ControllerUI = hud.controls;
+    lm->TimeDownMenu = hud.clock_panel;
+    lm->sure = hud.clock;
+    lm->counter_images = hud.countdown;
+    lm->dakika = def.dakika;
+    lm->saniye = def.saniye;
+
+    build_road(e, level, def, path);
+    SceneObject* ai1 = computer_car(e, level, index / 2, -kLaneOffset_m, path, def, speed_kmh,
+                                    "ComputerCar1", {0.15f, 0.35f, 0.85f, 1});
+    SceneObject* ai2 = computer_car(e, level, (index + 1) / 2, kLaneOffset_m, path, def, speed_kmh,
+                                    "ComputerCar2", {0.1f, 0.6f, 0.25f, 1});
+
+    // Both chains over the whole race (every lap), ending at the finish line.
+    const size_t n = path.points.size();
+    const size_t laps = def.closed ? static_cast<size_t>(std::max(1, def.laps)) : 1;
+    // Distances along the race in path samples from the grid; a sprint's finish sits a little
+    // before the end of its road proper.
+    const size_t finish_at = def.closed ? laps * n + 3 : path.end_index - path.start_index - 2;
+    const size_t s0 = path.start_index;
+
+    SceneObject* finish = trigger_gate(e, level, "Finish", path, s0 + finish_at, def.road_width_m);
+    finish->add<CheckpointFinish>();
+    build_finish_banner(e, finish, def.road_width_m);
+
+    SceneObject* chain = e.create_object("Checkpoints", &level->transform());
+    std::vector<CheckpointSystem*> checkpoints;
+    for (size_t k = kCheckpointEvery; k + 10 <= finish_at; k += kCheckpointEvery) {
+        SceneObject* gate = trigger_gate(e, chain, "Checkpoint", path, s0 + k, def.road_width_m);
+        auto* cs = gate->add<CheckpointSystem>();
+        cs->aiCar01 = &ai1->transform();
+        cs->aiCar02 = &ai2->transform();
+        cs->CarplayerText = hud.player_rank;
+        cs->Car01Text = ai1->transform().find("RankLabel")->object().get<WorldText>();
+        cs->Car02Text = ai2->transform().find("RankLabel")->object().get<WorldText>();
+        if (!checkpoints.empty()) {
+            checkpoints.back()->NextCheckPoint = gate;
+            // Built hidden: a checkpoint hides its next one on its first frame, but one that
+            // is hidden before its own first frame would leave the one after it showing.
+            gate->set_active(false);
+        }
+        checkpoints.push_back(cs);
+    }
+    checkpoints.back()->NextCheckPoint = finish;  // the finish shows once the chain is done
+    finish->set_active(false);
+
+    SceneObject* positions = e.create_object("Positions", &level->transform());
+    SceneObject* end = e.create_object("PositionsEnd", &positions->transform());
+    std::vector<PositionManager*> markers;
+    for (size_t k = kPositionEvery;; k += kPositionEvery) {
+        const size_t at = std::min(k, finish_at);
+        SceneObject* gate = trigger_gate(e, positions, "Position", path, s0 + at, def.road_width_m);
+        auto* pm = gate->add<PositionManager>();
+        pm->AI = {Ref<SceneObject>(ai1), Ref<SceneObject>(ai2)};
+        pm->Player_posText = hud.player_position;
+        pm->ai_1_posText = hud.ai1_position;
+        pm->ai_2_posText = hud.ai2_position;
+        if (!markers.empty()) {
+            markers.back()->NextCheckPoint = gate;
+            gate->set_active(false);  // only the first of this chain is waiting at the start
+        }
+        markers.push_back(pm);
+        if (at == finish_at) break;
+    }
+    markers.back()->NextCheckPoint = end;
+    return level;
+}
+
+SharedHud build_hud(Engine& e, LevelSaveSystem* exits) {
+    SharedHud hud;
+    SceneObject* canvas = ui::canvas(e, "HUD", 1);
+    const Color ink(1, 1, 1, 1), shade(0, 0, 0, 0.55f);
+
+    // The on-screen driving controls carry the race HUD texts.
+    SceneObject* controls =
+        ui::element(e, canvas, "DrivingControls", {0.5f, 0.5f}, {0, 0}, {1920, 1080});
+    controls->get<RectTransform>()->stretch();
+    auto* mobile = controls->add<MobileControls>();
+    struct PedalDef {
+        const char* name;
+        PedalButton::Pedal pedal;
+        Vec2 anchor, pos;
+        const char* caption;
+    };
+    for (const PedalDef& p :
+         {PedalDef{"Left", PedalButton::Pedal::Left, {0, 0}, {150, 150}, "<"},
+          PedalDef{"Right", PedalButton::Pedal::Right, {0, 0}, {400, 150}, ">"},
+          PedalDef{"Brake", PedalButton::Pedal::Brake, {1, 0}, {-400, 150}, "BRAKE"},
+          PedalDef{"Throttle", PedalButton::Pedal::Throttle, {1, 0}, {-150, 170}, "GAS"}}) {
+        Image* pad = ui::panel(e, controls, p.name, p.anchor, p.pos, {200, 200}, {0, 0, 0, 0.35f});
+        auto* pedal = pad->object().add<PedalButton>();
+        pedal->pedal = p.pedal;
+        pedal->controls = mobile;
+        ui::label(e, &pad->object(), "Caption", {0.5f, 0.5f}, {0, 0}, {200, 200}, 40, p.caption,
+                  ink)
+            ->font_style = FontStyle::Bold;
+    }
+    hud.controls = controls;
+
+    ui::panel(e, canvas, "PositionBack", {1, 1}, {-170, -70}, {300, 110}, shade);
+    hud.player_position =
+        ui::label(e, canvas, "PlayerPosition", {1, 1}, {-170, -70}, {300, 110}, 64, "", ink);
+    hud.player_position->font_style = FontStyle::Bold;
+    hud.player_rank =
+        ui::label(e, canvas, "CarplayerText", {1, 1}, {-170, -150}, {300, 50}, 36, "", ink);
+    hud.ai1_position = ui::label(e, canvas, "ComputerCar1Position", {1, 1}, {-470, -70}, {10, 10},
+                                 1, "", {0, 0, 0, 0});
+    hud.ai2_position = ui::label(e, canvas, "ComputerCar2Position", {1, 1}, {-470, -70}, {10, 10},
+                                 1, "", {0, 0, 0, 0});
+    Text* level_name =
+        ui::label(e, canvas, "LevelNameGamePlay", {0, 1}, {200, -60}, {380, 80}, 44, "", ink);
+
+    Image* clock_back =
+        ui::panel(e, canvas, "TimeDownMenu", {0.5f, 1}, {0, -70}, {300, 110}, shade);
+    hud.clock_panel = &clock_back->object();
+    hud.clock =
+        ui::label(e, &clock_back->object(), "Clock", {0.5f, 0.5f}, {0, 0}, {300, 110}, 72, "", ink);
+    hud.clock->font_style = FontStyle::Bold;
+
+    const char* count_text[4] = {"GO!", "1", "2", "3"};
+    for (int i = 0; i < 4; ++i) {
+        Image* img =
+            ui::panel(e, canvas, "Count" + std::to_string(i), {0.5f, 0.5f}, {0, 120}, {360, 360},
+                      i == 0 ? Color(0.1f, 0.7f, 0.2f, 0.8f) : Color(0.8f, 0.2f, 0.1f, 0.8f));
+        ui::label(e, &img->object(), "Text", {0.5f, 0.5f}, {0, 0}, {360, 360}, 200, count_text[i],
+                  ink)
+            ->font_style = FontStyle::Bold;
+        hud.countdown[static_cast<size_t>(i)] = &img->object();
+    }
+
+    auto menu = [&](const char* name, const char* title, Color tint) {
+        Image* back = ui::panel(e, canvas, name, {0.5f, 0.5f}, {0, 0}, {1000, 700}, tint);
+        ui::label(e, &back->object(), "Title", {0.5f, 1}, {0, -80}, {900, 120}, 96, title, ink)
+            ->font_style = FontStyle::Bold;
+        back->object().set_active(false);
+        return &back->object();
+    };
+    SceneObject* win = menu("WinMenu", "FINISHED", {0.05f, 0.3f, 0.1f, 0.9f});
+    SceneObject* lose = menu("LoseMenu", "RACE LOST", {0.35f, 0.05f, 0.05f, 0.9f});
+    const Ref<LevelSaveSystem> to(exits);
+    const Color go(0.15f, 0.55f, 0.2f, 1), back(0.25f, 0.25f, 0.3f, 1);
+    ui::button(e, win, "Continue", {0.5f, 0}, {200, 90}, {340, 110}, "NEXT", go)
+        ->on_click.add_listener([to] { to->Continue(); });
+    ui::button(e, win, "ExitWin", {0.5f, 0}, {-200, 90}, {340, 110}, "GARAGE", back)
+        ->on_click.add_listener([to] { to->ExitWin(); });
+    ui::button(e, lose, "Retry", {0.5f, 0}, {200, 90}, {340, 110}, "RETRY", go)
+        ->on_click.add_listener([to] { to->Retry(); });
+    ui::button(e, lose, "Exit", {0.5f, 0}, {-200, 90}, {340, 110}, "GARAGE", back)
+        ->on_click.add_listener([to] { to->Exit(); });
+    hud.win_menu = win;
+    hud.lose_menu = lose;
+    auto line = [&](SceneObject* parent, const char* name, float y) {
+        return ui::label(e, parent, name, {0.5f, 1}, {0, y}, {900, 70}, 48, "", ink);
+    };
+    controls->add_configured<RaceHud>([&](RaceHud& h) {
+        h.LevelNameGamePlay = level_name;
+        h.Levelname_finish = line(win, "Levelname_finish", -190);
+        h.FinalPosition_Finish = line(win, "FinalPosition_Finish", -270);
+        h.Remaining_Time_Finish = line(win, "Remaining_Time_Finish", -350);
+        h.RacinLevelCash = line(win, "RacinLevelCash", -430);
+        h.Level_FinishScore = line(win, "Level_FinishScore", -510);
+        h.Levelname_gameover = line(lose, "Levelname_gameover", -190);
+        h.FinalPosition_GameOver = line(lose, "FinalPosition_GameOver", -270);
+        h.Remaining_Time_GameOver = line(lose, "Remaining_Time_GameOver", -350);
+        h.Level_GameOverScore = line(lose, "Level_GameOverScore", -430);
+    });
+    return hud;
+}
+
+void build_world(Engine& e) {
+    SceneObject* sun = e.create_object("Sun");
+    sun->transform().set_euler_angles({50, -30, 0});
+    auto* light = sun->add<Light>();
+    light->intensity = 1.1f;
+    light->color = {1, 0.96f, 0.9f, 1};
+    RenderSettings& rs = e.service<RenderSettings>();
+    rs.ambient_mode = AmbientMode::Trilight;
+    rs.ambient_sky_color = {0.55f, 0.65f, 0.8f, 1};
+    rs.ambient_equator_color = {0.45f, 0.45f, 0.42f, 1};
+    rs.ambient_ground_color = {0.25f, 0.22f, 0.18f, 1};
+    rs.fog = true;
+    rs.fog_mode = FogMode::Linear;
+    rs.fog_color = {0.68f, 0.78f, 0.9f, 1};
+    rs.fog_start_distance = 250;
+    rs.fog_end_distance = 1200;
+    rs.sun = light;
+
+    SceneObject* cam = e.create_object("Main Camera");
+    cam->set_tag("MainCamera");
+    cam->transform().set_position({0, 4, -9});
+    auto* camera = cam->add<Camera>();
+    camera->far_clip = 2000;
+    camera->clear_flags = CameraClearFlags::SolidColor;
+    camera->background_color = rs.fog_color;
+    cam->add<ChaseCamera>();
+
+    SceneObject* ground = e.create_object("Ground");
+    ground->transform().set_position({0, -0.8f, 0});
+    ground->add<BoxCollider>()->size = {6000, 1, 6000};
+    SceneObject* grass = e.create_object("Grass", &ground->transform());
+    grass->transform().set_local_position({0, 0.5f, 0});
+    grass->transform().set_local_scale({600, 1, 600});  // the plane is 10 m across
+    add_renderer(grass, Mesh::primitive(PrimitiveKind::Plane),
+                 flat_material("Grass", {0.32f, 0.55f, 0.25f, 1}));
+}
+
+}  // namespace
+
+int race_level_count() {
+    return static_cast<int>(race_tracks().size());
+}
+
+void build_race(Engine& e) {
+    build_world(e);
+    auto* layouts = e.create_object("LevelSaveSystem")->add<LevelSaveSystem>();
+    const SharedHud hud = build_hud(e, layouts);
+    const auto& tracks = race_tracks();
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        layouts->_Levels.emplace_back(build_level(e, static_cast<int>(i), tracks[i], hud));
+    }
+    SceneObject* spawn = e.create_object("PlayerSpawn");
+    spawn->transform().set_position({0, 0.05f, 0});
+    spawn->add<CarSpawn>();
+    if (auto skill = e.asset<float>("Autopilot")) {
+        e.create_object("Autopilot")->add<Autopilot>()->skill = *skill;
+    }
+}
+
+}  // namespace pitlane::scenes
