@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsqlite3-dev libbullet-dev libglm-dev
           libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libstb-dev fonts-dejavu-core
-          libgl-dev libegl-dev libgl1-mesa-dri)
+          libgl-dev libegl-dev libgl1-mesa-dri python3)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xauth locales)
 fi

@@ -1,4 +1,5 @@
-// SDL events to Input, fed as synthetic events straight into the mapper (no window needed).
+// SDL events to Input, fed as synthetic events straight into the mapper (no window needed), and
+// a game controller as SDL's virtual controller, read into the engine's gamepad.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -208,6 +209,106 @@ TEST_F(MapperTest, QuitEventAsksToQuit) {
     quit.type = SDL_QUIT;
     frame({quit});
     EXPECT_TRUE(mapper_.quit_requested());
+}
+
+TEST(ControllerAxisTest, DeadZoneAroundRestAndFullRangeAtTheEnds) {
+    const std::pair<Sint16, float> cases[] = {
+        {0, 0.0f},       {6000, 0.0f},     {-6000, 0.0f},  // inside the dead zone
+        {32767, 1.0f},   {-32768, -1.0f},                  // the ends, the low one clamped
+        {16384, 0.375f}, {-16384, -0.375f},                // rescaled from the zone's edge
+    };
+    for (const auto& [raw, want] : cases) {
+        EXPECT_NEAR(controller_axis_value(raw), want, 1e-3f) << raw;
+    }
+}
+
+// SDL's virtual controller, plugged in for the test: its events go through the mapper as a real
+// controller's would.
+class ControllerTest : public MapperTest {
+  protected:
+    void SetUp() override {
+        MapperTest::SetUp();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        device_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                            SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+        ASSERT_GE(device_, 0) << SDL_GetError();
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device_);
+        frame(controller_events());  // the mapper opens it on the added event
+        joystick_ = SDL_JoystickFromInstanceID(id);
+        ASSERT_NE(joystick_, nullptr);
+    }
+    void TearDown() override {
+        if (device_ >= 0) {
+            SDL_JoystickDetachVirtual(device_);
+            frame(controller_events());  // the removed event: the mapper lets go of it
+        }
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        MapperTest::TearDown();
+    }
+    // The controller's events SDL has queued, with the virtual device's state brought in.
+    static std::vector<SDL_Event> controller_events() {
+        std::vector<SDL_Event> out;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type >= SDL_CONTROLLERAXISMOTION && e.type <= SDL_CONTROLLERDEVICEREMAPPED) {
+                out.push_back(e);
+            }
+        }
+        return out;
+    }
+    void set_axis(SDL_GameControllerAxis a, Sint16 v) { SDL_JoystickSetVirtualAxis(joystick_, a, v); }
+    void set_button(SDL_GameControllerButton b, bool held) {
+        SDL_JoystickSetVirtualButton(joystick_, b, held ? 1 : 0);
+    }
+
+    int device_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(ControllerTest, SticksTriggersAndButtonsBecomeTheEnginesGamepad) {
+    EXPECT_TRUE(frame().gamepad().connected);
+    set_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    set_axis(SDL_CONTROLLER_AXIS_LEFTX, -16384);
+    set_axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);  // SDL's down
+    set_axis(SDL_CONTROLLER_AXIS_RIGHTY, -32768);
+    set_button(SDL_CONTROLLER_BUTTON_A, true);
+    const Input& in = frame(controller_events());
+    const Gamepad& pad = in.gamepad();
+    EXPECT_NEAR(pad.axis(GamepadAxis::RightTrigger), 1.0f, 1e-3f);
+    EXPECT_NEAR(pad.axis(GamepadAxis::LeftTrigger), 0.0f, 1e-3f);
+    EXPECT_NEAR(pad.axis(GamepadAxis::LeftX), -0.375f, 1e-3f);
+    EXPECT_NEAR(pad.axis(GamepadAxis::LeftY), -1.0f, 1e-3f);  // the engine's up is +y
+    EXPECT_NEAR(pad.axis(GamepadAxis::RightY), 1.0f, 1e-3f);
+    EXPECT_TRUE(pad.button(GamepadButton::A));
+    EXPECT_FALSE(pad.button(GamepadButton::B));
+    // The buttons press keys; the triggers outrank the stick on "Vertical".
+    EXPECT_TRUE(in.key_down(Key::Return));
+    EXPECT_NEAR(in.axis("Horizontal"), -0.375f, 1e-3f);
+    EXPECT_NEAR(in.axis("Vertical"), 1.0f, 1e-3f);
+
+    // With the triggers let go the stick drives "Vertical".
+    set_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+    set_button(SDL_CONTROLLER_BUTTON_A, false);
+    const Input& next = frame(controller_events());
+    EXPECT_NEAR(next.axis("Vertical"), -1.0f, 1e-3f);
+    EXPECT_TRUE(next.key_up(Key::Return));
+    EXPECT_FALSE(next.gamepad().button(GamepadButton::A));
+}
+
+TEST_F(ControllerTest, AStickAtRestLeavesTheAxesToTheKeyboard) {
+    const Input& in = frame({key(true, SDLK_LEFT), key(true, SDLK_UP)});
+    EXPECT_LT(in.axis("Horizontal"), 0.0f);
+    EXPECT_GT(in.axis("Vertical"), 0.0f);
+}
+
+TEST_F(ControllerTest, AnUnpluggedControllerReadsAsAtRest) {
+    set_axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    EXPECT_TRUE(frame(controller_events()).gamepad().connected);
+    SDL_JoystickDetachVirtual(device_);
+    device_ = -1;
+    const Gamepad& pad = frame(controller_events()).gamepad();
+    EXPECT_FALSE(pad.connected);
+    EXPECT_EQ(pad.axis(GamepadAxis::LeftTrigger), 0.0f);
 }
 
 }  // namespace

@@ -2,25 +2,42 @@
 
 #include <algorithm>
 #include <cmath>
-
-#ifdef PITLANE_HAVE_VEHICLE
-#include "platform/vehicle/mobile_controls.h"
-#endif
+#include <iterator>
+#include <utility>
 
 namespace pitlane::sdl {
 
 namespace {
 
-constexpr float kStickDeadZone = 0.2f;
-constexpr float kTriggerPress = 0.25f;
-constexpr float kStickPress = 0.4f;
-
 float stick(SDL_GameController* c, SDL_GameControllerAxis a) {
-    const float v = static_cast<float>(SDL_GameControllerGetAxis(c, a)) / 32767.0f;
-    const float m = std::abs(v);
-    if (m < kStickDeadZone) return 0;
-    return std::copysign(std::min(1.0f, (m - kStickDeadZone) / (1 - kStickDeadZone)), v);
+    return controller_axis_value(SDL_GameControllerGetAxis(c, a));
 }
+
+constexpr std::pair<GamepadAxis, SDL_GameControllerAxis> kAxes[] = {
+    {GamepadAxis::LeftX, SDL_CONTROLLER_AXIS_LEFTX},
+    {GamepadAxis::LeftY, SDL_CONTROLLER_AXIS_LEFTY},
+    {GamepadAxis::RightX, SDL_CONTROLLER_AXIS_RIGHTX},
+    {GamepadAxis::RightY, SDL_CONTROLLER_AXIS_RIGHTY},
+    {GamepadAxis::LeftTrigger, SDL_CONTROLLER_AXIS_TRIGGERLEFT},
+    {GamepadAxis::RightTrigger, SDL_CONTROLLER_AXIS_TRIGGERRIGHT},
+};
+static_assert(std::size(kAxes) == static_cast<size_t>(GamepadAxis::Count));
+
+constexpr std::pair<GamepadButton, SDL_GameControllerButton> kButtons[] = {
+    {GamepadButton::A, SDL_CONTROLLER_BUTTON_A},
+    {GamepadButton::B, SDL_CONTROLLER_BUTTON_B},
+    {GamepadButton::X, SDL_CONTROLLER_BUTTON_X},
+    {GamepadButton::Y, SDL_CONTROLLER_BUTTON_Y},
+    {GamepadButton::Back, SDL_CONTROLLER_BUTTON_BACK},
+    {GamepadButton::Start, SDL_CONTROLLER_BUTTON_START},
+    {GamepadButton::LeftShoulder, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+    {GamepadButton::RightShoulder, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+    {GamepadButton::DPadUp, SDL_CONTROLLER_BUTTON_DPAD_UP},
+    {GamepadButton::DPadDown, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+    {GamepadButton::DPadLeft, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+    {GamepadButton::DPadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+};
+static_assert(std::size(kButtons) == static_cast<size_t>(GamepadButton::Count));
 
 Key controller_key(Uint8 button) {
     switch (button) {
@@ -46,6 +63,13 @@ Key controller_key(Uint8 button) {
 }
 
 }  // namespace
+
+float controller_axis_value(Sint16 raw) {
+    const float v = static_cast<float>(raw) / 32767.0f;
+    const float m = std::abs(v);
+    if (m < kStickDeadZone) return 0;
+    return std::copysign(std::min(1.0f, (m - kStickDeadZone) / (1 - kStickDeadZone)), v);
+}
 
 Key key_from_sdl(SDL_Keycode sym) {
     if (sym >= SDLK_a && sym <= SDLK_z) {
@@ -293,37 +317,27 @@ void SdlInputMapper::controller_removed(SDL_JoystickID id) {
 }
 
 void SdlInputMapper::apply_controller(Engine& engine) {
-    Pads now;
+    Gamepad pad;
     if (!controllers_.empty()) {
         SDL_GameController* c = controllers_.front();
-        Input& in = engine.input();
-        const float lx = stick(c, SDL_CONTROLLER_AXIS_LEFTX);
-        const float ly = stick(c, SDL_CONTROLLER_AXIS_LEFTY);
-        const float rt = stick(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
-        const float lt = stick(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-        // A stick at rest leaves the axes to the keyboard.
-        if (lx != 0) in.set_axis("Horizontal", lx);
-        const float pedals = rt - lt;
-        const float vertical = pedals != 0 ? pedals : -ly;
-        if (vertical != 0) in.set_axis("Vertical", vertical);
-        now.throttle = rt > kTriggerPress || -ly > kStickPress;
-        now.brake = lt > kTriggerPress || ly > kStickPress;
-        now.left = lx < -kStickPress;
-        now.right = lx > kStickPress;
-    }
-#ifdef PITLANE_HAVE_VEHICLE
-    // Held controls are pressed every frame (a new scene's controls pick them up); a control
-    // the pad lets go of is released once, so the touch buttons keep working alongside.
-    if (now.throttle || now.brake || now.left || now.right || !(pads_ == Pads{})) {
-        for (MobileControls* mc : engine.find_objects_of_type<MobileControls>()) {
-            if (now.throttle || pads_.throttle) mc->set_throttle(now.throttle);
-            if (now.brake || pads_.brake) mc->set_brake(now.brake);
-            if (now.left || pads_.left) mc->set_left(now.left);
-            if (now.right || pads_.right) mc->set_right(now.right);
+        pad.connected = true;
+        for (const auto& [axis, sdl_axis] : kAxes) pad.set_axis(axis, stick(c, sdl_axis));
+        // SDL counts the sticks' y downwards; the engine up.
+        pad.set_axis(GamepadAxis::LeftY, -pad.axis(GamepadAxis::LeftY));
+        pad.set_axis(GamepadAxis::RightY, -pad.axis(GamepadAxis::RightY));
+        for (const auto& [button, sdl_button] : kButtons) {
+            pad.set_button(button, SDL_GameControllerGetButton(c, sdl_button) != 0);
         }
+        // A stick at rest leaves the axes to the keyboard.
+        Input& in = engine.input();
+        const float lx = pad.axis(GamepadAxis::LeftX);
+        if (lx != 0) in.set_axis("Horizontal", lx);
+        const float pedals =
+            pad.axis(GamepadAxis::RightTrigger) - pad.axis(GamepadAxis::LeftTrigger);
+        const float vertical = pedals != 0 ? pedals : pad.axis(GamepadAxis::LeftY);
+        if (vertical != 0) in.set_axis("Vertical", vertical);
     }
-#endif
-    pads_ = now;
+    engine.input().set_gamepad(pad);
 }
 
 }  // namespace pitlane::sdl

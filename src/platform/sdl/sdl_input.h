@@ -1,8 +1,9 @@
 // SDL events to the engine's Input, the phone's way: the left mouse button is one finger on the
 // touch screen (began / moved / stationary / ended with its movement), real touch events are
 // more fingers, keys are keys, mouse motion and the wheel fill "Mouse X", "Mouse Y" and
-// "Mouse ScrollWheel", typed text is the frame's text, and a game controller fills the
-// driving axes and presses the on-screen driving controls. Escape is the phone's back button.
+// "Mouse ScrollWheel", typed text is the frame's text, and a game controller is the engine's
+// gamepad (its buttons also press keys, its sticks and triggers fill "Horizontal" and
+// "Vertical"). Escape is the phone's back button.
 //
 // One SdlInputMapper per window. Per frame: handle() every event, then end_frame().
 #pragma once
@@ -25,6 +26,9 @@ struct ScreenGeometry {
 };
 
 Key key_from_sdl(SDL_Keycode sym);
+// A controller axis (-32768..32767) to -1..1 with the dead zone around rest taken out.
+float controller_axis_value(Sint16 raw);
+inline constexpr float kStickDeadZone = 0.2f;
 
 // Axis units per pixel of mouse movement and per wheel notch.
 inline constexpr float kMouseAxisPerPixel = 0.1f;
@@ -45,9 +49,9 @@ class SdlInputMapper {
     // Keys, buttons, axes and text go to `in` at once; touches are gathered for end_frame.
     void handle(const SDL_Event& e, Input& in);
     // Publishes this frame's touches (a press and release in one frame still shows Began, then
-    // Ended the next frame), applies the controller, and sets the screen size.
+    // Ended the next frame), the controller's state, and the screen size.
     void end_frame(Engine& engine, double dt);
-    // Lets go of everything held (focus lost): keys up, fingers ended, controls released.
+    // Lets go of everything held (focus lost): keys up, fingers ended.
     void release_all(Input& in);
     bool quit_requested() const { return quit_; }
     void request_quit() { quit_ = true; }
@@ -76,10 +80,6 @@ class SdlInputMapper {
     std::vector<Finger> fingers_;
     std::map<SDL_FingerID, int> finger_ids_;
     std::vector<SDL_GameController*> controllers_;
-    struct Pads {
-        bool throttle = false, brake = false, left = false, right = false;
-        bool operator==(const Pads&) const = default;
-    } pads_;
     bool quit_ = false;
 };
 

@@ -1,6 +1,11 @@
 #include "platform/vehicle/mobile_controls.h"
 
+#include "platform/engine/core/engine.h"
+#include "platform/vehicle/gamepad_controls.h"
+
 namespace pitlane {
+
+void MobileControls::on_create() { engine().service<GamepadControls>(); }
 
 void MobileControls::release_all() {
     throttle_pressed = false;

@@ -28,6 +28,8 @@ class MobileControls : public Component {
     std::string type_name() const override { return "MobileControls"; }
 
   protected:
+    // A game controller presses the controls from here on (GamepadControls).
+    void on_create() override;
     // A hidden panel must not leave a pedal stuck down.
     void on_disable() override { release_all(); }
 };

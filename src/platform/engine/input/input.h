@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/core/math.h"
+#include "platform/engine/input/gamepad.h"
 
 namespace pitlane {
 
@@ -118,6 +119,9 @@ class Input {
     // The same without smoothing: -1, 0 or 1 for key axes.
     float axis_raw(std::string_view name) const;
 
+    // The game controller; at rest when none is connected.
+    const Gamepad& gamepad() const { return gamepad_; }
+
     const std::string& input_string() const { return text_; }
     int screen_width() const { return screen_w_; }
     int screen_height() const { return screen_h_; }
@@ -140,6 +144,8 @@ class Input {
     // Adds to a per-frame axis such as "Mouse X" or "Mouse ScrollWheel".
     void add_axis(std::string_view name, float delta);
     void add_text(std::string_view text) { text_ += text; }
+    // The controller's state as read this frame; it stands until the backend sets it again.
+    void set_gamepad(const Gamepad& g) { gamepad_ = g; }
     void set_screen_size(int w, int h) {
         screen_w_ = w;
         screen_h_ = h;
@@ -170,6 +176,7 @@ class Input {
     std::vector<Touch> touches_;
     std::vector<Axis> axes_;
     std::string text_;
+    Gamepad gamepad_;
     int screen_w_ = 1920, screen_h_ = 1080;
 };
 

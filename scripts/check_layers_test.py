@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""The include check on small trees of its own: what it lets through and what it stops."""
+
+import pathlib
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import check_layers  # noqa: E402
+
+TABLE = """
+platform/engine/core:
+platform/engine/core/engine.h: platform/engine/input
+platform/engine/input: platform/engine/core
+platform/engine/ui: platform/engine/core
+platform/vehicle: platform/engine
+platform/sdl: platform/engine
+state: platform/engine
+race: state platform/vehicle
+scenes: race
+app: scenes platform/sdl bench/rig
+bench/rig: platform/engine
+"""
+
+FILES = [
+    "src/platform/engine/core/log.h",
+    "src/platform/engine/core/engine.h",
+    "src/platform/engine/input/input.h",
+    "src/platform/engine/ui/text.h",
+    "src/platform/vehicle/car.h",
+    "src/platform/sdl/window.h",
+    "src/state/keys.h",
+    "src/race/level.h",
+    "src/scenes/race/race_scene.h",
+    "src/app/main.cpp",
+    "bench/rig/rig.h",
+    "tests/race/race_fixture.h",
+    "tests/sdl/display.h",
+]
+
+
+class Tree:
+    """A source tree in a temporary folder; `check(file, include)` plants one include."""
+
+    def __init__(self, table=TABLE):
+        self._dir = tempfile.TemporaryDirectory()
+        self.root = pathlib.Path(self._dir.name)
+        (self.root / "layers.txt").write_text(table)
+        for f in FILES:
+            (self.root / f).parent.mkdir(parents=True, exist_ok=True)
+            (self.root / f).write_text("#pragma once\n")
+
+    def check(self, file, *includes):
+        """The faults with `file` holding these includes; the tree is as before afterwards."""
+        path = self.root / file
+        before = path.read_text() if path.exists() else None
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text("".join(f'#include "{i}"\n' for i in includes))
+        try:
+            table = check_layers.Table(*check_layers.read_table(self.root / "layers.txt"))
+            return check_layers.check(self.root, table)
+        finally:
+            if before is None:
+                path.unlink()
+            else:
+                path.write_text(before)
+
+    def close(self):
+        self._dir.cleanup()
+
+
+class IncludeRules(unittest.TestCase):
+    def setUp(self):
+        self.tree = Tree()
+
+    def tearDown(self):
+        self.tree.close()
+
+    def test_table_of_includes(self):
+        cases = [
+            # (file, include, allowed)
+            ("src/race/a.cpp", "race/level.h", True),  # its own folder
+            ("src/race/a.cpp", "level.h", True),  # beside it
+            ("src/race/a.cpp", "state/keys.h", True),  # a row's step down
+            ("src/race/a.cpp", "platform/engine/ui/text.h", True),  # through state, all of it
+            ("src/race/a.cpp", "platform/sdl/window.h", False),
+            ("src/race/a.cpp", "scenes/race/race_scene.h", False),  # upwards
+            ("src/state/a.cpp", "race/level.h", False),
+            ("src/state/a.cpp", "platform/vehicle/car.h", False),  # not in state's row
+            ("src/scenes/kit/a.cpp", "platform/vehicle/car.h", True),  # two steps down
+            ("src/app/a.cpp", "rig/rig.h", True),  # bench/rig found as the build does
+            ("src/platform/sdl/a.cpp", "platform/vehicle/car.h", False),
+            ("src/platform/engine/ui/a.cpp", "platform/engine/input/input.h", False),
+            ("src/platform/engine/core/a.cpp", "platform/engine/input/input.h", False),
+            ("src/platform/engine/core/engine.h", "platform/engine/input/input.h", True),
+            ("src/platform/engine/core/a.cpp", "platform/engine/core/engine.h", True),
+            ("tests/race/a_test.cpp", "race/race_fixture.h", True),  # its own test folder
+            ("tests/race/a_test.cpp", "race/level.h", True),  # the library it tests
+            ("tests/race/a_test.cpp", "state/keys.h", True),  # what that library may
+            ("tests/race/a_test.cpp", "scenes/race/race_scene.h", False),
+            ("tests/race/a_test.cpp", "sdl/display.h", False),  # another test folder
+            ("tests/engine/a_test.cpp", "platform/engine/ui/text.h", True),
+            ("tests/engine/a_test.cpp", "platform/vehicle/car.h", False),
+            ("src/race/a.cpp", "no/such/header.h", True),  # outside the tree
+        ]
+        for file, include, allowed in cases:
+            with self.subTest(file=file, include=include):
+                faults = self.tree.check(file, include)
+                if allowed:
+                    self.assertEqual(faults, [])
+                else:
+                    self.assertEqual(len(faults), 1, faults)
+                    self.assertIn(f"{file}:1:", faults[0])
+                    self.assertIn(include, faults[0])
+
+    def test_a_fault_names_the_rule(self):
+        faults = self.tree.check("src/state/a.cpp", "state/keys.h", "race/level.h")
+        self.assertEqual(len(faults), 1)
+        self.assertIn("src/state/a.cpp:2:", faults[0])
+        self.assertIn("reaches race", faults[0])
+        self.assertIn("state may include platform/engine", faults[0])
+
+    def test_a_folder_without_a_row_fails(self):
+        faults = self.tree.check("src/garage/a.cpp", "state/keys.h")
+        self.assertEqual(len(faults), 1)
+        self.assertIn("src/garage has no row", faults[0])
+
+
+class TableFaults(unittest.TestCase):
+    def table(self, text):
+        path = pathlib.Path(tempfile.mkdtemp()) / "layers.txt"
+        path.write_text(text)
+        return check_layers.Table(*check_layers.read_table(path))
+
+    def test_broken_tables_are_refused(self):
+        cases = {
+            "a row naming a folder without one": "state: platform/nothing\n",
+            "a second row for a folder": "state:\nstate:\n",
+            "a line that is not a row": "state platform/engine\n",
+        }
+        for name, text in cases.items():
+            with self.subTest(name):
+                with self.assertRaises(check_layers.TableError):
+                    self.table(text)
+
+    def test_a_cycle_is_refused(self):
+        table = self.table("state: race\nrace: state\n")
+        with self.assertRaises(check_layers.TableError):
+            table.reach("state")
+
+
+class RepositoryTable(unittest.TestCase):
+    def test_the_repository_table_reads_and_has_no_cycle(self):
+        root = pathlib.Path(__file__).resolve().parent.parent
+        table = check_layers.Table(*check_layers.read_table(root / "layers.txt"))
+        for folder in table.folders:
+            table.reach(folder)
+        # The platform's devices stay below the vehicle package and the game.
+        for device in ("platform/sdl", "platform/gl", "platform/engine/core"):
+            reach = table.reach(device)
+            self.assertNotIn("platform/vehicle", reach)
+            self.assertFalse({"state", "race", "scenes", "app"} & reach)
+
+
+if __name__ == "__main__":
+    unittest.main()
