@@ -193,6 +193,8 @@ def main(argv):
     table_path = args.table or args.root / "layers.txt"
     try:
         table = Table(*read_table(table_path))
+        for folder in table.folders:
+            table.reach(folder)  # a cycle anywhere in the table is a fault, used or not
     except (OSError, TableError) as e:
         print(e, file=sys.stderr)
         return 2

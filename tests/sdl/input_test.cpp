@@ -213,9 +213,9 @@ TEST_F(MapperTest, QuitEventAsksToQuit) {
 
 TEST(ControllerAxisTest, DeadZoneAroundRestAndFullRangeAtTheEnds) {
     const std::pair<Sint16, float> cases[] = {
-        {0, 0.0f},       {6000, 0.0f},     {-6000, 0.0f},  // inside the dead zone
-        {32767, 1.0f},   {-32768, -1.0f},                  // the ends, the low one clamped
-        {16384, 0.375f}, {-16384, -0.375f},                // rescaled from the zone's edge
+        {0, 0.0f},       {6000, 0.0f},      {-6000, 0.0f},  // inside the dead zone
+        {32767, 1.0f},   {-32768, -1.0f},                   // the ends, the low one clamped
+        {16384, 0.375f}, {-16384, -0.375f},                 // rescaled from the zone's edge
     };
     for (const auto& [raw, want] : cases) {
         EXPECT_NEAR(controller_axis_value(raw), want, 1e-3f) << raw;
@@ -256,7 +256,9 @@ class ControllerTest : public MapperTest {
         }
         return out;
     }
-    void set_axis(SDL_GameControllerAxis a, Sint16 v) { SDL_JoystickSetVirtualAxis(joystick_, a, v); }
+    void set_axis(SDL_GameControllerAxis a, Sint16 v) {
+        SDL_JoystickSetVirtualAxis(joystick_, a, v);
+    }
     void set_button(SDL_GameControllerButton b, bool held) {
         SDL_JoystickSetVirtualButton(joystick_, b, held ? 1 : 0);
     }

@@ -9,7 +9,8 @@ GamepadPedals gamepad_pedals(const Gamepad& pad) {
     if (!pad.connected) return p;
     const float x = pad.axis(GamepadAxis::LeftX);
     const float y = pad.axis(GamepadAxis::LeftY);
-    p.throttle = pad.axis(GamepadAxis::RightTrigger) > kGamepadTriggerPress || y > kGamepadStickPress;
+    p.throttle =
+        pad.axis(GamepadAxis::RightTrigger) > kGamepadTriggerPress || y > kGamepadStickPress;
     p.brake = pad.axis(GamepadAxis::LeftTrigger) > kGamepadTriggerPress || y < -kGamepadStickPress;
     p.left = x < -kGamepadStickPress;
     p.right = x > kGamepadStickPress;

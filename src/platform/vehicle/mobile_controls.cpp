@@ -5,7 +5,9 @@
 
 namespace pitlane {
 
-void MobileControls::on_create() { engine().service<GamepadControls>(); }
+void MobileControls::on_create() {
+    engine().service<GamepadControls>();
+}
 
 void MobileControls::release_all() {
     throttle_pressed = false;
