@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks every #include "..." in src/, tests/ and bench/ against the folder table in layers.txt.
+"""Checks every #include of the tree in src/, tests/ and bench/ against the table in layers.txt.
 
 Prints one line per include that breaks the table (file:line: the include, and the rule) and
 exits 1; exits 0 when every include keeps to it. Usage: check_layers.py [--root DIR] [--table FILE]
@@ -12,7 +12,8 @@ import sys
 
 TREES = ("src", "tests", "bench")
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".c", ".inl"}
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# Quoted includes, and bracketed ones too: <race/level_manager.h> must not slip past the table.
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
 class TableError(Exception):
@@ -85,9 +86,10 @@ class Table:
         return out
 
 
-def resolve(include, including, root):
+def resolve(include, including, root, quoted=True):
     """The file an include names, relative to root, looked up as the build does; None if outside."""
-    candidates = [including.parent / include] + [root / tree / include for tree in TREES]
+    candidates = [including.parent / include] if quoted else []
+    candidates += [root / tree / include for tree in TREES]
     for c in candidates:
         if c.is_file():
             try:
@@ -167,13 +169,16 @@ def check(root, table):
             m = INCLUDE.match(line)
             if not m:
                 continue
-            target = resolve(m.group(1), path, root)
+            quoted = m.group(1) is not None
+            include = m.group(1) if quoted else m.group(2)
+            target = resolve(include, path, root, quoted)
             if target is None:
                 continue  # outside the tree: a library's header
             target_folder = target_folder_of(target, table)
             if target_folder is None or target_folder not in rule.allowed:
                 where = target_folder or str(target.parent)
-                faults.append(f"{rel}:{number}: #include \"{m.group(1)}\" reaches {where}, "
+                written = f'"{include}"' if quoted else f"<{include}>"
+                faults.append(f"{rel}:{number}: #include {written} reaches {where}, "
                               f"but {rule.text}")
     return faults
 

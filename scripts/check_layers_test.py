@@ -56,7 +56,8 @@ class Tree:
         path = self.root / file
         before = path.read_text() if path.exists() else None
         path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text("".join(f'#include "{i}"\n' for i in includes))
+        path.write_text("".join(f"#include {i}\n" if i.startswith("<") else f'#include "{i}"\n'
+                                for i in includes))
         try:
             table = check_layers.Table(*check_layers.read_table(self.root / "layers.txt"))
             return check_layers.check(self.root, table)
@@ -104,6 +105,7 @@ class IncludeRules(unittest.TestCase):
             ("tests/engine/a_test.cpp", "platform/vehicle/car.h", False),
             ("src/race/a.cpp", "no/such/header.h", True),  # outside the tree
         ]
+        cases += [(f, "<" + i + ">", ok) for f, i, ok in cases if "/" in i]  # brackets alike
         for file, include, allowed in cases:
             with self.subTest(file=file, include=include):
                 faults = self.tree.check(file, include)
@@ -112,7 +114,7 @@ class IncludeRules(unittest.TestCase):
                 else:
                     self.assertEqual(len(faults), 1, faults)
                     self.assertIn(f"{file}:1:", faults[0])
-                    self.assertIn(include, faults[0])
+                    self.assertIn(include.strip("<>"), faults[0])
 
     def test_a_fault_names_the_rule(self):
         faults = self.tree.check("src/state/a.cpp", "state/keys.h", "race/level.h")
