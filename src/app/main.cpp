@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "app/commands.h"
+#include "app/data_folder.h"
 #include "app/options.h"
 #include "app/window.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "scenes/scenes.h"
 
@@ -24,46 +26,43 @@ void on_signal(int) {
     g_stop = 1;
 }
 
-fs::path default_data_dir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return fs::path(xdg) / "pitlane";
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return fs::path(home) / ".local" / "share" / "pitlane";
-    }
-    return fs::current_path() / "pitlane-data";
-}
-
-int run_game(const app::Options& o) {
-    const fs::path data_dir = o.data_dir ? fs::path(*o.data_dir) : default_data_dir();
-    std::error_code ec;
-    fs::create_directories(data_dir, ec);
-    if (ec) {
-        std::fprintf(stderr, "Cannot create the data folder %s: %s\n", data_dir.c_str(),
-                     ec.message().c_str());
-        return 1;
-    }
-    if (!Log::get().open_file((data_dir / "pitlane.log").string())) {
-        log_error("Cannot write " + (data_dir / "pitlane.log").string() +
-                  "; logging to the console only");
-    }
-    log_info("Saves are kept in " + data_dir.string());
-
-    Engine engine(EngineConfig{.data_dir = data_dir, .seed = o.seed, .headless = true});
-    scenes::register_all(engine);
-    if (o.autopilot) engine.set_asset("Autopilot", std::make_shared<float>(*o.autopilot));
-
-    int start = 0;
+// Every option, the scene name included, is checked before any file is opened: a typo must not
+// create a folder or truncate the last run's pitlane.log.
+int check_before_opening(const app::Options& o) {
     if (o.scene) {
-        start = engine.build_index(*o.scene);
-        if (start < 0) {
-            std::string names;
-            for (int i = 0; i < engine.scene_count(); ++i) {
-                names += (i ? ", " : "") + engine.scene_name(i);
+        Engine names;  // saves in memory: only the build list is wanted
+        scenes::register_all(names);
+        if (names.build_index(*o.scene) < 0) {
+            std::string list;
+            for (int i = 0; i < names.scene_count(); ++i) {
+                list += (i ? ", " : "") + names.scene_name(i);
             }
-            log_error("No scene named \"" + *o.scene + "\"; the scenes are: " + names);
+            log_error("No scene named \"" + *o.scene + "\"; the scenes are: " + list);
             return 2;
         }
     }
+    if (o.screenshot) {
+        const fs::path folder = fs::absolute(fs::path(*o.screenshot)).parent_path();
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) {
+            log_error("Cannot write the screenshot " + *o.screenshot + ": there is no folder " +
+                      folder.string());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int run_game(const app::Options& o) {
+    if (const int code = check_before_opening(o)) return code;
+    app::DataFolder folder = app::open_data_folder(o.data_dir);
+    if (folder.exit_code) return folder.exit_code;
+
+    Engine engine(EngineConfig{.data_dir = folder.saves, .seed = o.seed, .headless = true});
+    scenes::register_all(engine);
+    if (o.autopilot) engine.set_asset("Autopilot", std::make_shared<float>(*o.autopilot));
+
+    const int start = o.scene ? engine.build_index(*o.scene) : 0;
 
     std::unique_ptr<app::WindowBackend> window;
     if (!o.headless) {
@@ -101,16 +100,20 @@ int run_game(const app::Options& o) {
             }
         }
     }
+    int code = 0;
     if (o.screenshot) {
         if (!window) {
             log_error("--screenshot needs a window; none was open");
+            code = 1;
         } else if (window->save_screenshot(*o.screenshot)) {
             log_info("Screenshot written to " + *o.screenshot);
+        } else {
+            code = 1;  // the writer said why in one line
         }
     }
     engine.prefs().flush();
     engine.set_backend(nullptr);
-    return 0;
+    return code;
 }
 
 }  // namespace
@@ -123,7 +126,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParseResult parsed = app::parse_options(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "pitlane: %s\n", parsed.error.c_str());
+        std::fprintf(stderr, "pitlane: %s\n", printable(parsed.error).c_str());
         return 2;
     }
     const app::Options& o = parsed.options;
@@ -149,7 +152,7 @@ int main(int argc, char** argv) {
         }
         if (!cmd) {
             std::fprintf(stderr, "pitlane: unknown command \"%s\" (see pitlane --help)\n",
-                         o.command[0].c_str());
+                         printable(o.command[0]).c_str());
             return 2;
         }
         return cmd->fn(

@@ -1,6 +1,8 @@
 #include "app/options.h"
 
 #include "app/commands.h"
+#include "app/data_folder.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/format.h"
 
 namespace pitlane::app {
@@ -67,6 +69,10 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         } else if (a == "--data-dir") {
             const std::string* v = value("a folder");
             if (!v) return r;
+            if (const std::string why = data_dir_problem(*v); !why.empty()) {
+                r.error = "--data-dir " + why;
+                return r;
+            }
             o.data_dir = *v;
         } else if (a == "--seed") {
             const std::string* v = value("a number");
@@ -90,6 +96,11 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             const std::string* v = value("a PNG file name");
             if (!v) return r;
+            if (v->empty() || printable(*v) != *v) {
+                r.error = "--screenshot takes a file name without control characters, not \"" +
+                          printable(*v) + "\"";
+                return r;
+            }
             o.screenshot = *v;
         } else if (!a.empty() && a[0] == '-') {
             r.error = "unknown option " + a + " (see pitlane --help)";

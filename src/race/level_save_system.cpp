@@ -17,12 +17,12 @@ TimedRoutine LevelSaveSystem::StartLevelLayout() {
     // showing no level at all.
     int count = prefs().get_int(keys::kMaksLevel);
     if (count <= 0) count = static_cast<int>(_Levels.size());
-    if (level >= 0 && level < count) {
-        if (level < static_cast<int>(_Levels.size())) {
-            _Levels[static_cast<size_t>(level)]->set_active(true);
-        } else {
-            log_error("Level " + std::to_string(level) + " has no layout in this scene");
-        }
+    if (level >= 0 && level < count && level < static_cast<int>(_Levels.size())) {
+        _Levels[static_cast<size_t>(level)]->set_active(true);
+    } else {
+        // A hand-edited or stale save: say which level was asked for, not a silent empty track.
+        log_error("Level_ID " + std::to_string(level) + " is not one of this scene's " +
+                  std::to_string(_Levels.size()) + " levels; no level is shown");
     }
     co_await wait_seconds(0.3);
 }

@@ -20,7 +20,43 @@ void Log::error(std::string_view line) {
     write(LogLevel::Error, line);
 }
 
-void Log::write(LogLevel level, std::string_view line) {
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 0xf];
+        }
+    }
+    return out;
+}
+
+namespace {
+bool has_control(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+}
+}  // namespace
+
+void Log::write(LogLevel level, std::string_view raw) {
+    // One line stays one line in the console, the file and a bug report.
+    std::string escaped;
+    if (has_control(raw)) escaped = printable(raw);
+    const std::string_view line = escaped.empty() ? raw : std::string_view(escaped);
     if (console_) {
         std::FILE* out = level == LogLevel::Error ? stderr : stdout;
         std::fwrite(line.data(), 1, line.size(), out);

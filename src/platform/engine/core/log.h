@@ -1,5 +1,5 @@
 // Log: single plain lines, no prefix, at the ordinary level (standard output) or the error level
-// (standard error). A copy of every line can go to a file (the run's pitlane.log) and, in tests,
+// (standard error); a control character inside a line is written out, never passed through. A copy of every line can go to a file (the run's pitlane.log) and, in tests,
 // to a capture sink. One process-wide logger; the game is single-threaded.
 #pragma once
 
@@ -63,6 +63,10 @@ class ScopedLogCapture {
     ScopedLogCapture(const ScopedLogCapture&) = delete;
     ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
 };
+
+// The text with every control character written out (\n, \r, \t, \xNN), so that a path, a key
+// or an option value can never break a log line or a message in two.
+std::string printable(std::string_view text);
 
 inline void log_info(std::string_view line) {
     Log::get().info(line);

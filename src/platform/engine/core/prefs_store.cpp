@@ -26,8 +26,18 @@ constexpr int kBusyTimeoutMs = 200;
 // Stored in the `kind` column; the numbers are on disk, never renumber them.
 enum Kind : int { kKindInt = 0, kKindFloat = 1, kKindString = 2 };
 
+// Two openers of a new file may both find it empty; the second one's create must be a no-op.
 constexpr char kCreateSql[] =
-    "CREATE TABLE prefs (key BLOB PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+    "CREATE TABLE IF NOT EXISTS prefs (key BLOB PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+    "value)";
+// The game binds every key as a blob; a hand-typed INSERT makes a text key, which SQLite keeps as
+// a second row beside the game's. Folded into the game's form: the game's own row wins, a text
+// row alone becomes a blob row with its value.
+constexpr char kDropTextTwinsSql[] =
+    "DELETE FROM prefs WHERE typeof(key) = 'text' AND CAST(key AS BLOB) IN "
+    "(SELECT key FROM prefs WHERE typeof(key) = 'blob')";
+constexpr char kTextKeysToBlobSql[] =
+    "UPDATE prefs SET key = CAST(key AS BLOB) WHERE typeof(key) = 'text'";
 constexpr char kSelectSql[] = "SELECT key, kind, value FROM prefs";
 constexpr char kUpsertSql[] =
     "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
@@ -36,14 +46,6 @@ constexpr char kUpsertSql[] =
 using Values = std::map<std::string, std::variant<int32_t, float, std::string>, std::less<>>;
 
 // Keys and paths go into log lines, which must stay single lines.
-std::string printable(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    }
-    return out;
-}
-
 std::string printable_path(const fs::path& path) {
     return printable(path.string());
 }
@@ -68,6 +70,7 @@ struct Opened {
     sqlite3_stmt* upsert = nullptr;
     Values values;
     int skipped = 0;
+    int text_keys = 0;  // rows whose key was stored as text rather than the game's blob
     Failure failure = Failure::None;
     std::string reason;
 
@@ -139,10 +142,11 @@ bool is_bytes(sqlite3_stmt* s, int col) {
     return type == SQLITE_BLOB || type == SQLITE_TEXT;
 }
 
-// One row into `values`; false when the row does not hold a value we could have written.
-bool load_row(sqlite3_stmt* s, Values& values) {
+using Value = Values::mapped_type;
+
+// The row's value; false when the row does not hold a value we could have written.
+bool row_value(sqlite3_stmt* s, Value& out) {
     if (!is_bytes(s, 0) || sqlite3_column_type(s, 1) != SQLITE_INTEGER) return false;
-    std::string key = column_bytes(s, 0);
     const int type = sqlite3_column_type(s, 2);
     switch (sqlite3_column_int64(s, 1)) {
         case kKindInt: {
@@ -150,38 +154,62 @@ bool load_row(sqlite3_stmt* s, Values& values) {
             const int64_t v = sqlite3_column_int64(s, 2);
             if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
                 return false;
-            values.insert_or_assign(std::move(key), static_cast<int32_t>(v));
+            out = static_cast<int32_t>(v);
             return true;
         }
         case kKindFloat: {
             // SQLite keeps no NaN: binding one stores NULL.
             if (type == SQLITE_NULL) {
-                values.insert_or_assign(std::move(key), std::numeric_limits<float>::quiet_NaN());
+                out = std::numeric_limits<float>::quiet_NaN();
                 return true;
             }
             if (type != SQLITE_FLOAT) return false;
             const double v = sqlite3_column_double(s, 2);
             if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) return false;
-            values.insert_or_assign(std::move(key), static_cast<float>(v));
+            out = static_cast<float>(v);
             return true;
         }
         case kKindString:
             if (!is_bytes(s, 2)) return false;
-            values.insert_or_assign(std::move(key), column_bytes(s, 2));
+            out = column_bytes(s, 2);
             return true;
         default:
             return false;
     }
 }
 
+// Whatever order the rows come in, a key's blob row (the game's) wins over its text twin.
 bool load_values(Opened& o) {
     Stmt s;
     if (!prepare(o, kSelectSql, s)) return false;
+    std::set<std::string, std::less<>> from_blob;
     int rc;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-        if (!load_row(s.get(), o.values)) ++o.skipped;
+        const bool text_key = sqlite3_column_type(s.get(), 0) == SQLITE_TEXT;
+        if (text_key) ++o.text_keys;
+        Value value;
+        if (!row_value(s.get(), value)) {
+            ++o.skipped;
+            continue;
+        }
+        std::string key = column_bytes(s.get(), 0);
+        if (text_key && from_blob.count(key)) continue;
+        if (!text_key) from_blob.insert(key);
+        o.values.insert_or_assign(std::move(key), std::move(value));
     }
     return rc == SQLITE_DONE || o.fail_sqlite(rc);
+}
+
+// Rewrites text keys in the game's form, in one transaction. Failing leaves the file as it was,
+// which costs nothing: the next load prefers the game's rows again.
+void merge_text_keys(Opened& o) {
+    if (o.text_keys == 0) return;
+    Opened probe;  // keeps `o` free of a failure that is not one
+    probe.db = o.db;
+    if (run(probe, "BEGIN IMMEDIATE") && run(probe, kDropTextTwinsSql) &&
+        run(probe, kTextKeysToBlobSql) && run(probe, "COMMIT"))
+        return;
+    sqlite3_exec(o.db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 // Someone else's database, or ours with the wrong table: SQLite reads it fine, but we cannot.
@@ -226,17 +254,78 @@ bool open_steps(Opened& o, const fs::path& file) {
     // WAL: a set is one append to the log, and a kill cannot tear it. NORMAL syncs at
     // checkpoints only; the write itself has reached the OS when set returns.
     if (!run(o, "PRAGMA journal_mode=WAL") || !run(o, "PRAGMA synchronous=NORMAL")) return false;
-    if (empty && !run(o, kCreateSql)) return false;
+    if (empty && !(run(o, "BEGIN IMMEDIATE") && run(o, kCreateSql) && run(o, "COMMIT")))
+        return false;
     if (!load_values(o)) return false;
+    merge_text_keys(o);
 
     const int rc = sqlite3_prepare_v2(o.db, kUpsertSql, -1, &o.upsert, nullptr);
     return rc == SQLITE_OK || o.fail_sqlite(rc);
+}
+
+fs::path with_suffix(const fs::path& p, std::string_view suffix) {
+    fs::path out = p;
+    out += std::string(suffix);
+    return out;
 }
 
 Opened open_database(const fs::path& file) {
     Opened o;
     if (!open_steps(o, file)) o.close(/*keep_files_as_found=*/true);
     return o;
+}
+
+std::string uri_path(const fs::path& file) {
+    std::string out;
+    for (const char c : fs::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += '%';
+            out += kHex[static_cast<unsigned char>(c) >> 4];
+            out += kHex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool read_steps(Opened& o, const std::string& uri) {
+    const int opened =
+        sqlite3_open_v2(uri.c_str(), &o.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (opened != SQLITE_OK)
+        return o.db ? o.fail_sqlite(opened) : o.fail(classify(opened), sqlite3_errstr(opened));
+    sqlite3_busy_timeout(o.db, kBusyTimeoutMs);
+    bool empty = false;
+    if (!integrity_ok(o) || !schema_is_empty(o, empty)) return false;
+    return empty || (is_our_schema(o) && load_values(o));
+}
+
+bool has_log_content(const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(with_suffix(file, "-wal"), ec);
+    return !ec && size > 0;
+}
+
+// A file we may read but not write (a read-only mount, a full disk, a folder without write
+// rights): its values, loaded once. A WAL-mode file normally needs its -shm made or mapped even to
+// be read; when that is impossible and there is no log to replay, the main file alone is the
+// whole saved game and may be read as immutable.
+Opened read_database(const fs::path& file) {
+    Opened o;
+    if (read_steps(o, "file:" + uri_path(file) + "?mode=ro")) {
+        o.close(true);
+        return o;
+    }
+    o.close(true);
+    if (has_log_content(file)) return o;
+    Opened immutable;
+    if (!read_steps(immutable, "file:" + uri_path(file) + "?immutable=1")) {
+        immutable.close(true);
+        return o;
+    }
+    immutable.close(true);
+    return immutable;
 }
 
 std::string timestamp_now() {
@@ -246,12 +335,6 @@ std::string timestamp_now() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
     return buf;
-}
-
-fs::path with_suffix(const fs::path& p, std::string_view suffix) {
-    fs::path out = p;
-    out += std::string(suffix);
-    return out;
 }
 
 // A free name `prefs.sqlite3.broken-<time>[-n]` whose -wal and -shm names are free too, so an
@@ -279,6 +362,18 @@ bool move_aside(const fs::path& file, const fs::path& aside, std::string& error)
     }
     if (ec) error = ec.message();
     return !ec;
+}
+
+void log_skipped(const Opened& o, const fs::path& file) {
+    if (o.text_keys > 0) {
+        log_info("Merged " + std::to_string(o.text_keys) +
+                 " key(s) stored as text into the game's own keys in saved game " +
+                 printable_path(file) + " (where both were set, the game's value is kept)");
+    }
+    if (o.skipped > 0) {
+        log_error("Ignored " + std::to_string(o.skipped) + " unreadable value(s) in saved game " +
+                  printable_path(file));
+    }
 }
 
 }  // namespace
@@ -316,14 +411,22 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
         opened = open_database(file);
     }
     if (opened.failure != Failure::None) {
+        std::error_code exists_ec;
+        Opened read;
+        const bool readable = fs::exists(file, exists_ec) &&
+                              (read = read_database(file)).failure == Failure::None;
+        if (readable) {
+            log_error("Saved game " + printable_path(file) + " can be read but not written (" +
+                      printable(opened.reason) + "); progress made now will not be kept");
+            log_skipped(read, file);
+            store->values_ = std::move(read.values);
+            return store;
+        }
         log_error("Cannot open saved game " + printable_path(file) + " (" +
                   printable(opened.reason) + ")" + not_saved);
         return store;
     }
-    if (opened.skipped > 0) {
-        log_error("Ignored " + std::to_string(opened.skipped) +
-                  " unreadable value(s) in saved game " + printable_path(file));
-    }
+    log_skipped(opened, file);
 
     store->path_ = file;
     store->db_ = opened.db;
