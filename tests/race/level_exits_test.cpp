@@ -109,4 +109,29 @@ TEST(LevelExits, RetryExitAndExitWinLeadToTheGarage) {
     }
 }
 
+// A stored level the race scene has no layout for (a hand-edited save, one from a longer build
+// list) is named in one error line; a level it has stays silent.
+TEST(LevelExits, AStoredLevelOutsideTheSceneIsNamedInOneLine) {
+    struct Case {
+        int level_id;
+        int errors;
+    };
+    for (const Case& c : {Case{0, 0}, Case{11, 0}, Case{12, 1}, Case{99, 1}, Case{-1, 1}}) {
+        SCOPED_TRACE(c.level_id);
+        Garage g(12);
+        g.engine.prefs().set_int("Level_ID", c.level_id);
+        Log::get().clear_capture();
+        g.engine.load_scene_now(g.engine.build_index("Race"));
+        g.engine.run_frames(2);
+        int errors = 0;
+        for (const auto& line : Log::get().captured()) {
+            if (line.level != LogLevel::Error) continue;
+            ++errors;
+            EXPECT_EQ(line.text, "Level_ID " + std::to_string(c.level_id) +
+                                     " is not one of this scene's 12 levels; no level is shown");
+        }
+        EXPECT_EQ(errors, c.errors);
+    }
+}
+
 }  // namespace

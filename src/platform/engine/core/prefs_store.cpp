@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <initializer_list>
 #include <limits>
 #include <system_error>
+#include <thread>
 
 #include "platform/engine/core/log.h"
 
@@ -79,7 +81,11 @@ struct Opened {
         reason = std::move(why);
         return false;
     }
-    bool fail_sqlite(int rc) { return fail(classify(rc), sqlite3_errmsg(db)); }
+    bool fail_sqlite(int rc) {
+        busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+        return fail(classify(rc), sqlite3_errmsg(db));
+    }
+    bool busy = false;  // failed on another connection's lock: worth another go
 
     void close(bool keep_files_as_found) {
         sqlite3_finalize(upsert);
@@ -246,6 +252,10 @@ bool open_steps(Opened& o, const fs::path& file) {
         return o.db ? o.fail_sqlite(opened) : o.fail(classify(opened), sqlite3_errstr(opened));
     sqlite3_busy_timeout(o.db, kBusyTimeoutMs);
 
+    // SQLite quietly opens a file it may not write read-only; every set would then fail.
+    if (sqlite3_db_readonly(o.db, "main") == 1)
+        return o.fail(Failure::Unusable, sqlite3_errstr(SQLITE_READONLY));
+
     // Look before changing anything: a file that is not ours must be moved aside untouched.
     bool empty = false;
     if (!integrity_ok(o) || !schema_is_empty(o, empty)) return false;
@@ -269,10 +279,17 @@ fs::path with_suffix(const fs::path& p, std::string_view suffix) {
     return out;
 }
 
+// SQLite gives up at once, whatever the busy timeout, where waiting could deadlock (two openers
+// of a new file both switching it to WAL); the whole open is tried again instead.
 Opened open_database(const fs::path& file) {
-    Opened o;
-    if (!open_steps(o, file)) o.close(/*keep_files_as_found=*/true);
-    return o;
+    constexpr int kAttempts = 20;
+    for (int attempt = 1;; ++attempt) {
+        Opened o;
+        if (open_steps(o, file)) return o;
+        o.close(/*keep_files_as_found=*/true);
+        if (!o.busy || attempt == kAttempts) return o;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 * attempt));
+    }
 }
 
 std::string uri_path(const fs::path& file) {
@@ -312,20 +329,19 @@ bool has_log_content(const fs::path& file) {
 // be read; when that is impossible and there is no log to replay, the main file alone is the
 // whole saved game and may be read as immutable.
 Opened read_database(const fs::path& file) {
-    Opened o;
-    if (read_steps(o, "file:" + uri_path(file) + "?mode=ro")) {
+    const std::string uri = "file:" + uri_path(file);
+    Opened first;
+    // readonly_shm: a -shm we may not grow or write is read as it is, or the log is read into
+    // memory; immutable: the main file alone, only when there is no log to replay.
+    for (const char* how : {"?mode=ro", "?mode=ro&readonly_shm=1", "?immutable=1"}) {
+        if (std::string_view(how) == "?immutable=1" && has_log_content(file)) break;
+        Opened o;
+        const bool ok = read_steps(o, uri + how);
         o.close(true);
-        return o;
+        if (ok) return o;
+        if (first.failure == Failure::None) first = std::move(o);
     }
-    o.close(true);
-    if (has_log_content(file)) return o;
-    Opened immutable;
-    if (!read_steps(immutable, "file:" + uri_path(file) + "?immutable=1")) {
-        immutable.close(true);
-        return o;
-    }
-    immutable.close(true);
-    return immutable;
+    return first;
 }
 
 std::string timestamp_now() {
