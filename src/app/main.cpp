@@ -10,6 +10,7 @@
 #include "app/commands.h"
 #include "app/data_folder.h"
 #include "app/options.h"
+#include "app/script_session.h"
 #include "app/window.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
@@ -64,6 +65,9 @@ int run_game(const app::Options& o) {
 
     const int start = o.scene ? engine.build_index(*o.scene) : 0;
 
+    app::ScriptSession session(engine, o);
+    if (!session.load()) return 2;
+
     std::unique_ptr<app::WindowBackend> window;
     if (!o.headless) {
         std::string why;
@@ -73,6 +77,7 @@ int run_game(const app::Options& o) {
     if (window) {
         engine.set_backend(window.get());
         engine.set_headless(false);
+        session.set_window(window.get());
     }
 
     engine.load_scene_now(start);
@@ -80,19 +85,22 @@ int run_game(const app::Options& o) {
     std::signal(SIGTERM, on_signal);
 
     const double headless_dt = 1.0 / 60.0;
-    const bool pace = !window && !o.frames;  // an endless headless run keeps real time
+    // An endless headless run keeps real time; a script runs as fast as it can.
+    const bool pace = !window && !o.frames && !session.has_script();
     auto next = std::chrono::steady_clock::now();
     for (int64_t n = 0; !g_stop && !engine.quit_requested() && (!o.frames || n < *o.frames); ++n) {
         if (window) {
             const double dt = window->frame_seconds();
-            if (window->paused()) {
+            if (window->paused() && !session.has_script()) {
                 window->poll_input(engine);
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 --n;
                 continue;
             }
-            engine.frame(dt);
+            if (!session.before_frame()) break;
+            engine.frame(session.frame_seconds(dt));
         } else {
+            if (!session.before_frame()) break;
             engine.frame(headless_dt);
             if (pace) {
                 next += std::chrono::microseconds(16667);
@@ -111,6 +119,7 @@ int run_game(const app::Options& o) {
             code = 1;  // the writer said why in one line
         }
     }
+    const int code = session.finish();
     engine.prefs().flush();
     engine.set_backend(nullptr);
     return code;

@@ -102,6 +102,11 @@ ParseResult parse_options(const std::vector<std::string>& args) {
                 return r;
             }
             o.screenshot = *v;
+        } else if (a == "--script" || a == "--record") {
+            const std::string* v = value(a == "--script" ? "a script file (- for standard input)"
+                                                         : "a file to record into");
+            if (!v) return r;
+            (a == "--script" ? o.script : o.record) = *v;
         } else if (!a.empty() && a[0] == '-') {
             r.error = "unknown option " + a + " (see pitlane --help)";
             return r;
@@ -132,6 +137,8 @@ std::string usage() {
         "  --autopilot SKILL      let the computer drive the player's car at SKILL (1 = as fast\n"
         "                         as the computer cars)\n"
         "  --screenshot FILE      write the last frame as a PNG when the game exits\n"
+        "  --script FILE          play the steps in FILE (- reads standard input); see README\n"
+        "  --record FILE          write this session's input to FILE as a script to replay\n"
         "  --no-background-pause  keep running when the window loses focus\n"
         "  --help                 show this text\n"
         "  --version              show the version\n";

@@ -19,6 +19,8 @@ struct Options {
     uint64_t seed = 5489u;                  // --seed N
     std::optional<float> autopilot;         // --autopilot SKILL
     std::optional<std::string> screenshot;  // --screenshot FILE: PNG of the last frame at exit
+    std::optional<std::string> script;      // --script FILE ("-": standard input)
+    std::optional<std::string> record;      // --record FILE: the session's input as a script
     bool background_pause = true;           // --no-background-pause turns it off
     bool help = false, version = false;
     std::vector<std::string> command;  // words that are not options: a sub-command

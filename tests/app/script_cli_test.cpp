@@ -1,0 +1,202 @@
+// `pitlane --script` and `--record` as a user runs them: refusals before the first frame, a failed
+// check's one line and exit code, standard input, and a recorded race that replays exactly.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;  // standard output and standard error together
+};
+
+Result run(const std::string& args, const std::string& before = "") {
+    const std::string cmd = before + " " PITLANE_BIN " " + args + " 2>&1";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class ScriptCli : public ::testing::Test {
+  protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("pitlane-script-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        const fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p;
+    }
+    // A headless run on a data folder of its own.
+    Result play(const std::string& args, const std::string& data = "data") {
+        return run("--headless --data-dir " + (dir / data).string() + " " + args);
+    }
+};
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Every saved key as "key|kind|value" lines, read straight from the database.
+std::string saved_keys(const fs::path& db_path) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(db_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "(no database)";
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, quote(value) FROM prefs ORDER BY key", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < 3; ++c) {
+                const auto* t = sqlite3_column_text(st, c);
+                out += std::string(t ? reinterpret_cast<const char*>(t) : "") + (c < 2 ? "|" : "\n");
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+std::string without(std::string s, const std::string& what, const std::string& with = "DIR") {
+    for (size_t p; (p = s.find(what)) != std::string::npos;) s.replace(p, what.size(), with);
+    return s;
+}
+
+TEST_F(ScriptCli, MalformedScriptsAreRefusedBeforeTheFirstFrame) {
+    struct Case {
+        const char* text;
+        const char* line;  // the one line after the file name
+    };
+    for (const Case& c : {Case{"wait 1\nfly away\n", ":2: unknown step \"fly\""},
+                          Case{"frames many\n", ":1: frames takes a number of frames as a whole "
+                                                "number, not \"many\""},
+                          Case{"# c\n\npress\n", ":3: press needs a button name"},
+                          Case{"until-scene Moon\n", ":1: no scene named \"Moon\"; the scenes are: "}}) {
+        const fs::path file = write("bad.txt", c.text);
+        fs::remove_all(dir / "data");
+        const Result r = play("--script " + file.string());
+        EXPECT_EQ(r.code, 2) << c.text;
+        EXPECT_NE(r.out.find(file.string() + c.line), std::string::npos) << c.text << r.out;
+        // Nothing of the game ran: no scene saved its first keys.
+        EXPECT_EQ(saved_keys(dir / "data" / "prefs.sqlite3"), "") << c.text;
+    }
+    const Result missing = play("--script " + (dir / "nope.txt").string());
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.out.find("nope.txt: cannot read it"), std::string::npos) << missing.out;
+    EXPECT_EQ(run("--script").code, 2);
+}
+
+TEST_F(ScriptCli, AFailedCheckEndsTheRunWithOneLineAndExitOne) {
+    const fs::path file = write("money.txt",
+                                "until Level0\n"
+                                "wait 0.5\n"
+                                "expect-scene 0bMainMenu\n"
+                                "expect-text Money 900 $\n"
+                                "quit\n");
+    const Result r = play("--script " + file.string());
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("script line 4: expected \"900 $\" in Money, it shows \"10,000 $\"\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(read_file(dir / "data" / "pitlane.log").find("script line 4: expected"),
+              std::string::npos);
+}
+
+TEST_F(ScriptCli, StandardInputQuitAndRunningOut) {
+    // Read from standard input; quit ends the run with 0 before the step after it.
+    Result r = run("--headless --data-dir " + (dir / "data").string() + " --script - --record " +
+                       (dir / "a.txt").string(),
+                   "printf 'frames 12\\nquit\\nexpect-scene Race\\n' |");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("Recorded 12 frames"), std::string::npos) << r.out;
+    // Running out ends the run too, unless --frames asks for more.
+    const fs::path wait = write("wait.txt", "wait 0.5\n");
+    r = play("--script " + wait.string() + " --record " + (dir / "b.txt").string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("Recorded 30 frames"), std::string::npos) << r.out;
+    r = play("--frames 100 --script " + wait.string() + " --record " + (dir / "c.txt").string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("Recorded 100 frames"), std::string::npos) << r.out;
+}
+
+TEST_F(ScriptCli, ARecordedRaceReplaysToTheSameKeysAndLog) {
+    // Into the first race by touch, then the keyboard drives, steering now and then, until the
+    // clock runs out; back to the garage from the lose menu.
+    const fs::path drive = write("drive.txt",
+                                 "until Level0\n"
+                                 "wait 0.5\n"
+                                 "press Level0\n"
+                                 "until-scene Race\n"
+                                 "key Up down\n"
+                                 "wait 4\n"
+                                 "hold Right 0.4\n"
+                                 "wait 3\n"
+                                 "hold Left 0.6\n"
+                                 "hold Space 0.5\n"
+                                 "until LoseMenu 300\n"
+                                 "key Up up\n"
+                                 "wait 1\n"
+                                 "press Exit\n"
+                                 "until-scene 0bMainMenu\n"
+                                 "wait 1\n"
+                                 "quit\n");
+    const fs::path recorded = dir / "race.txt";
+    const Result first = play("--seed 11 --script " + drive.string() + " --record " +
+                                  recorded.string(),
+                              "first");
+    ASSERT_EQ(first.code, 0) << first.out;
+    const std::string script = read_file(recorded);
+    EXPECT_NE(script.find("# seed 11"), std::string::npos) << script;
+    EXPECT_NE(script.find("--seed 11 --script"), std::string::npos) << script;
+    EXPECT_NE(script.find("key Up down\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("touch down 0 "), std::string::npos) << script;
+
+    const fs::path again = dir / "again.txt";
+    const Result replay =
+        play("--seed 11 --script " + recorded.string() + " --record " + again.string(), "second");
+    ASSERT_EQ(replay.code, 0) << replay.out;
+
+    const std::string log1 = read_file(dir / "first" / "pitlane.log");
+    const std::string log2 = read_file(dir / "second" / "pitlane.log");
+    EXPECT_NE(log1.find("Kaybettin"), std::string::npos) << "the race ran to its end: " << log1;
+    EXPECT_EQ(without(log1, (dir / "first").string()), without(log2, (dir / "second").string()));
+    const std::string keys1 = saved_keys(dir / "first" / "prefs.sqlite3");
+    EXPECT_NE(keys1, "");
+    EXPECT_EQ(keys1, saved_keys(dir / "second" / "prefs.sqlite3"));
+    // The replay's own recording is the same input, frame for frame.
+    EXPECT_EQ(without(read_file(again), again.string(), "FILE"),
+              without(script, recorded.string(), "FILE"));
+}
+
+}  // namespace
