@@ -56,7 +56,8 @@ void InputRecorder::capture(const Engine& engine) {
     }
     for (int b = 0; b < 3; ++b) {
         const std::string n = std::to_string(b);
-        const std::string down = "mouse-button " + n + " down\n", up = "mouse-button " + n + " up\n";
+        const std::string down = "mouse-button " + n + " down\n",
+                          up = "mouse-button " + n + " up\n";
         if (in.mouse_button_down(b) && in.mouse_button_up(b)) {
             events += in.mouse_button(b) ? up + down : down + up;
         } else if (in.mouse_button_down(b)) {

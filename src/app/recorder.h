@@ -33,7 +33,7 @@ class InputRecorder {
     double frame_seconds_;
     std::string body_;
     int64_t at_frame_ = -1;  // the frame the script's next event lands in (-1: none yet)
-    Vec2 mouse_{0, 0};  // the pointer as last written
+    Vec2 mouse_{0, 0};       // the pointer as last written
 };
 
 }  // namespace pitlane::app

@@ -16,17 +16,29 @@ struct KeyName {
     std::string_view sdl;
 };
 constexpr KeyName kSdlNames[] = {
-    {Key::Space, "Space"},         {Key::Return, "Return"},           {Key::Escape, "Escape"},
-    {Key::Backspace, "Backspace"}, {Key::Tab, "Tab"},                 {Key::Delete, "Delete"},
-    {Key::Left, "Left"},           {Key::Right, "Right"},             {Key::Up, "Up"},
-    {Key::Down, "Down"},           {Key::LeftShift, "Left Shift"},    {Key::RightShift, "Right Shift"},
-    {Key::LeftControl, "Left Ctrl"}, {Key::RightControl, "Right Ctrl"}, {Key::LeftAlt, "Left Alt"},
+    {Key::Space, "Space"},
+    {Key::Return, "Return"},
+    {Key::Escape, "Escape"},
+    {Key::Backspace, "Backspace"},
+    {Key::Tab, "Tab"},
+    {Key::Delete, "Delete"},
+    {Key::Left, "Left"},
+    {Key::Right, "Right"},
+    {Key::Up, "Up"},
+    {Key::Down, "Down"},
+    {Key::LeftShift, "Left Shift"},
+    {Key::RightShift, "Right Shift"},
+    {Key::LeftControl, "Left Ctrl"},
+    {Key::RightControl, "Right Ctrl"},
+    {Key::LeftAlt, "Left Alt"},
     {Key::RightAlt, "Right Alt"},
 };
 // Other spellings people type for the same keys.
 constexpr KeyName kAliases[] = {
-    {Key::Return, "Enter"},           {Key::Escape, "Esc"},
-    {Key::LeftControl, "Left Control"}, {Key::RightControl, "Right Control"},
+    {Key::Return, "Enter"},
+    {Key::Escape, "Esc"},
+    {Key::LeftControl, "Left Control"},
+    {Key::RightControl, "Right Control"},
 };
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
@@ -113,7 +125,8 @@ class LineParser {
         parse_verb();
         if (error_.empty() && !free_text_) {
             std::string extra;
-            if (words_.next(extra, error_)) error_ = verb_ + " takes no more than that: \"" + extra + "\"";
+            if (words_.next(extra, error_))
+                error_ = verb_ + " takes no more than that: \"" + extra + "\"";
         }
         return error_;
     }
@@ -132,7 +145,8 @@ class LineParser {
             step_.name = name(v == "until" ? "an object name" : "a scene name");
             step_.seconds = kDefaultUntilSeconds;
             std::string word;
-            if (error_.empty() && words_.next(word, error_)) step_.seconds = seconds_from(word, true);
+            if (error_.empty() && words_.next(word, error_))
+                step_.seconds = seconds_from(word, true);
         } else if (v == "press" || v == "expect-active" || v == "expect-inactive") {
             kind(v == "press"           ? StepKind::Press
                  : v == "expect-active" ? StepKind::ExpectActive
@@ -364,7 +378,8 @@ ParseOutcome parse_script(std::string_view text, const std::string& file) {
         Step step;
         step.line = line_no;
         const std::string error = LineParser(line.substr(first), step).parse();
-        if (!error.empty()) return {std::nullopt, file + ":" + std::to_string(line_no) + ": " + error};
+        if (!error.empty())
+            return {std::nullopt, file + ":" + std::to_string(line_no) + ": " + error};
         script.steps.push_back(std::move(step));
     }
     return {std::move(script), ""};

@@ -172,7 +172,9 @@ void ScriptRunner::run(const Step& s) {
                               : s.kind == StepKind::TouchMove ? Action::Kind::TouchMove
                               : s.kind == StepKind::TouchUp   ? Action::Kind::TouchUp
                                                               : Action::Kind::TouchCancel;
-            queue({.kind = kind, .id = static_cast<int>(s.count), .pixels = from_fractions(s.x, s.y)});
+            queue({.kind = kind,
+                   .id = static_cast<int>(s.count),
+                   .pixels = from_fractions(s.x, s.y)});
             break;
         }
         case StepKind::MouseMove:
@@ -424,7 +426,8 @@ void ScriptRunner::apply(const Action& a, Input& in) {
             in.add_text(a.text);
             break;
         case Action::Kind::TouchDown:
-            if (!finger(a.id)) fingers_.push_back({.id = a.id, .position = a.pixels, .reported = a.pixels});
+            if (!finger(a.id))
+                fingers_.push_back({.id = a.id, .position = a.pixels, .reported = a.pixels});
             break;
         case Action::Kind::TouchMove:
             if (Finger* f = finger(a.id)) f->position = a.pixels;

@@ -42,7 +42,7 @@ class ScriptRunner {
     void apply_input(Engine& engine);
 
     bool done() const { return done_; }
-    bool quit() const { return quit_; }      // a `quit` step ended it
+    bool quit() const { return quit_; }  // a `quit` step ended it
     bool failed() const { return !failure_.empty(); }
     const std::string& failure() const { return failure_; }
     int exit_code() const { return failed() ? 1 : 0; }
@@ -50,8 +50,18 @@ class ScriptRunner {
   private:
     // One change to the next frame's input.
     struct Action {
-        enum class Kind { KeyDown, KeyUp, Text, TouchDown, TouchMove, TouchUp, TouchCancel,
-                          MouseMove, MouseDown, MouseUp } kind = Kind::KeyDown;
+        enum class Kind {
+            KeyDown,
+            KeyUp,
+            Text,
+            TouchDown,
+            TouchMove,
+            TouchUp,
+            TouchCancel,
+            MouseMove,
+            MouseDown,
+            MouseUp
+        } kind = Kind::KeyDown;
         Key key = Key::None;
         std::string text{};
         int id = 0;         // finger id or mouse button
@@ -89,11 +99,11 @@ class ScriptRunner {
     Engine& engine_;
     Script script_;
     RunnerSettings settings_;
-    size_t next_ = 0;               // the next step to run
-    int64_t frames_left_ = 0;       // frames the running step still needs
-    std::function<void()> then_;    // what the running step does after them
-    const Step* until_ = nullptr;   // an `until` that waits
-    int64_t until_frames_ = 0;      // frames it has waited
+    size_t next_ = 0;              // the next step to run
+    int64_t frames_left_ = 0;      // frames the running step still needs
+    std::function<void()> then_;   // what the running step does after them
+    const Step* until_ = nullptr;  // an `until` that waits
+    int64_t until_frames_ = 0;     // frames it has waited
     std::vector<Action> queued_;
     std::vector<Finger> fingers_;
     std::vector<Touch> published_;  // what apply_input put into Input last frame

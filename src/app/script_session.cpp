@@ -139,7 +139,8 @@ int ScriptSession::finish() {
     int code = runner_ ? runner_->exit_code() : 0;
     if (recorder_) {
         const Input& in = engine_.input();
-        std::string header = "# Recorded by pitlane " PITLANE_VERSION ". Replay with:\n#   pitlane --seed " +
+        std::string header = "# Recorded by pitlane " PITLANE_VERSION
+                             ". Replay with:\n#   pitlane --seed " +
                              std::to_string(options_.seed);
         if (options_.scene) header += " --scene " + *options_.scene;
         if (options_.autopilot) header += " --autopilot " + shortest(*options_.autopilot);

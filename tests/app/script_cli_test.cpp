@@ -40,8 +40,9 @@ class ScriptCli : public ::testing::Test {
     fs::path dir;
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("pitlane-script-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "-" + std::to_string(::getpid()));
+              ("pitlane-script-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -79,7 +80,8 @@ std::string saved_keys(const fs::path& db_path) {
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int c = 0; c < 3; ++c) {
                 const auto* t = sqlite3_column_text(st, c);
-                out += std::string(t ? reinterpret_cast<const char*>(t) : "") + (c < 2 ? "|" : "\n");
+                out +=
+                    std::string(t ? reinterpret_cast<const char*>(t) : "") + (c < 2 ? "|" : "\n");
             }
         }
     }
@@ -98,11 +100,13 @@ TEST_F(ScriptCli, MalformedScriptsAreRefusedBeforeTheFirstFrame) {
         const char* text;
         const char* line;  // the one line after the file name
     };
-    for (const Case& c : {Case{"wait 1\nfly away\n", ":2: unknown step \"fly\""},
-                          Case{"frames many\n", ":1: frames takes a number of frames as a whole "
-                                                "number, not \"many\""},
-                          Case{"# c\n\npress\n", ":3: press needs a button name"},
-                          Case{"until-scene Moon\n", ":1: no scene named \"Moon\"; the scenes are: "}}) {
+    for (const Case& c :
+         {Case{"wait 1\nfly away\n", ":2: unknown step \"fly\""},
+          Case{"frames many\n",
+               ":1: frames takes a number of frames as a whole "
+               "number, not \"many\""},
+          Case{"# c\n\npress\n", ":3: press needs a button name"},
+          Case{"until-scene Moon\n", ":1: no scene named \"Moon\"; the scenes are: "}}) {
         const fs::path file = write("bad.txt", c.text);
         fs::remove_all(dir / "data");
         const Result r = play("--script " + file.string());
@@ -172,9 +176,8 @@ TEST_F(ScriptCli, ARecordedRaceReplaysToTheSameKeysAndLog) {
                                  "wait 1\n"
                                  "quit\n");
     const fs::path recorded = dir / "race.txt";
-    const Result first = play("--seed 11 --script " + drive.string() + " --record " +
-                                  recorded.string(),
-                              "first");
+    const Result first =
+        play("--seed 11 --script " + drive.string() + " --record " + recorded.string(), "first");
     ASSERT_EQ(first.code, 0) << first.out;
     const std::string script = read_file(recorded);
     EXPECT_NE(script.find("# seed 11"), std::string::npos) << script;

@@ -286,23 +286,27 @@ TEST_F(Shop, EveryStepPassesOrFailsWithItsOneLine) {
         {"tap beside", "tap 0.1 0.9\nexpect-key Money 900\n",
          "script line 2: expected saved key Money to hold \"900\", it is not saved"},
         {"not interactable", "press Locked\n", "script line 1: button Locked is not interactable"},
-        {"covered", "press Hidden\n", "script line 1: button Hidden is covered at its centre by Cover"},
+        {"covered", "press Hidden\n",
+         "script line 1: button Hidden is covered at its centre by Cover"},
         {"no button", "wait 0.1\npress Nowhere\n", "script line 2: no active button named Nowhere"},
         {"until appears", "until Later\nexpect-active Later\n", ""},
         {"until times out", "until Later 0.25\n",
          "script line 1: no active object named Later after 0.25 s"},
-        {"until-scene", "press Go\nuntil-scene Other 1\nexpect-scene Other\nexpect-active OtherRoot\n",
-         ""},
+        {"until-scene",
+         "press Go\nuntil-scene Other 1\nexpect-scene Other\nexpect-active OtherRoot\n", ""},
         {"until-scene times out", "until-scene Other 0.1\n",
          "script line 1: the active scene is Shop after 0.1 s, not Other"},
-        {"expect-scene", "expect-scene Other\n", "script line 1: the active scene is Shop, not Other"},
+        {"expect-scene", "expect-scene Other\n",
+         "script line 1: the active scene is Shop, not Other"},
         {"expect-active inactive", "expect-active Later\n", "script line 1: Later is not active"},
         {"expect-active missing", "expect-active Ghost\n", "script line 1: no object named Ghost"},
         {"expect-inactive", "expect-inactive Later\nexpect-inactive Ghost\nexpect-inactive Buy\n",
          "script line 3: Buy is active"},
-        {"expect-text missing", "expect-text Ghost hi\n", "script line 1: no active text named Ghost"},
-        {"slider", "slider Volume 0.25\nexpect-key Volume 0.25\nslider Volume 1\nexpect-key Volume 1\n"
-                   "slider Volume 0\nexpect-key Volume 0\n",
+        {"expect-text missing", "expect-text Ghost hi\n",
+         "script line 1: no active text named Ghost"},
+        {"slider",
+         "slider Volume 0.25\nexpect-key Volume 0.25\nslider Volume 1\nexpect-key Volume 1\n"
+         "slider Volume 0\nexpect-key Volume 0\n",
          ""},
         {"slider out of range", "slider Volume 2\n",
          "script line 1: slider Volume runs from 0 to 1, not to 2"},
@@ -333,7 +337,8 @@ TEST_F(Shop, EveryStepPassesOrFailsWithItsOneLine) {
         ScriptRunner r(fresh, std::move(*parsed.script));
         fresh.set_input_script([&r](Engine& e) { r.apply_input(e); });
         Log::get().clear_capture();
-        for (int guard = 0; r.before_frame() == ScriptRunner::Next::Frame && guard < 10000; ++guard) {
+        for (int guard = 0; r.before_frame() == ScriptRunner::Next::Frame && guard < 10000;
+             ++guard) {
             fresh.frame();
         }
         EXPECT_EQ(r.failure(), c.failure);
@@ -356,7 +361,9 @@ TEST_F(Shop, WaitFramesAndHoldCountFrameTime) {
 }
 
 TEST_F(Shop, KeysChangeTheNextFrameOnly) {
-    play("key Space down\nframes 3\nkey Space up\nframes 1\nkey Space down\nkey Space up\nframes 1\n");
+    play(
+        "key Space down\nframes 3\nkey Space up\nframes 1\nkey Space down\nkey Space up\nframes "
+        "1\n");
     EXPECT_EQ(probe().space_frames, 3);
     EXPECT_EQ(probe().space_downs, 2);  // the press and release in one frame still counts
 }
@@ -377,8 +384,9 @@ TEST_F(Shop, APressIsAFingerDownAndUpAtTheButtonsCentre) {
 }
 
 TEST_F(Shop, RawTouchesHaveThePhasesAndMovementOfARealFinger) {
-    play("touch down 2 0.5 0.5\nframes 1\ntouch move 2 0.75 0.5\nframes 2\ntouch up 2 0.75 0.25\n"
-         "frames 1\n");
+    play(
+        "touch down 2 0.5 0.5\nframes 1\ntouch move 2 0.75 0.5\nframes 2\ntouch up 2 0.75 0.25\n"
+        "frames 1\n");
     const auto& t = probe().touches;
     ASSERT_EQ(t.size(), 4u);
     EXPECT_EQ(t[0].phase, TouchPhase::Began);
@@ -404,15 +412,17 @@ TEST_F(Shop, ScreenshotsGoToTheRunsCameraOrFail) {
     EXPECT_EQ(shots, (std::vector<std::string>{"a.png", "b.png"}));
     EXPECT_FALSE(runner->failed());
     play("screenshot c.png\n");
-    EXPECT_EQ(runner->failure(), "script line 1: no screenshot c.png: this run cannot take screenshots");
+    EXPECT_EQ(runner->failure(),
+              "script line 1: no screenshot c.png: this run cannot take screenshots");
 }
 
 TEST_F(Shop, ARecordingPlaysBackToTheSameInput) {
     recorder = std::make_unique<InputRecorder>("# shop\n");
-    play("wait 0.25\npress Buy\nhold Space 0.5\nkey Up down\nkey Up up\nslider Volume 0.75\n"
-         "press Name\ntype Grace \"G\" \\ Hopper\nkey Return down\nframes 3\nkey Return up\n"
-         "touch down 3 0.2 0.3\nframes 2\ntouch move 3 0.4 0.3\nframes 1\ntouch up 3 0.4 0.3\n"
-         "mouse 0.1 0.1\nmouse-button 1 down\nframes 4\nmouse-button 1 up\nwait 1\n");
+    play(
+        "wait 0.25\npress Buy\nhold Space 0.5\nkey Up down\nkey Up up\nslider Volume 0.75\n"
+        "press Name\ntype Grace \"G\" \\ Hopper\nkey Return down\nframes 3\nkey Return up\n"
+        "touch down 3 0.2 0.3\nframes 2\ntouch move 3 0.4 0.3\nframes 1\ntouch up 3 0.4 0.3\n"
+        "mouse 0.1 0.1\nmouse-button 1 down\nframes 4\nmouse-button 1 up\nwait 1\n");
     ASSERT_FALSE(runner->failed()) << runner->failure();
     const std::string recorded = recorder->text(frames());
     const int64_t frames_first = frames();
