@@ -119,7 +119,8 @@ int run_game(const app::Options& o) {
             code = 1;  // the writer said why in one line
         }
     }
-    const int code = session.finish();
+    // A failed script step decides the exit code over the screenshot's.
+    if (const int script_code = session.finish(); script_code != 0) code = script_code;
     engine.prefs().flush();
     engine.set_backend(nullptr);
     return code;
