@@ -10,6 +10,7 @@
 #include "rig/physics_bench_rig.h"
 #include "platform/engine/core/prefs_store.h"
 #include "scenes/scenes.h"
+#include "state/saved_keys.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ namespace {
 void race_track_scene(pitlane::Engine& engine) {
     pitlane::Log::get().set_console(false);
     pitlane::scenes::register_all(engine);
-    engine.prefs().set_int("Level_ID", 0);
+    engine.prefs().set_int(pitlane::keys::kLevelId, 0);
     engine.set_asset("Autopilot", std::make_shared<float>(1.0f));
     engine.load_scene_now(engine.build_index("Race"));
     engine.run_frames(60 * 9);

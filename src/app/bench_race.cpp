@@ -10,6 +10,7 @@
 #include "platform/engine/core/prefs_store.h"
 #include "race/level_manager.h"
 #include "scenes/scenes.h"
+#include "state/saved_keys.h"
 
 namespace pitlane::app {
 
@@ -34,7 +35,7 @@ int bench_race(const std::vector<std::string>& args) {
     Log::get().set_console(false);
     Engine engine;
     scenes::register_all(engine);
-    engine.prefs().set_int("Level_ID", level);
+    engine.prefs().set_int(keys::kLevelId, level);
     engine.set_asset("Autopilot", std::make_shared<float>(1.3f));
     engine.load_scene_now(engine.build_index("Race"));
 

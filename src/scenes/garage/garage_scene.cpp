@@ -11,6 +11,7 @@
 #include "scenes/content/car_catalogue.h"
 #include "scenes/race/race_scene.h"
 #include "scenes/kit/ui_build.h"
+#include "state/saved_keys.h"
 #include "state/t_money.h"
 
 namespace pitlane::scenes {
@@ -62,7 +63,7 @@ void build_stage(Engine& e) {
 
     // The selected car, held still on the turntable.
     const auto& cars = car_catalogue();
-    int index = e.prefs().get_int("SelectedPlayerCarIndex", 0);
+    int index = e.prefs().get_int(keys::kSelectedPlayerCarIndex, 0);
     if (index < 0 || index >= static_cast<int>(cars.size())) index = 0;
     SceneObject* stand = e.create_object("CarStand");
     stand->add<Turntable>();
