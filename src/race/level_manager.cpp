@@ -11,6 +11,7 @@
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "race/checkpoint_finish.h"
 #include "race/race_hud.h"
+#include "state/money.h"
 #include "state/saved_keys.h"
 
 namespace pitlane {
@@ -118,7 +119,7 @@ void LevelManager::Pay(int amount) {
     RaceHud& hud = *RaceHud::instance;
     money = prefs().get_int(keys::kTotalMoney);
     hud.RacinLevelCash->set_text(std::to_string(amount));
-    money += amount;
+    money = add_money(money, amount);
     prefs().set_int(keys::kTotalMoney, money);
     hud.Level_FinishScore->set_text(std::to_string(amount));
 }
@@ -178,7 +179,9 @@ TimedRoutine LevelManager::TimeFail() {
     RaceHud& hud = *RaceHud::instance;
     hud.Remaining_Time_GameOver->set_text(CurrentTime_R());
     const int level = prefs().get_int(keys::kLevelId);
-    const int shown = prefs().get_int(keys::kTotalMoney) + kLoseShownPerLevel * (level + 1);
+    // Shown only, never paid; a stray "Level_ID" must not overflow it either.
+    const int shown = add_money(prefs().get_int(keys::kTotalMoney),
+                                int64_t{kLoseShownPerLevel} * (int64_t{level} + 1));
     hud.Level_GameOverScore->set_text(std::to_string(shown) + " $");
     hud.FinalPosition_GameOver->set_text("Race Position : 3rd");
     if (VehicleController* car = current_player_car(engine())) car->kill_engine();

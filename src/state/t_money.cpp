@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/prefs_store.h"
+#include "state/money.h"
 #include "state/saved_keys.h"
 
 namespace pitlane {
@@ -26,7 +27,7 @@ void T_Money::on_destroy() {
 void T_Money::on_first_frame() {
     audioSource = object().get<AudioSource>();
     if (testMoneyTake) {
-        prefs().set_int(keys::kTotalMoney, prefs().get_int(keys::kTotalMoney) + kTestTopUp);
+        prefs().set_int(keys::kTotalMoney, add_money(prefs().get_int(keys::kTotalMoney), kTestTopUp));
     } else if (prefs().get_int(keys::kFirstRunMoney) != keys::kOwned) {
         // totalMoney is still 0 here, so the stored balance becomes exactly the grant.
         ChangeMoney(kFirstRunGrant);
@@ -37,7 +38,7 @@ void T_Money::on_first_frame() {
 }
 
 void T_Money::ChangeMoney(int amount) {
-    totalMoney += amount;
+    totalMoney = add_money(totalMoney, amount);
     UpdateDisplay();
     prefs().set_int(keys::kTotalMoney, totalMoney);
 }

@@ -137,6 +137,30 @@ TEST(LevelManager, ThirdPlaceShowsTheLoseScreenWithoutPaying) {
     EXPECT_TRUE(Log::get().contains("finish3"));
 }
 
+TEST(LevelManager, ARewardOnABalanceNearTheLimitIsHeldThere) {
+    constexpr int kMax = 2147483647;
+    {
+        RaceFixture f(8);
+        f.engine.prefs().set_int("totalMoneyKey", kMax - 100);
+        f.run_countdown();
+        f.finish_with("3/1st");
+        f.run_seconds(0.2);
+        EXPECT_EQ(f.balance(), kMax);
+        EXPECT_EQ(f.hud->Level_FinishScore->text, std::to_string(kMax));
+        EXPECT_EQ(Log::get().count("Money held at 2147483647: 2147483547 + 9000 does not fit"), 1);
+    }
+    {
+        // The lose screen's shown amount, with a level index that no level table holds.
+        RaceFixture f(kMax);
+        f.engine.prefs().set_int("totalMoneyKey", kMax - 100);
+        f.run_countdown();
+        f.finish_with("3/3rd");
+        f.engine.frame();
+        EXPECT_EQ(f.hud->Level_GameOverScore->text, "2147483647 $");
+        EXPECT_EQ(f.balance(), kMax - 100);
+    }
+}
+
 TEST(LevelManager, BestTimeKeepsTheMostTimeLeft) {
     struct Finish {
         float minutes, seconds;

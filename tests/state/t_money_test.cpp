@@ -3,9 +3,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/prefs_store.h"
+#include "state/money.h"
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 
@@ -108,6 +110,66 @@ TEST(TMoney, PlayAudioPicksTheClip) {
     EXPECT_EQ(played[0].clip, "buy");
     EXPECT_EQ(played[1].clip, "error");
     EXPECT_EQ(played[2].clip, "error");
+}
+
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+
+TEST(Money, AddingHoldsAtTheThirtyTwoBitLimitsAndSaysSo) {
+    struct Case {
+        int32_t balance;
+        int64_t amount;
+        int32_t result;
+        const char* line;  // the one line logged when the sum is held, else nullptr
+    };
+    for (const Case& c : {
+             Case{10000, -500, 9500, nullptr},
+             Case{kMax - 1000, 1000, kMax, nullptr},  // exactly the limit fits
+             Case{kMax - 999, 1000, kMax, "Money held at 2147483647: 2147482648 + 1000 does not fit"},
+             Case{kMax, 1, kMax, "Money held at 2147483647: 2147483647 + 1 does not fit"},
+             Case{kMax, 1000000, kMax, "Money held at 2147483647: 2147483647 + 1000000 does not fit"},
+             Case{kMax, -1, kMax - 1, nullptr},
+             Case{kMin + 500, -500, kMin, nullptr},
+             Case{kMin + 499, -500, kMin, "Money held at -2147483648: -2147483149 - 500 does not fit"},
+             Case{kMin, kMax, -1, nullptr},
+             Case{0, std::numeric_limits<int64_t>::max(), kMax,
+                  "Money held at 2147483647: 0 + 9223372036854775807 does not fit"},
+             Case{0, std::numeric_limits<int64_t>::min(), kMin,
+                  "Money held at -2147483648: 0 - 9223372036854775808 does not fit"},
+         }) {
+        SCOPED_TRACE(std::to_string(c.balance) + " + " + std::to_string(c.amount));
+        ScopedLogCapture capture;
+        EXPECT_EQ(add_money(c.balance, c.amount), c.result);
+        if (c.line) {
+            ASSERT_EQ(Log::get().captured().size(), 1u);
+            EXPECT_EQ(Log::get().captured()[0].level, LogLevel::Error);
+            EXPECT_EQ(Log::get().captured()[0].text, c.line);
+        } else {
+            EXPECT_TRUE(Log::get().captured().empty());
+        }
+    }
+}
+
+TEST(Money, ABalanceNearTheLimitTakesARewardAndATopUpWithoutWrapping) {
+    ScopedLogCapture capture;
+    {
+        MoneyScene s;
+        s.money->ChangeMoney(kMax - s.money->GetMoney() - 10);
+        s.money->ChangeMoney(5000);  // a rewarded advert's payment
+        EXPECT_EQ(s.money->GetMoney(), kMax);
+        EXPECT_EQ(s.engine.prefs().get_int("totalMoneyKey"), kMax);
+        EXPECT_EQ(s.text->text, "2,147,483,647 $");
+        // Nobody pays without checking, but paying must not wrap either.
+        for (int i = 0; i < 3; ++i) s.money->SetMoney(-kMax);
+        EXPECT_EQ(s.money->GetMoney(), kMin);
+        EXPECT_EQ(s.engine.prefs().get_int("totalMoneyKey"), kMin);
+    }
+    {
+        MoneyScene topped({}, true, [](PrefsStore& p) { p.set_int("totalMoneyKey", kMax - 5); });
+        EXPECT_EQ(topped.engine.prefs().get_int("totalMoneyKey"), kMax);
+        EXPECT_EQ(topped.text->text, "2,147,483,647 $");
+    }
+    EXPECT_EQ(Log::get().count("Money held at 2147483647: 2147483642 + 1000000 does not fit"), 1);
 }
 
 TEST(SavedKeys, ComposedKeysHaveNoSeparator) {
