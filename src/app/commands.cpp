@@ -7,8 +7,16 @@ static std::vector<CommandInfo>& registry() {
     return list;
 }
 
-bool register_command(std::string name, std::string help, CommandFn fn) {
+bool register_command(std::string name, std::string help, CommandWithOptionsFn fn) {
     registry().push_back({std::move(name), std::move(help), fn});
+    return true;
+}
+
+bool register_command(std::string name, std::string help, CommandFn fn) {
+    registry().push_back({std::move(name), std::move(help),
+                          [fn](const Options&, const std::vector<std::string>& args) {
+                              return fn(args);
+                          }});
     return true;
 }
 

@@ -165,8 +165,8 @@ int main(int argc, char** argv) {
                          printable(o.command[0]).c_str());
             return 2;
         }
-        return cmd->fn(
-            std::vector<std::string>(o.command.begin() + static_cast<long>(used), o.command.end()));
+        return cmd->fn(o, std::vector<std::string>(o.command.begin() + static_cast<long>(used),
+                                                   o.command.end()));
     }
     return run_game(o);
 }

@@ -107,7 +107,11 @@ ParseResult parse_options(const std::vector<std::string>& args) {
                                                          : "a file to record into");
             if (!v) return r;
             (a == "--script" ? o.script : o.record) = *v;
-        } else if (!a.empty() && a[0] == '-') {
+        } else if (a == "--") {
+            // Everything after it is a command's words, even "--headless" or "-5".
+            o.command.insert(o.command.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+            break;
+        } else if (!a.empty() && a[0] == '-' && o.command.empty()) {
             r.error = "unknown option " + a + " (see pitlane --help)";
             return r;
         } else {

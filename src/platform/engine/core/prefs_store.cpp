@@ -41,6 +41,7 @@ constexpr char kDropTextTwinsSql[] =
 constexpr char kTextKeysToBlobSql[] =
     "UPDATE prefs SET key = CAST(key AS BLOB) WHERE typeof(key) = 'text'";
 constexpr char kSelectSql[] = "SELECT key, kind, value FROM prefs";
+constexpr char kDeleteSql[] = "DELETE FROM prefs WHERE key = ?1";
 constexpr char kUpsertSql[] =
     "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
@@ -550,6 +551,26 @@ int PrefsStore::retry_unsaved() {
         unsaved_.erase(it);
     }
     return SQLITE_DONE;
+}
+
+bool PrefsStore::erase(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return true;
+    if (db_) {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db_, kDeleteSql, -1, &s, nullptr);
+        if (rc == SQLITE_OK) rc = bind_bytes(s, 1, key);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) {
+            log_error("Could not delete \"" + printable(key) + "\" from " + printable_path(path_) +
+                      " (" + sqlite3_errstr(rc) + ")");
+            return false;
+        }
+    }
+    unsaved_.erase(it->first);
+    values_.erase(it);
+    return true;
 }
 
 void PrefsStore::flush() {

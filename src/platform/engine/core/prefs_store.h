@@ -47,6 +47,18 @@ class PrefsStore {
 
     bool has_key(std::string_view key) const;
 
+    // Removes the key from memory and the database. True when the key is gone afterwards
+    // (also when it was never there); false when the database refused, which is logged and
+    // leaves the key as it was. The game never deletes keys; the saves command does.
+    bool erase(std::string_view key);
+
+    // Every key with its value, sorted by key bytes (the saves command lists them).
+    using Value = std::variant<int32_t, float, std::string>;
+    const std::map<std::string, Value, std::less<>>& entries() const { return values_; }
+
+    // True when the store has a database and every value set so far has reached it.
+    bool saved() const { return db_ != nullptr && unsaved_.empty(); }
+
     // Folds the write-ahead log into the database file (every set is already durable against a
     // kill; this makes the main file complete on its own) and retries writes that failed.
     void flush();
@@ -55,8 +67,6 @@ class PrefsStore {
     std::filesystem::path path() const { return path_; }
 
   private:
-    using Value = std::variant<int32_t, float, std::string>;
-
     PrefsStore() = default;
 
     template <typename T>
