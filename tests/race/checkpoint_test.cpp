@@ -35,14 +35,21 @@ struct RankCase {
     const char* position;      // PositionManager: 3/1st ..
     const char* ai1_place;
     const char* ai2_place;
+    const char* car01_label;  // CheckpointSystem's labels over the computer cars ("" = none)
+    const char* car02_label;
 };
 
 TEST(Positions, RankingTextsAndTies) {
     for (const RankCase& c : {
-             RankCase{10, 20, 5, "2/3", "2nd", "3/2nd", "3rd", "1st"},
-             // A tie: the player takes both of the tied places, the later one last.
-             RankCase{5, 5, 9, "2/3", "2nd", "3/1st", "1st", "3rd"},
-             RankCase{30, 20, 10, "3/3", "3rd", "3/3rd", "2nd", "1st"},
+             RankCase{10, 20, 5, "2/3", "2nd", "3/2nd", "3rd", "1st", "3rd", "1st"},
+             // A tie: the player takes both of the tied places, the later one last, and the
+             // computer car it ties with gets no label at all.
+             RankCase{5, 5, 9, "2/3", "2nd", "3/1st", "1st", "3rd", "", "3rd"},
+             RankCase{30, 20, 10, "3/3", "3rd", "3/3rd", "2nd", "1st", "2nd", "1st"},
+             // The two computer cars tied: the first takes both places, the second none.
+             RankCase{10, 5, 5, "3/3", "3rd", "3/3rd", "1st", "1st", "2nd", ""},
+             // All three level: the player takes every place.
+             RankCase{7, 7, 7, "3/3", "3rd", "3/1st", "1st", "1st", "", ""},
          }) {
         SCOPED_TRACE(c.position);
         RaceFixture f;
@@ -69,7 +76,30 @@ TEST(Positions, RankingTextsAndTies) {
         EXPECT_EQ(f.position->text, c.position);
         EXPECT_EQ(pm->ai_1_posText->text, c.ai1_place);
         EXPECT_EQ(pm->ai_2_posText->text, c.ai2_place);
+        EXPECT_EQ(cs->Car01Text->text, c.car01_label);
+        EXPECT_EQ(cs->Car02Text->text, c.car02_label);
     }
+}
+
+TEST(Positions, AComputerCarThatGetsNoLabelKeepsItsLastOne) {
+    RaceFixture f;
+    const Cars cars = place_cars(f.engine, 10, 20, 5);
+    auto* cs = f.engine.create_object("Checkpoint")->add<CheckpointSystem>();
+    cs->PlayerCar = &cars.player->transform();
+    cs->aiCar01 = &cars.ai1->transform();
+    cs->aiCar02 = &cars.ai2->transform();
+    cs->CarplayerText = f.engine.create_object("CarplayerText")->add<Text>();
+    cs->Car01Text = f.engine.create_object("Car01Text")->add<WorldText>();
+    cs->Car02Text = f.engine.create_object("Car02Text")->add<WorldText>();
+    f.engine.run_frames(2);
+    EXPECT_EQ(cs->Car01Text->text, "3rd");
+    EXPECT_EQ(cs->Car02Text->text, "1st");
+    // Car 1 draws level with car 2 at the front: car 1 is labelled twice, car 2 not at all.
+    cars.ai1->transform().set_position({0, 0, 5});
+    f.engine.frame();
+    EXPECT_EQ(cs->Car01Text->text, "2nd");
+    EXPECT_EQ(cs->Car02Text->text, "1st");
+    EXPECT_EQ(cs->CarplayerText->text, "3/3");
 }
 
 TEST(Positions, ComputerCarsMoveOnlyThePositionChain) {
@@ -126,6 +156,27 @@ TEST(Finish, JudgedFromThePlayerPositionText) {
         EXPECT_EQ(f.finish->object().active_self(), !(c.first || c.second || c.lose));
         EXPECT_TRUE(Log::get().contains("finish0"));
     }
+}
+
+TEST(Finish, AnEntryThatFinishesNothingIsJudgedAgainNextTime) {
+    RaceFixture f;
+    f.run_countdown();
+    f.finish_with("");      // before the first position step
+    f.finish_with("2/3");   // not a position text
+    f.finish_with("3/4th");
+    EXPECT_FALSE(f.lm->isFinished);
+    EXPECT_TRUE(f.finish->object().active_self());
+    f.finish_with("3/2nd");
+    EXPECT_TRUE(f.finish->twoWin);
+    EXPECT_FALSE(f.finish->firstWin || f.finish->losegame);
+    EXPECT_TRUE(f.lm->isFinished);
+    EXPECT_FALSE(f.finish->object().active_self());
+    EXPECT_EQ(Log::get().count("finish0"), 4);
+    EXPECT_EQ(Log::get().count("finish2"), 1);
+    // Once finished, a later entry is not judged at all.
+    f.finish_with("3/1st");
+    EXPECT_EQ(Log::get().count("finish0"), 4);
+    EXPECT_FALSE(f.finish->firstWin);
 }
 
 TEST(Finish, IgnoresComputerCarsAndASecondCrossing) {

@@ -1,6 +1,8 @@
 // The race controller: countdown, clock, rewards, best times, unlocks and the lose screen.
 #include <gtest/gtest.h>
 
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_scene_manager.h"
 #include "race/race_fixture.h"
 
 using namespace pitlane;
@@ -27,6 +29,38 @@ TEST(LevelManager, CountdownShowsImagesThreeToZeroWithFourBeepsThenReleasesTheCa
     for (auto* img : f.images) EXPECT_FALSE(img->active_self());
     EXPECT_TRUE(f.lm->startcount);
     EXPECT_EQ(f.engine.service<AudioMixer>().played().size(), 4u);
+}
+
+TEST(LevelManager, CarsAreHeldThroughTheCountdownAndTheirControlFollowsIt) {
+    RaceFixture f;
+    // Two computer cars among the level's children, and the player's car outside the level.
+    std::array<VehicleController*, 2> ai{};
+    for (int i = 0; i < 2; ++i) {
+        SceneObject* car = f.engine.create_object("ComputerCar" + std::to_string(i + 1),
+                                                  &f.level_obj->transform());
+        ai[static_cast<size_t>(i)] = car->add<VehicleController>();
+        EXPECT_TRUE(ai[static_cast<size_t>(i)]->can_control);
+    }
+    auto* player = f.engine.create_object("PlayerCar")->add<VehicleController>();
+    VehicleSceneManager::get(f.engine).register_player_car(player, true, true);
+    EXPECT_TRUE(player->can_control);
+    f.engine.frame();  // the level starts: the computer cars are switched off
+    for (auto* car : ai) EXPECT_FALSE(car->can_control);
+    f.engine.frame();  // from now on the player's control follows startcount
+    EXPECT_FALSE(player->can_control);
+    f.run_seconds(3);
+    player->can_control = true;  // anything that switches it back on mid-countdown...
+    f.engine.frame();
+    EXPECT_FALSE(player->can_control);  // ...is overruled by the next frame
+    for (auto* car : ai) EXPECT_FALSE(car->can_control);
+    EXPECT_FALSE(f.lm->startcount);
+    f.run_seconds(4.3);
+    ASSERT_TRUE(f.lm->startcount);
+    for (auto* car : ai) EXPECT_TRUE(car->can_control);
+    EXPECT_TRUE(player->can_control);
+    player->can_control = false;
+    f.engine.frame();
+    EXPECT_TRUE(player->can_control);
 }
 
 TEST(LevelManager, ClockText) {

@@ -307,12 +307,19 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const Shared
     checkpoints.back()->NextCheckPoint = finish;  // the finish shows once the chain is done
     finish->set_active(false);
 
+    // The position chain follows the leading car, so it must not end at the finish line: once
+    // the leader took its last gate the ranking would stand still, and a player passed just
+    // before the line would still be judged by the place it held back then. It runs on past the
+    // finish (a whole lap, or to the end of a sprint's run-off) and ends in a gate that no car
+    // can take, so there is always a gate ahead of the leader to rank the cars by.
+    const size_t chain_end = def.closed ? finish_at + n : path.points.size() - 1 - s0;
     SceneObject* positions = e.create_object("Positions", &level->transform());
     SceneObject* end = e.create_object("PositionsEnd", &positions->transform());
     std::vector<PositionManager*> markers;
     for (size_t k = kPositionEvery;; k += kPositionEvery) {
-        const size_t at = std::min(k, finish_at);
+        const size_t at = std::min(k, chain_end);
         SceneObject* gate = trigger_gate(e, positions, "Position", path, s0 + at, def.road_width_m);
+        if (at == chain_end) gate->get<BoxCollider>()->size = {0, 0, 0};  // never taken
         auto* pm = gate->add<PositionManager>();
         pm->AI = {Ref<SceneObject>(ai1), Ref<SceneObject>(ai2)};
         pm->Player_posText = hud.player_position;
@@ -323,7 +330,7 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const Shared
             gate->set_active(false);  // only the first of this chain is waiting at the start
         }
         markers.push_back(pm);
-        if (at == finish_at) break;
+        if (at == chain_end) break;
     }
     markers.back()->NextCheckPoint = end;
     return level;

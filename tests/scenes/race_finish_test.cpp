@@ -1,0 +1,120 @@
+// The finish of a real race level, with the three cars moved along the road by hand: the player
+// is judged by the place in which it crosses the line, also when the third car passes it just
+// before the line, after the leader has already finished.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/ui/ui.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_scene_manager.h"
+#include "race/checkpoint_finish.h"
+#include "race/level_manager.h"
+#include "scenes/content/race_tracks.h"
+#include "scenes/scenes.h"
+
+using namespace pitlane;
+
+namespace {
+
+struct HandMovedRace {
+    explicit HandMovedRace(int level) {
+        Log::get().set_console(false);
+        scenes::register_all(engine);
+        engine.prefs().set_int("Level_ID", level);
+        engine.load_scene_now(engine.build_index("Race"));
+        def = scenes::race_tracks()[static_cast<size_t>(level)];
+        path = scenes::build_track_path(def);
+        for (int i = 0; i < 60 * 8 && !(lm && lm->startcount); ++i) {
+            engine.frame();
+            if (!lm) lm = engine.find_object_of_type<LevelManager>();
+        }
+        lm->dakika = 30;  // time enough for the slowest hand
+        cars[0] = current_player_car(engine);
+        const auto ai = engine.find_all_with_tag("aiCar");
+        cars[1] = ai.at(0)->get<VehicleController>();
+        cars[2] = ai.at(1)->get<VehicleController>();
+        for (VehicleController* car : cars) {
+            car->can_control = false;
+            if (Rigidbody* body = car->object().get<Rigidbody>()) body->set_is_kinematic(true);
+        }
+    }
+    ~HandMovedRace() { Log::get().set_console(true); }
+
+    // Puts a car `progress` samples along the race from the grid, on the centre line.
+    void place(int car, double progress) {
+        const size_t n = path.points.size();
+        const size_t i = (path.start_index + static_cast<size_t>(progress)) % n;
+        const size_t j = (i + 1) % n;
+        const float t = static_cast<float>(progress - std::floor(progress));
+        const Vec3 p = path.points[i] + (path.points[j] - path.points[i]) * t;
+        Transform& tr = cars[static_cast<size_t>(car)]->transform();
+        tr.set_position(p + Vec3(0, 0.6f, 0));
+        tr.set_rotation(look_rotation(path.tangents[i]));
+    }
+
+    double finish_at() const {
+        const size_t n = path.points.size();
+        return def.closed ? static_cast<double>(static_cast<size_t>(def.laps) * n + 3)
+                          : static_cast<double>(path.end_index - path.start_index - 2);
+    }
+
+    ScopedLogCapture capture;
+    Engine engine;
+    scenes::TrackDef def;
+    scenes::TrackPath path;
+    LevelManager* lm = nullptr;
+    std::array<VehicleController*, 3> cars{};  // player, computer car 1, computer car 2
+};
+
+TEST(RaceFinish, APlayerPassedJustBeforeTheLineFinishesThird) {
+    HandMovedRace race(0);
+    const double finish = race.finish_at();
+    // All three start behind the first position gate (the chain moves on only when a car enters
+    // its active gate). Computer car 1 pulls far ahead; computer car 2 trails the player until
+    // the last 60 m, then passes it and crosses the line ahead of it.
+    double player = 6, leader = 10, chaser = 2;
+    const double step = 0.4;  // samples (1.6 m) a frame: every trigger sees every car
+    CheckpointFinish* judge = race.lm->Checkpointfinish.get();
+    ASSERT_NE(judge, nullptr);
+    for (int frame = 0; frame < 60 * 600 && !race.lm->isFinished; ++frame) {
+        player += step;
+        leader += step * 1.1;
+        chaser += player > finish - 15 ? step * 2.5 : step;
+        race.place(0, player);
+        race.place(1, leader);
+        race.place(2, chaser);
+        race.engine.frame();
+    }
+    ASSERT_TRUE(race.lm->isFinished);
+    EXPECT_GT(chaser, player);  // car 2 really did cross first
+    EXPECT_TRUE(judge->losegame);
+    EXPECT_FALSE(judge->twoWin);
+    EXPECT_TRUE(Log::get().contains("finish3"));
+}
+
+// The leader finished long ago and drives on; the ranking still holds (straight-line distances
+// to the gate ahead of the leader rank right while the cars are within half a lap of it).
+TEST(RaceFinish, APlayerThatHoldsSecondFinishesSecond) {
+    HandMovedRace race(0);
+    double player = 6, leader = 10, chaser = 2;
+    CheckpointFinish* judge = race.lm->Checkpointfinish.get();
+    ASSERT_NE(judge, nullptr);
+    for (int frame = 0; frame < 60 * 600 && !race.lm->isFinished; ++frame) {
+        player += 0.4;
+        leader += 0.44;
+        chaser += 0.4;
+        race.place(0, player);
+        race.place(1, leader);
+        race.place(2, chaser);
+        race.engine.frame();
+    }
+    ASSERT_TRUE(race.lm->isFinished);
+    EXPECT_TRUE(judge->twoWin) << race.engine.find("PlayerPosition")->get<Text>()->text;
+}
+
+}  // namespace
