@@ -11,6 +11,7 @@
 #include "platform/engine/core/prefs_store.h"
 #include "scenes/scenes.h"
 #include "state/saved_keys.h"
+#include "state/names.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void race_track_scene(pitlane::Engine& engine) {
     pitlane::scenes::register_all(engine);
     engine.prefs().set_int(pitlane::keys::kLevelId, 0);
     engine.set_asset("Autopilot", std::make_shared<float>(1.0f));
-    engine.load_scene_now(engine.build_index("Race"));
+    engine.load_scene_now(engine.build_index(pitlane::names::kRaceScene));
     engine.run_frames(60 * 9);
 }
 

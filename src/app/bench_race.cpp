@@ -11,6 +11,7 @@
 #include "race/level_manager.h"
 #include "scenes/scenes.h"
 #include "state/saved_keys.h"
+#include "state/names.h"
 
 namespace pitlane::app {
 
@@ -37,7 +38,7 @@ int bench_race(const std::vector<std::string>& args) {
     scenes::register_all(engine);
     engine.prefs().set_int(keys::kLevelId, level);
     engine.set_asset("Autopilot", std::make_shared<float>(1.3f));
-    engine.load_scene_now(engine.build_index("Race"));
+    engine.load_scene_now(engine.build_index(names::kRaceScene));
 
     // Countdown first (not measured), then the race until a result shows.
     const double dt = 1.0 / 60.0;

@@ -19,6 +19,7 @@
 #include "platform/gl/offscreen_context.h"
 #include "platform/gl/renderer.h"
 #include "scenes/scenes.h"
+#include "state/names.h"
 
 namespace pitlane::app {
 
@@ -79,7 +80,7 @@ void build_stand_in(Engine& e) {
     sun->add<Light>();
     sun->transform().set_euler_angles({50, 30, 0});
     SceneObject* cam = e.create_object("Main Camera");
-    cam->set_tag("MainCamera");
+    cam->set_tag(std::string(names::kMainCameraTag));
     cam->add<Camera>()->clear_flags = CameraClearFlags::SolidColor;
     cam->transform().set_position({0, 3, -9});
     cam->transform().look_at({0, 0.5f, 6});
@@ -149,8 +150,8 @@ int bench_render(const std::vector<std::string>& args) {
         Engine engine;
         engine.input().set_screen_size(kWidth, kHeight);
         scenes::register_all(engine);
-        const int race = engine.build_index("Race");
-        const char* scene = race >= 0 ? "Race" : "stand-in";
+        const int race = engine.build_index(names::kRaceScene);
+        const char* scene = race >= 0 ? names::kRaceScene.data() : "stand-in";
         if (race >= 0) {
             engine.set_asset("Autopilot", std::make_shared<float>(1.3f));
             engine.load_scene_now(race);

@@ -5,6 +5,7 @@
 #include "platform/engine/ui/ui.h"
 #include "race/car_tags.h"
 #include "race/level_manager.h"
+#include "state/names.h"
 
 namespace pitlane {
 
@@ -14,9 +15,9 @@ void CheckpointFinish::on_create() {
 }
 
 void CheckpointFinish::on_trigger_enter(Collider& other) {
-    if (!car_tag_is(other, "Player") || levelmanager->isFinished) return;
+    if (!car_tag_is(other, names::kPlayerTag) || levelmanager->isFinished) return;
     log_info("finish0");
-    SceneObject* label = engine().find("PlayerPosition");
+    SceneObject* label = engine().find(names::kPlayerPosition);
     const std::string position = label && label->get<Text>() ? label->get<Text>()->text : "";
     // Any other text (no position step yet) finishes nothing; a later entry is judged again.
     if (position == "3/1st") {

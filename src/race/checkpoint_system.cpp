@@ -4,12 +4,13 @@
 #include <array>
 
 #include "platform/engine/core/engine.h"
-#include "platform/engine/physics/physics.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/engine/physics/physics.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "race/car_tags.h"
 #include "race/race_hud.h"
+#include "state/names.h"
 #include "state/saved_keys.h"
 
 namespace pitlane {
@@ -25,7 +26,7 @@ void CheckpointSystem::on_first_frame() {
 }
 
 void CheckpointSystem::on_trigger_enter(Collider& other) {
-    if (!car_tag_is(other, "Player")) return;
+    if (!car_tag_is(other, names::kPlayerTag)) return;
     NextCheckPoint->set_active(true);
     object().set_active(false);
 }

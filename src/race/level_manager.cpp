@@ -5,13 +5,14 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/format.h"
-#include "platform/engine/physics/physics.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/engine/physics/physics.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "race/checkpoint_finish.h"
 #include "race/race_hud.h"
 #include "state/money.h"
+#include "state/names.h"
 #include "state/saved_keys.h"
 
 namespace pitlane {
@@ -167,7 +168,7 @@ TimedRoutine LevelManager::CheckFinished() {
     ControllerUI->set_active(false);
     co_await wait_seconds(2);
     engine().set_time_scale(0);
-    MyCar = engine().find_with_tag("Player");
+    MyCar = engine().find_with_tag(names::kPlayerTag);
     if (Rigidbody* body = MyCar->get_in_children<Rigidbody>()) body->set_is_kinematic(true);
 }
 

@@ -9,12 +9,13 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/routine.h"
+#include "state/names.h"
 
 namespace pitlane {
 
 class LevelSaveSystem : public Component {
   public:
-    std::string garageName = "0bMainMenu";
+    std::string garageName{names::kGarageScene};
     std::vector<Ref<SceneObject>> _Levels;  // the layout of each race level, in level order
 
     TimedRoutine StartLevelLayout();

@@ -9,16 +9,17 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/object.h"
+#include "state/names.h"
 
 namespace pitlane {
 
 class LevelSelectScane : public Component {
   public:
-    std::vector<Ref<SceneObject>> lock_İcons;  // one per race level, in level order
-    int _currentlevel = 0;                     // the unlocked count read at start
-    std::string _Scenename = "Race";           // the race scene
-    Ref<SceneObject> loadingScreen;            // this screen's own loading overlay
-    std::shared_ptr<SceneLoad> async;          // the scene load in progress
+    std::vector<Ref<SceneObject>> lock_İcons;   // one per race level, in level order
+    int _currentlevel = 0;                      // the unlocked count read at start
+    std::string _Scenename{names::kRaceScene};  // the race scene
+    Ref<SceneObject> loadingScreen;             // this screen's own loading overlay
+    std::shared_ptr<SceneLoad> async;           // the scene load in progress
 
     void LoadLevel(int id);
 

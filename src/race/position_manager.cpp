@@ -7,6 +7,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "race/car_tags.h"
+#include "state/names.h"
 
 namespace pitlane {
 
@@ -53,7 +54,7 @@ void PositionManager::on_physics_step() {
 }
 
 void PositionManager::on_trigger_enter(Collider& other) {
-    if (!car_tag_is(other, "Player") && !car_tag_is(other, "aiCar")) return;
+    if (!car_tag_is(other, names::kPlayerTag) && !car_tag_is(other, names::kAiCarTag)) return;
     NextCheckPoint->set_active(true);
     object().set_active(false);
 }

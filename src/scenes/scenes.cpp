@@ -3,10 +3,11 @@
 #include "platform/engine/core/engine.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/car_looks.h"
+#include "scenes/content/sound_bank.h"
 #include "scenes/garage/garage_scene.h"
 #include "scenes/race/race_scene.h"
-#include "scenes/content/sound_bank.h"
 #include "scenes/startup/startup_scene.h"
+#include "state/names.h"
 
 namespace pitlane::scenes {
 
@@ -15,9 +16,9 @@ void register_all(Engine& engine) {
     register_car_looks();
     register_car_templates(engine);
     register_sound_bank(engine);
-    engine.register_scene("Startup", build_startup);
-    engine.register_scene("0bMainMenu", build_garage);
-    engine.register_scene("Race", build_race);
+    engine.register_scene(std::string(names::kStartupScene), build_startup);
+    engine.register_scene(std::string(names::kGarageScene), build_garage);
+    engine.register_scene(std::string(names::kRaceScene), build_race);
 }
 
 }  // namespace pitlane::scenes

@@ -1,6 +1,7 @@
 #include "platform/vehicle/vehicle_scene_manager.h"
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/tags.h"
 #include "platform/vehicle/player_driver.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/waypoint_driver.h"
@@ -48,12 +49,13 @@ VehicleController* VehicleSceneManager::player_car() const {
 void VehicleSceneManager::register_player_car(VehicleController* car, bool controllable,
                                               bool engine_running) {
     if (!car) return;
-    if (VehicleController* old = player_.get(); old && old != car && old->compare_tag("Player")) {
-        old->object().set_tag("Untagged");
+    if (VehicleController* old = player_.get();
+        old && old != car && old->compare_tag(builtin_tags::kPlayer)) {
+        old->object().set_tag(std::string(builtin_tags::kUntagged));
     }
     player_ = car;
     SceneObject& obj = car->object();
-    obj.set_tag("Player");
+    obj.set_tag(std::string(builtin_tags::kPlayer));
     if (!obj.get<PlayerDriver>() && !obj.get<WaypointDriver>()) obj.add<PlayerDriver>();
     car->can_control = controllable;
     if (engine_running) {

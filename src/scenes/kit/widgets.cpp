@@ -11,24 +11,24 @@ SceneObject* canvas(Engine& e, const CanvasDef& def) {
     return obj;
 }
 
-SceneObject* element(Engine& e, SceneObject* parent, const std::string& name, const Place& place) {
-    SceneObject* obj = e.create_object(name, parent ? &parent->transform() : nullptr);
+SceneObject* element(Engine& e, SceneObject* parent, const ElementDef& def) {
+    SceneObject* obj = e.create_object(def.name, parent ? &parent->transform() : nullptr);
     auto* rect = obj->add<RectTransform>();
-    rect->anchor_min = rect->anchor_max = place.anchor;
-    rect->pivot = place.pivot;
-    rect->anchored_position = place.pos;
-    rect->size_delta = place.size;
+    rect->anchor_min = rect->anchor_max = def.place.anchor;
+    rect->pivot = def.place.pivot;
+    rect->anchored_position = def.place.pos;
+    rect->size_delta = def.place.size;
     return obj;
 }
 
 Image* panel(Engine& e, SceneObject* parent, const PanelDef& def) {
-    Image* img = element(e, parent, def.name, def.place)->add<Image>();
+    Image* img = element(e, parent, {.name = def.name, .place = def.place})->add<Image>();
     img->color = def.color;
     return img;
 }
 
 Text* label(Engine& e, SceneObject* parent, const LabelDef& def) {
-    Text* t = element(e, parent, def.name, def.place)->add<Text>();
+    Text* t = element(e, parent, {.name = def.name, .place = def.place})->add<Text>();
     t->text = def.text;
     t->font_size = def.font_size;
     t->color = def.color;
@@ -49,6 +49,42 @@ Button* button(Engine& e, SceneObject* parent, const ButtonDef& def) {
            .color = def.text_color,
            .style = FontStyle::Bold});
     return b;
+}
+
+Slider* slider(Engine& e, SceneObject* parent, const SliderDef& def) {
+    Image* back = panel(e, parent, {.name = def.name, .place = def.place, .color = def.back_color});
+    Image* fill = panel(e, &back->object(), {.name = "Fill", .color = def.fill_color});
+    auto* fill_rect = fill->object().get<RectTransform>();
+    fill_rect->stretch();
+    Slider* s = back->object().add<Slider>();
+    s->target_graphic = back;
+    s->interactable = def.interactable;
+    s->fill_rect = fill_rect;
+    s->set_min_value(def.min_value);
+    s->set_max_value(def.max_value);
+    s->set_value_without_notify(def.value);
+    return s;
+}
+
+InputField* input_field(Engine& e, SceneObject* parent, const InputFieldDef& def) {
+    Image* back = panel(e, parent, {.name = def.name, .place = def.place, .color = def.color});
+    const Place inside{.size = def.place.size};
+    Text* hint = label(e, &back->object(),
+                       {.name = "Placeholder",
+                        .text = def.placeholder,
+                        .place = inside,
+                        .font_size = def.font_size,
+                        .color = def.placeholder_color,
+                        .style = FontStyle::Italic});
+    Text* shown = label(
+        e, &back->object(),
+        {.name = "Text", .place = inside, .font_size = def.font_size, .color = def.text_color});
+    InputField* field = back->object().add<InputField>();
+    field->target_graphic = back;
+    field->character_limit = def.character_limit;
+    field->text_component = shown;
+    field->placeholder = hint;
+    return field;
 }
 
 }  // namespace pitlane::scenes::kit

@@ -37,21 +37,26 @@ struct Place {
     Vec2 pivot = Center;
 };
 
+struct ElementDef {
+    std::string name{};
+    Place place{};
+};
+
 struct CanvasDef {
-    std::string name;
+    std::string name{};
     int sort_order = 0;
 };
 
 struct PanelDef {
-    std::string name;
-    Place place;
+    std::string name{};
+    Place place{};
     Color color = Color::white();
 };
 
 struct LabelDef {
-    std::string name;
-    std::string text;
-    Place place;
+    std::string name{};
+    std::string text{};
+    Place place{};
     int font_size = 44;
     Color color = Color::white();
     TextAnchor align = TextAnchor::MiddleCenter;
@@ -59,21 +64,49 @@ struct LabelDef {
 };
 
 struct ButtonDef {
-    std::string name;
-    std::string text;
-    Place place;
+    std::string name{};
+    std::string text{};
+    Place place{};
     Color color{0.2f, 0.2f, 0.25f, 1.0f};
     int font_size = 44;
     Color text_color = Color::white();
 };
 
+// A bar filled from its left edge as its value rises, for progress such as a scene load.
+struct SliderDef {
+    std::string name{};
+    Place place{};
+    Color back_color{0.2f, 0.2f, 0.25f, 1.0f};   // the empty part
+    Color fill_color{0.15f, 0.55f, 0.2f, 1.0f};  // the filled part
+    float min_value = 0;
+    float max_value = 1;
+    float value = 0;
+    bool interactable = false;  // a progress bar is not dragged
+};
+
+// One line the player types into, with a greyed hint while it is empty.
+struct InputFieldDef {
+    std::string name{};
+    Place place{};
+    std::string placeholder{};  // the hint shown while the text is empty
+    int character_limit = 0;    // in characters; 0: none
+    Color color{0.2f, 0.2f, 0.25f, 1.0f};
+    int font_size = 44;
+    Color text_color = Color::white();
+    Color placeholder_color{1.0f, 1.0f, 1.0f, 0.45f};
+};
+
 // A screen-space root canvas that stretches over the screen.
 SceneObject* canvas(Engine& e, const CanvasDef& def);
 // An empty rectangle (a group to hang other widgets on).
-SceneObject* element(Engine& e, SceneObject* parent, const std::string& name, const Place& place);
+SceneObject* element(Engine& e, SceneObject* parent, const ElementDef& def);
 Image* panel(Engine& e, SceneObject* parent, const PanelDef& def);
 Text* label(Engine& e, SceneObject* parent, const LabelDef& def);
 // A coloured panel with a Button and a bold caption child named "Text".
 Button* button(Engine& e, SceneObject* parent, const ButtonDef& def);
+// A background panel with a child "Fill" that the slider keeps in step with its value.
+Slider* slider(Engine& e, SceneObject* parent, const SliderDef& def);
+// A coloured panel with a child "Text" that shows what is typed and a child "Placeholder".
+InputField* input_field(Engine& e, SceneObject* parent, const InputFieldDef& def);
 
 }  // namespace pitlane::scenes::kit

@@ -9,7 +9,6 @@
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
 #include "platform/engine/ui/ui.h"
-#include "platform/vehicle/mobile_controls.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/waypoint_driver.h"
 #include "race/checkpoint_finish.h"
@@ -17,11 +16,11 @@
 #include "race/level_manager.h"
 #include "race/level_save_system.h"
 #include "race/position_manager.h"
-#include "race/race_hud.h"
 #include "scenes/content/car_catalogue.h"
-#include "scenes/race/race_helpers.h"
 #include "scenes/content/race_tracks.h"
-#include "scenes/kit/ui_build.h"
+#include "scenes/race/hud.h"
+#include "scenes/race/race_helpers.h"
+#include "state/names.h"
 
 namespace pitlane::scenes {
 
@@ -34,13 +33,6 @@ constexpr int kPositionEvery = 12;
 constexpr float kLaneOffset_m = 4.5f;
 constexpr float kWallHeight_m = 1.1f;
 constexpr float kWallThickness_m = 1.0f;
-
-struct SharedHud {
-    Ref<SceneObject> win_menu, lose_menu, controls, clock_panel;
-    Ref<Text> clock;
-    std::array<Ref<SceneObject>, 4> countdown;
-    Ref<Text> player_position, player_rank, ai1_position, ai2_position;
-};
 
 std::shared_ptr<Material> flat_material(const char* name, Color c) {
     auto m = Material::create("Standard", name);
@@ -219,7 +211,7 @@ SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, fl
     SceneObject* car =
         e.instantiate(car_def.template_name, {lane_m, 0.05f, 0}, {1, 0, 0, 0}, &level->transform());
     car->set_name(name);
-    car->set_tag("aiCar");
+    car->set_tag(std::string(names::kAiCarTag));
     // Its own paint, so that the computer cars never look like the player's.
     for (const char* part : {"Body/Shell", "Cabin/Roof"}) {
         if (Transform* t = car->transform().find(part)) {
@@ -232,7 +224,7 @@ SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, fl
         d.target_speed_kmh = speed_kmh;
         d.skill = 1;
     });
-    SceneObject* label = e.create_object("RankLabel", &car->transform());
+    SceneObject* label = e.create_object(std::string(names::kRankLabel), &car->transform());
     label->transform().set_local_position({0, 2.4f, 0});
     auto* text = label->add<WorldText>();
     text->font_size = 48;
@@ -242,7 +234,7 @@ SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, fl
     return car;
 }
 
-SceneObject* build_level(Engine& e, int index, const TrackDef& def, const SharedHud& hud) {
+SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::SharedHud& hud) {
     const TrackPath path = build_track_path(def);
     SceneObject* level = e.create_object("Level_" + std::to_string(index));
     level->set_active(false);
@@ -294,8 +286,8 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const Shared
         cs->aiCar01 = &ai1->transform();
         cs->aiCar02 = &ai2->transform();
         cs->CarplayerText = hud.player_rank;
-        cs->Car01Text = ai1->transform().find("RankLabel")->object().get<WorldText>();
-        cs->Car02Text = ai2->transform().find("RankLabel")->object().get<WorldText>();
+        cs->Car01Text = ai1->transform().find(names::kRankLabel)->object().get<WorldText>();
+        cs->Car02Text = ai2->transform().find(names::kRankLabel)->object().get<WorldText>();
         if (!checkpoints.empty()) {
             checkpoints.back()->NextCheckPoint = gate;
             // Built hidden: a checkpoint hides its next one on its first frame, but one that
@@ -336,107 +328,6 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const Shared
     return level;
 }
 
-SharedHud build_hud(Engine& e, LevelSaveSystem* exits) {
-    SharedHud hud;
-    SceneObject* canvas = ui::canvas(e, "HUD", 1);
-    const Color ink(1, 1, 1, 1), shade(0, 0, 0, 0.55f);
-
-    // The on-screen driving controls carry the race HUD texts.
-    SceneObject* controls =
-        ui::element(e, canvas, "DrivingControls", {0.5f, 0.5f}, {0, 0}, {1920, 1080});
-    controls->get<RectTransform>()->stretch();
-    auto* mobile = controls->add<MobileControls>();
-    struct PedalDef {
-        const char* name;
-        PedalButton::Pedal pedal;
-        Vec2 anchor, pos;
-        const char* caption;
-    };
-    for (const PedalDef& p :
-         {PedalDef{"Left", PedalButton::Pedal::Left, {0, 0}, {150, 150}, "<"},
-          PedalDef{"Right", PedalButton::Pedal::Right, {0, 0}, {400, 150}, ">"},
-          PedalDef{"Brake", PedalButton::Pedal::Brake, {1, 0}, {-400, 150}, "BRAKE"},
-          PedalDef{"Throttle", PedalButton::Pedal::Throttle, {1, 0}, {-150, 170}, "GAS"}}) {
-        Image* pad = ui::panel(e, controls, p.name, p.anchor, p.pos, {200, 200}, {0, 0, 0, 0.35f});
-        auto* pedal = pad->object().add<PedalButton>();
-        pedal->pedal = p.pedal;
-        pedal->controls = mobile;
-        ui::label(e, &pad->object(), "Caption", {0.5f, 0.5f}, {0, 0}, {200, 200}, 40, p.caption,
-                  ink)
-            ->font_style = FontStyle::Bold;
-    }
-    hud.controls = controls;
-
-    ui::panel(e, canvas, "PositionBack", {1, 1}, {-170, -70}, {300, 110}, shade);
-    hud.player_position =
-        ui::label(e, canvas, "PlayerPosition", {1, 1}, {-170, -70}, {300, 110}, 64, "", ink);
-    hud.player_position->font_style = FontStyle::Bold;
-    hud.player_rank =
-        ui::label(e, canvas, "CarplayerText", {1, 1}, {-170, -150}, {300, 50}, 36, "", ink);
-    hud.ai1_position = ui::label(e, canvas, "ComputerCar1Position", {1, 1}, {-470, -70}, {10, 10},
-                                 1, "", {0, 0, 0, 0});
-    hud.ai2_position = ui::label(e, canvas, "ComputerCar2Position", {1, 1}, {-470, -70}, {10, 10},
-                                 1, "", {0, 0, 0, 0});
-    Text* level_name =
-        ui::label(e, canvas, "LevelNameGamePlay", {0, 1}, {200, -60}, {380, 80}, 44, "", ink);
-
-    Image* clock_back =
-        ui::panel(e, canvas, "TimeDownMenu", {0.5f, 1}, {0, -70}, {300, 110}, shade);
-    hud.clock_panel = &clock_back->object();
-    hud.clock =
-        ui::label(e, &clock_back->object(), "Clock", {0.5f, 0.5f}, {0, 0}, {300, 110}, 72, "", ink);
-    hud.clock->font_style = FontStyle::Bold;
-
-    const char* count_text[4] = {"GO!", "1", "2", "3"};
-    for (int i = 0; i < 4; ++i) {
-        Image* img =
-            ui::panel(e, canvas, "Count" + std::to_string(i), {0.5f, 0.5f}, {0, 120}, {360, 360},
-                      i == 0 ? Color(0.1f, 0.7f, 0.2f, 0.8f) : Color(0.8f, 0.2f, 0.1f, 0.8f));
-        ui::label(e, &img->object(), "Text", {0.5f, 0.5f}, {0, 0}, {360, 360}, 200, count_text[i],
-                  ink)
-            ->font_style = FontStyle::Bold;
-        hud.countdown[static_cast<size_t>(i)] = &img->object();
-    }
-
-    auto menu = [&](const char* name, const char* title, Color tint) {
-        Image* back = ui::panel(e, canvas, name, {0.5f, 0.5f}, {0, 0}, {1000, 700}, tint);
-        ui::label(e, &back->object(), "Title", {0.5f, 1}, {0, -80}, {900, 120}, 96, title, ink)
-            ->font_style = FontStyle::Bold;
-        back->object().set_active(false);
-        return &back->object();
-    };
-    SceneObject* win = menu("WinMenu", "FINISHED", {0.05f, 0.3f, 0.1f, 0.9f});
-    SceneObject* lose = menu("LoseMenu", "RACE LOST", {0.35f, 0.05f, 0.05f, 0.9f});
-    const Ref<LevelSaveSystem> to(exits);
-    const Color go(0.15f, 0.55f, 0.2f, 1), back(0.25f, 0.25f, 0.3f, 1);
-    ui::button(e, win, "Continue", {0.5f, 0}, {200, 90}, {340, 110}, "NEXT", go)
-        ->on_click.add_listener([to] { to->Continue(); });
-    ui::button(e, win, "ExitWin", {0.5f, 0}, {-200, 90}, {340, 110}, "GARAGE", back)
-        ->on_click.add_listener([to] { to->ExitWin(); });
-    ui::button(e, lose, "Retry", {0.5f, 0}, {200, 90}, {340, 110}, "RETRY", go)
-        ->on_click.add_listener([to] { to->Retry(); });
-    ui::button(e, lose, "Exit", {0.5f, 0}, {-200, 90}, {340, 110}, "GARAGE", back)
-        ->on_click.add_listener([to] { to->Exit(); });
-    hud.win_menu = win;
-    hud.lose_menu = lose;
-    auto line = [&](SceneObject* parent, const char* name, float y) {
-        return ui::label(e, parent, name, {0.5f, 1}, {0, y}, {900, 70}, 48, "", ink);
-    };
-    controls->add_configured<RaceHud>([&](RaceHud& h) {
-        h.LevelNameGamePlay = level_name;
-        h.Levelname_finish = line(win, "Levelname_finish", -190);
-        h.FinalPosition_Finish = line(win, "FinalPosition_Finish", -270);
-        h.Remaining_Time_Finish = line(win, "Remaining_Time_Finish", -350);
-        h.RacinLevelCash = line(win, "RacinLevelCash", -430);
-        h.Level_FinishScore = line(win, "Level_FinishScore", -510);
-        h.Levelname_gameover = line(lose, "Levelname_gameover", -190);
-        h.FinalPosition_GameOver = line(lose, "FinalPosition_GameOver", -270);
-        h.Remaining_Time_GameOver = line(lose, "Remaining_Time_GameOver", -350);
-        h.Level_GameOverScore = line(lose, "Level_GameOverScore", -430);
-    });
-    return hud;
-}
-
 void build_world(Engine& e) {
     SceneObject* sun = e.create_object("Sun");
     sun->transform().set_euler_angles({50, -30, 0});
@@ -456,7 +347,7 @@ void build_world(Engine& e) {
     rs.sun = light;
 
     SceneObject* cam = e.create_object("Main Camera");
-    cam->set_tag("MainCamera");
+    cam->set_tag(std::string(names::kMainCameraTag));
     cam->transform().set_position({0, 4, -9});
     auto* camera = cam->add<Camera>();
     camera->far_clip = 2000;
@@ -483,7 +374,7 @@ int race_level_count() {
 void build_race(Engine& e) {
     build_world(e);
     auto* layouts = e.create_object("LevelSaveSystem")->add<LevelSaveSystem>();
-    const SharedHud hud = build_hud(e, layouts);
+    const race::SharedHud hud = race::build_hud(e, layouts);
     const auto& tracks = race_tracks();
     for (size_t i = 0; i < tracks.size(); ++i) {
         layouts->_Levels.emplace_back(build_level(e, static_cast<int>(i), tracks[i], hud));

@@ -19,6 +19,7 @@
 
 #include "platform/engine/core/ref.h"
 #include "platform/engine/core/routine.h"
+#include "platform/engine/core/tags.h"
 #include "platform/engine/core/transform.h"
 
 namespace pitlane {
@@ -104,7 +105,7 @@ class SceneObject : public Referable {
 
     Engine* engine_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_{builtin_tags::kUntagged};
     int layer_ = 0;
     bool active_self_ = true;
     bool destroyed_ = false;

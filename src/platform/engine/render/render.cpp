@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/engine/core/log.h"
+#include "platform/engine/core/tags.h"
 
 namespace pitlane {
 
@@ -394,7 +395,7 @@ bool MeshRenderer::visible() const {
 
 Camera* Camera::main(const Engine& engine) {
     for (Camera* c : engine.find_objects_of_type<Camera>()) {
-        if (c->enabled() && c->compare_tag("MainCamera")) return c;
+        if (c->enabled() && c->compare_tag(builtin_tags::kMainCamera)) return c;
     }
     return nullptr;
 }

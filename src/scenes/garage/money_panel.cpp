@@ -1,0 +1,31 @@
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/core/engine.h"
+#include "scenes/garage/garage_parts.h"
+#include "scenes/kit/widgets.h"
+#include "state/t_money.h"
+
+namespace pitlane::scenes::garage {
+
+void build_money_panel(Engine& e, SceneObject* canvas) {
+    kit::label(e, canvas,
+               {.name = "Title",
+                .text = "<b>PITLANE</b>",
+                .place = {.anchor = kit::Top, .pos = {0, -80}, .size = {1200, 120}},
+                .font_size = 96});
+    Text* balance =
+        kit::label(e, canvas,
+                   {.name = "Money",
+                    .place = {.anchor = kit::TopRight, .pos = {-220, -70}, .size = {400, 90}},
+                    .font_size = 56,
+                    .align = TextAnchor::MiddleRight});
+    SceneObject* money = e.create_object("T_Money");
+    auto* source = money->add<AudioSource>();
+    source->play_on_awake = false;
+    money->add_configured<T_Money>([&](T_Money& m) {
+        m.totalMoneyText = balance;
+        m.buyClip = e.asset<AudioClip>("purchase");
+        m.errorClip = e.asset<AudioClip>("error");
+    });
+}
+
+}  // namespace pitlane::scenes::garage

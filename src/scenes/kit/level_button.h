@@ -1,0 +1,28 @@
+// A level button of the level selection: the level's number on a coloured panel, and over it a
+// lock panel that the level selection hides once the level is unlocked.
+#pragma once
+
+#include <string>
+
+#include "scenes/content/ui_colors.h"
+#include "scenes/kit/widgets.h"
+
+namespace pitlane::scenes::kit {
+
+struct LevelButtonDef {
+    std::string name{};
+    std::string text{};  // the level's number as the player counts, from 1
+    Place place{};
+    Color color{};
+    std::string lock_text = "LOCKED";
+    Color lock_color = colors::kLock;
+};
+
+struct LevelButton {
+    Button* button = nullptr;
+    SceneObject* lock = nullptr;  // "Lock", a child of the button covering it whole
+};
+
+LevelButton level_button(Engine& e, SceneObject* parent, const LevelButtonDef& def);
+
+}  // namespace pitlane::scenes::kit

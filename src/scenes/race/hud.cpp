@@ -1,0 +1,38 @@
+#include "scenes/race/hud.h"
+
+#include "platform/engine/core/engine.h"
+#include "race/race_hud.h"
+
+namespace pitlane::scenes::race {
+
+namespace {
+
+Text* build_level_name(Engine& e, SceneObject* canvas) {
+    return kit::label(e, canvas,
+                      {.name = "LevelNameGamePlay",
+                       .place = {.anchor = kit::TopLeft, .pos = {200, -60}, .size = {380, 80}}});
+}
+
+}  // namespace
+
+SharedHud build_hud(Engine& e, LevelSaveSystem* exits) {
+    SharedHud hud;
+    SceneObject* canvas = kit::canvas(e, {.name = "HUD", .sort_order = 1});
+    // The on-screen driving controls carry the race HUD texts.
+    SceneObject* controls = build_driving_controls(e, canvas);
+    hud.controls = controls;
+    build_position_panel(e, canvas, hud);
+    Text* level_name = build_level_name(e, canvas);
+    build_clock_panel(e, canvas, hud);
+    build_countdown_panel(e, canvas, hud);
+    const ResultMenus menus = build_result_menus(e, canvas, exits);
+    hud.win_menu = menus.win.root;
+    hud.lose_menu = menus.lose.root;
+    controls->add_configured<RaceHud>([&](RaceHud& h) {
+        h.LevelNameGamePlay = level_name;
+        hand_result_lines(menus, h);
+    });
+    return hud;
+}
+
+}  // namespace pitlane::scenes::race

@@ -1,0 +1,39 @@
+#include "platform/engine/core/engine.h"
+#include "scenes/content/ui_colors.h"
+#include "scenes/race/hud.h"
+#include "state/names.h"
+
+namespace pitlane::scenes::race {
+
+namespace {
+
+// The computer cars' positions are kept as texts the checkpoints write but nobody reads on
+// screen: tiny, clear, tucked beside the player's.
+Text* hidden_position(Engine& e, SceneObject* canvas, const char* name) {
+    return kit::label(e, canvas,
+                      {.name = name,
+                       .place = {.anchor = kit::TopRight, .pos = {-470, -70}, .size = {10, 10}},
+                       .font_size = 1,
+                       .color = colors::kHidden});
+}
+
+}  // namespace
+
+void build_position_panel(Engine& e, SceneObject* canvas, SharedHud& hud) {
+    const kit::Place corner{.anchor = kit::TopRight, .pos = {-170, -70}, .size = {300, 110}};
+    kit::panel(e, canvas, {.name = "PositionBack", .place = corner, .color = colors::kShade});
+    hud.player_position = kit::label(e, canvas,
+                                     {.name = std::string(names::kPlayerPosition),
+                                      .place = corner,
+                                      .font_size = 64,
+                                      .style = FontStyle::Bold});
+    hud.player_rank =
+        kit::label(e, canvas,
+                   {.name = "CarplayerText",
+                    .place = {.anchor = kit::TopRight, .pos = {-170, -150}, .size = {300, 50}},
+                    .font_size = 36});
+    hud.ai1_position = hidden_position(e, canvas, "ComputerCar1Position");
+    hud.ai2_position = hidden_position(e, canvas, "ComputerCar2Position");
+}
+
+}  // namespace pitlane::scenes::race

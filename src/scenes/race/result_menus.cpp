@@ -1,0 +1,89 @@
+#include <array>
+
+#include "platform/engine/core/engine.h"
+#include "race/level_save_system.h"
+#include "race/race_hud.h"
+#include "scenes/content/ui_colors.h"
+#include "scenes/race/hud.h"
+
+namespace pitlane::scenes::race {
+
+namespace {
+
+// A result line: its object's name and the race HUD text it becomes, top to bottom.
+struct ResultLine {
+    const char* name;
+    Ref<Text> RaceHud::*text;
+};
+
+const std::array<ResultLine, 5> kWinLines{{
+    {.name = "Levelname_finish", .text = &RaceHud::Levelname_finish},
+    {.name = "FinalPosition_Finish", .text = &RaceHud::FinalPosition_Finish},
+    {.name = "Remaining_Time_Finish", .text = &RaceHud::Remaining_Time_Finish},
+    {.name = "RacinLevelCash", .text = &RaceHud::RacinLevelCash},
+    {.name = "Level_FinishScore", .text = &RaceHud::Level_FinishScore},
+}};
+const std::array<ResultLine, 4> kLoseLines{{
+    {.name = "Levelname_gameover", .text = &RaceHud::Levelname_gameover},
+    {.name = "FinalPosition_GameOver", .text = &RaceHud::FinalPosition_GameOver},
+    {.name = "Remaining_Time_GameOver", .text = &RaceHud::Remaining_Time_GameOver},
+    {.name = "Level_GameOverScore", .text = &RaceHud::Level_GameOverScore},
+}};
+
+template <size_t N>
+std::vector<std::string> line_names(const std::array<ResultLine, N>& lines) {
+    std::vector<std::string> names;
+    for (const ResultLine& l : lines) names.emplace_back(l.name);
+    return names;
+}
+
+template <size_t N>
+void hand_over(const std::array<ResultLine, N>& lines, const kit::ResultMenu& menu,
+               RaceHud& texts) {
+    for (size_t i = 0; i < N; ++i) texts.*(lines[i].text) = menu.lines[i];
+}
+
+kit::ResultMenu win_menu(Engine& e, SceneObject* canvas, const Ref<LevelSaveSystem>& exits) {
+    kit::ResultMenu menu = kit::result_menu(
+        e, canvas,
+        {.name = "WinMenu",
+         .title = "FINISHED",
+         .tint = colors::kWinTint,
+         .forward = {.name = "Continue", .text = "NEXT", .color = colors::kForwardButton},
+         .back = {.name = "ExitWin", .text = "GARAGE", .color = colors::kBackButton},
+         .lines = line_names(kWinLines)});
+    menu.forward->on_click.add_listener([exits] { exits->Continue(); });
+    menu.back->on_click.add_listener([exits] { exits->ExitWin(); });
+    return menu;
+}
+
+kit::ResultMenu lose_menu(Engine& e, SceneObject* canvas, const Ref<LevelSaveSystem>& exits) {
+    kit::ResultMenu menu = kit::result_menu(
+        e, canvas,
+        {.name = "LoseMenu",
+         .title = "RACE LOST",
+         .tint = colors::kLoseTint,
+         .forward = {.name = "Retry", .text = "RETRY", .color = colors::kForwardButton},
+         .back = {.name = "Exit", .text = "GARAGE", .color = colors::kBackButton},
+         .lines = line_names(kLoseLines)});
+    menu.forward->on_click.add_listener([exits] { exits->Retry(); });
+    menu.back->on_click.add_listener([exits] { exits->Exit(); });
+    return menu;
+}
+
+}  // namespace
+
+ResultMenus build_result_menus(Engine& e, SceneObject* canvas, LevelSaveSystem* exits) {
+    const Ref<LevelSaveSystem> to(exits);
+    ResultMenus menus;
+    menus.win = win_menu(e, canvas, to);
+    menus.lose = lose_menu(e, canvas, to);
+    return menus;
+}
+
+void hand_result_lines(const ResultMenus& menus, RaceHud& texts) {
+    hand_over(kWinLines, menus.win, texts);
+    hand_over(kLoseLines, menus.lose, texts);
+}
+
+}  // namespace pitlane::scenes::race

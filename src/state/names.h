@@ -1,0 +1,31 @@
+// Every scene name, tag and looked-up object name the game uses, in one place beside the saved
+// keys. A name the platform layer needs itself is defined there and only referred to here, so
+// each still has one definition.
+#pragma once
+
+#include <string_view>
+
+#include "platform/engine/core/tags.h"
+
+namespace pitlane::names {
+
+// Scenes of the build list, as load_scene and --scene take them.
+inline constexpr std::string_view kStartupScene = "Startup";
+inline constexpr std::string_view kGarageScene = "0bMainMenu";
+inline constexpr std::string_view kRaceScene = "Race";
+
+// Tags.
+inline constexpr std::string_view kUntaggedTag = builtin_tags::kUntagged;
+inline constexpr std::string_view kMainCameraTag = builtin_tags::kMainCamera;
+inline constexpr std::string_view kPlayerTag = builtin_tags::kPlayer;  // the player's car
+inline constexpr std::string_view kAiCarTag = "aiCar";                 // each computer car
+// The loading overlay a level scene finds and hides once it is up.
+inline constexpr std::string_view kLoadingTag = "Loading";
+
+// Objects found by name.
+// The player's position text such as "3/1st"; the finish line reads the place from it.
+inline constexpr std::string_view kPlayerPosition = "PlayerPosition";
+// The rank text over each computer car; the checkpoints write "1st", "2nd", "3rd" into it.
+inline constexpr std::string_view kRankLabel = "RankLabel";
+
+}  // namespace pitlane::names
