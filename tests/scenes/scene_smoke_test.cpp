@@ -1,0 +1,51 @@
+// Every scene of the build list, loaded headless on fresh saves and run for a while: no hook may
+// fault. The game code does not guard its scene settings (an unset reference faults the first
+// time it is used), so a builder that forgets one shows up here as an error line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine/core/engine.h"
+#include "scenes/scenes.h"
+
+using namespace pitlane;
+
+namespace {
+
+// Ten seconds of game time: past the race's 2 s pause and four 1.3 s countdown steps, so the
+// clock, the checkpoints and the position markers have all run.
+constexpr int kFrames = 600;
+
+struct Errors {
+    int count = 0;
+    std::string first;  // a fault in a per-frame hook repeats every frame; one tells enough
+};
+
+Errors error_lines() {
+    Errors e;
+    for (const LogLine& line : Log::get().captured()) {
+        if (line.level != LogLevel::Error) continue;
+        if (e.count++ == 0) e.first = line.text;
+    }
+    return e;
+}
+
+TEST(SceneSmoke, EverySceneOfTheBuildListRunsWithoutAnError) {
+    Engine list;
+    scenes::register_all(list);
+    ASSERT_GT(list.scene_count(), 0);
+    for (int i = 0; i < list.scene_count(); ++i) {
+        SCOPED_TRACE(list.scene_name(i));
+        const ScopedLogCapture capture;
+        Log::get().clear_capture();
+        Engine engine;
+        scenes::register_all(engine);
+        engine.load_scene_now(i);
+        engine.run_frames(kFrames);
+        const Errors errors = error_lines();
+        EXPECT_EQ(errors.count, 0) << "scene " << i << " \"" << list.scene_name(i)
+                                   << "\", first error: " << errors.first;
+    }
+}
+
+}  // namespace
