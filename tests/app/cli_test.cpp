@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -92,6 +94,35 @@ TEST(Cli, UnknownSceneListsTheScenes) {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("0bMainMenu"), std::string::npos) << r.out;
     fs::remove_all(dir);
+}
+
+// The list starts with the start-up scene and the garage at their fixed positions, and every
+// name it prints is one --scene starts.
+TEST(Cli, ScenesPrintsTheBuildListThatSceneAccepts) {
+    const Result r = run("scenes");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::istringstream lines(r.out);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        EXPECT_EQ(line.substr(0, tab), std::to_string(names.size())) << line;
+        names.push_back(line.substr(tab + 1));
+    }
+    ASSERT_GE(names.size(), 3u) << r.out;
+    EXPECT_EQ(names[0], "Startup");
+    EXPECT_EQ(names[1], "0bMainMenu");
+    EXPECT_NE(std::find(names.begin(), names.end(), "Race"), names.end()) << r.out;
+
+    const fs::path dir = fresh_dir("scenes");
+    for (const std::string& name : names) {
+        const Result start =
+            run("--headless --frames 2 --scene " + name + " --data-dir " + dir.string());
+        EXPECT_EQ(start.code, 0) << name << ": " << start.out;
+    }
+    fs::remove_all(dir);
+
+    EXPECT_EQ(run("scenes extra").code, 2);
 }
 
 TEST(Cli, OutputIsTheSameUnderATurkishLocale) {
