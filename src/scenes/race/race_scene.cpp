@@ -234,6 +234,90 @@ SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, fl
     return car;
 }
 
+// The race controller's HUD: its menus, the driving controls it hides, the clock and the
+// countdown signs; and the level's time limit.
+void wire_level_manager(LevelManager& lm, const TrackDef& def, const race::SharedHud& hud) {
+    lm.WinMenu = hud.win_menu;
+    lm.LoseMenu = hud.lose_menu;
+    lm.ControllerUI = hud.controls;
+    lm.TimeDownMenu = hud.clock_panel;
+    lm.sure = hud.clock;
+    lm.counter_images = hud.countdown;
+    lm.dakika = def.dakika;
+    lm.saniye = def.saniye;
+}
+
+// What the two trigger chains of a level share. Distances along the race are in path samples
+// from the grid.
+struct LevelRun {
+    Engine& e;
+    SceneObject* level;
+    const TrackPath& path;
+    const TrackDef& def;
+    size_t start;      // the grid's path sample
+    size_t finish_at;  // the finish line's distance
+    SceneObject* ai1;
+    SceneObject* ai2;
+    const race::SharedHud& hud;
+};
+
+// The player's checkpoints, one showing at a time, the last one showing the finish.
+void build_checkpoint_chain(const LevelRun& r, SceneObject* finish) {
+    SceneObject* chain = r.e.create_object("Checkpoints", &r.level->transform());
+    std::vector<CheckpointSystem*> checkpoints;
+    for (size_t k = kCheckpointEvery; k + 10 <= r.finish_at; k += kCheckpointEvery) {
+        SceneObject* gate =
+            trigger_gate(r.e, chain, "Checkpoint", r.path, r.start + k, r.def.road_width_m);
+        auto* cs = gate->add<CheckpointSystem>();
+        cs->aiCar01 = &r.ai1->transform();
+        cs->aiCar02 = &r.ai2->transform();
+        cs->CarplayerText = r.hud.player_rank;
+        cs->Car01Text = r.ai1->transform().find(names::kRankLabel)->object().get<WorldText>();
+        cs->Car02Text = r.ai2->transform().find(names::kRankLabel)->object().get<WorldText>();
+        if (!checkpoints.empty()) {
+            checkpoints.back()->NextCheckPoint = gate;
+            // Built hidden: a checkpoint hides its next one on its first frame, but one that
+            // is hidden before its own first frame would leave the one after it showing.
+            gate->set_active(false);
+        }
+        checkpoints.push_back(cs);
+    }
+    checkpoints.back()->NextCheckPoint = finish;  // the finish shows once the chain is done
+    finish->set_active(false);
+}
+
+// The position markers that every car passes, ending under "PositionsEnd".
+// The position chain follows the leading car, so it must not end at the finish line: once the
+// leader took its last gate the ranking would stand still, and a player passed just before the
+// line would still be judged by the place it held back then. It runs on past the finish (a whole
+// lap, or to the end of a sprint's run-off) and ends in a gate that no car can take, so there is
+// always a gate ahead of the leader to rank the cars by.
+void build_position_chain(const LevelRun& r) {
+    const size_t chain_end = r.def.closed ? r.finish_at + r.path.points.size()
+                                          : r.path.points.size() - 1 - r.start;
+    SceneObject* positions = r.e.create_object("Positions", &r.level->transform());
+    SceneObject* end = r.e.create_object("PositionsEnd", &positions->transform());
+    std::vector<PositionManager*> markers;
+    for (size_t k = kPositionEvery;; k += kPositionEvery) {
+        const size_t at = std::min(k, chain_end);
+        SceneObject* gate =
+            trigger_gate(r.e, positions, "Position", r.path, r.start + at, r.def.road_width_m);
+        if (at == chain_end) gate->get<BoxCollider>()->size = {0, 0, 0};  // never taken
+        auto* pm = gate->add<PositionManager>();
+        pm->AI = {Ref<SceneObject>(r.ai1), Ref<SceneObject>(r.ai2)};
+        pm->Player_posText = r.hud.player_position;
+        pm->ai_1_posText = r.hud.ai1_position;
+        pm->ai_2_posText = r.hud.ai2_position;
+        if (!markers.empty()) {
+            markers.back()->NextCheckPoint = gate;
+            gate->set_active(false);  // only the first of this chain is waiting at the start
+        }
+        markers.push_back(pm);
+        if (at == chain_end) break;
+    }
+    markers.back()->NextCheckPoint = end;
+}
+
 SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::SharedHud& hud) {
     const TrackPath path = build_track_path(def);
     SceneObject* level = e.create_object("Level_" + std::to_string(index));
@@ -250,15 +334,7 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::
     line->closed = def.closed;
     line->target_speed_kmh = speed_kmh;
 
-    auto* lm = level->add<LevelManager>();
-    lm->WinMenu = hud.win_menu;
-    lm->LoseMenu = hud.lose_menu;
-    lm->ControllerUI = hud.controls;
-    lm->TimeDownMenu = hud.clock_panel;
-    lm->sure = hud.clock;
-    lm->counter_images = hud.countdown;
-    lm->dakika = def.dakika;
-    lm->saniye = def.saniye;
+    wire_level_manager(*level->add<LevelManager>(), def, hud);
 
     build_road(e, level, def, path);
     SceneObject* ai1 = computer_car(e, level, index / 2, -kLaneOffset_m, path, def, speed_kmh,
@@ -266,7 +342,7 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::
     SceneObject* ai2 = computer_car(e, level, (index + 1) / 2, kLaneOffset_m, path, def, speed_kmh,
                                     "ComputerCar2", {0.1f, 0.6f, 0.25f, 1});
 
-    // Both chains over the whole race (every lap), ending at the finish line.
+    // The checkpoints run over the whole race (every lap) to the finish line.
     const size_t n = path.points.size();
     const size_t laps = def.closed ? static_cast<size_t>(std::max(1, def.laps)) : 1;
     // Distances along the race in path samples from the grid; a sprint's finish sits a little
@@ -278,53 +354,17 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::
     finish->add<CheckpointFinish>();
     build_finish_banner(e, finish, def.road_width_m);
 
-    SceneObject* chain = e.create_object("Checkpoints", &level->transform());
-    std::vector<CheckpointSystem*> checkpoints;
-    for (size_t k = kCheckpointEvery; k + 10 <= finish_at; k += kCheckpointEvery) {
-        SceneObject* gate = trigger_gate(e, chain, "Checkpoint", path, s0 + k, def.road_width_m);
-        auto* cs = gate->add<CheckpointSystem>();
-        cs->aiCar01 = &ai1->transform();
-        cs->aiCar02 = &ai2->transform();
-        cs->CarplayerText = hud.player_rank;
-        cs->Car01Text = ai1->transform().find(names::kRankLabel)->object().get<WorldText>();
-        cs->Car02Text = ai2->transform().find(names::kRankLabel)->object().get<WorldText>();
-        if (!checkpoints.empty()) {
-            checkpoints.back()->NextCheckPoint = gate;
-            // Built hidden: a checkpoint hides its next one on its first frame, but one that
-            // is hidden before its own first frame would leave the one after it showing.
-            gate->set_active(false);
-        }
-        checkpoints.push_back(cs);
-    }
-    checkpoints.back()->NextCheckPoint = finish;  // the finish shows once the chain is done
-    finish->set_active(false);
-
-    // The position chain follows the leading car, so it must not end at the finish line: once
-    // the leader took its last gate the ranking would stand still, and a player passed just
-    // before the line would still be judged by the place it held back then. It runs on past the
-    // finish (a whole lap, or to the end of a sprint's run-off) and ends in a gate that no car
-    // can take, so there is always a gate ahead of the leader to rank the cars by.
-    const size_t chain_end = def.closed ? finish_at + n : path.points.size() - 1 - s0;
-    SceneObject* positions = e.create_object("Positions", &level->transform());
-    SceneObject* end = e.create_object("PositionsEnd", &positions->transform());
-    std::vector<PositionManager*> markers;
-    for (size_t k = kPositionEvery;; k += kPositionEvery) {
-        const size_t at = std::min(k, chain_end);
-        SceneObject* gate = trigger_gate(e, positions, "Position", path, s0 + at, def.road_width_m);
-        if (at == chain_end) gate->get<BoxCollider>()->size = {0, 0, 0};  // never taken
-        auto* pm = gate->add<PositionManager>();
-        pm->AI = {Ref<SceneObject>(ai1), Ref<SceneObject>(ai2)};
-        pm->Player_posText = hud.player_position;
-        pm->ai_1_posText = hud.ai1_position;
-        pm->ai_2_posText = hud.ai2_position;
-        if (!markers.empty()) {
-            markers.back()->NextCheckPoint = gate;
-            gate->set_active(false);  // only the first of this chain is waiting at the start
-        }
-        markers.push_back(pm);
-        if (at == chain_end) break;
-    }
-    markers.back()->NextCheckPoint = end;
+    const LevelRun run{.e = e,
+                       .level = level,
+                       .path = path,
+                       .def = def,
+                       .start = s0,
+                       .finish_at = finish_at,
+                       .ai1 = ai1,
+                       .ai2 = ai2,
+                       .hud = hud};
+    build_checkpoint_chain(run, finish);
+    build_position_chain(run);
     return level;
 }
 
