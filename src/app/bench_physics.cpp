@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/launch_options.h"
 #include "platform/engine/core/format.h"
 #include "rig/physics_bench_rig.h"
 #include "platform/engine/core/prefs_store.h"
@@ -21,7 +22,7 @@ void race_track_scene(pitlane::Engine& engine) {
     pitlane::Log::get().set_console(false);
     pitlane::scenes::register_all(engine);
     engine.prefs().set_int(pitlane::keys::kLevelId, 0);
-    engine.set_asset("Autopilot", std::make_shared<float>(1.0f));
+    pitlane::app::apply_launch_options(engine, {.autopilot_skill = 1.0f});
     engine.load_scene_now(engine.build_index(pitlane::names::kRaceScene));
     engine.run_frames(60 * 9);
 }

@@ -5,6 +5,7 @@
 
 #include "app/alloc_counter.h"
 #include "app/commands.h"
+#include "app/launch_options.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/prefs_store.h"
@@ -37,7 +38,7 @@ int bench_race(const std::vector<std::string>& args) {
     Engine engine;
     scenes::register_all(engine);
     engine.prefs().set_int(keys::kLevelId, level);
-    engine.set_asset("Autopilot", std::make_shared<float>(1.3f));
+    apply_launch_options(engine, {.autopilot_skill = 1.3f});
     engine.load_scene_now(engine.build_index(names::kRaceScene));
 
     // Countdown first (not measured), then the race until a result shows.

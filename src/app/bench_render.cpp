@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/launch_options.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/log.h"
@@ -153,7 +154,7 @@ int bench_render(const std::vector<std::string>& args) {
         const int race = engine.build_index(names::kRaceScene);
         const char* scene = race >= 0 ? names::kRaceScene.data() : "stand-in";
         if (race >= 0) {
-            engine.set_asset("Autopilot", std::make_shared<float>(1.3f));
+            apply_launch_options(engine, {.autopilot_skill = 1.3f});
             engine.load_scene_now(race);
         } else {
             engine.begin_creation_batch();

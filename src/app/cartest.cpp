@@ -11,7 +11,7 @@
 #include "platform/engine/physics/physics.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
-#include "scenes/content/car_builder.h"
+#include "platform/vehicle/flat_ground.h"
 #include "scenes/content/car_catalogue.h"
 
 namespace pitlane::app {
@@ -34,7 +34,7 @@ struct TestGround {
 
     explicit TestGround(int index) {
         scenes::register_car_templates(engine);
-        scenes::build_flat_ground(engine, 6000, 100);
+        build_flat_ground(engine, {.length_m = 6000, .width_m = 100});
         const auto list = VehicleSceneManager::vehicle_list(engine);
         car = VehicleSceneManager::get(engine).spawn(*list->at(index), {0, 0, 0}, {1, 0, 0, 0},
                                                      false, true, true);

@@ -9,6 +9,7 @@
 
 #include "app/commands.h"
 #include "app/data_folder.h"
+#include "app/launch_options.h"
 #include "app/options.h"
 #include "app/script_session.h"
 #include "app/window.h"
@@ -61,7 +62,7 @@ int run_game(const app::Options& o) {
 
     Engine engine(EngineConfig{.data_dir = folder.saves, .seed = o.seed, .headless = true});
     scenes::register_all(engine);
-    if (o.autopilot) engine.set_asset("Autopilot", std::make_shared<float>(*o.autopilot));
+    app::apply_launch_options(engine, {.autopilot_skill = o.autopilot});
 
     const int start = o.scene ? engine.build_index(*o.scene) : 0;
 

@@ -28,7 +28,7 @@ struct HandMovedRace {
         engine.prefs().set_int("Level_ID", level);
         engine.load_scene_now(engine.build_index("Race"));
         def = scenes::race_tracks()[static_cast<size_t>(level)];
-        path = scenes::build_track_path(def);
+        path = build_track_path(def.shape);
         for (int i = 0; i < 60 * 8 && !(lm && lm->startcount); ++i) {
             engine.frame();
             if (!lm) lm = engine.find_object_of_type<LevelManager>();
@@ -59,14 +59,14 @@ struct HandMovedRace {
 
     double finish_at() const {
         const size_t n = path.points.size();
-        return def.closed ? static_cast<double>(static_cast<size_t>(def.laps) * n + 3)
+        return def.shape.closed ? static_cast<double>(static_cast<size_t>(def.laps) * n + 3)
                           : static_cast<double>(path.end_index - path.start_index - 2);
     }
 
     ScopedLogCapture capture;
     Engine engine;
     scenes::TrackDef def;
-    scenes::TrackPath path;
+    TrackPath path;
     LevelManager* lm = nullptr;
     std::array<VehicleController*, 3> cars{};  // player, computer car 1, computer car 2
 };

@@ -1,5 +1,5 @@
-// Whole races in the race scene, headless: the autopilot wins, loses, and with nobody at the
-// wheel the clock runs out.
+// Whole races in the race scene, headless: with nobody at the wheel the clock runs out. (The
+// autopilot's races are in tests/app, where the autopilot lives.)
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/engine.h"
@@ -20,14 +20,12 @@ struct RaceRun {
     bool won = false, lost = false;
 };
 
-RaceRun run_race(int level, float autopilot_skill) {
+RaceRun run_race(int level) {
     Log::get().set_console(false);
     Log::get().start_capture();
     Engine engine;
     scenes::register_all(engine);
     engine.prefs().set_int("Level_ID", level);
-    if (autopilot_skill > 0)
-        engine.set_asset("Autopilot", std::make_shared<float>(autopilot_skill));
     engine.load_scene_now(engine.build_index("Race"));
     RaceRun run;
     // Ten minutes of game time is more than any level's clock.
@@ -58,25 +56,8 @@ TEST(RaceScene, HasTwelveLevelsAndStartsTheStoredOne) {
     Log::get().set_console(true);
 }
 
-TEST(RaceScene, AutopilotAtOnePointThreeWinsLevelZeroAndIsPaid) {
-    const RaceRun run = run_race(0, 1.3f);
-    EXPECT_TRUE(Log::get().contains("finish1"));
-    EXPECT_TRUE(run.frozen);
-    EXPECT_TRUE(run.won);
-    EXPECT_EQ(run.balance, 1000);
-    EXPECT_EQ(Log::get().count("1.sin"), 9);
-}
-
-TEST(RaceScene, AutopilotAtPointSixLosesAndIsNotPaid) {
-    const RaceRun run = run_race(0, 0.6f);
-    EXPECT_TRUE(Log::get().contains("Kaybettin"));
-    EXPECT_TRUE(run.lost);
-    EXPECT_FALSE(run.won);
-    EXPECT_EQ(run.balance, 0);
-}
-
 TEST(RaceScene, NobodyDrivingRunsTheClockOut) {
-    const RaceRun run = run_race(0, 0);
+    const RaceRun run = run_race(0);
     EXPECT_TRUE(Log::get().contains("Kaybettin"));
     EXPECT_FALSE(Log::get().contains("finish0"));
     EXPECT_TRUE(run.lost);

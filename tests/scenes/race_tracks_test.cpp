@@ -1,6 +1,10 @@
-// The race tracks are drivable: they start on the grid, have no bends tighter than a car can
-// take, never cross themselves and have sensible lengths.
+// The race tracks are drivable: they start on the grid, close (loops), have no bends tighter
+// than a car can take, never cross themselves and have sensible lengths; and their rows hold
+// together (unique names, laps, clocks, room for the grid).
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
 
 #include "scenes/content/race_tracks.h"
 
@@ -15,23 +19,23 @@ TEST(RaceTracks, TwelveDrivableTracks) {
     int closed = 0;
     for (const TrackDef& def : tracks) {
         SCOPED_TRACE(def.name);
-        const TrackPath path = build_track_path(def);
+        const TrackPath path = build_track_path(def.shape);
         ASSERT_GT(path.points.size(), 50u);
-        closed += def.closed;
+        closed += def.shape.closed;
         // The grid: the origin, heading +z, level.
         const size_t grid = path.start_index;
         EXPECT_NEAR(glm::length(path.points[grid]), 0, 0.5f);
         EXPECT_GT(path.tangents[grid].z, 0.98f);
         EXPECT_NEAR(path.points[grid + 1].y, 0, 0.2f);
         // Road behind the grid, so that no wheel of a car on the grid hangs off its end.
-        if (!def.closed) {
+        if (!def.shape.closed) {
             EXPECT_GE(grid, 5u);
         }
         EXPECT_GE(tightest_radius(path), 30.0f);
         const float race_m = path.length_m * static_cast<float>(def.laps);
         EXPECT_GT(race_m, 700.0f);
         EXPECT_LT(race_m, 5000.0f);
-        if (def.closed) {
+        if (def.shape.closed) {
             EXPECT_LT(glm::distance(path.points.back(), path.points.front()), 6.0f);
         }
         // No two stretches of road closer than a road width unless neighbours along the path.
@@ -39,7 +43,7 @@ TEST(RaceTracks, TwelveDrivableTracks) {
         const size_t near = static_cast<size_t>(3 * def.road_width_m / 4.0f);
         for (size_t i = 0; i < n; i += 3) {
             for (size_t j = i + near; j < n; j += 3) {
-                if (def.closed && n - j + i < near) continue;
+                if (def.shape.closed && n - j + i < near) continue;
                 const Vec3 a = path.points[i], b = path.points[j];
                 ASSERT_GT(glm::distance(Vec2(a.x, a.z), Vec2(b.x, b.z)), def.road_width_m * 1.5f)
                     << "points " << i << " and " << j;
@@ -50,14 +54,30 @@ TEST(RaceTracks, TwelveDrivableTracks) {
     EXPECT_LE(closed, 10);
 }
 
-TEST(RaceTracks, RoadFacesUpAndLanesSitBesideTheLine) {
-    const TrackPath path = build_track_path(race_tracks()[1]);
-    const RoadGeometry road = build_road(path, 16);
-    ASSERT_EQ(road.vertices.size(), path.points.size() * 2);
-    for (const Vec3& n : road.normals) EXPECT_GT(n.y, 0.9f);
-    const auto right = lane(path, 4);
-    EXPECT_NEAR(glm::distance(right[0], path.points[0]), 4, 1e-3);
-    EXPECT_GT(right[0].x, 0);  // right of +z is +x
+TEST(RaceTracks, RowsHoldTogether) {
+    std::set<std::string> names;
+    for (const TrackDef& def : race_tracks()) {
+        SCOPED_TRACE(def.name);
+        EXPECT_FALSE(def.name.empty());
+        names.insert(def.name);
+        if (def.shape.closed) {
+            EXPECT_GE(def.laps, 1);
+            EXPECT_TRUE(def.shape.pieces.empty()) << "pieces of a loop are never driven";
+        } else {
+            EXPECT_EQ(def.laps, 1) << "a sprint is driven once";
+            ASSERT_FALSE(def.shape.pieces.empty());
+            for (const SprintPiece& p : def.shape.pieces) EXPECT_GT(p.radius_m, 0);
+        }
+        // The clock shows whole minutes and seconds below 60, and there is time to race.
+        EXPECT_GE(def.dakika, 0);
+        EXPECT_EQ(def.dakika, std::floor(def.dakika));
+        EXPECT_GE(def.saniye, 0);
+        EXPECT_LT(def.saniye, 60);
+        EXPECT_GT(def.dakika * 60 + def.saniye, 30);
+        // The two computer cars start 4.5 m either side of the player: all three on the road.
+        EXPECT_GE(def.road_width_m, 12);
+    }
+    EXPECT_EQ(names.size(), race_tracks().size());
 }
 
 }  // namespace

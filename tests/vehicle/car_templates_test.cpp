@@ -1,8 +1,6 @@
-// The car templates: one builder, six distinct cars, named parts, extra parts from other
+// The car templates: one builder, named parts, cars that stand level, extra parts from other
 // subsystems, and the package's single-instance base.
 #include <gtest/gtest.h>
-
-#include <set>
 
 #include "platform/vehicle/vehicle_singleton.h"
 #include "vehicle/vehicle_fixture.h"
@@ -12,21 +10,11 @@ using pitlane::testing::VehicleFixture;
 
 namespace {
 
-TEST(VehicleTemplates, SixDistinctCarsWithNamedBodyAndWheels) {
+TEST(VehicleTemplates, EveryCarHasNamedBodyAndWheelsAndTheValuesOfItsDefinition) {
     VehicleFixture f;
-    const auto& cars = scenes::car_catalogue();
-    ASSERT_GE(cars.size(), 6u);
-    std::set<std::string> names;
-    std::set<float> masses, tops, grips, lengths;
+    const auto& cars = pitlane::testing::test_cars();
     for (size_t i = 0; i < cars.size(); ++i) {
-        const scenes::CarDef& def = cars[i];
-        EXPECT_EQ(def.catalogue_index, static_cast<int>(i));
-        names.insert(def.template_name);
-        masses.insert(def.mass_kg);
-        tops.insert(def.max_speed_kmh);
-        grips.insert(def.grip);
-        lengths.insert(def.body_size_m.z);
-
+        const VehicleDef& def = cars[i];
         VehicleController* car = f.spawn(static_cast<int>(i), {10.0f * i, 0, 0});
         SceneObject& root = car->object();
         for (const char* part : {"Body", "Cabin", "Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR",
@@ -38,16 +26,11 @@ TEST(VehicleTemplates, SixDistinctCarsWithNamedBodyAndWheels) {
         EXPECT_EQ(car->factory().wheels, def.wheels);
         EXPECT_EQ(car->body()->mass, def.mass_kg);
     }
-    EXPECT_EQ(names.size(), cars.size());
-    EXPECT_EQ(masses.size(), cars.size());
-    EXPECT_EQ(tops.size(), cars.size());
-    EXPECT_GE(grips.size(), 5u);
-    EXPECT_GE(lengths.size(), 4u);
 }
 
 TEST(VehicleTemplates, EveryCarStandsLevelOnItsWheelsWherePlaced) {
     VehicleFixture f;
-    for (int i = 0; i < static_cast<int>(scenes::car_catalogue().size()); ++i) {
+    for (int i = 0; i < static_cast<int>(pitlane::testing::test_cars().size()); ++i) {
         VehicleController* car = f.spawn(i, {10.0f * i, 0, 0});
         f.seconds(1.5);
         EXPECT_EQ(car->grounded_wheel_count(), 4);
@@ -62,11 +45,11 @@ TEST(VehicleTemplates, EveryCarStandsLevelOnItsWheelsWherePlaced) {
 }
 
 TEST(VehicleTemplates, PartsFromOtherSubsystemsGoOnEveryCar) {
-    scenes::add_car_part("test-badge", [](SceneObject& root, const scenes::CarDef& def) {
+    add_car_part("test-badge", [](SceneObject& root, const VehicleDef& def) {
         root.engine().create_object("Badge" + std::to_string(def.catalogue_index),
                                     &root.transform());
     });
-    scenes::add_car_part("test-badge", [](SceneObject& root, const scenes::CarDef& def) {
+    add_car_part("test-badge", [](SceneObject& root, const VehicleDef& def) {
         root.engine().create_object("Plate" + std::to_string(def.catalogue_index),
                                     &root.transform());
     });
@@ -74,7 +57,7 @@ TEST(VehicleTemplates, PartsFromOtherSubsystemsGoOnEveryCar) {
     VehicleController* car = f.spawn(3);
     EXPECT_NE(find_descendant(car->object(), "Plate3"), nullptr);
     EXPECT_EQ(find_descendant(car->object(), "Badge3"), nullptr) << "replaced, not added";
-    scenes::add_car_part("test-badge", nullptr);
+    add_car_part("test-badge", nullptr);
 }
 
 class Screen : public VehicleSingleton<Screen> {

@@ -43,7 +43,7 @@ TEST_P(EveryCar, AcceleratesSettlesAtItsTopSpeedAndStopsUnderTheBrake) {
 }
 
 INSTANTIATE_TEST_SUITE_P(VehicleController, EveryCar, ::testing::Range(0, 6), [](const auto& info) {
-    return scenes::car_catalogue()[static_cast<size_t>(info.param)].template_name;
+    return pitlane::testing::test_cars()[static_cast<size_t>(info.param)].template_name;
 });
 
 TEST(VehicleController, WithControlOffTheCarIgnoresItsDriverAndHoldsStill) {

@@ -13,11 +13,11 @@ using pitlane::testing::VehicleFixture;
 
 namespace {
 
-TEST(VehicleSceneManager, VehicleListHoldsTheCatalogueInOrder) {
+TEST(VehicleSceneManager, VehicleListHoldsTheRegisteredCarsInOrder) {
     VehicleFixture f;
     const auto list = VehicleSceneManager::vehicle_list(f.engine);
     ASSERT_TRUE(list);
-    const auto& cars = scenes::car_catalogue();
+    const auto& cars = pitlane::testing::test_cars();
     ASSERT_GE(list->size(), 6);
     ASSERT_EQ(list->size(), static_cast<int>(cars.size()));
     for (int i = 0; i < list->size(); ++i) {
@@ -45,9 +45,9 @@ TEST_P(SpawnFlags, PutAnActiveCopyAtThePoseWithTheFlags) {
     const Vec3 pos{12, 0.5f, -7};
     const Quat rot = euler_to_quat({0, 90, 0});
     VehicleController* car =
-        f.manager().spawn("Comet", pos, rot, c.player, c.controllable, c.running);
+        f.manager().spawn("Coupe", pos, rot, c.player, c.controllable, c.running);
     ASSERT_TRUE(car);
-    EXPECT_EQ(car->object().name(), "Comet(Clone)");
+    EXPECT_EQ(car->object().name(), "Coupe(Clone)");
     EXPECT_TRUE(car->object().active_in_hierarchy());
     EXPECT_NEAR(glm::length(car->transform().position() - pos), 0, 1e-4f);
     EXPECT_EQ(car->can_control, c.controllable);
@@ -75,7 +75,7 @@ TEST(VehicleSceneManager, UnknownTemplateSpawnsNothing) {
 TEST(VehicleSceneManager, RegisteringLoadsTheStoredTuningOnlyWhenThatIsOn) {
     for (bool load : {true, false}) {
         VehicleFixture f;
-        f.engine.prefs().set_float("Mirage(Clone)_RearCamber", -5.5f);
+        f.engine.prefs().set_float("Gt(Clone)_RearCamber", -5.5f);
         f.manager().load_wheel_tuning_on_register = load;
         VehicleController* car = f.spawn(4, {}, true);
         const float factory = car->factory().wheels.rear_camber_deg;

@@ -1,4 +1,4 @@
-// A flat test ground with the game's car templates registered, and helpers to run it.
+// A flat test ground with the tests' own cars registered, and helpers to run it.
 #pragma once
 
 #include <functional>
@@ -7,8 +7,9 @@
 #include "platform/engine/physics/physics.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
-#include "scenes/content/car_builder.h"
-#include "scenes/content/car_catalogue.h"
+#include "platform/vehicle/flat_ground.h"
+#include "platform/vehicle/vehicle_def.h"
+#include "vehicle/test_cars.h"
 
 namespace pitlane::testing {
 
@@ -17,13 +18,13 @@ struct VehicleFixture {
     Engine engine;
 
     explicit VehicleFixture(bool flat = true) {
-        scenes::register_car_templates(engine);
-        if (flat) scenes::build_flat_ground(engine, 4000);
+        register_vehicles(engine, test_cars());
+        if (flat) build_flat_ground(engine, {.length_m = 4000});
     }
 
     VehicleSceneManager& manager() { return VehicleSceneManager::get(engine); }
 
-    // Car `index` of the catalogue at `pos`, heading +z, controllable with its engine running.
+    // Test car `index` at `pos`, heading +z, controllable with its engine running.
     VehicleController* spawn(int index, const Vec3& pos = {0, 0, 0}, bool player = false,
                              float heading_deg = 0) {
         const auto list = VehicleSceneManager::vehicle_list(engine);

@@ -61,7 +61,7 @@ TEST_P(ComputerCar, LapsTheWalledCircuitInTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WaypointDriver, ComputerCar, ::testing::Range(0, 6), [](const auto& info) {
-    return scenes::car_catalogue()[static_cast<size_t>(info.param)].template_name;
+    return pitlane::testing::test_cars()[static_cast<size_t>(info.param)].template_name;
 });
 
 TEST(WaypointDriver, DrivesThePlayersCarAsTheAutopilot) {

@@ -58,7 +58,7 @@ TEST(WheelTuning, SaveWritesTheTenKeysNamedAfterTheCarObject) {
     wheel_tuning::apply(car, odd_tuning());
     wheel_tuning::save(car);
     const std::string n = car->object().name();
-    EXPECT_EQ(n, "Sparrow(Clone)");
+    EXPECT_EQ(n, "Hatch(Clone)");
     PrefsStore& p = f.engine.prefs();
     const WheelTuning t = odd_tuning();
     EXPECT_FLOAT_EQ(p.get_float(n + "_FrontCamber", 99), t.front_camber_deg);

@@ -1,11 +1,12 @@
 // The car catalogue: the game's six cars in catalogue order (the order of the showroom and of
-// the vehicle package's vehicle list, so a car's index is the same everywhere), and their
-// registration as engine templates plus the "VehicleList" asset.
+// the vehicle package's vehicle list, so a car's index is the same everywhere), one row each,
+// and their registration as engine templates plus the "VehicleList" asset.
 #pragma once
 
+#include <string>
 #include <vector>
 
-#include "scenes/content/car_builder.h"
+#include "platform/vehicle/vehicle_def.h"
 
 namespace pitlane {
 class Engine;
@@ -13,8 +14,15 @@ class Engine;
 
 namespace pitlane::scenes {
 
-// The cars, cheapest first.
-const std::vector<CarDef>& car_catalogue();
+struct CarRow {
+    std::string display_name;  // shown under the car in the showroom
+    int price = 25000;
+    bool unlocked = false;  // owned from the start
+    VehicleDef car;         // its template name, paint and tuning
+};
+
+// The cars, cheapest first; each row's `car.catalogue_index` is its position.
+const std::vector<CarRow>& car_catalogue();
 
 // Registers one engine template per car (named after its `template_name`) and sets the vehicle
 // list asset "VehicleList" to them in catalogue order. Safe to call again (it replaces both).

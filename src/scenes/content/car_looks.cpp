@@ -2,7 +2,7 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
-#include "scenes/content/car_builder.h"
+#include "platform/vehicle/vehicle_def.h"
 
 namespace pitlane::scenes {
 
@@ -33,7 +33,7 @@ SceneObject* piece(SceneObject& parent, const char* name, Vec3 pos, Vec3 size,
     return obj;
 }
 
-void dress(SceneObject& root, const CarDef& def) {
+void dress(SceneObject& root, const VehicleDef& def) {
     const auto paint = material(def.template_name + "Paint", def.paint);
     const auto glass = material("Glass", {0.12f, 0.16f, 0.22f, 1});
     const auto trim = material("Trim", {0.08f, 0.08f, 0.09f, 1});

@@ -1,259 +1,111 @@
 #include "scenes/content/race_tracks.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace pitlane::scenes {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr int kApronPoints = 10;   // behind a sprint's grid
-constexpr int kRunOffPoints = 20;  // past a sprint's end
-
-std::vector<Vec3> loop_points(const TrackDef& d, int n) {
-    std::vector<Vec3> pts;
-    pts.reserve(static_cast<size_t>(n));
-    const float phase = glm::radians(d.phase_deg);
-    for (int i = 0; i < n; ++i) {
-        const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
-        const float r =
-            d.radius_m * (1 + d.swell * std::sin(static_cast<float>(d.lobes) * a + phase));
-        pts.emplace_back(r * std::cos(a) * d.stretch, 0, r * std::sin(a));
-    }
-    return pts;
-}
-
-std::vector<Vec3> sprint_points(const TrackDef& d, float step) {
-    std::vector<Vec3> pts{{0, 0, 0}};
-    Vec3 pos(0, 0, 0);
-    float heading = 0;  // radians from +z towards +x
-    auto dir = [&] { return Vec3(std::sin(heading), 0, std::cos(heading)); };
-    for (const SprintPiece& p : d.pieces) {
-        for (float s = step; s <= p.straight_m + 1e-3f; s += step) {
-            pos += dir() * step;
-            pts.push_back(pos);
-        }
-        const float arc = glm::radians(std::abs(p.turn_deg)) * p.radius_m;
-        const int steps = std::max(1, static_cast<int>(arc / step));
-        const float dh = glm::radians(p.turn_deg) / static_cast<float>(steps);
-        const float ds = arc / static_cast<float>(steps);
-        for (int i = 0; i < steps; ++i) {
-            heading += dh * 0.5f;
-            pos += dir() * ds;
-            heading += dh * 0.5f;
-            pts.push_back(pos);
-        }
-    }
-    return pts;
-}
-
-// Evenly spaced resampling of a polyline.
-std::vector<Vec3> resample(const std::vector<Vec3>& in, bool closed, float spacing) {
-    std::vector<Vec3> out;
-    if (in.size() < 2) return in;
-    const size_t n = in.size();
-    const size_t segments = closed ? n : n - 1;
-    float carry = 0;
-    out.push_back(in[0]);
-    for (size_t i = 0; i < segments; ++i) {
-        const Vec3 a = in[i], b = in[(i + 1) % n];
-        const float len = glm::distance(a, b);
-        float s = spacing - carry;
-        while (s <= len) {
-            out.push_back(a + (b - a) * (s / len));
-            s += spacing;
-        }
-        carry = len - (s - spacing);
-    }
-    if (closed && glm::distance(out.back(), out.front()) < spacing * 0.5f) out.pop_back();
-    if (!closed && glm::distance(out.back(), in.back()) > spacing * 0.25f) out.push_back(in.back());
-    return out;
+// Time limits: about one and a half times what a driver as quick as the computer cars needs,
+// so a good driver has room to spare and a slow one runs out. The first level is kinder, so
+// that a beginner can still finish it.
+std::vector<TrackDef> rows() {
+    return {
+        {.name = "Harbour Oval",
+         .laps = 2,
+         .shape = {.radius_m = 110, .swell = 0, .lobes = 0, .stretch = 1.8f, .crests = 1},
+         .dakika = 1,
+         .saniye = 59},
+        {.name = "Pine Loop",
+         .shape = {.radius_m = 150, .swell = 0.18f, .lobes = 3, .phase_deg = 30, .hill_m = 6},
+         .dakika = 1,
+         .saniye = 0},
+        {.name = "Canyon Run",
+         .shape = {.closed = false,
+                   .pieces = {{.straight_m = 60, .turn_deg = 60, .radius_m = 90},
+                              {.straight_m = 80, .turn_deg = -90, .radius_m = 70},
+                              {.straight_m = 120, .turn_deg = 70, .radius_m = 80},
+                              {.straight_m = 60, .turn_deg = -40, .radius_m = 100},
+                              {.straight_m = 150, .turn_deg = 0, .radius_m = 60}},
+                   .hill_m = 10},
+         .dakika = 0,
+         .saniye = 51},
+        {.name = "Lakeside",
+         .shape = {.radius_m = 170, .swell = 0.22f, .lobes = 4, .stretch = 1.1f, .hill_m = 4,
+                   .crests = 3},
+         .dakika = 1,
+         .saniye = 26},
+        {.name = "Twin Hills",
+         .laps = 2,
+         .shape = {.radius_m = 120, .swell = 0.15f, .lobes = 2, .phase_deg = 60, .stretch = 1.3f,
+                   .hill_m = 12},
+         .dakika = 1,
+         .saniye = 34},
+        {.name = "Coast Road",
+         .shape = {.closed = false,
+                   .pieces = {{.straight_m = 80, .turn_deg = 45, .radius_m = 120},
+                              {.straight_m = 100, .turn_deg = -70, .radius_m = 90},
+                              {.straight_m = 60, .turn_deg = 80, .radius_m = 70},
+                              {.straight_m = 120, .turn_deg = -50, .radius_m = 110},
+                              {.straight_m = 80, .turn_deg = 30, .radius_m = 90},
+                              {.straight_m = 120, .turn_deg = 0, .radius_m = 60}},
+                   .hill_m = 8,
+                   .crests = 3},
+         .dakika = 0,
+         .saniye = 57},
+        {.name = "Cloverleaf",
+         .shape = {.radius_m = 180, .swell = 0.28f, .lobes = 3, .phase_deg = 90, .hill_m = 5,
+                   .crests = 3},
+         .dakika = 1,
+         .saniye = 17},
+        {.name = "Quarry",
+         .laps = 2,
+         .shape = {.radius_m = 150, .swell = 0.11f, .lobes = 5, .phase_deg = 10, .hill_m = 9,
+                   .crests = 4},
+         .dakika = 2,
+         .saniye = 16},
+        {.name = "Mountain Pass",
+         .shape = {.closed = false,
+                   .pieces = {{.straight_m = 50, .turn_deg = 90, .radius_m = 60},
+                              {.straight_m = 70, .turn_deg = -110, .radius_m = 55},
+                              {.straight_m = 90, .turn_deg = 100, .radius_m = 60},
+                              {.straight_m = 60, .turn_deg = -80, .radius_m = 65},
+                              {.straight_m = 100, .turn_deg = 60, .radius_m = 80},
+                              {.straight_m = 80, .turn_deg = -45, .radius_m = 90},
+                              {.straight_m = 100, .turn_deg = 0, .radius_m = 60}},
+                   .hill_m = 18,
+                   .crests = 3},
+         .dakika = 1,
+         .saniye = 11},
+        {.name = "Grand Circuit",
+         .laps = 2,
+         .shape = {.radius_m = 210, .swell = 0.25f, .lobes = 4, .phase_deg = 45, .stretch = 1.2f,
+                   .hill_m = 10, .crests = 3},
+         .dakika = 3,
+         .saniye = 23},
+        {.name = "Valley Sprint",
+         .shape = {.closed = false,
+                   .pieces = {{.straight_m = 120, .turn_deg = 30, .radius_m = 150},
+                              {.straight_m = 150, .turn_deg = -60, .radius_m = 110},
+                              {.straight_m = 100, .turn_deg = 75, .radius_m = 90},
+                              {.straight_m = 140, .turn_deg = -80, .radius_m = 100},
+                              {.straight_m = 120, .turn_deg = 50, .radius_m = 120},
+                              {.straight_m = 160, .turn_deg = 0, .radius_m = 60}},
+                   .hill_m = 14,
+                   .crests = 4},
+         .dakika = 1,
+         .saniye = 9},
+        {.name = "Champions Ring",
+         .laps = 2,
+         .shape = {.radius_m = 190, .swell = 0.13f, .lobes = 5, .phase_deg = 20, .stretch = 1.15f,
+                   .hill_m = 12, .crests = 4},
+         .dakika = 2,
+         .saniye = 52},
+    };
 }
 
 }  // namespace
 
-TrackPath build_track_path(const TrackDef& def, float spacing_m) {
-    std::vector<Vec3> raw = def.closed ? loop_points(def, 720) : sprint_points(def, 2.0f);
-    TrackPath path;
-    path.closed = def.closed;
-    if (def.closed) {
-        // Move the loop so that its first point sits at the origin heading +z.
-        const Vec3 start = raw[0];
-        const Vec3 tangent = glm::normalize(raw[1] - raw[0]);
-        const float yaw = std::atan2(tangent.x, tangent.z);  // heading of the raw start
-        const Quat undo = glm::angleAxis(-yaw, Vec3(0, 1, 0));
-        for (Vec3& p : raw) p = undo * (p - start);
-    }
-    path.points = resample(raw, def.closed, spacing_m);
-    const size_t n = path.points.size();
-    // Length along the path, for the hills.
-    std::vector<float> along(n, 0);
-    for (size_t i = 1; i < n; ++i)
-        along[i] = along[i - 1] + glm::distance(path.points[i - 1], path.points[i]);
-    path.length_m =
-        along.back() + (def.closed ? glm::distance(path.points.back(), path.points.front()) : 0);
-    for (size_t i = 0; i < n; ++i) {
-        const float u = along[i] / path.length_m;
-        // Flat at the start and the end so that the grid and the finish sit level.
-        const float envelope = std::sin(kPi * u);
-        path.points[i].y = def.hill_m * envelope * envelope *
-                               std::sin(2 * kPi * static_cast<float>(def.crests) * u) * 0.5f +
-                           def.hill_m * envelope * envelope * 0.5f;
-    }
-    if (!def.closed) {
-        // Aprons: straight road behind the grid and past the end.
-        const Vec3 back = glm::normalize(path.points[0] - path.points[1]);
-        const Vec3 on = glm::normalize(path.points[n - 1] - path.points[n - 2]);
-        std::vector<Vec3> before;
-        for (int i = kApronPoints; i >= 1; --i)
-            before.push_back(path.points[0] + back * (spacing_m * i));
-        const Vec3 last = path.points[n - 1];
-        for (int i = 1; i <= kRunOffPoints; ++i) path.points.push_back(last + on * (spacing_m * i));
-        path.points.insert(path.points.begin(), before.begin(), before.end());
-        path.start_index = kApronPoints;
-        path.end_index = kApronPoints + n - 1;
-    } else {
-        path.end_index = n - 1;
-    }
-    const size_t total = path.points.size();
-    path.tangents.resize(total);
-    for (size_t i = 0; i < total; ++i) {
-        const size_t m = total;
-        const Vec3 prev =
-            (i > 0 || !def.closed) ? path.points[i > 0 ? i - 1 : 0] : path.points[m - 1];
-        const Vec3 next =
-            (i + 1 < m || !def.closed) ? path.points[std::min(i + 1, m - 1)] : path.points[0];
-        const Vec3 t = next - prev;
-        path.tangents[i] = glm::length(t) > 1e-6f ? glm::normalize(t) : Vec3(0, 0, 1);
-    }
-    return path;
-}
-
-RoadGeometry build_road(const TrackPath& path, float width_m) {
-    RoadGeometry g;
-    const size_t n = path.points.size();
-    const float half = width_m * 0.5f;
-    for (size_t i = 0; i < n; ++i) {
-        const Vec3 r = right_of(path.tangents[i]);
-        g.vertices.push_back(path.points[i] - r * half);
-        g.vertices.push_back(path.points[i] + r * half);
-        const Vec3 up = glm::normalize(glm::cross(path.tangents[i], r));
-        g.normals.push_back(up);
-        g.normals.push_back(up);
-    }
-    const size_t quads = path.closed ? n : n - 1;
-    for (size_t i = 0; i < quads; ++i) {
-        const uint32_t a = static_cast<uint32_t>(2 * i), b = a + 1;
-        const uint32_t c = static_cast<uint32_t>(2 * ((i + 1) % n)), d = c + 1;
-        // Clockwise seen from above in a left-handed space faces up.
-        g.indices.insert(g.indices.end(), {a, c, b, b, c, d});
-    }
-    return g;
-}
-
-std::vector<Vec3> lane(const TrackPath& path, float offset_m) {
-    std::vector<Vec3> out;
-    out.reserve(path.points.size());
-    for (size_t i = 0; i < path.points.size(); ++i) {
-        out.push_back(path.points[i] + right_of(path.tangents[i]) * offset_m);
-    }
-    return out;
-}
-
-float tightest_radius(const TrackPath& path) {
-    float best = 1e9f;
-    const size_t n = path.points.size();
-    for (size_t i = 1; i + 1 < n; ++i) {
-        const Vec3 a = path.points[i - 1], b = path.points[i], c = path.points[i + 1];
-        const Vec2 ab(b.x - a.x, b.z - a.z), bc(c.x - b.x, c.z - b.z), ac(c.x - a.x, c.z - a.z);
-        const float cross = std::abs(ab.x * bc.y - ab.y * bc.x);
-        if (cross < 1e-6f) continue;
-        const float r = glm::length(ab) * glm::length(bc) * glm::length(ac) / (2 * cross);
-        best = std::min(best, r);
-    }
-    return best;
-}
-
-Vec3 right_of(const Vec3& t) {
-    Vec3 r(t.z, 0, -t.x);
-    const float len = glm::length(r);
-    return len > 1e-6f ? r / len : Vec3(1, 0, 0);
-}
-
 const std::vector<TrackDef>& race_tracks() {
-    // Time limits: about one and a half times what a driver as quick as the computer cars
-    // needs, so a good driver has room to spare and a slow one runs out. The first level is
-    // kinder, so that a beginner can still finish it.
-    static const std::vector<TrackDef> tracks = [] {
-        std::vector<TrackDef> t;
-        auto loop = [&](std::string name, int laps, float r, float swell, int lobes, float phase,
-                        float stretch, float hill, int crests, float minutes, float seconds) {
-            TrackDef d;
-            d.name = std::move(name);
-            d.closed = true;
-            d.laps = laps;
-            d.radius_m = r;
-            d.swell = swell;
-            d.lobes = lobes;
-            d.phase_deg = phase;
-            d.stretch = stretch;
-            d.hill_m = hill;
-            d.crests = crests;
-            d.dakika = minutes;
-            d.saniye = seconds;
-            t.push_back(d);
-        };
-        auto sprint = [&](std::string name, std::vector<SprintPiece> pieces, float hill, int crests,
-                          float minutes, float seconds) {
-            TrackDef d;
-            d.name = std::move(name);
-            d.closed = false;
-            d.pieces = std::move(pieces);
-            d.hill_m = hill;
-            d.crests = crests;
-            d.dakika = minutes;
-            d.saniye = seconds;
-            t.push_back(d);
-        };
-        loop("Harbour Oval", 2, 110, 0.0f, 0, 0, 1.8f, 0, 1, 1, 59);
-        loop("Pine Loop", 1, 150, 0.18f, 3, 30, 1.0f, 6, 2, 1, 0);
-        sprint("Canyon Run",
-               {{60, 60, 90}, {80, -90, 70}, {120, 70, 80}, {60, -40, 100}, {150, 0, 60}}, 10, 2, 0,
-               51);
-        loop("Lakeside", 1, 170, 0.22f, 4, 0, 1.1f, 4, 3, 1, 26);
-        loop("Twin Hills", 2, 120, 0.15f, 2, 60, 1.3f, 12, 2, 1, 34);
-        sprint("Coast Road",
-               {{80, 45, 120},
-                {100, -70, 90},
-                {60, 80, 70},
-                {120, -50, 110},
-                {80, 30, 90},
-                {120, 0, 60}},
-               8, 3, 0, 57);
-        loop("Cloverleaf", 1, 180, 0.28f, 3, 90, 1.0f, 5, 3, 1, 17);
-        loop("Quarry", 2, 150, 0.11f, 5, 10, 1.0f, 9, 4, 2, 16);
-        sprint("Mountain Pass",
-               {{50, 90, 60},
-                {70, -110, 55},
-                {90, 100, 60},
-                {60, -80, 65},
-                {100, 60, 80},
-                {80, -45, 90},
-                {100, 0, 60}},
-               18, 3, 1, 11);
-        loop("Grand Circuit", 2, 210, 0.25f, 4, 45, 1.2f, 10, 3, 3, 23);
-        sprint("Valley Sprint",
-               {{120, 30, 150},
-                {150, -60, 110},
-                {100, 75, 90},
-                {140, -80, 100},
-                {120, 50, 120},
-                {160, 0, 60}},
-               14, 4, 1, 9);
-        loop("Champions Ring", 2, 190, 0.13f, 5, 20, 1.15f, 12, 4, 2, 52);
-        return t;
-    }();
+    static const std::vector<TrackDef> tracks = rows();
     return tracks;
 }
 

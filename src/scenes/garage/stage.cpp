@@ -57,7 +57,7 @@ void build_car_on_show(Engine& e) {
     if (index < 0 || index >= static_cast<int>(cars.size())) index = 0;
     SceneObject* stand = e.create_object("CarStand");
     stand->add<Turntable>();
-    if (SceneObject* car = e.instantiate(cars[static_cast<size_t>(index)].template_name,
+    if (SceneObject* car = e.instantiate(cars[static_cast<size_t>(index)].car.template_name,
                                          {0, 0.02f, 0}, {1, 0, 0, 0}, &stand->transform())) {
         if (auto* vc = car->get<VehicleController>()) {
             vc->can_control = false;

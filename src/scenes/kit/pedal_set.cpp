@@ -4,8 +4,8 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/vehicle/mobile_controls.h"
+#include "platform/vehicle/pedal_button.h"
 #include "scenes/content/ui_colors.h"
-#include "scenes/race/race_helpers.h"
 
 namespace pitlane::scenes::kit {
 

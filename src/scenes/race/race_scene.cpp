@@ -16,11 +16,13 @@
 #include "race/level_manager.h"
 #include "race/level_save_system.h"
 #include "race/position_manager.h"
+#include "race/race_line.h"
+#include "race/track_mesh.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/race_tracks.h"
 #include "scenes/race/hud.h"
-#include "scenes/race/race_helpers.h"
 #include "state/names.h"
+#include "vehicles/chase_camera.h"
 
 namespace pitlane::scenes {
 
@@ -31,8 +33,6 @@ namespace {
 constexpr int kCheckpointEvery = 25;
 constexpr int kPositionEvery = 12;
 constexpr float kLaneOffset_m = 4.5f;
-constexpr float kWallHeight_m = 1.1f;
-constexpr float kWallThickness_m = 1.0f;
 
 std::shared_ptr<Material> flat_material(const char* name, Color c) {
     auto m = Material::create("Standard", name);
@@ -40,138 +40,10 @@ std::shared_ptr<Material> flat_material(const char* name, Color c) {
     return m;
 }
 
-// A band beside the centre line from `from_m` to `to_m` (sideways offsets, right positive),
-// `lift_m` above the road, coloured per segment; vertices are not shared between segments so
-// that stripes stay crisp.
-std::shared_ptr<Mesh> band_mesh(const TrackPath& path, float from_m, float to_m, float lift_m,
-                                const std::function<Color(size_t)>& color_of, float wall_m = 0) {
-    std::vector<Vec3> pos, nrm;
-    std::vector<Color> col;
-    std::vector<uint32_t> idx;
-    const size_t n = path.points.size();
-    const size_t segs = path.closed ? n : n - 1;
-    for (size_t i = 0; i < segs; ++i) {
-        const size_t j = (i + 1) % n;
-        const Vec3 ri = right_of(path.tangents[i]), rj = right_of(path.tangents[j]);
-        const Vec3 up(0, 1, 0);
-        const Color c = color_of(i);
-        const uint32_t base = static_cast<uint32_t>(pos.size());
-        if (wall_m <= 0) {
-            pos.push_back(path.points[i] + ri * from_m + up * lift_m);
-            pos.push_back(path.points[i] + ri * to_m + up * lift_m);
-            pos.push_back(path.points[j] + rj * from_m + up * lift_m);
-            pos.push_back(path.points[j] + rj * to_m + up * lift_m);
-            for (int k = 0; k < 4; ++k) nrm.push_back(up);
-        } else {
-            // A vertical wall at `from_m`, facing the road.
-            const Vec3 face = from_m > 0 ? -ri : ri;
-            pos.push_back(path.points[i] + ri * from_m);
-            pos.push_back(path.points[i] + ri * from_m + up * wall_m);
-            pos.push_back(path.points[j] + rj * from_m);
-            pos.push_back(path.points[j] + rj * from_m + up * wall_m);
-            for (int k = 0; k < 4; ++k) nrm.push_back(face);
-        }
-        for (int k = 0; k < 4; ++k) col.push_back(c);
-        idx.insert(idx.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
-    }
-    auto mesh = std::make_shared<Mesh>();
-    mesh->set_positions(std::move(pos));
-    mesh->set_normals(std::move(nrm));
-    mesh->set_colors(std::move(col));
-    mesh->set_indices(std::move(idx));
-    return mesh;
-}
-
-// A barrier as a solid: at each sample an inner foot, inner top, outer top and outer foot,
-// joined segment to segment. Its collider reaches below the road and well above the drawn
-// barrier, so that a car lifted by a kerb still meets it.
-struct WallSolid {
-    std::vector<Vec3> vertices;
-    std::vector<uint32_t> indices;
-};
-WallSolid wall_solid(const TrackPath& path, float offset_m, float thickness_m) {
-    WallSolid w;
-    const size_t n = path.points.size();
-    const float low = -1.0f, high = kWallHeight_m + 1.5f;
-    for (size_t i = 0; i < n; ++i) {
-        const Vec3 r = right_of(path.tangents[i]);
-        const Vec3 in = path.points[i] + r * offset_m, out = in + r * thickness_m;
-        w.vertices.insert(w.vertices.end(), {in + Vec3(0, low, 0), in + Vec3(0, high, 0),
-                                             out + Vec3(0, high, 0), out + Vec3(0, low, 0)});
-    }
-    const size_t segs = path.closed ? n : n - 1;
-    for (size_t i = 0; i < segs; ++i) {
-        const uint32_t a = static_cast<uint32_t>(4 * i),
-                       b = static_cast<uint32_t>(4 * ((i + 1) % n));
-        for (uint32_t f = 0; f < 3; ++f) {  // inner face, top, outer face
-            w.indices.insert(w.indices.end(),
-                             {a + f, b + f, a + f + 1, a + f + 1, b + f, b + f + 1});
-        }
-    }
-    return w;
-}
-
 void add_renderer(SceneObject* obj, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat) {
     auto* r = obj->add<MeshRenderer>();
     r->mesh = std::move(mesh);
     r->set_shared_material(std::move(mat));
-}
-
-void build_road(Engine& e, SceneObject* level, const TrackDef& def, const TrackPath& path) {
-    const float half = def.road_width_m * 0.5f;
-    SceneObject* road = e.create_object("Road", &level->transform());
-    const RoadGeometry g = build_road(path, def.road_width_m);
-    auto mesh = std::make_shared<Mesh>();
-    mesh->set_positions(g.vertices);
-    mesh->set_normals(g.normals);
-    mesh->set_indices(g.indices);
-    add_renderer(road, mesh, flat_material("Asphalt", {0.22f, 0.22f, 0.24f, 1}));
-    road->add<MeshCollider>()->set_mesh(g.vertices, g.indices);
-
-    SceneObject* marks = e.create_object("Markings", &level->transform());
-    const auto kerb = [](size_t i) {
-        return (i / 2) % 2 ? Color(0.85f, 0.1f, 0.1f, 1) : Color(0.95f, 0.95f, 0.95f, 1);
-    };
-    const auto dash = [](size_t i) {
-        return i % 3 == 0 ? Color(0.95f, 0.9f, 0.6f, 1) : Color(0.22f, 0.22f, 0.24f, 1);
-    };
-    std::vector<std::shared_ptr<Mesh>> bands{
-        band_mesh(path, -half, -half + 0.8f, 0.02f, kerb),
-        band_mesh(path, half - 0.8f, half, 0.02f, kerb),
-        band_mesh(path, -0.15f, 0.15f, 0.02f, dash),
-    };
-    auto combined = std::make_shared<Mesh>();
-    std::vector<Vec3> pos, nrm;
-    std::vector<Color> col;
-    std::vector<uint32_t> idx;
-    for (const auto& b : bands) {
-        const uint32_t base = static_cast<uint32_t>(pos.size());
-        pos.insert(pos.end(), b->positions().begin(), b->positions().end());
-        nrm.insert(nrm.end(), b->normals().begin(), b->normals().end());
-        col.insert(col.end(), b->colors().begin(), b->colors().end());
-        for (uint32_t i : b->indices()) idx.push_back(base + i);
-    }
-    combined->set_positions(std::move(pos));
-    combined->set_normals(std::move(nrm));
-    combined->set_colors(std::move(col));
-    combined->set_indices(std::move(idx));
-    add_renderer(marks, combined, flat_material("Markings", Color::white()));
-
-    // Barriers on both sides: one drawn band each, and one solid collider each: a triangle mesh
-    // with an inner face, a top and an outer face, so that the broadphase sees two objects
-    // instead of hundreds of boxes and a car cannot slip between segments.
-    const auto barrier = [](size_t i) {
-        return (i / 3) % 2 ? Color(0.9f, 0.9f, 0.9f, 1) : Color(0.15f, 0.35f, 0.8f, 1);
-    };
-    for (float side : {-1.0f, 1.0f}) {
-        SceneObject* wall =
-            e.create_object(side < 0 ? "BarrierLeft" : "BarrierRight", &level->transform());
-        const float inner = side * (half + 0.6f);
-        add_renderer(wall, band_mesh(path, inner, 0, 0, barrier, kWallHeight_m),
-                     flat_material("Barrier", Color::white()));
-        WallSolid solid = wall_solid(path, inner, side * kWallThickness_m);
-        wall->add<MeshCollider>()->set_mesh(std::move(solid.vertices), std::move(solid.indices));
-    }
 }
 
 SceneObject* trigger_gate(Engine& e, SceneObject* parent, const std::string& name,
@@ -206,10 +78,10 @@ SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, fl
                           const TrackPath& path, const TrackDef& def, float speed_kmh,
                           const char* name, Color paint) {
     const auto& cars = car_catalogue();
-    const CarDef& car_def = cars[static_cast<size_t>(
+    const CarRow& row = cars[static_cast<size_t>(
         std::clamp<int>(catalogue_index, 0, static_cast<int>(cars.size()) - 1))];
     SceneObject* car =
-        e.instantiate(car_def.template_name, {lane_m, 0.05f, 0}, {1, 0, 0, 0}, &level->transform());
+        e.instantiate(row.car.template_name, {lane_m, 0.05f, 0}, {1, 0, 0, 0}, &level->transform());
     car->set_name(name);
     car->set_tag(std::string(names::kAiCarTag));
     // Its own paint, so that the computer cars never look like the player's.
@@ -220,7 +92,7 @@ SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, fl
     }
     car->add_configured<WaypointDriver>([&](WaypointDriver& d) {
         d.waypoints = lane(path, lane_m * 0.4f);
-        d.closed_path = def.closed;
+        d.closed_path = def.shape.closed;
         d.target_speed_kmh = speed_kmh;
         d.skill = 1;
     });
@@ -293,7 +165,7 @@ void build_checkpoint_chain(const LevelRun& r, SceneObject* finish) {
 // lap, or to the end of a sprint's run-off) and ends in a gate that no car can take, so there is
 // always a gate ahead of the leader to rank the cars by.
 void build_position_chain(const LevelRun& r) {
-    const size_t chain_end = r.def.closed ? r.finish_at + r.path.points.size()
+    const size_t chain_end = r.def.shape.closed ? r.finish_at + r.path.points.size()
                                           : r.path.points.size() - 1 - r.start;
     SceneObject* positions = r.e.create_object("Positions", &r.level->transform());
     SceneObject* end = r.e.create_object("PositionsEnd", &positions->transform());
@@ -319,7 +191,7 @@ void build_position_chain(const LevelRun& r) {
 }
 
 SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::SharedHud& hud) {
-    const TrackPath path = build_track_path(def);
+    const TrackPath path = build_track_path(def.shape);
     SceneObject* level = e.create_object("Level_" + std::to_string(index));
     level->set_active(false);
     AudioSource* beep = level->add<AudioSource>();
@@ -331,12 +203,12 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::
     const float speed_kmh = 112 + 5.5f * static_cast<float>(index);
     auto* line = level->add<RaceLine>();
     line->centre = path.points;
-    line->closed = def.closed;
+    line->closed = def.shape.closed;
     line->target_speed_kmh = speed_kmh;
 
     wire_level_manager(*level->add<LevelManager>(), def, hud);
 
-    build_road(e, level, def, path);
+    build_track(e, *level, path, def.road_width_m);
     SceneObject* ai1 = computer_car(e, level, index / 2, -kLaneOffset_m, path, def, speed_kmh,
                                     "ComputerCar1", {0.15f, 0.35f, 0.85f, 1});
     SceneObject* ai2 = computer_car(e, level, (index + 1) / 2, kLaneOffset_m, path, def, speed_kmh,
@@ -344,10 +216,10 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::
 
     // The checkpoints run over the whole race (every lap) to the finish line.
     const size_t n = path.points.size();
-    const size_t laps = def.closed ? static_cast<size_t>(std::max(1, def.laps)) : 1;
+    const size_t laps = def.shape.closed ? static_cast<size_t>(std::max(1, def.laps)) : 1;
     // Distances along the race in path samples from the grid; a sprint's finish sits a little
     // before the end of its road proper.
-    const size_t finish_at = def.closed ? laps * n + 3 : path.end_index - path.start_index - 2;
+    const size_t finish_at = def.shape.closed ? laps * n + 3 : path.end_index - path.start_index - 2;
     const size_t s0 = path.start_index;
 
     SceneObject* finish = trigger_gate(e, level, "Finish", path, s0 + finish_at, def.road_width_m);
@@ -422,9 +294,6 @@ void build_race(Engine& e) {
     SceneObject* spawn = e.create_object("PlayerSpawn");
     spawn->transform().set_position({0, 0.05f, 0});
     spawn->add<CarSpawn>();
-    if (auto skill = e.asset<float>("Autopilot")) {
-        e.create_object("Autopilot")->add<Autopilot>()->skill = *skill;
-    }
 }
 
 }  // namespace pitlane::scenes

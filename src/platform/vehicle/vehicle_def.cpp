@@ -1,13 +1,15 @@
-#include "scenes/content/car_builder.h"
+#include "platform/vehicle/vehicle_def.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
+#include "platform/vehicle/vehicle_scene_manager.h"
 
-namespace pitlane::scenes {
+namespace pitlane {
 
 namespace {
 
@@ -61,7 +63,7 @@ void add_car_part(const std::string& name, CarPart part) {
     car_parts().emplace_back(name, std::move(part));
 }
 
-void build_car(SceneObject& root, const CarDef& def) {
+void build_vehicle(SceneObject& root, const VehicleDef& def) {
     root.set_layer(kVehicleLayer);
     // Bodywork: the body box above the clearance, the cabin on top of it, a little back.
     const float body_mid = def.ground_clearance_m + def.body_size_m.y * 0.5f;
@@ -130,19 +132,18 @@ void build_car(SceneObject& root, const CarDef& def) {
     }
 }
 
-void build_flat_ground(Engine& engine, float length_m, float width_m) {
-    constexpr float kTile = 100;
-    const int across = std::max(1, static_cast<int>(std::ceil(width_m / kTile)));
-    const int along = std::max(1, static_cast<int>(std::ceil((length_m + kTile) / kTile)));
-    for (int i = 0; i < across; ++i) {
-        for (int j = 0; j < along; ++j) {
-            SceneObject* tile = engine.create_object("Ground");
-            const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(across - 1)) * kTile;
-            const float z = -kTile + (static_cast<float>(j) + 0.5f) * kTile;
-            tile->transform().set_position({x, -0.5f, z});
-            tile->add_configured<BoxCollider>([](BoxCollider& b) { b.size = {kTile, 1, kTile}; });
-        }
+void register_vehicles(Engine& engine, std::vector<VehicleDef> cars) {
+    for (size_t i = 0; i < cars.size(); ++i) cars[i].catalogue_index = static_cast<int>(i);
+    // Shared by the templates, so that each factory reads its car for as long as any lives.
+    const auto defs = std::make_shared<const std::vector<VehicleDef>>(std::move(cars));
+    auto list = std::make_shared<VehicleList>();
+    for (size_t i = 0; i < defs->size(); ++i) {
+        const VehicleDef& def = (*defs)[i];
+        engine.register_template(def.template_name,
+                                 [defs, i](SceneObject& root) { build_vehicle(root, (*defs)[i]); });
+        list->vehicles.push_back({def.template_name, def.wheels});
     }
+    engine.set_asset<VehicleList>(VehicleList::kAssetName, list);
 }
 
-}  // namespace pitlane::scenes
+}  // namespace pitlane

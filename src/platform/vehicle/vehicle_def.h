@@ -1,5 +1,5 @@
-// The one car builder: every car template is a CarDef (a definition struct with defaults) run
-// through build_car(). A car is a root object with the Rigidbody and the VehicleController, a
+// The one car definition: a car is a VehicleDef (a definition struct with defaults) run through
+// build_vehicle(). A car is a root object with the Rigidbody and the VehicleController, a
 // "Body" box and a "Cabin" box (its colliders), and four wheels "Wheel_FL", "Wheel_FR",
 // "Wheel_RL", "Wheel_RR" (WheelColliders) with their visible models "Wheel_FL_Model" ... beside
 // them. The root's origin is on the ground between the wheels, so a car placed at a point on the
@@ -15,19 +15,14 @@
 #include "platform/vehicle/wheel_tuning.h"
 
 namespace pitlane {
+
 class Engine;
 class SceneObject;
-}  // namespace pitlane
 
-namespace pitlane::scenes {
-
-struct CarDef {
-    int catalogue_index = 0;    // position in the catalogue: the car id of its item holders
+struct VehicleDef {
+    int catalogue_index = 0;    // position in the vehicle list: the car id of its item holders
     std::string template_name;  // engine template; its copies are "<name>(Clone)"
-    std::string display_name;   // shown under the car in the showroom
-    int price = 25000;
-    bool unlocked = false;
-    Color paint{0.8f, 0.1f, 0.1f, 1};
+    Color paint{0.8f, 0.1f, 0.1f, 1};  // factory paint
 
     // Size and mass.
     float mass_kg = 1250;
@@ -63,18 +58,18 @@ struct CarDef {
 };
 
 // Builds the car under `root` (the template's fresh object), then adds the car parts.
-void build_car(SceneObject& root, const CarDef& def);
+void build_vehicle(SceneObject& root, const VehicleDef& def);
+
+// Registers one engine template per car (named after its `template_name`, numbered by its place
+// in `cars`) and sets the vehicle list asset "VehicleList" to them in that order. Safe to call
+// again (it replaces both).
+void register_vehicles(Engine& engine, std::vector<VehicleDef> cars);
 
 // A part that another subsystem puts on every car template (its visible meshes, the cosmetic
 // item holders, the paint loader), so that those stay in their own folders. Parts run at the end
-// of build_car, after the VehicleController and the wheels exist, in the order they were added;
-// adding a name again replaces that part.
-using CarPart = std::function<void(SceneObject& root, const CarDef& def)>;
+// of build_vehicle, after the VehicleController and the wheels exist, in the order they were
+// added; adding a name again replaces that part.
+using CarPart = std::function<void(SceneObject& root, const VehicleDef& def)>;
 void add_car_part(const std::string& name, CarPart part);
 
-// A flat test ground with its top at y = 0: `width_m` across x (centred on 0) and reaching from
-// z = -100 to `length_m` along z. Made of 100 m tiles, since long thin rays against one huge
-// box lose precision.
-void build_flat_ground(Engine& engine, float length_m, float width_m = 300);
-
-}  // namespace pitlane::scenes
+}  // namespace pitlane

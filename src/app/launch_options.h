@@ -1,0 +1,22 @@
+// What a run of the game is launched with, beyond the scenes themselves: the command line fills
+// it, and the benchmarks and tests fill it by hand.
+#pragma once
+
+#include <optional>
+
+namespace pitlane {
+class Engine;
+}
+
+namespace pitlane::app {
+
+struct LaunchOptions {
+    // --autopilot: the computer drives the player's car in every race at this times the
+    // computer cars' pace.
+    std::optional<float> autopilot_skill;
+};
+
+// Puts the options into `engine`; call once, before the first scene loads.
+void apply_launch_options(Engine& engine, const LaunchOptions& launch);
+
+}  // namespace pitlane::app

@@ -1,0 +1,56 @@
+// Track meshing: the road surface, its painted markings and the barriers on both sides, drawn
+// and solid, made from a track's centre line.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/core/math.h"
+#include "race/track_path.h"
+
+namespace pitlane {
+
+class Engine;
+class Mesh;
+class SceneObject;
+
+// Road surface triangles: two vertices per path sample, facing up.
+struct RoadGeometry {
+    std::vector<Vec3> vertices;
+    std::vector<Vec3> normals;
+    std::vector<uint32_t> indices;
+};
+RoadGeometry build_road(const TrackPath& path, float width_m);
+
+// A band along the path between two sideways offsets (right of travel positive), coloured per
+// segment; vertices are not shared between segments so that stripes stay crisp.
+struct BandDef {
+    float from_m = 0;  // sideways offset of one edge
+    float to_m = 0;    // and of the other; a wall ignores it
+    float lift_m = 0;  // above the road, so that paint does not flicker against it
+    float wall_m = 0;  // above 0: a vertical wall of this height at `from_m`, facing the road
+    std::function<Color(size_t segment)> color_of = [](size_t) { return Color::white(); };
+};
+std::shared_ptr<Mesh> build_band(const TrackPath& path, const BandDef& def);
+
+// A barrier as a solid: at each sample an inner foot, inner top, outer top and outer foot,
+// joined segment to segment.
+struct WallDef {
+    float offset_m = 0;     // sideways offset of the face towards the road
+    float thickness_m = 1;  // outwards from it (negative on the left)
+    float low_m = -1;       // foot, below the road
+    float high_m = 2.6f;    // top
+};
+struct WallSolid {
+    std::vector<Vec3> vertices;
+    std::vector<uint32_t> indices;
+};
+WallSolid build_wall_solid(const TrackPath& path, const WallDef& def);
+
+// The whole track under `level`: "Road" (drawn and solid), "Markings" (kerbs and the centre
+// dashes as one mesh), "BarrierLeft" and "BarrierRight" (drawn and solid).
+void build_track(Engine& engine, SceneObject& level, const TrackPath& path, float road_width_m);
+
+}  // namespace pitlane

@@ -1,0 +1,44 @@
+// The chase camera: placed behind and above the player's car at once, level with its heading,
+// looking at it; it follows the car as it drives, and stays where it is without a player car.
+#include <gtest/gtest.h>
+
+#include "platform/engine/core/engine.h"
+#include "vehicle/vehicle_fixture.h"
+#include "vehicles/chase_camera.h"
+
+using namespace pitlane;
+using pitlane::testing::VehicleFixture;
+
+namespace {
+
+TEST(ChaseCamera, SitsBehindAndAboveThePlayersCarAndFollowsIt) {
+    VehicleFixture f;
+    ChaseCamera* cam = f.engine.create_object("Main Camera")->add<ChaseCamera>();
+    VehicleController* car = f.spawn(1, {0, 0, 0}, true);
+    f.engine.frame();
+    const Vec3 behind = car->transform().position() - Vec3(0, 0, cam->distance_m);
+    EXPECT_NEAR(glm::distance(cam->transform().position(), behind + Vec3(0, cam->height_m, 0)),
+                0, 0.05f)
+        << "placed at once, not eased in from the origin";
+    const Vec3 to_car = glm::normalize(car->transform().position() - cam->transform().position());
+    EXPECT_GT(glm::dot(cam->transform().forward(), to_car), 0.95f);
+
+    f.hold(car, 1, 0);
+    f.seconds(4);
+    const Vec3 gap = car->transform().position() - cam->transform().position();
+    EXPECT_GT(car->transform().position().z, 20) << "the car drove off";
+    EXPECT_GT(gap.z, 0.5f * cam->distance_m) << "still behind the car";
+    EXPECT_LT(glm::length(Vec2(gap.x, gap.z)), 3 * cam->distance_m) << "kept up with it";
+    EXPECT_GT(cam->transform().position().y, car->transform().position().y + 1);
+}
+
+TEST(ChaseCamera, WithoutAPlayersCarItStaysPut) {
+    VehicleFixture f;
+    ChaseCamera* cam = f.engine.create_object("Main Camera")->add<ChaseCamera>();
+    cam->transform().set_position({3, 4, 5});
+    f.spawn(1, {0, 0, 0}, false);
+    f.seconds(0.5);
+    EXPECT_EQ(cam->transform().position(), Vec3(3, 4, 5));
+}
+
+}  // namespace
