@@ -3,18 +3,35 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/engine.h"
-#include "vehicle/vehicle_fixture.h"
+#include "platform/vehicle/flat_ground.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_def.h"
+#include "platform/vehicle/vehicle_scene_manager.h"
 #include "vehicles/chase_camera.h"
 
 using namespace pitlane;
-using pitlane::testing::VehicleFixture;
 
 namespace {
 
+// One car of default build on a flat ground.
+struct Ground {
+    ScopedLogCapture log;
+    Engine engine;
+    Ground() {
+        register_vehicles(engine, {VehicleDef{.template_name = "Car"}});
+        build_flat_ground(engine, {.length_m = 400});
+    }
+    VehicleController* spawn(bool player) {
+        return VehicleSceneManager::get(engine).spawn("Car", {0, 0, 0}, {1, 0, 0, 0}, player, true,
+                                                      true);
+    }
+    void seconds(double s) { engine.run_frames(static_cast<int>(s * 60 + 0.5)); }
+};
+
 TEST(ChaseCamera, SitsBehindAndAboveThePlayersCarAndFollowsIt) {
-    VehicleFixture f;
+    Ground f;
     ChaseCamera* cam = f.engine.create_object("Main Camera")->add<ChaseCamera>();
-    VehicleController* car = f.spawn(1, {0, 0, 0}, true);
+    VehicleController* car = f.spawn(true);
     f.engine.frame();
     const Vec3 behind = car->transform().position() - Vec3(0, 0, cam->distance_m);
     EXPECT_NEAR(glm::distance(cam->transform().position(), behind + Vec3(0, cam->height_m, 0)),
@@ -23,7 +40,10 @@ TEST(ChaseCamera, SitsBehindAndAboveThePlayersCarAndFollowsIt) {
     const Vec3 to_car = glm::normalize(car->transform().position() - cam->transform().position());
     EXPECT_GT(glm::dot(cam->transform().forward(), to_car), 0.95f);
 
-    f.hold(car, 1, 0);
+    Ref<VehicleController> driven = car;
+    f.engine.set_input_script([driven](Engine&) {
+        if (VehicleController* c = driven.get()) c->throttle_input = 1;
+    });
     f.seconds(4);
     const Vec3 gap = car->transform().position() - cam->transform().position();
     EXPECT_GT(car->transform().position().z, 20) << "the car drove off";
@@ -33,10 +53,10 @@ TEST(ChaseCamera, SitsBehindAndAboveThePlayersCarAndFollowsIt) {
 }
 
 TEST(ChaseCamera, WithoutAPlayersCarItStaysPut) {
-    VehicleFixture f;
+    Ground f;
     ChaseCamera* cam = f.engine.create_object("Main Camera")->add<ChaseCamera>();
     cam->transform().set_position({3, 4, 5});
-    f.spawn(1, {0, 0, 0}, false);
+    f.spawn(false);
     f.seconds(0.5);
     EXPECT_EQ(cam->transform().position(), Vec3(3, 4, 5));
 }
