@@ -66,9 +66,10 @@ void build_barriers(Engine& e, SceneObject& level, const TrackPath& path, float 
         SceneObject* wall =
             e.create_object(side < 0 ? "BarrierLeft" : "BarrierRight", &level.transform());
         const float inner = side * (half_m + 0.6f);
-        add_renderer(*wall,
-                     build_band(path, {.from_m = inner, .wall_m = kWallHeight_m, .color_of = barrier}),
-                     flat_material("Barrier", Color::white()));
+        add_renderer(
+            *wall,
+            build_band(path, {.from_m = inner, .wall_m = kWallHeight_m, .color_of = barrier}),
+            flat_material("Barrier", Color::white()));
         WallSolid solid = build_wall_solid(path, {.offset_m = inner,
                                                   .thickness_m = side * kWallThickness_m,
                                                   .low_m = -1.0f,

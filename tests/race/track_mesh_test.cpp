@@ -69,7 +69,8 @@ TEST(TrackMesh, LevelTrackIsFourPiecesWithMergedMarkingsAndSolidRoadAndBarriers)
     const auto hit = engine.physics().raycast({0, 20, 0}, {0, -1, 0}, 40);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->point.y, path.points[0].y, 0.05f);
-    for (const LogLine& line : Log::get().captured()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    for (const LogLine& line : Log::get().captured())
+        EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
-#include "platform/vehicle/vehicle_controller.h"
-#include "platform/vehicle/vehicle_scene_manager.h"
 #include "platform/vehicle/flat_ground.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_def.h"
+#include "platform/vehicle/vehicle_scene_manager.h"
 #include "vehicle/test_cars.h"
 
 namespace pitlane::testing {

@@ -34,8 +34,8 @@ TEST(ChaseCamera, SitsBehindAndAboveThePlayersCarAndFollowsIt) {
     VehicleController* car = f.spawn(true);
     f.engine.frame();
     const Vec3 behind = car->transform().position() - Vec3(0, 0, cam->distance_m);
-    EXPECT_NEAR(glm::distance(cam->transform().position(), behind + Vec3(0, cam->height_m, 0)),
-                0, 0.05f)
+    EXPECT_NEAR(glm::distance(cam->transform().position(), behind + Vec3(0, cam->height_m, 0)), 0,
+                0.05f)
         << "placed at once, not eased in from the origin";
     const Vec3 to_car = glm::normalize(car->transform().position() - cam->transform().position());
     EXPECT_GT(glm::dot(cam->transform().forward(), to_car), 0.95f);
