@@ -6,6 +6,8 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/prefs_store.h"
 #include "scenes/scenes.h"
+#include "state/names.h"
+#include "state/saved_keys.h"
 
 using namespace pitlane;
 
@@ -22,14 +24,14 @@ RaceRun run_race(int level, float autopilot_skill) {
     Log::get().start_capture();
     Engine engine;
     scenes::register_all(engine);
-    engine.prefs().set_int("Level_ID", level);
+    engine.prefs().set_int(keys::kLevelId, level);
     app::apply_launch_options(engine, {.autopilot_skill = autopilot_skill});
-    engine.load_scene_now(engine.build_index("Race"));
+    engine.load_scene_now(engine.build_index(names::kRaceScene));
     RaceRun run;
     // Ten minutes of game time is more than any level's clock.
     for (int f = 0; f < 60 * 600 && engine.time().time_scale > 0; ++f) engine.frame();
     run.frozen = engine.time().time_scale == 0;
-    run.balance = engine.prefs().get_int("totalMoneyKey");
+    run.balance = engine.prefs().get_int(keys::kTotalMoney);
     run.won = engine.find("WinMenu") != nullptr;
     run.lost = engine.find("LoseMenu") != nullptr;
     Log::get().stop_capture();
@@ -61,13 +63,13 @@ TEST(Autopilot, TakesThePlayersCarOnceAndOnlyWhenLaunchedWithIt) {
         Engine engine;
         scenes::register_all(engine);
         if (launched) app::apply_launch_options(engine, {.autopilot_skill = 1.2f});
-        engine.load_scene_now(engine.build_index("Race"));
+        engine.load_scene_now(engine.build_index(names::kRaceScene));
         engine.run_frames(120);
         EXPECT_EQ(Log::get().count("Autopilot drives the player's car at skill 1.20"),
                   launched ? 1 : 0);
         EXPECT_EQ(engine.find("Autopilot") != nullptr, launched);
         // A scene load (a retry) builds a new race: the autopilot is there again, once.
-        engine.load_scene_now(engine.build_index("Race"));
+        engine.load_scene_now(engine.build_index(names::kRaceScene));
         engine.run_frames(120);
         EXPECT_EQ(Log::get().count("Autopilot drives the player's car at skill 1.20"),
                   launched ? 2 : 0);
