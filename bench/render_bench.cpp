@@ -7,7 +7,8 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/text.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/offscreen_context.h"
 #include "platform/gl/renderer.h"

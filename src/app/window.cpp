@@ -14,7 +14,7 @@
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/render/render.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/ui_service.h"
 #include "platform/gl/renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_window.h"

@@ -2,7 +2,7 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/text.h"
 #include "race/car_tags.h"
 #include "race/level_manager.h"
 #include "state/names.h"

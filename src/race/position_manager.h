@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/engine/core/object.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/text.h"
 
 namespace pitlane {
 

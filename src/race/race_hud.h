@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/engine/core/object.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/text.h"
 
 namespace pitlane {
 

@@ -8,7 +8,7 @@
 
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/object.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/text.h"
 
 namespace pitlane {
 

@@ -9,7 +9,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/core/prefs_store.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/text.h"
 #include "race/checkpoint_finish.h"
 #include "race/level_manager.h"
 #include "race/race_hud.h"

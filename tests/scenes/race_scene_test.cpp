@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/prefs_store.h"
-#include "platform/engine/ui/ui.h"
+
 #include "race/level_manager.h"
 #include "scenes/race/race_scene.h"
 #include "scenes/scenes.h"

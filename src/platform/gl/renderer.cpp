@@ -10,7 +10,6 @@
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/ui/overlay.h"
-#include "platform/engine/ui/ui.h"
 #include "platform/gl/renderer_impl.h"
 #include "platform/gl/shaders.h"
 

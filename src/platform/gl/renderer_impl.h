@@ -15,7 +15,7 @@
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/render/render.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/graphic.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/renderer.h"
 

@@ -6,7 +6,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/engine/render/render.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_service.h"
 #include "platform/gl/renderer_impl.h"
 
 namespace pitlane::gl {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/engine/render/render.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/text.h"
 
 namespace pitlane::gl {
 

@@ -1,6 +1,7 @@
 #include "scenes/kit/widgets.h"
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/ui/canvas.h"
 
 namespace pitlane::scenes::kit {
 

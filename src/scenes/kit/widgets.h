@@ -9,7 +9,9 @@
 #include <string>
 
 #include "platform/engine/core/math.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/button.h"
 
 namespace pitlane {
 class Engine;

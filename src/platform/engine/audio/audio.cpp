@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 
 namespace pitlane {

@@ -17,12 +17,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/core/engine.h"
+#include "platform/engine/core/engine_service.h"
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
 namespace pitlane {
+
+class Engine;
 
 struct AudioClip {
     std::string name;

@@ -27,11 +27,12 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/engine/input/input.h"
+#include "platform/engine/core/engine_service.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/random.h"
 #include "platform/engine/core/time.h"
+#include "platform/engine/input/input.h"
 
 namespace pitlane {
 
@@ -56,16 +57,6 @@ class Backend {
     virtual bool quit_requested() const { return false; }
     // The last presented frame; false when there is no screen to read.
     virtual bool read_screen(ScreenImage&) { return false; }
-};
-
-// Something the engine keeps for the whole run and tells about frames and scene changes
-// (audio mixer, UI state, render settings, the vehicle registry...). Made on first use.
-class EngineService {
-  public:
-    virtual ~EngineService() = default;
-    virtual void frame_begin(Engine&) {}
-    virtual void frame_end(Engine&) {}
-    virtual void scene_unloaded(Engine&) {}
 };
 
 // Where the frame's time goes, summed since start-up (or the last reset); the benchmarks read it.

@@ -28,20 +28,20 @@
 // handedness, so no numbers are converted. Units are metres, seconds, kilograms, newtons.
 #pragma once
 
-#include "platform/engine/core/layers.h"
-
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/engine/core/layers.h"
+#include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
-#include "platform/engine/render/render.h"  // LayerMask, kAllLayers, Ray
+#include "platform/engine/core/ray.h"
 
 namespace pitlane {
 
+class Engine;
 class PhysicsWorld;
 class Rigidbody;
 class Collider;

@@ -21,34 +21,17 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/core/engine.h"
-#include "platform/engine/core/layers.h"  // LayerMask, kAllLayers
+#include "platform/engine/core/engine_service.h"
+#include "platform/engine/core/layers.h"
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
+#include "platform/engine/core/ray.h"
+#include "platform/engine/core/rect.h"
 #include "platform/engine/core/ref.h"
 
 namespace pitlane {
 
-// A half line from a point; what cameras hand to ray casts.
-struct Ray {
-    Vec3 origin{0, 0, 0};
-    Vec3 direction{0, 0, 1};  // unit length
-    Vec3 point_at(float distance) const { return origin + direction * distance; }
-};
-
-// A rectangle: x, y of its lower-left corner, then width and height.
-struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;
-    constexpr Rect() = default;
-    constexpr Rect(float x_, float y_, float w_, float h_) : x(x_), y(y_), width(w_), height(h_) {}
-    bool operator==(const Rect&) const = default;
-    float x_max() const { return x + width; }
-    float y_max() const { return y + height; }
-    Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    bool contains(Vec2 p) const {
-        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
-    }
-};
+class Engine;
 
 // ---------------------------------------------------------------------------------------------
 // Geometry

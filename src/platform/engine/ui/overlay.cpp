@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/engine/core/engine.h"
+#include "platform/engine/input/input.h"
+
 namespace pitlane {
 
 namespace {

@@ -12,12 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/core/engine.h"
+#include "platform/engine/core/engine_service.h"
 #include "platform/engine/core/math.h"
-#include "platform/engine/render/render.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/core/rect.h"
+#include "platform/engine/ui/text.h"
 
 namespace pitlane {
+
+class Engine;
 
 struct OverlayStyle {
     TextAnchor alignment = TextAnchor::UpperLeft;
