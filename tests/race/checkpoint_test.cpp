@@ -2,6 +2,8 @@
 // which chain.
 #include <gtest/gtest.h>
 
+#include "platform/engine/ui/text.h"
+
 #include "race/checkpoint_system.h"
 #include "race/position_manager.h"
 #include "race/race_fixture.h"

@@ -7,6 +7,7 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/engine/ui/text.h"
 #include "state/money.h"
 #include "state/saved_keys.h"
 #include "state/t_money.h"

@@ -15,6 +15,9 @@
 
 namespace pitlane::gl {
 
+using namespace glapi;
+using namespace detail;
+
 namespace {
 
 GLuint compile(GLenum type, const char* src, std::string& why) {

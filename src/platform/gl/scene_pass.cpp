@@ -13,6 +13,9 @@
 
 namespace pitlane::gl {
 
+using namespace glapi;
+using namespace detail;
+
 namespace {
 
 struct DrawItem {

@@ -19,6 +19,9 @@
 
 namespace pitlane::gl {
 
+using namespace glapi;
+using namespace detail;
+
 namespace {
 
 constexpr int kOverlayFontSize = 14;

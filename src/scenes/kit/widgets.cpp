@@ -1,7 +1,10 @@
 #include "scenes/kit/widgets.h"
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
 
 namespace pitlane::scenes::kit {
 
