@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <set>
 
+#include "platform/engine/core/driver_pin.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/ui/overlay.h"
 #include "platform/gl/renderer_impl.h"
@@ -109,8 +110,6 @@ std::vector<uint8_t> named_pixels(std::string_view name, int& size) {
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------------------
-
-void pin_driver_libraries();  // driver_pin.cpp
 
 std::unique_ptr<Renderer> Renderer::create(ProcLookup lookup, std::string& why) {
     pin_driver_libraries();

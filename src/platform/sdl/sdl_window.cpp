@@ -2,39 +2,12 @@
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <link.h>
-#endif
+#include "platform/engine/core/driver_pin.h"
 
 namespace pitlane::sdl {
 
 namespace {
-
-// Sanitizer builds only: keeps the OpenGL driver and D-Bus loaded until the process ends. SDL
-// and Mesa unload them when the window closes, and a leak report taken after that names no
-// library, so it cannot be told apart from one of ours (tests/lsan.supp names them instead).
-void pin_system_libraries() {
-#if defined(__SANITIZE_ADDRESS__)
-    std::vector<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            for (const char* part : {"_dri.so", "libgallium", "libGLX_mesa", "libLLVM", "libdbus",
-                                     "libglapi", "libGL.so", "libGLX.so"}) {
-                if (name.find(part) != std::string::npos) {
-                    static_cast<std::vector<std::string>*>(data)->push_back(name);
-                    break;
-                }
-            }
-            return 0;
-        },
-        &names);
-    for (const std::string& n : names) dlopen(n.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-#endif
-}
 
 bool env_set(const char* name) {
     const char* v = std::getenv(name);
@@ -83,7 +56,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowSettings& s, std::string&
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
-    pin_system_libraries();
+    pin_driver_libraries();
     SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
     SDL_StartTextInput();
     w->refresh_geometry();

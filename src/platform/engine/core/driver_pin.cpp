@@ -1,15 +1,14 @@
-// Sanitizer builds only: keeps the OpenGL driver's libraries loaded until the process ends.
-// Mesa and SDL unload them when the last display closes; a leak report taken after that names
-// no library, and so cannot be told apart from ours (tests/lsan.supp names them instead).
-#include <string>
-#include <vector>
+#include "platform/engine/core/driver_pin.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <link.h>
+
+#include <string>
+#include <vector>
 #endif
 
-namespace pitlane::gl {
+namespace pitlane {
 
 void pin_driver_libraries() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -32,4 +31,4 @@ void pin_driver_libraries() {
 #endif
 }
 
-}  // namespace pitlane::gl
+}  // namespace pitlane
