@@ -1,17 +1,15 @@
 #include "race/race_hud.h"
 
+#include "platform/engine/core/single_instance.h"
+
 namespace pitlane {
 
 void RaceHud::on_create() {
-    if (instance && instance.get() != this) {
-        destroy();
-        return;
-    }
-    instance = this;
+    keep_single_instance(instance, *this);
 }
 
 void RaceHud::on_destroy() {
-    if (instance.get() == this) instance.reset();
+    release_single_instance(instance, *this);
 }
 
 }  // namespace pitlane

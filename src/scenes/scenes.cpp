@@ -13,7 +13,7 @@ namespace pitlane::scenes {
 
 void register_all(Engine& engine) {
     // The car templates and the vehicle list serve every scene.
-    register_car_looks();
+    register_car_looks(engine);
     register_car_templates(engine);
     register_sound_bank(engine);
     engine.register_scene(std::string(names::kStartupScene), build_startup);

@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/engine/core/single_instance.h"
 #include "state/money.h"
 #include "state/saved_keys.h"
 
@@ -13,15 +14,11 @@ constexpr int kTestTopUp = 1000000;
 }  // namespace
 
 void T_Money::on_create() {
-    if (instance && instance.get() != this) {
-        destroy();  // a later copy gives way to the live one
-        return;
-    }
-    instance = this;
+    keep_single_instance(instance, *this);  // a later copy gives way to the live one
 }
 
 void T_Money::on_destroy() {
-    if (instance.get() == this) instance.reset();
+    release_single_instance(instance, *this);
 }
 
 void T_Money::on_first_frame() {

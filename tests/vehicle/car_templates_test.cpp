@@ -45,19 +45,28 @@ TEST(VehicleTemplates, EveryCarStandsLevelOnItsWheelsWherePlaced) {
 }
 
 TEST(VehicleTemplates, PartsFromOtherSubsystemsGoOnEveryCar) {
-    add_car_part("test-badge", [](SceneObject& root, const VehicleDef& def) {
+    VehicleFixture f;
+    add_car_part(f.engine, "test-badge", [](SceneObject& root, const VehicleDef& def) {
         root.engine().create_object("Badge" + std::to_string(def.catalogue_index),
                                     &root.transform());
     });
-    add_car_part("test-badge", [](SceneObject& root, const VehicleDef& def) {
+    add_car_part(f.engine, "test-badge", [](SceneObject& root, const VehicleDef& def) {
         root.engine().create_object("Plate" + std::to_string(def.catalogue_index),
                                     &root.transform());
     });
-    VehicleFixture f;
     VehicleController* car = f.spawn(3);
     EXPECT_NE(find_descendant(car->object(), "Plate3"), nullptr);
     EXPECT_EQ(find_descendant(car->object(), "Badge3"), nullptr) << "replaced, not added";
-    add_car_part("test-badge", nullptr);
+}
+
+TEST(VehicleTemplates, PartsBelongToTheEngineTheyWereAddedTo) {
+    VehicleFixture dressed, plain;
+    add_car_part(dressed.engine, "test-badge", [](SceneObject& root, const VehicleDef&) {
+        root.engine().create_object("Badge", &root.transform());
+    });
+    EXPECT_NE(find_descendant(dressed.spawn(0)->object(), "Badge"), nullptr);
+    EXPECT_EQ(find_descendant(plain.spawn(0)->object(), "Badge"), nullptr)
+        << "a part added in one engine stays out of another's cars";
 }
 
 class Screen : public VehicleSingleton<Screen> {

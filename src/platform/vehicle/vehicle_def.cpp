@@ -46,21 +46,23 @@ WheelFrictionCurve tyre(WheelFrictionCurve curve, float grip) {
     return curve;
 }
 
-std::vector<std::pair<std::string, CarPart>>& car_parts() {
-    static std::vector<std::pair<std::string, CarPart>> parts;
-    return parts;
-}
+// The car parts of one engine, in the order they were added.
+struct CarParts : EngineService {
+    explicit CarParts(Engine&) {}
+    std::vector<std::pair<std::string, CarPart>> parts;
+};
 
 }  // namespace
 
-void add_car_part(const std::string& name, CarPart part) {
-    for (auto& [n, p] : car_parts()) {
+void add_car_part(Engine& engine, const std::string& name, CarPart part) {
+    auto& parts = engine.service<CarParts>().parts;
+    for (auto& [n, p] : parts) {
         if (n == name) {
             p = std::move(part);
             return;
         }
     }
-    car_parts().emplace_back(name, std::move(part));
+    parts.emplace_back(name, std::move(part));
 }
 
 void build_vehicle(SceneObject& root, const VehicleDef& def) {
@@ -127,7 +129,7 @@ void build_vehicle(SceneObject& root, const VehicleDef& def) {
     // uses, so the template's values read back exactly as they were given.
     wheel_tuning::apply(car, def.wheels);
     car->capture_factory_values();
-    for (const auto& [name, part] : car_parts()) {
+    for (const auto& [name, part] : root.engine().service<CarParts>().parts) {
         if (part) part(root, def);
     }
 }

@@ -68,8 +68,8 @@ void register_vehicles(Engine& engine, std::vector<VehicleDef> cars);
 // A part that another subsystem puts on every car template (its visible meshes, the cosmetic
 // item holders, the paint loader), so that those stay in their own folders. Parts run at the end
 // of build_vehicle, after the VehicleController and the wheels exist, in the order they were
-// added; adding a name again replaces that part.
+// added; adding a name again replaces that part. Each engine has its own parts.
 using CarPart = std::function<void(SceneObject& root, const VehicleDef& def)>;
-void add_car_part(const std::string& name, CarPart part);
+void add_car_part(Engine& engine, const std::string& name, CarPart part);
 
 }  // namespace pitlane

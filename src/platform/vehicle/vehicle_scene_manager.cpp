@@ -1,6 +1,7 @@
 #include "platform/vehicle/vehicle_scene_manager.h"
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/single_instance.h"
 #include "platform/engine/core/tags.h"
 #include "platform/vehicle/player_driver.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -27,15 +28,11 @@ std::shared_ptr<VehicleList> VehicleSceneManager::vehicle_list(Engine& engine) {
 }
 
 void VehicleSceneManager::on_create() {
-    if (VehicleSceneManager* m = instance.get(); m && m != this) {
-        destroy();
-        return;
-    }
-    instance = this;
+    keep_single_instance(instance, *this);
 }
 
 void VehicleSceneManager::on_destroy() {
-    if (instance.get() == this) instance.reset();
+    release_single_instance(instance, *this);
 }
 
 VehicleController* VehicleSceneManager::player_car() const {

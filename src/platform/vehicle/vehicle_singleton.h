@@ -5,6 +5,7 @@
 
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
+#include "platform/engine/core/single_instance.h"
 
 namespace pitlane {
 
@@ -16,12 +17,7 @@ class VehicleSingleton : public Component {
 
   protected:
     void on_create() override {
-        if (instance_ && instance_.get() != static_cast<T*>(this)) {
-            destroy();
-            return;
-        }
-        instance_ = static_cast<T*>(this);
-        on_instance_create();
+        if (keep_single_instance(instance_, static_cast<T&>(*this))) on_instance_create();
     }
     // What a derived component does on creation, run only on the instance that stays.
     virtual void on_instance_create() {}

@@ -82,8 +82,8 @@ void dress(SceneObject& root, const VehicleDef& def) {
 
 }  // namespace
 
-void register_car_looks() {
-    add_car_part("looks", dress);
+void register_car_looks(Engine& engine) {
+    add_car_part(engine, "looks", dress);
 }
 
 }  // namespace pitlane::scenes

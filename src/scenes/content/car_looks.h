@@ -2,9 +2,13 @@
 // added to every car template as a car part.
 #pragma once
 
+namespace pitlane {
+class Engine;
+}  // namespace pitlane
+
 namespace pitlane::scenes {
 
-// Registers the "looks" car part; call before the car templates are first built.
-void register_car_looks();
+// Registers the "looks" car part in `engine`; call before the car templates are first built.
+void register_car_looks(Engine& engine);
 
 }  // namespace pitlane::scenes

@@ -31,6 +31,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/random.h"
+#include "platform/engine/core/ref.h"
 #include "platform/engine/core/time.h"
 #include "platform/engine/input/input.h"
 
@@ -115,6 +116,8 @@ class Engine {
     PrefsStore& prefs() { return *prefs_; }
     Random& random() { return random_; }
     PhysicsWorld& physics() { return *physics_; }
+    // Where this engine's objects and components keep their handles (see ref.h).
+    HandleTable& handle_table() { return *handles_.table; }
 
     template <typename T>
     T& service() {
@@ -245,6 +248,15 @@ class Engine {
     void unload_scene();
     void report_fault(Component* c, const char* hook, const char* what);
 
+    // Declared first, so that it goes last: every object releases its slot before it.
+    struct OwnedHandleTable {
+        HandleTable* table = HandleTable::create();
+        OwnedHandleTable() = default;
+        OwnedHandleTable(const OwnedHandleTable&) = delete;
+        OwnedHandleTable& operator=(const OwnedHandleTable&) = delete;
+        ~OwnedHandleTable() { table->release_user(); }
+    };
+    OwnedHandleTable handles_;
     EngineConfig config_;
     Time time_;
     Input input_;

@@ -10,7 +10,10 @@
 namespace pitlane {
 
 SceneObject::SceneObject(Engine* engine, std::string name)
-    : engine_(engine), name_(std::move(name)), transform_(this) {}
+    : Referable(engine->handle_table()),
+      engine_(engine),
+      name_(std::move(name)),
+      transform_(this, engine->handle_table()) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -54,6 +57,7 @@ void SceneObject::propagate_activation(bool now_active) {
 
 void SceneObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
+    raw->enter_table(*handle_table());
     raw->object_ = this;
     components_.push_back(std::move(c));
     engine_->register_component(raw);

@@ -57,6 +57,7 @@ class SceneObject : public Referable {
     T* add(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        raw->enter_table(*handle_table());
         attach(std::move(c));
         return raw;
     }
@@ -64,6 +65,7 @@ class SceneObject : public Referable {
     T* add_configured(F&& configure) {
         auto c = std::make_unique<T>();
         T* raw = c.get();
+        raw->enter_table(*handle_table());  // so that `configure` may already point Refs at it
         configure(*raw);
         attach(std::move(c));
         return raw;

@@ -2,8 +2,9 @@
 
 namespace pitlane {
 
-HandleTable& HandleTable::get() {
-    static HandleTable table;
+HandleTable* HandleTable::create() {
+    auto* table = new HandleTable;
+    table->retain();
     return table;
 }
 

@@ -16,7 +16,7 @@ enum class Space { Self, World };
 
 class Transform : public Referable {
   public:
-    explicit Transform(SceneObject* owner) : owner_(owner) {}
+    Transform(SceneObject* owner, HandleTable& table) : Referable(table), owner_(owner) {}
     ~Transform() override;
 
     SceneObject& object() const { return *owner_; }

@@ -174,6 +174,13 @@ struct PendingExit {
     Ref<SceneObject> b_body;
 };
 
+// One collider a ray met (raycast_all's scratch list).
+struct RayFound {
+    const ColliderRecord* record;
+    float fraction;
+    btVector3 normal;
+};
+
 struct WorldImpl {
     WorldImpl(Engine& engine, PhysicsWorld& owner);
     ~WorldImpl();
@@ -264,6 +271,7 @@ struct WorldImpl {
     bool in_step = false;
     std::vector<WheelContact> wheel_contacts;  // scratch for the wheel solve
     std::vector<Collider*> dead_colliders;     // scratch for sync
+    std::vector<RayFound> ray_scratch;         // scratch for raycast_all
 };
 
 // Ray tests run our own way: Bullet's broadphase finds the candidates, and each candidate's

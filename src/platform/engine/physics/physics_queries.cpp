@@ -21,12 +21,6 @@ bool in_mask(const ColliderRecord* r, LayerMask mask) {
 }
 
 // Every hit along a ray, nearest per collider, filtered like ClosestRay.
-struct RayFound {
-    const ColliderRecord* record;
-    float fraction;
-    btVector3 normal;
-};
-
 struct AllRays : btCollisionWorld::RayResultCallback {
     AllRays(const btVector3& from_, const btVector3& to_, std::vector<RayFound>& found_)
         : from(from_), to(to_), found(found_) {}
@@ -147,8 +141,8 @@ void PhysicsWorld::raycast_all(const Vec3& origin, const Vec3& direction, float 
     btVector3 from, to;
     if (!ray_ends(origin, direction, max_distance, from, to)) return;
     impl_->ensure_built();
-    // Queries never run game code, so one scratch list serves every call.
-    static std::vector<physics_detail::RayFound> found;
+    // Queries never run game code, so one scratch list per world serves every call.
+    std::vector<physics_detail::RayFound>& found = impl_->ray_scratch;
     found.clear();
     physics_detail::AllRays cb(from, to, found);
     cb.mask = layer_mask;
