@@ -296,30 +296,58 @@ void finish_line(Line& line, float fallback_ascent, float fallback_height, float
     line.height *= spacing;
 }
 
-}  // namespace
+float line_x(const Line& l) {
+    float x = 0;
+    for (const LaidChar& c : l.chars) x += c.adv;
+    return x;
+}
 
-TextLayout layout_text(FontLibrary& fonts, std::string_view family,
-                       const std::vector<TextRun>& runs, const TextBox& box) {
-    TextLayout out;
-    std::vector<Line> lines(1);
-    const float spacing = box.line_spacing > 0 ? box.line_spacing : 1;
+// Moves the end of a full line to a new one: after its last space, or inside a word too long
+// for a line. `here` is the plain-text index of the character that did not fit.
+void wrap_line(std::vector<Line>& lines, size_t here) {
+    Line& line = lines.back();
+    size_t cut = line.chars.size();
+    for (size_t k = line.chars.size(); k-- > 0;) {
+        if (line.chars[k].cp == ' ') {
+            cut = k + 1;
+            break;
+        }
+    }
+    Line next;
+    next.start_index = cut < line.chars.size() ? line.chars[cut].index : here;
+    next.chars.assign(line.chars.begin() + static_cast<long>(cut), line.chars.end());
+    line.chars.resize(cut);
+    line.end_index = next.start_index;
+    lines.push_back(std::move(next));
+}
+
+// The runs' characters in lines: at each '\n', and where a line would run past the box when
+// it wraps. `count` is the number of plain-text characters; the last run's ascent and line
+// height stand in for an empty line's.
+struct BrokenText {
+    std::vector<Line> lines = std::vector<Line>(1);
+    size_t count = 0;
     float last_ascent = 0, last_height = 0;
-    size_t index = 0;
+    bool ok = true;  // false when a font is missing
+};
+
+BrokenText break_lines(FontLibrary& fonts, std::string_view family,
+                       const std::vector<TextRun>& runs, const TextBox& box) {
+    BrokenText t;
+    std::vector<Line>& lines = t.lines;
     const FontFace* prev_face = nullptr;
     uint32_t prev_cp = 0;
-    auto line_x = [](const Line& l) {
-        float x = 0;
-        for (const LaidChar& c : l.chars) x += c.adv;
-        return x;
-    };
     for (const TextRun& run : runs) {
         const FontFace* face = fonts.face(family, run.bold, run.italic);
-        if (!face) return out;
+        if (!face) {
+            t.ok = false;
+            return t;
+        }
         const float size = static_cast<float>(std::max(1, run.size)) * box.size_scale;
-        last_ascent = face->ascent(size);
-        last_height = face->ascent(size) - face->descent(size) + face->line_gap(size);
+        t.last_ascent = face->ascent(size);
+        t.last_height = face->ascent(size) - face->descent(size) + face->line_gap(size);
         for (uint32_t cp : decode_utf8(run.text)) {
-            const size_t here = index++;
+            const size_t here = t.count++;
             if (cp == '\r') continue;
             if (cp == '\n') {
                 lines.back().end_index = here + 1;
@@ -336,55 +364,31 @@ TextLayout layout_text(FontLibrary& fonts, std::string_view family,
             const float x = line_x(line);
             if (box.wrap && box.rect.width > 0 && cp != ' ' && !line.chars.empty() &&
                 x + ch.adv > box.rect.width + 1e-3f) {
-                // Break after the last space, or inside a word too long for a line.
-                size_t cut = line.chars.size();
-                for (size_t k = line.chars.size(); k-- > 0;) {
-                    if (line.chars[k].cp == ' ') {
-                        cut = k + 1;
-                        break;
-                    }
-                }
-                Line next;
-                next.start_index = cut < line.chars.size() ? line.chars[cut].index : here;
-                next.chars.assign(line.chars.begin() + static_cast<long>(cut), line.chars.end());
-                line.chars.resize(cut);
-                line.end_index = next.start_index;
-                lines.push_back(std::move(next));
+                wrap_line(lines, here);
             }
             lines.back().chars.push_back(ch);
             prev_face = face;
             prev_cp = cp;
         }
     }
-    lines.back().end_index = index;
-    if (last_height == 0) {
-        const FontFace* face = fonts.face(family, false, false);
-        if (!face) return out;
-        const float size = 14 * box.size_scale;
-        last_ascent = face->ascent(size);
-        last_height = face->ascent(size) - face->descent(size);
-    }
-    float total = 0, widest = 0;
-    for (Line& l : lines) {
-        finish_line(l, last_ascent, last_height, spacing);
-        total += l.height;
-        widest = std::max(widest, l.width);
-    }
-    out.width = widest;
-    out.height = total;
-    out.line_height = lines.front().height;
+    lines.back().end_index = t.count;
+    return t;
+}
 
+// Glyphs and carets of measured lines, aligned in the box; `total` is their height together.
+void place_lines(const std::vector<Line>& lines, size_t count, float total, const TextBox& box,
+                 TextLayout& out) {
     const Rect& r = box.rect;
     const int col = static_cast<int>(box.alignment) % 3;  // 0 left, 1 centre, 2 right
     const int row = static_cast<int>(box.alignment) / 3;  // 0 upper, 1 middle, 2 lower
     float top = row == 0 ? r.y_max() : row == 1 ? r.y + (r.height + total) * 0.5f : r.y + total;
-    out.carets.assign(index + 1, Vec2{r.x, top - lines.front().ascent});
+    out.carets.assign(count + 1, Vec2{r.x, top - lines.front().ascent});
     for (const Line& l : lines) {
         const float left = col == 0   ? r.x
                            : col == 1 ? r.x + (r.width - l.width) * 0.5f
                                       : r.x_max() - l.width;
         const float baseline = top - l.ascent;
-        for (size_t k = l.start_index; k < std::min(l.end_index, index + 1); ++k) {
+        for (size_t k = l.start_index; k < std::min(l.end_index, count + 1); ++k) {
             out.carets[k] = {left + l.end_x, baseline};  // a line break or a dropped '\r'
         }
         for (const LaidChar& c : l.chars) {
@@ -392,9 +396,36 @@ TextLayout layout_text(FontLibrary& fonts, std::string_view family,
                 out.glyphs.push_back({c.face, c.cp, c.size, left + c.x, baseline, c.color});
             out.carets[c.index] = {left + c.x, baseline};
         }
-        if (&l == &lines.back()) out.carets[index] = {left + l.end_x, baseline};
+        if (&l == &lines.back()) out.carets[count] = {left + l.end_x, baseline};
         top -= l.height;
     }
+}
+
+}  // namespace
+
+TextLayout layout_text(FontLibrary& fonts, std::string_view family,
+                       const std::vector<TextRun>& runs, const TextBox& box) {
+    TextLayout out;
+    BrokenText t = break_lines(fonts, family, runs, box);
+    if (!t.ok) return out;
+    if (t.last_height == 0) {
+        const FontFace* face = fonts.face(family, false, false);
+        if (!face) return out;
+        const float size = 14 * box.size_scale;
+        t.last_ascent = face->ascent(size);
+        t.last_height = face->ascent(size) - face->descent(size);
+    }
+    const float spacing = box.line_spacing > 0 ? box.line_spacing : 1;
+    float total = 0, widest = 0;
+    for (Line& l : t.lines) {
+        finish_line(l, t.last_ascent, t.last_height, spacing);
+        total += l.height;
+        widest = std::max(widest, l.width);
+    }
+    out.width = widest;
+    out.height = total;
+    out.line_height = t.lines.front().height;
+    place_lines(t.lines, t.count, total, box, out);
     return out;
 }
 

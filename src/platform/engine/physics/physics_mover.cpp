@@ -73,6 +73,110 @@ struct Recover : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// The capsule on its way: where it is, and the sweeps that move it.
+struct CapsuleSweep {
+    WorldImpl& w;
+    btCollisionObject& self;
+    btConvexShape& capsule;
+    LayerMask mask;
+    float skin;
+    Vec3 pos;
+
+    void place(const Vec3& p) {
+        self.setWorldTransform(bt(p, Quat(1, 0, 0, 0)));
+        w.world.updateSingleAabb(&self);
+    }
+
+    SweepHit sweep(const Vec3& from, const Vec3& delta) const {
+        SweepHit out;
+        const float len = glm::length(delta);
+        if (len < 1e-6f) return out;
+        Sweeper cb;
+        cb.self = &self;
+        cb.mask = mask;
+        const btTransform a = bt(from, Quat(1, 0, 0, 0));
+        const btTransform b = bt(from + delta, Quat(1, 0, 0, 0));
+        w.world.convexSweepTest(&capsule, a, b, cb, 0.0f);
+        if (cb.hasHit()) {
+            out.hit = true;
+            out.distance = cb.m_closestHitFraction * len;
+            const btVector3 n =
+                cb.normal.length2() > 1e-12f ? cb.normal.normalized() : btVector3(0, 1, 0);
+            out.normal = gl(n);
+        }
+        return out;
+    }
+
+    // Moves as far as it can along `delta`, keeping the skin; returns what stopped it.
+    SweepHit advance(const Vec3& delta) {
+        SweepHit h = sweep(pos, delta);
+        const float len = glm::length(delta);
+        if (!h.hit) {
+            pos += delta;
+        } else if (len > 0) {
+            pos += delta / len * std::max(0.0f, h.distance - skin);
+        }
+        return h;
+    }
+
+    // Out of anything it starts inside (something moved into it).
+    void recover() {
+        for (int i = 0; i < kRecoverIterations; ++i) {
+            place(pos);
+            Recover rc;
+            rc.self = &self;
+            rc.mask = mask;
+            w.world.contactTest(&self, rc);
+            if (rc.push.length2() < 1e-10f) break;
+            pos += gl(rc.push) + glm::normalize(gl(rc.push)) * (skin * 0.5f);
+        }
+    }
+
+    // Up by the step height, then along `horizontal`, sliding along what it meets, kept
+    // horizontal. Returns kMoveSides when it met something too steep to stand on; `lifted` is
+    // how far the step lift took it up.
+    uint8_t walk(Vec3 horizontal, float step_offset, float walkable, float& lifted) {
+        uint8_t flags = kMoveNone;
+        if (step_offset > 0) {
+            const float before = pos.y;
+            advance({0, step_offset, 0});
+            lifted = pos.y - before;
+        }
+        for (int i = 0; i < kSlideIterations && glm::dot(horizontal, horizontal) > 1e-12f; ++i) {
+            const float len = glm::length(horizontal);
+            const SweepHit h = advance(horizontal);
+            if (!h.hit) break;
+            if (h.normal.y < walkable) flags |= kMoveSides;
+            // What is left of the move, along the surface it met, kept horizontal.
+            const float used = std::max(0.0f, h.distance - skin);
+            Vec3 rest = horizontal * (1.0f - used / len);
+            Vec3 n{h.normal.x, 0, h.normal.z};
+            if (glm::dot(n, n) < 1e-8f) break;
+            n = glm::normalize(n);
+            rest -= n * glm::dot(rest, n);
+            horizontal = rest;
+        }
+        return flags;
+    }
+
+    // Down by `down`; ground within that is stood on (kMoveBelow, `grounded`), a face too steep
+    // to stand on is slid down (kMoveSides) instead of stopping dead.
+    uint8_t land(float down, float walkable, bool& grounded) {
+        const SweepHit h = sweep(pos, {0, -(down + skin), 0});
+        if (h.hit && h.normal.y >= walkable) {
+            pos.y -= std::max(0.0f, h.distance - skin);
+            grounded = true;
+            return kMoveBelow;
+        }
+        if (h.hit) {
+            pos.y -= std::max(0.0f, h.distance - skin);
+            return kMoveSides;
+        }
+        pos.y -= down;
+        return kMoveNone;
+    }
+};
+
 }  // namespace
 
 uint8_t CharacterMover::move(const Vec3& displacement) {
@@ -84,108 +188,28 @@ uint8_t CharacterMover::move(const Vec3& displacement) {
     if (!r || !r->in_bullet || !r->object) return flags_;
     auto* capsule = dynamic_cast<btConvexShape*>(r->shape.get());
     if (!capsule) return flags_;
-    btCollisionObject& self = *r->object;
 
     const Vec3 start = gl(w.collider_world(*r).getOrigin());
-    Vec3 pos = start;
     const float skin = std::max(skin_width, 1e-3f);
     const float walkable = std::cos(glm::radians(std::clamp(slope_limit, 0.0f, 89.0f)));
-
-    auto place = [&](const Vec3& p) {
-        self.setWorldTransform(bt(p, Quat(1, 0, 0, 0)));
-        w.world.updateSingleAabb(&self);
-    };
-    auto sweep = [&](const Vec3& from, const Vec3& delta) {
-        SweepHit out;
-        const float len = glm::length(delta);
-        if (len < 1e-6f) return out;
-        Sweeper cb;
-        cb.self = &self;
-        cb.mask = collide_layers;
-        const btTransform a = bt(from, Quat(1, 0, 0, 0));
-        const btTransform b = bt(from + delta, Quat(1, 0, 0, 0));
-        w.world.convexSweepTest(capsule, a, b, cb, 0.0f);
-        if (cb.hasHit()) {
-            out.hit = true;
-            out.distance = cb.m_closestHitFraction * len;
-            const btVector3 n =
-                cb.normal.length2() > 1e-12f ? cb.normal.normalized() : btVector3(0, 1, 0);
-            out.normal = gl(n);
-        }
-        return out;
-    };
-    // Moves as far as it can along `delta`, keeping the skin; returns what stopped it.
-    auto advance = [&](const Vec3& delta) {
-        SweepHit h = sweep(pos, delta);
-        const float len = glm::length(delta);
-        if (!h.hit) {
-            pos += delta;
-        } else if (len > 0) {
-            pos += delta / len * std::max(0.0f, h.distance - skin);
-        }
-        return h;
-    };
-
-    // Out of anything it starts inside (something moved into it).
-    for (int i = 0; i < kRecoverIterations; ++i) {
-        place(pos);
-        Recover rc;
-        rc.self = &self;
-        rc.mask = collide_layers;
-        w.world.contactTest(&self, rc);
-        if (rc.push.length2() < 1e-10f) break;
-        pos += gl(rc.push) + glm::normalize(gl(rc.push)) * (skin * 0.5f);
-    }
+    CapsuleSweep sweep{w, *r->object, *capsule, collide_layers, skin, start};
+    sweep.recover();
 
     const float rise = std::max(0.0f, displacement.y);
     const float fall = std::max(0.0f, -displacement.y);
-    Vec3 horizontal{displacement.x, 0, displacement.z};
+    const Vec3 horizontal{displacement.x, 0, displacement.z};
     float lifted = 0;
-
-    if (rise > 0) {
-        const SweepHit h = advance({0, rise, 0});
-        if (h.hit) flags_ |= kMoveAbove;
-    }
+    if (rise > 0 && sweep.advance({0, rise, 0}).hit) flags_ |= kMoveAbove;
     if (glm::dot(horizontal, horizontal) > 1e-12f) {
-        if (step_offset > 0) {
-            const float before = pos.y;
-            advance({0, step_offset, 0});
-            lifted = pos.y - before;
-        }
-        for (int i = 0; i < kSlideIterations && glm::dot(horizontal, horizontal) > 1e-12f; ++i) {
-            const float len = glm::length(horizontal);
-            const SweepHit h = advance(horizontal);
-            if (!h.hit) break;
-            if (h.normal.y < walkable) flags_ |= kMoveSides;
-            // What is left of the move, along the surface it met, kept horizontal.
-            const float used = std::max(0.0f, h.distance - skin);
-            Vec3 rest = horizontal * (1.0f - used / len);
-            Vec3 n{h.normal.x, 0, h.normal.z};
-            if (glm::dot(n, n) < 1e-8f) break;
-            n = glm::normalize(n);
-            rest -= n * glm::dot(rest, n);
-            horizontal = rest;
-        }
+        flags_ |= sweep.walk(horizontal, step_offset, walkable, lifted);
     }
-    // Back down by the lift, plus the fall asked for; ground within that is stood on.
+    // Back down by the lift, plus the fall asked for.
     const float down = lifted + fall;
     grounded_ = false;
-    if (down > 0) {
-        const SweepHit h = sweep(pos, {0, -(down + skin), 0});
-        if (h.hit && h.normal.y >= walkable) {
-            pos.y -= std::max(0.0f, h.distance - skin);
-            grounded_ = true;
-            flags_ |= kMoveBelow;
-        } else if (h.hit) {
-            // Too steep to stand on: slide down its face instead of stopping dead.
-            pos.y -= std::max(0.0f, h.distance - skin);
-            flags_ |= kMoveSides;
-        } else {
-            pos.y -= down;
-        }
-    }
+    if (down > 0) flags_ |= sweep.land(down, walkable, grounded_);
 
-    place(pos);
+    const Vec3 pos = sweep.pos;
+    sweep.place(pos);
     Transform& t = transform();
     t.set_position(t.position() + (pos - start));
     r->key = physics_detail::chain_key(&t, nullptr);

@@ -247,6 +247,46 @@ btTransform WorldImpl::collider_world(const ColliderRecord& r) const {
     return bt(p, q);
 }
 
+namespace {
+
+// A MeshCollider's shape at scale `s`: the convex hull of its vertices (asked for, or too few
+// triangles), else its triangles in a bounding-volume tree. Nothing when it has no mesh.
+void build_mesh_shape(ColliderRecord& r, const Vec3& s) {
+    auto* mc = dynamic_cast<MeshCollider*>(r.collider);
+    if (mc && mc->mesh && mc->mesh->vertices.size() >= 3) r.mesh = mc->mesh;
+    if (!r.mesh) return;
+    const auto& verts = r.mesh->vertices;
+    if (r.desc.convex || r.mesh->indices.size() < 3) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const Vec3& v : verts) hull->addPoint(bt(v), false);
+        hull->setLocalScaling(bt(s));
+        hull->setMargin(0.01f);
+        hull->recalcLocalAabb();
+        btVector3 mn, mx;
+        hull->getAabb(btTransform::getIdentity(), mn, mx);
+        const btVector3 e = mx - mn;
+        r.volume = e.x() * e.y() * e.z() * 0.5f;
+        r.shape = std::move(hull);
+        return;
+    }
+    const auto& idx = r.mesh->indices;
+    r.mesh_iface = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(idx.size() / 3), reinterpret_cast<int*>(const_cast<uint32_t*>(idx.data())),
+        static_cast<int>(3 * sizeof(uint32_t)), static_cast<int>(verts.size()),
+        const_cast<btScalar*>(&verts[0].x), static_cast<int>(sizeof(Vec3)));
+    auto bvh = std::make_unique<btBvhTriangleMeshShape>(r.mesh_iface.get(), true);
+    if (s == Vec3(1)) {
+        r.shape = std::move(bvh);
+    } else {
+        r.shape = std::make_unique<btScaledBvhTriangleMeshShape>(bvh.get(), bt(s));
+        r.inner = std::move(bvh);
+        r.inner->setUserPointer(&r);
+    }
+    r.volume = 0;
+}
+
+}  // namespace
+
 void WorldImpl::build_shape(ColliderRecord& r) {
     r.shape.reset();
     r.inner.reset();
@@ -278,41 +318,9 @@ void WorldImpl::build_shape(ColliderRecord& r) {
             r.volume = 3.14159f * radius * radius * (cylinder + 1.33333f * radius);
             break;
         }
-        case ShapeKind::Mesh: {
-            auto* mc = dynamic_cast<MeshCollider*>(r.collider);
-            if (mc && mc->mesh && mc->mesh->vertices.size() >= 3) r.mesh = mc->mesh;
-            if (!r.mesh) break;
-            const auto& verts = r.mesh->vertices;
-            if (d.convex || r.mesh->indices.size() < 3) {
-                auto hull = std::make_unique<btConvexHullShape>();
-                for (const Vec3& v : verts) hull->addPoint(bt(v), false);
-                hull->setLocalScaling(bt(s));
-                hull->setMargin(0.01f);
-                hull->recalcLocalAabb();
-                btVector3 mn, mx;
-                hull->getAabb(btTransform::getIdentity(), mn, mx);
-                const btVector3 e = mx - mn;
-                r.volume = e.x() * e.y() * e.z() * 0.5f;
-                r.shape = std::move(hull);
-                break;
-            }
-            const auto& idx = r.mesh->indices;
-            r.mesh_iface = std::make_unique<btTriangleIndexVertexArray>(
-                static_cast<int>(idx.size() / 3),
-                reinterpret_cast<int*>(const_cast<uint32_t*>(idx.data())),
-                static_cast<int>(3 * sizeof(uint32_t)), static_cast<int>(verts.size()),
-                const_cast<btScalar*>(&verts[0].x), static_cast<int>(sizeof(Vec3)));
-            auto bvh = std::make_unique<btBvhTriangleMeshShape>(r.mesh_iface.get(), true);
-            if (s == Vec3(1)) {
-                r.shape = std::move(bvh);
-            } else {
-                r.shape = std::make_unique<btScaledBvhTriangleMeshShape>(bvh.get(), bt(s));
-                r.inner = std::move(bvh);
-                r.inner->setUserPointer(&r);
-            }
-            r.volume = 0;
+        case ShapeKind::Mesh:
+            build_mesh_shape(r, s);
             break;
-        }
         case ShapeKind::None:
             break;
     }
@@ -470,36 +478,31 @@ float WorldImpl::damping(float drag) const {
     return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
 }
 
-void WorldImpl::rebuild_body(BodyRecord& b) {
-    Rigidbody& rb = *b.rb;
-    btRigidBody& body = *b.body;
-    const bool was_in = b.in_bullet;
-    const btVector3 lin = body.getLinearVelocity();
-    const btVector3 ang = body.getAngularVelocity();
-    if (was_in) world.removeRigidBody(&body);
-    b.in_bullet = false;
+namespace {
 
-    const Transform& t = rb.transform();
-    const Vec3 pos = t.position();
-    const Quat rot = t.rotation();
+// Where each solid sits in the body's object space (pose at `pos`, `rot`), and its chain key.
+void place_solids(const WorldImpl& w, BodyRecord& b, const Transform& t, const Vec3& pos,
+                  const Quat& rot) {
     const Quat inv = glm::inverse(rot);
-    b.scale = t.lossy_scale();
     for (ColliderRecord* r : b.solids) {
-        const btTransform w = collider_world(*r);
-        r->rel_pos = inv * (gl(w.getOrigin()) - pos);
-        r->rel_rot = inv * gl(w.getRotation());
+        const btTransform wt = w.collider_world(*r);
+        r->rel_pos = inv * (gl(wt.getOrigin()) - pos);
+        r->rel_rot = inv * gl(wt.getRotation());
         r->key = chain_key(&r->collider->transform(), &t);
     }
+}
 
-    // Centre of mass: as set, or the volume-weighted centre of the colliders.
+// Centre of mass: as set (`set_com`, object space before scale), or the volume-weighted centre
+// of the colliders (their plain centre when none has a volume). Returns their total volume.
+float place_centre_of_mass(BodyRecord& b, const std::optional<Vec3>& set_com) {
     float total_volume = 0;
     Vec3 weighted{0, 0, 0};
     for (const ColliderRecord* r : b.solids) {
         total_volume += r->volume;
         weighted += r->rel_pos * r->volume;
     }
-    if (rb.center_of_mass_) {
-        b.com_rel = *rb.center_of_mass_ * b.scale;
+    if (set_com) {
+        b.com_rel = *set_com * b.scale;
     } else if (total_volume > 0) {
         b.com_rel = weighted / total_volume;
     } else if (!b.solids.empty()) {
@@ -509,10 +512,14 @@ void WorldImpl::rebuild_body(BodyRecord& b) {
     } else {
         b.com_rel = Vec3(0);
     }
+    return total_volume;
+}
 
+// The compound shape about the centre of mass, and the inertia per kilogram: each collider's
+// own, moved to the centre of mass (parallel axes); the products of inertia are dropped, so
+// the body turns about the object's axes.
+void build_compound(BodyRecord& b, float total_volume) {
     b.compound = std::make_unique<btCompoundShape>(b.solids.size() > 8);
-    // Inertia per kilogram: each collider's own, moved to the centre of mass (parallel axes);
-    // the products of inertia are dropped, so the body turns about the object's axes.
     glm::mat3 inertia(0.0f);
     for (const ColliderRecord* r : b.solids) {
         const Vec3 d = r->rel_pos - b.com_rel;
@@ -533,8 +540,11 @@ void WorldImpl::rebuild_body(BodyRecord& b) {
         unit_inertia = Vec3(0.1f);  // a body with no shape turns like a 0.8 m ball
     }
     b.inertia = glm::max(unit_inertia, Vec3(1e-6f));
+}
 
-    body.setCollisionShape(b.compound.get());
+// Friction and bounce: the mean of the colliders' (as square roots, so that two bodies'
+// product is the geometric mean).
+void set_contact_materials(btRigidBody& body, const BodyRecord& b) {
     float friction = 0, bounce = 0;
     for (const ColliderRecord* r : b.solids) {
         friction += combined_root(r->collider->friction);
@@ -543,17 +553,13 @@ void WorldImpl::rebuild_body(BodyRecord& b) {
     const float n = std::max<float>(1, static_cast<float>(b.solids.size()));
     body.setFriction(b.solids.empty() ? combined_root(0.6f) : friction / n);
     body.setRestitution(bounce / n);
-    const btTransform tf = bt(pos + rot * b.com_rel, rot);
-    body.setWorldTransform(tf);
-    body.setInterpolationWorldTransform(tf);
-    b.key = chain_key(&t, nullptr);
-    b.kinematic = rb.is_kinematic;
-    b.mass = b.drag = b.angular_drag = -1;
-    b.gravity_mode = b.freeze = b.continuous = -1;
+}
 
+// Kinematic (moved by code, massless to Bullet, never asleep) or dynamic (awake now).
+void set_motion_kind(btRigidBody& body, bool kinematic) {
     int flags = body.getCollisionFlags() &
                 ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
-    if (b.kinematic) {
+    if (kinematic) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         body.setCollisionFlags(flags);
         body.setMassProps(0, btVector3(0, 0, 0));
@@ -565,6 +571,40 @@ void WorldImpl::rebuild_body(BodyRecord& b) {
         body.forceActivationState(ACTIVE_TAG);
         body.setDeactivationTime(0);
     }
+}
+
+}  // namespace
+
+// Takes the body out of Bullet, rebuilds its compound from its colliders as they stand now and
+// puts it back (velocities kept for a dynamic body that was in).
+void WorldImpl::rebuild_body(BodyRecord& b) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    const bool was_in = b.in_bullet;
+    const btVector3 lin = body.getLinearVelocity();
+    const btVector3 ang = body.getAngularVelocity();
+    if (was_in) world.removeRigidBody(&body);
+    b.in_bullet = false;
+
+    const Transform& t = rb.transform();
+    const Vec3 pos = t.position();
+    const Quat rot = t.rotation();
+    b.scale = t.lossy_scale();
+    place_solids(*this, b, t, pos, rot);
+    const float total_volume = place_centre_of_mass(b, rb.center_of_mass_);
+    build_compound(b, total_volume);
+
+    body.setCollisionShape(b.compound.get());
+    set_contact_materials(body, b);
+    const btTransform tf = bt(pos + rot * b.com_rel, rot);
+    body.setWorldTransform(tf);
+    body.setInterpolationWorldTransform(tf);
+    b.key = chain_key(&t, nullptr);
+    b.kinematic = rb.is_kinematic;
+    b.mass = b.drag = b.angular_drag = -1;
+    b.gravity_mode = b.freeze = b.continuous = -1;
+
+    set_motion_kind(body, b.kinematic);
     body.setSleepingThresholds(kSleepLinear, kSleepAngular);
     apply_body_settings(b);
     body.updateInertiaTensor();
@@ -840,88 +880,91 @@ bool obb_overlap(const btTransform& a, const btVector3& ea, const btTransform& b
     return true;
 }
 
+// Which colliders a trigger overlaps this step, marked in its overlap list.
+struct TriggerTester : btCollisionWorld::ContactResultCallback {
+    WorldImpl& w;
+    ColliderRecord& t;
+    bool t_still;
+    TriggerTester(WorldImpl& w_, ColliderRecord& t_)
+        : w(w_), t(t_), t_still(t_.moved_step < w_.step_index) {}
+
+    bool skip(const ColliderRecord* o) const {
+        if (!o || o == &t || !o->collider->alive()) return true;
+        if (o->role == Role::Trigger && o->serial < t.serial) return true;  // it tests us
+        if (t.body && o->body == t.body) return true;
+        return &o->collider->object() == &t.collider->object();
+    }
+    // True when both sides are boxes and the answer was found (and marked) here.
+    bool boxes_overlap(const BodyRecord& b) {
+        if (!is_box(t)) return false;
+        for (const ColliderRecord* o : b.solids) {
+            if (o && !is_box(*o)) return false;
+        }
+        btTransform tt;
+        if (!shape_pose(t, tt)) return false;
+        const btVector3 th = box_half(t);
+        for (ColliderRecord* o : b.solids) {
+            if (skip(o)) continue;
+            btTransform ot;
+            if (shape_pose(*o, ot) && obb_overlap(tt, th, ot, box_half(*o))) mark(o, false);
+        }
+        return true;
+    }
+    void mark(ColliderRecord* o, bool carry_only) {
+        for (Overlap& ov : t.overlaps) {
+            if (ov.other == o) {
+                ov.seen = true;
+                return;
+            }
+        }
+        if (!carry_only) t.overlaps.push_back({o, true, true});
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(proxy->m_collisionFilterGroup & (kSolidGroups | kGroupTrigger))) return false;
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (obj == t.object.get()) return false;
+        if (obj->getUserIndex() == kUserCollider) {
+            auto* o = static_cast<ColliderRecord*>(obj->getUserPointer());
+            if (skip(o)) return false;
+            // Neither moved since the last test: the answer stands.
+            if (t_still && o->moved_step < w.step_index) {
+                const_cast<TriggerTester*>(this)->mark(o, true);
+                return false;
+            }
+            return true;
+        }
+        if (obj->getUserIndex() == kUserBody) {
+            auto* b = static_cast<BodyRecord*>(obj->getUserPointer());
+            if (b == t.body) return false;
+            if (t_still && !obj->isActive() && !b->dirty) {
+                for (Overlap& ov : t.overlaps) {
+                    if (ov.other->body == b) ov.seen = true;
+                }
+                return false;
+            }
+            // A box trigger against a body made of boxes (a car) is answered here:
+            // Bullet's compound test would build, and free, its algorithms every step.
+            if (const_cast<TriggerTester*>(this)->boxes_overlap(*b)) return false;
+            return true;
+        }
+        return false;
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObjectWrapper* other =
+            a->getCollisionObject() == t.object.get() ? b : a;
+        ColliderRecord* o = WorldImpl::record_of(other);
+        if (!skip(o)) mark(o, false);
+        return 0;
+    }
+};
+
 }  // namespace
 
 void WorldImpl::test_trigger(ColliderRecord& t) {
     for (Overlap& o : t.overlaps) o.seen = false;
-    struct Tester : btCollisionWorld::ContactResultCallback {
-        WorldImpl& w;
-        ColliderRecord& t;
-        bool t_still;
-        Tester(WorldImpl& w_, ColliderRecord& t_)
-            : w(w_), t(t_), t_still(t_.moved_step < w_.step_index) {}
-
-        bool skip(const ColliderRecord* o) const {
-            if (!o || o == &t || !o->collider->alive()) return true;
-            if (o->role == Role::Trigger && o->serial < t.serial) return true;  // it tests us
-            if (t.body && o->body == t.body) return true;
-            return &o->collider->object() == &t.collider->object();
-        }
-        // True when both sides are boxes and the answer was found (and marked) here.
-        bool boxes_overlap(const BodyRecord& b) {
-            if (!is_box(t)) return false;
-            for (const ColliderRecord* o : b.solids) {
-                if (o && !is_box(*o)) return false;
-            }
-            btTransform tt;
-            if (!shape_pose(t, tt)) return false;
-            const btVector3 th = box_half(t);
-            for (ColliderRecord* o : b.solids) {
-                if (skip(o)) continue;
-                btTransform ot;
-                if (shape_pose(*o, ot) && obb_overlap(tt, th, ot, box_half(*o))) mark(o, false);
-            }
-            return true;
-        }
-        void mark(ColliderRecord* o, bool carry_only) {
-            for (Overlap& ov : t.overlaps) {
-                if (ov.other == o) {
-                    ov.seen = true;
-                    return;
-                }
-            }
-            if (!carry_only) t.overlaps.push_back({o, true, true});
-        }
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            if (!(proxy->m_collisionFilterGroup & (kSolidGroups | kGroupTrigger))) return false;
-            auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (obj == t.object.get()) return false;
-            if (obj->getUserIndex() == kUserCollider) {
-                auto* o = static_cast<ColliderRecord*>(obj->getUserPointer());
-                if (skip(o)) return false;
-                // Neither moved since the last test: the answer stands.
-                if (t_still && o->moved_step < w.step_index) {
-                    const_cast<Tester*>(this)->mark(o, true);
-                    return false;
-                }
-                return true;
-            }
-            if (obj->getUserIndex() == kUserBody) {
-                auto* b = static_cast<BodyRecord*>(obj->getUserPointer());
-                if (b == t.body) return false;
-                if (t_still && !obj->isActive() && !b->dirty) {
-                    for (Overlap& ov : t.overlaps) {
-                        if (ov.other->body == b) ov.seen = true;
-                    }
-                    return false;
-                }
-                // A box trigger against a body made of boxes (a car) is answered here:
-                // Bullet's compound test would build, and free, its algorithms every step.
-                if (const_cast<Tester*>(this)->boxes_overlap(*b)) return false;
-                return true;
-            }
-            return false;
-        }
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
-                                 const btCollisionObjectWrapper* b, int, int) override {
-            if (cp.getDistance() > 0) return 0;
-            const btCollisionObjectWrapper* other =
-                a->getCollisionObject() == t.object.get() ? b : a;
-            ColliderRecord* o = record_of(other);
-            if (!skip(o)) mark(o, false);
-            return 0;
-        }
-    } tester(*this, t);
+    TriggerTester tester(*this, t);
     world.contactTest(t.object.get(), tester);
 }
 

@@ -47,6 +47,32 @@ bool parse_hex_color(std::string_view s, Color& out) {
     return true;
 }
 
+// `<b>`, `<i>`, `<size=N>` or `<color=#rrggbb[aa]>` (without its brackets) applied to `s`, the
+// tag noted as what opened it. False, with `s` as it was, for anything else.
+bool apply_opening_tag(std::string_view tag, Style& s) {
+    if (tag == "b") {
+        s.bold = true, s.tag = "b";
+        return true;
+    }
+    if (tag == "i") {
+        s.italic = true, s.tag = "i";
+        return true;
+    }
+    if (tag.starts_with("size=")) {
+        int n;
+        if (!parse_int(tag.substr(5), n)) return false;
+        s.size = n, s.tag = "size";
+        return true;
+    }
+    if (tag.starts_with("color=")) {
+        Color c;
+        if (!parse_hex_color(tag.substr(6), c)) return false;
+        s.color = c, s.tag = "color";
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<TextRun> parse_rich_text(std::string_view text, int base_size, bool base_bold,
@@ -81,22 +107,10 @@ std::vector<TextRun> parse_rich_text(std::string_view text, int base_size, bool 
                     }
                 } else {
                     Style s = stack.back();
-                    if (tag == "b") {
-                        s.bold = true, s.tag = "b", handled = true;
-                    } else if (tag == "i") {
-                        s.italic = true, s.tag = "i", handled = true;
-                    } else if (tag.starts_with("size=")) {
-                        int n;
-                        if (parse_int(tag.substr(5), n)) s.size = n, s.tag = "size", handled = true;
-                    } else if (tag.starts_with("color=")) {
-                        Color c;
-                        if (parse_hex_color(tag.substr(6), c)) {
-                            s.color = c, s.tag = "color", handled = true;
-                        }
-                    }
-                    if (handled) {
+                    if (apply_opening_tag(tag, s)) {
                         flush();
                         stack.push_back(s);
+                        handled = true;
                     }
                 }
                 if (handled) {
