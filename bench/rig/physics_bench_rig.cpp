@@ -1,3 +1,4 @@
+#include "platform/engine/core/log.h"
 #include "rig/physics_bench_rig.h"
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>

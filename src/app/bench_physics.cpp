@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/launch_options.h"
 #include "platform/engine/core/format.h"
+#include "platform/engine/core/log.h"
 #include "rig/physics_bench_rig.h"
 #include "platform/engine/core/prefs_store.h"
 #include "scenes/scenes.h"

@@ -8,6 +8,7 @@
 #include "app/launch_options.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/format.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "race/level_manager.h"
 #include "scenes/scenes.h"

@@ -1,6 +1,7 @@
 #include "garage/car_spawn.h"
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "state/saved_keys.h"

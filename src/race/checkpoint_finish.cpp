@@ -1,6 +1,7 @@
 #include "race/checkpoint_finish.h"
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/ui/text.h"
 #include "race/car_tags.h"

@@ -5,6 +5,7 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/format.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/vehicle/vehicle_controller.h"

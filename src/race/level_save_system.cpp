@@ -1,6 +1,7 @@
 #include "race/level_save_system.h"
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 

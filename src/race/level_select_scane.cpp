@@ -1,3 +1,4 @@
+#include "platform/engine/core/log.h"
 #include "race/level_select_scane.h"
 
 #include "platform/engine/core/prefs_store.h"

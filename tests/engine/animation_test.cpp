@@ -6,6 +6,7 @@
 
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 
 using namespace pitlane;
 

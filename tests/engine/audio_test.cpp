@@ -5,6 +5,7 @@
 
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 
 using namespace pitlane;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 
 using namespace pitlane;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/render/render.h"
 
 using namespace pitlane;

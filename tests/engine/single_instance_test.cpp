@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/single_instance.h"
 
 using namespace pitlane;

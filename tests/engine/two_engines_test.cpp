@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 
 using namespace pitlane;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/ui/overlay.h"
 #include "platform/engine/ui/ui_event.h"
 #include "platform/engine/ui/canvas.h"

@@ -2,6 +2,7 @@
 // which chain.
 #include <gtest/gtest.h>
 
+#include "platform/engine/core/log.h"
 #include "platform/engine/ui/text.h"
 
 #include "race/checkpoint_system.h"

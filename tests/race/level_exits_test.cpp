@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "race/level_save_system.h"
 #include "race/level_select_scane.h"

@@ -1,6 +1,7 @@
 // The race controller: countdown, clock, rewards, best times, unlocks and the lose screen.
 #include <gtest/gtest.h>
 
+#include "platform/engine/core/log.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "race/race_fixture.h"

@@ -7,6 +7,7 @@
 
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/ui/text.h"

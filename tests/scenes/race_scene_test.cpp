@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 
 #include "race/level_manager.h"

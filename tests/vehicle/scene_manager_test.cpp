@@ -2,6 +2,7 @@
 // on registration, and the player's driver reading the keyboard and the on-screen controls.
 #include <gtest/gtest.h>
 
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/vehicle/mobile_controls.h"
 #include "platform/vehicle/player_driver.h"

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/vehicle/flat_ground.h"
 #include "platform/vehicle/vehicle_controller.h"

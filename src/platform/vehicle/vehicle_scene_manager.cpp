@@ -1,6 +1,7 @@
 #include "platform/vehicle/vehicle_scene_manager.h"
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/single_instance.h"
 #include "platform/engine/core/tags.h"
 #include "platform/vehicle/player_driver.h"

@@ -4,8 +4,9 @@
 #include <chrono>
 #include <unordered_set>
 
-#include "platform/engine/physics/physics.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/engine/physics/physics.h"
 
 namespace pitlane {
 

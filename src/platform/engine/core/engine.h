@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "platform/engine/core/engine_service.h"
-#include "platform/engine/core/log.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/random.h"
 #include "platform/engine/core/ref.h"
