@@ -1,4 +1,3 @@
-#include "platform/engine/core/log.h"
 #include "rig/physics_bench_rig.h"
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -8,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/physics/physics_internal.h"
 

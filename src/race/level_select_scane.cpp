@@ -1,5 +1,5 @@
-#include "platform/engine/core/log.h"
 #include "race/level_select_scane.h"
+#include "platform/engine/core/log.h"
 
 #include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"

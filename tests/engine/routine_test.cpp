@@ -59,9 +59,7 @@ struct Host : Component {
 class Routines : public ::testing::Test {
   protected:
     pitlane::ScopedLogCapture log_capture_;
-    void SetUp() override {
-        host = engine.create_object("host")->add<Host>();
-    }
+    void SetUp() override { host = engine.create_object("host")->add<Host>(); }
     Engine engine;
     Host* host = nullptr;
 };

@@ -7,15 +7,15 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
-#include "platform/engine/ui/overlay.h"
-#include "platform/engine/ui/ui_event.h"
+#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/graphic.h"
-#include "platform/engine/ui/text.h"
 #include "platform/engine/ui/image.h"
-#include "platform/engine/ui/button.h"
-#include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/overlay.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_event.h"
 #include "platform/engine/ui/ui_service.h"
 
 using namespace pitlane;

@@ -7,11 +7,11 @@
 #include <fstream>
 
 #include "platform/engine/core/engine.h"
-#include "platform/engine/ui/overlay.h"
 #include "platform/engine/render/render.h"
 #include "platform/engine/ui/canvas.h"
-#include "platform/engine/ui/text.h"
 #include "platform/engine/ui/image.h"
+#include "platform/engine/ui/overlay.h"
+#include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_service.h"
 #include "platform/gl/offscreen_context.h"
 #include "platform/gl/renderer.h"

@@ -9,9 +9,9 @@
 #include <fstream>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/image.h"
-#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/ui_service.h"
 #include "platform/sdl/sdl_window.h"
 #include "sdl/virtual_display.h"

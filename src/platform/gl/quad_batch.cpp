@@ -22,19 +22,23 @@ void Renderer::Impl::use_texture(GLuint tex, bool coverage) {
     batch_coverage = coverage;
 }
 
-void Renderer::Impl::quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, Vec2 ta, Vec2 tb, Vec2 tc, Vec2 td, const Color& col) {
+void Renderer::Impl::quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, Vec2 ta,
+                          Vec2 tb, Vec2 tc, Vec2 td, const Color& col) {
     quad4(a, b, c, d, ta, tb, tc, td, col, col, col, col);
 }
 
-void Renderer::Impl::quad4(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, Vec2 ta, Vec2 tb, Vec2 tc, Vec2 td, const Color& ca, const Color& cb, const Color& cc, const Color& cd) {
+void Renderer::Impl::quad4(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, Vec2 ta,
+                           Vec2 tb, Vec2 tc, Vec2 td, const Color& ca, const Color& cb,
+                           const Color& cc, const Color& cd) {
     auto v = [](const Vec3& p, Vec2 t, const Color& k) {
         return QuadVertex{p.x, p.y, p.z, t.x, t.y, k.r, k.g, k.b, k.a};
     };
-    quads.insert(quads.end(), {v(a, ta, ca), v(b, tb, cb), v(c, tc, cc), v(a, ta, ca),
-                               v(c, tc, cc), v(d, td, cd)});
+    quads.insert(quads.end(), {v(a, ta, ca), v(b, tb, cb), v(c, tc, cc), v(a, ta, ca), v(c, tc, cc),
+                               v(d, td, cd)});
 }
 
-void Renderer::Impl::triangle(const Vec3& a, const Vec3& b, const Vec3& c, Vec2 ta, Vec2 tb, Vec2 tc, const Color& k) {
+void Renderer::Impl::triangle(const Vec3& a, const Vec3& b, const Vec3& c, Vec2 ta, Vec2 tb,
+                              Vec2 tc, const Color& k) {
     quads.push_back({a.x, a.y, a.z, ta.x, ta.y, k.r, k.g, k.b, k.a});
     quads.push_back({b.x, b.y, b.z, tb.x, tb.y, k.r, k.g, k.b, k.a});
     quads.push_back({c.x, c.y, c.z, tc.x, tc.y, k.r, k.g, k.b, k.a});

@@ -39,13 +39,14 @@ Color scaled(const Color& c, float k) {
 
 }  // namespace detail
 
-GLuint Renderer::Impl::make_texture(int w, int h, GLenum internal, GLenum format, const void* data, bool linear, bool repeat) {
+GLuint Renderer::Impl::make_texture(int w, int h, GLenum internal, GLenum format, const void* data,
+                                    bool linear, bool repeat) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format,
-                 GL_UNSIGNED_BYTE, data);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE,
+                 data);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
@@ -123,8 +124,7 @@ GLuint Renderer::Impl::texture_of(const std::shared_ptr<Texture>& tex) {
     const GLenum internal = tex->format == TextureFormat::RGB8 ? GL_RGB8
                             : tex->format == TextureFormat::R8 ? GL_R8
                                                                : GL_RGBA8;
-    e.id =
-        make_texture(tex->width, tex->height, internal, fmt, tex->pixels().data(), true, true);
+    e.id = make_texture(tex->width, tex->height, internal, fmt, tex->pixels().data(), true, true);
     if (tex->format == TextureFormat::R8) {
         // A one-channel image reads as grey, opaque.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
@@ -158,8 +158,8 @@ void Renderer::Impl::ensure_render_target(GpuTexture& e, const RenderTexture& rt
                                   e.depth);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        log_error("Renderer: a render texture of " + std::to_string(w) + "x" +
-                  std::to_string(h) + " cannot be drawn into");
+        log_error("Renderer: a render texture of " + std::to_string(w) + "x" + std::to_string(h) +
+                  " cannot be drawn into");
     }
 }
 
@@ -225,8 +225,7 @@ Renderer::Impl::GpuMesh& Renderer::Impl::mesh_entry(const std::shared_ptr<Mesh>&
         const Vec2 tt = i < uv.size() ? uv[i] : Vec2{0, 0};
         const Color cc = i < c.size() ? c[i] : Color::white();
         e.has_alpha = e.has_alpha || cc.a < 0.999f;
-        verts[i] = {p[i].x, p[i].y, p[i].z, nn.x, nn.y, nn.z,
-                    tt.x,   tt.y,   cc.r,   cc.g, cc.b, cc.a};
+        verts[i] = {p[i].x, p[i].y, p[i].z, nn.x, nn.y, nn.z, tt.x, tt.y, cc.r, cc.g, cc.b, cc.a};
     }
     glBindVertexArray(e.vao);
     glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
@@ -251,8 +250,8 @@ void Renderer::Impl::release_mesh(GpuMesh& e) {
 GLuint Renderer::Impl::atlas_texture(const GlyphAtlas& atlas) {
     auto it = atlas_textures.find(atlas.id);
     if (it == atlas_textures.end()) {
-        const GLuint t = make_texture(atlas.width, atlas.height, GL_R8, GL_RED,
-                                      atlas.pixels.data(), true, false);
+        const GLuint t = make_texture(atlas.width, atlas.height, GL_R8, GL_RED, atlas.pixels.data(),
+                                      true, false);
         it = atlas_textures.emplace(atlas.id, std::make_pair(t, frame_number)).first;
     }
     it->second.second = frame_number;

@@ -6,14 +6,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
-#include "platform/engine/ui/overlay.h"
+#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/graphic.h"
-#include "platform/engine/ui/text.h"
 #include "platform/engine/ui/image.h"
-#include "platform/engine/ui/selectable.h"
-#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/overlay.h"
+#include "platform/engine/ui/selectable.h"
+#include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_service.h"
 #include "platform/gl/renderer_impl.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/engine/core/math.h"
-#include "platform/engine/ui/text.h"
-#include "platform/engine/ui/image.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
 
 namespace pitlane {
 class Engine;

@@ -202,8 +202,8 @@ bool suspend_wheel(btDiscreteDynamicsWorld& world, BodyRecord& b, WheelRecord& w
 
     attach_ground(c, ray, point + up * wc.force_app_point_distance, f.com);
     const Vec3 v = contact_velocity(body, c);
-    c.load = suspension_load(wc.suspension_spring, def, normal, up, v, compression, travel,
-                             bottomed);
+    c.load =
+        suspension_load(wc.suspension_spring, def, normal, up, v, compression, travel, bottomed);
 
     w.grounded = true;
     w.center_distance = center;

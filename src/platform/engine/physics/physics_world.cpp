@@ -952,8 +952,7 @@ struct TriggerTester : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
         if (cp.getDistance() > 0) return 0;
-        const btCollisionObjectWrapper* other =
-            a->getCollisionObject() == t.object.get() ? b : a;
+        const btCollisionObjectWrapper* other = a->getCollisionObject() == t.object.get() ? b : a;
         ColliderRecord* o = WorldImpl::record_of(other);
         if (!skip(o)) mark(o, false);
         return 0;
