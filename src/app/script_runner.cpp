@@ -7,7 +7,12 @@
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/selectable.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_service.h"
 
 namespace pitlane::app {
 

@@ -11,8 +11,14 @@
 #include "app/script_runner.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/format.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
 
 using namespace pitlane;
 using namespace pitlane::app;
