@@ -3,6 +3,7 @@
 
 #include "garage/car_spawn.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/vehicle/player_driver.h"
 #include "platform/vehicle/vehicle_controller.h"

@@ -7,9 +7,10 @@
 #include <cmath>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/physics/physics.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "race/checkpoint_finish.h"

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/ui/text.h"
 #include "state/money.h"
