@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
 #include "scenes/kit/loading_screen.h"
 #include "scenes/kit/widgets.h"
 

@@ -11,6 +11,8 @@
 #include "platform/engine/core/math.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/image.h"
+#include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 
 namespace pitlane {

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "platform/engine/core/object.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/text.h"
 #include "scenes/kit/result_menu.h"
 
 namespace pitlane {
