@@ -44,8 +44,8 @@ TEST(SceneSmoke, EverySceneOfTheBuildListRunsWithoutAnError) {
         engine.load_scene_now(i);
         engine.run_frames(kFrames);
         const Errors errors = error_lines();
-        EXPECT_EQ(errors.count, 0)
-            << "scene " << i << " \"" << list.scene_name(i) << "\", first error: " << errors.first;
+        EXPECT_EQ(errors.count, 0) << "scene " << i << " \"" << list.scene_name(i)
+                                   << "\", first error: " << errors.first;
     }
 }
 
