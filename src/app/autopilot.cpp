@@ -1,4 +1,5 @@
 #include "app/autopilot.h"
+#include "platform/engine/core/log.h"
 
 #include "platform/vehicle/player_driver.h"
 #include "platform/vehicle/vehicle_controller.h"

@@ -4,6 +4,7 @@
 
 #include "app/launch_options.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "scenes/scenes.h"
 #include "state/names.h"

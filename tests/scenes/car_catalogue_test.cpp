@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/vehicle/flat_ground.h"
 #include "platform/vehicle/vehicle_controller.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/vehicle/flat_ground.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_def.h"

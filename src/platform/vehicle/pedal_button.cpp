@@ -1,7 +1,8 @@
 #include "platform/vehicle/pedal_button.h"
 
 #include "platform/engine/core/engine.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/ui_service.h"
 #include "platform/vehicle/mobile_controls.h"
 
 namespace pitlane {

@@ -8,7 +8,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/waypoint_driver.h"
 #include "race/checkpoint_finish.h"
