@@ -205,7 +205,16 @@ TEST_F(SavesCli, ASecondCopyOnTheFolderSaysSoAndTouchesNothing) {
     EXPECT_EQ(second.code, 1);
     EXPECT_EQ(second.out,
               "pitlane: the game is already running with saves in " + dir.string() + "\n");
-    EXPECT_EQ(read_file(dir / "pitlane.log"), log);
+    // The running copy may log on meanwhile; the second copy neither truncated the log nor
+    // wrote its own start line into it.
+    const std::string after = read_file(dir / "pitlane.log");
+    EXPECT_EQ(after.substr(0, log.size()), log);
+    size_t starts = 0;
+    for (size_t at = after.find("Saves are kept in"); at != std::string::npos;
+         at = after.find("Saves are kept in", at + 1)) {
+        ++starts;
+    }
+    EXPECT_EQ(starts, 1u) << after;
     first.stop();
     EXPECT_EQ(first.wait(), 0);
     EXPECT_FALSE(pitlane::DataFolderLock::held_by_running_copy(dir));
