@@ -48,9 +48,13 @@ class GameWindow : public WindowBackend {
           renderer_(std::move(renderer)),
           audio_(std::move(audio)),
           background_pause_(background_pause),
-          last_(Clock::now()) {}
+          last_(Clock::now()) {
+        // Streamed voices (the radio) are emptied by the device from now on.
+        if (audio_) engine_.service<AudioMixer>().output_reads_streams = true;
+    }
 
     ~GameWindow() override {
+        if (audio_) engine_.service<AudioMixer>().output_reads_streams = false;
         // The renderer's GL objects go before the context that holds them.
         renderer_.reset();
         audio_.reset();

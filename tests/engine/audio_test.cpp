@@ -173,3 +173,47 @@ TEST_F(Audio, SnapshotTransitionsBlendOnRealTime) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Streamed voices
+
+TEST(AudioStream, RingKeepsOrderWrapsAndRefusesOverflow) {
+    AudioStream s(100, 4);
+    const float in[] = {1, -1, 2, -2, 3, -3, 4, -4, 5, -5};
+    EXPECT_EQ(s.write(in, 5), 4u);  // only four fit
+    float out[8] = {};
+    EXPECT_EQ(s.read(out, 3), 3u);
+    EXPECT_EQ(out[4], 3);
+    EXPECT_EQ(s.write(in + 8, 1), 1u);  // wraps round the end
+    EXPECT_EQ(s.read(out, 8), 2u);
+    EXPECT_EQ(out[0], 4);
+    EXPECT_EQ(out[2], 5);
+    EXPECT_EQ(s.frames_read(), 5u);
+}
+
+TEST(AudioStream, WaitsForItsStartLevelAgainAfterRunningDry) {
+    AudioStream s(100, 10, 3);
+    const float two[] = {1, 1, 2, 2};
+    float out[20] = {};
+    s.write(two, 2);
+    EXPECT_EQ(s.read(out, 1), 0u);  // below the start level: silence
+    s.write(two, 2);
+    EXPECT_EQ(s.read(out, 10), 4u);  // took everything and ran dry
+    s.write(two, 2);
+    EXPECT_EQ(s.read(out, 1), 0u);  // waits again
+}
+
+TEST(AudioStream, MixerWithoutDeviceKeepsTheStreamsTimeAndNeverEndsTheVoice) {
+    Engine engine;
+    auto stream = std::make_shared<AudioStream>(1000, 10000);
+    std::vector<float> frames(2 * 5000, 0.5f);
+    stream->write(frames.data(), 5000);
+    SceneObject* radio = engine.create_object("Radio");
+    auto* src = radio->add_configured<AudioSource>(
+        [&](AudioSource& s) { s.clip = AudioClip::streamed("radio", stream); });
+    engine.run_frames(60, 1.0 / 60);  // about a second
+    EXPECT_NEAR(stream->seconds_read(), 1.0, 0.02);
+    engine.run_frames(600, 1.0 / 60);  // long past what was written
+    EXPECT_TRUE(src->is_playing());
+    EXPECT_EQ(stream->frames_read(), 5000u);
+}

@@ -70,5 +70,20 @@ TEST_F(AudioMixTest, OneShotEndsAndStoppedSourceFallsSilent) {
     EXPECT_FLOAT_EQ(mix_block(), 0.0f);
 }
 
+// A stream at half the output rate is stretched: 400 output frames take 200 stream frames, and
+// the ramp of a constant signal settles at its value; a dry stream is silence, not old samples.
+TEST_F(AudioMixTest, StreamedVoiceIsResampledFromItsOwnRateAndGoesSilentWhenDry) {
+    auto stream = std::make_shared<AudioStream>(kRate / 2, 1000);
+    std::vector<float> frames(2 * 300, 0.5f);
+    stream->write(frames.data(), 300);
+    source_->clip = AudioClip::streamed("radio", stream);
+    source_->play();
+    mix_block();
+    EXPECT_EQ(stream->frames_read(), 200u);
+    EXPECT_NEAR(mix_block(), 0.0f, 1e-6f);  // only 100 frames left: the block is cut short
+    stream->write(frames.data(), 300);
+    EXPECT_NEAR(mix_block(), 0.5f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace pitlane::sdl

@@ -80,6 +80,10 @@ void SdlAudioOutput::mix(const AudioMixer& mixer, const Vec3& listener, float* o
     for (const AudioVoice& v : mixer.voices()) {
         live.insert(v.id);
         Cursor& c = cursors_[v.id];
+        if (v.clip && v.clip->stream) {
+            if (!v.paused && !mixer.paused) mix_stream(*v.clip->stream, mixer.gain(v), c, out, frames);
+            continue;
+        }
         if (!c.seen) {
             c.seen = true;
             c.time = v.time;
@@ -124,6 +128,36 @@ void SdlAudioOutput::mix(const AudioMixer& mixer, const Vec3& listener, float* o
         const float a = std::abs(x);
         out[i] = a <= 0.8f ? x : std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), x);
     }
+}
+
+void SdlAudioOutput::mix_stream(AudioStream& stream, float gain, Cursor& c, float* out,
+                                int frames) {
+    // Linear resampling from the stream's rate; `c.time` keeps the fraction between blocks and
+    // `stream_prev_` the last frame heard, so block edges join smoothly.
+    const double step = static_cast<double>(stream.sample_rate()) / rate_;
+    double pos = c.time >= 0 && c.time < 1 ? c.time : 0;
+    const size_t need = static_cast<size_t>(pos + step * frames);
+    stream_in_.assign(need * kChannels + kChannels, 0.0f);
+    stream_in_[0] = c.prev_l;
+    stream_in_[1] = c.prev_r;
+    const size_t got = stream.read(stream_in_.data() + kChannels, need);
+    if (got == 0) return;
+    const float g0 = c.gain;
+    for (int i = 0; i < frames; ++i) {
+        const size_t i0 = static_cast<size_t>(pos);
+        if (i0 + 1 > got) break;
+        const float t = static_cast<float>(pos - static_cast<double>(i0));
+        const float* a = &stream_in_[i0 * kChannels];
+        const float* b = a + kChannels;
+        const float g = g0 + (gain - g0) * static_cast<float>(i) / static_cast<float>(frames);
+        out[i * kChannels] += (a[0] + (b[0] - a[0]) * t) * g;
+        out[i * kChannels + 1] += (a[1] + (b[1] - a[1]) * t) * g;
+        pos += step;
+    }
+    c.gain = gain;
+    c.prev_l = stream_in_[got * kChannels];
+    c.prev_r = stream_in_[got * kChannels + 1];
+    c.time = got == need ? pos - static_cast<double>(got) : 0.0;
 }
 
 }  // namespace pitlane::sdl

@@ -42,7 +42,10 @@ class SdlAudioOutput {
         double time = 0;  // seconds into the clip
         float gain = 0;   // last block's gain, ramped from to avoid clicks
         bool seen = false;
+        float prev_l = 0, prev_r = 0;  // streams: the last frame heard
     };
+    void mix_stream(AudioStream& stream, float gain, Cursor& c, float* out, int frames);
+    std::vector<float> stream_in_;
     SDL_AudioDeviceID device_ = 0;
     int rate_ = 44100;
     bool held_ = false;

@@ -25,6 +25,70 @@ std::shared_ptr<AudioClip> AudioClip::from_samples(std::string name, std::vector
     return c;
 }
 
+std::shared_ptr<AudioClip> AudioClip::streamed(std::string name,
+                                               std::shared_ptr<AudioStream> stream) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = std::move(name);
+    if (stream) c->sample_rate = stream->sample_rate();
+    c->stream = std::move(stream);
+    return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// AudioStream
+
+AudioStream::AudioStream(int sample_rate, size_t capacity_frames, size_t start_frames)
+    : sample_rate_(sample_rate > 0 ? sample_rate : 44100),
+      capacity_(std::max<size_t>(1, capacity_frames)),
+      start_frames_(std::min(start_frames, capacity_)),
+      ring_(capacity_ * 2, 0.0f) {}
+
+size_t AudioStream::available() const {
+    return static_cast<size_t>(write_total_.load(std::memory_order_acquire) -
+                               read_total_.load(std::memory_order_acquire));
+}
+
+size_t AudioStream::write(const float* stereo, size_t frames) {
+    const uint64_t w = write_total_.load(std::memory_order_relaxed);
+    const uint64_t r = read_total_.load(std::memory_order_acquire);
+    const size_t n = std::min(frames, capacity_ - static_cast<size_t>(w - r));
+    for (size_t i = 0; i < n; ++i) {
+        const size_t at = static_cast<size_t>((w + i) % capacity_) * 2;
+        ring_[at] = stereo[i * 2];
+        ring_[at + 1] = stereo[i * 2 + 1];
+    }
+    write_total_.store(w + n, std::memory_order_release);
+    return n;
+}
+
+size_t AudioStream::take(float* stereo, size_t frames) {
+    if (waiting_) {
+        if (available() < std::max<size_t>(1, start_frames_)) return 0;
+        waiting_ = false;
+    }
+    const uint64_t r = read_total_.load(std::memory_order_relaxed);
+    const uint64_t w = write_total_.load(std::memory_order_acquire);
+    const size_t n = std::min(frames, static_cast<size_t>(w - r));
+    if (stereo) {
+        for (size_t i = 0; i < n; ++i) {
+            const size_t at = static_cast<size_t>((r + i) % capacity_) * 2;
+            stereo[i * 2] = ring_[at];
+            stereo[i * 2 + 1] = ring_[at + 1];
+        }
+    }
+    read_total_.store(r + n, std::memory_order_release);
+    if (n < frames) waiting_ = true;  // ran dry: wait for the start level again
+    return n;
+}
+
+size_t AudioStream::read(float* stereo, size_t frames) {
+    return take(stereo, frames);
+}
+
+size_t AudioStream::skip(size_t frames) {
+    return take(nullptr, frames);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Snapshots
 
@@ -151,6 +215,17 @@ void AudioMixer::advance(double dt) {
     if (paused) return;
     for (AudioVoice& v : voices_) {
         if (v.paused) continue;
+        if (v.clip && v.clip->stream) {
+            AudioStream& s = *v.clip->stream;
+            if (!output_reads_streams) {
+                v.stream_owed += dt * s.sample_rate();
+                const auto whole = static_cast<size_t>(v.stream_owed);
+                v.stream_owed -= static_cast<double>(whole);
+                s.skip(whole);
+            }
+            v.time = s.seconds_read();
+            continue;
+        }
         double step = dt;
         if (v.delay > 0) {
             const double wait = std::min(v.delay, step);
@@ -162,6 +237,7 @@ void AudioMixer::advance(double dt) {
         if (v.loop && len > 0) v.time = std::fmod(v.time, len);
     }
     std::erase_if(voices_, [](const AudioVoice& v) {
+        if (v.clip && v.clip->stream) return false;
         const double len = v.clip ? v.clip->length : 0;
         return !v.paused && v.delay <= 0 && (!v.loop || len <= 0) && v.time >= len - 1e-9;
     });

@@ -5,11 +5,15 @@
 // without one nothing is heard and everything else behaves the same.
 //
 //   AudioClip          name, length, optional mono PCM samples (the game synthesises its own)
+//   AudioStream        sound made while it plays (a radio stream): a ring of stereo frames that
+//                      one thread fills and the sound backend (or, without one, the mixer) empties
 //   AudioSource        component: clip, volume, pitch, loop, play / one-shot / stop / pause
 //   AudioMixer         engine service: voices, listener volume and pause, snapshots, the record
 //   AudioMixerSnapshot a named mix that the mixer can move to over some seconds
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,16 +30,62 @@ namespace pitlane {
 
 class Engine;
 
+// A single-producer, single-consumer ring of interleaved stereo float frames. The producer (a
+// decoder thread) writes what fits; the consumer (the sound backend's mix, on the main thread)
+// reads what is there and hears silence for the rest. Neither side ever waits on the other, and
+// the memory is fixed when it is made. Until `start_frames` have been written (again after it
+// ran dry) the consumer hears silence, so a short gap in the supply does not crackle.
+class AudioStream {
+  public:
+    AudioStream(int sample_rate, size_t capacity_frames, size_t start_frames = 0);
+
+    int sample_rate() const { return sample_rate_; }
+    size_t capacity() const { return capacity_; }
+    // Frames waiting to be heard.
+    size_t available() const;
+    // Room left for the producer.
+    size_t space() const { return capacity_ - available(); }
+
+    // Producer: copies up to `frames` frames in; returns how many fitted.
+    size_t write(const float* stereo, size_t frames);
+    // Consumer: copies up to `frames` frames out; returns how many there were (0 while the
+    // stream waits for its start level).
+    size_t read(float* stereo, size_t frames);
+    // Consumer: drops up to `frames` frames unheard (a mixer without a device keeps time so).
+    size_t skip(size_t frames);
+    // Frames the consumer has taken in total: the stream's play position.
+    uint64_t frames_read() const { return read_total_.load(std::memory_order_acquire); }
+    uint64_t frames_written() const { return write_total_.load(std::memory_order_acquire); }
+    double seconds_read() const { return static_cast<double>(frames_read()) / sample_rate_; }
+    // Consumer: whether it is waiting for the start level.
+    bool waiting() const { return waiting_; }
+
+  private:
+    size_t take(float* stereo, size_t frames);
+    int sample_rate_;
+    size_t capacity_;
+    size_t start_frames_;
+    std::vector<float> ring_;
+    std::atomic<uint64_t> write_total_{0};
+    std::atomic<uint64_t> read_total_{0};
+    bool waiting_ = true;  // consumer side only
+};
+
 struct AudioClip {
     std::string name;
     float length = 0;            // seconds
     std::vector<float> samples;  // mono, -1..1; empty for a clip that is only data
     int sample_rate = 44100;
+    // Set for a streamed clip: its voice plays whatever the stream holds, never ends by itself
+    // and ignores `samples`, `length` and the pitch.
+    std::shared_ptr<AudioStream> stream;
 
     static std::shared_ptr<AudioClip> make(std::string name, float length_s);
     // Length follows from the samples.
     static std::shared_ptr<AudioClip> from_samples(std::string name, std::vector<float> samples,
                                                    int sample_rate);
+    static std::shared_ptr<AudioClip> streamed(std::string name,
+                                               std::shared_ptr<AudioStream> stream);
 };
 
 class AudioMixer;
@@ -58,6 +108,7 @@ struct AudioVoice {
     double delay = 0;     // real seconds until it starts
     bool paused = false;  // by its source
     bool muted = false;
+    double stream_owed = 0;  // streams without a device: frames due but not yet dropped
 };
 
 // What the null backend remembers about each start.
@@ -94,6 +145,10 @@ class AudioMixer : public EngineService {
     // ---- the listener ----
     float volume = 1;     // global volume, 0..1
     bool paused = false;  // holds every voice where it is
+    // Set by a sound backend that empties streamed voices itself. Without one the mixer drops
+    // a frame's worth of each stream every frame, so a stream's play position runs on real time
+    // headless too.
+    bool output_reads_streams = false;
 
     // ---- snapshots ----
     // Adds (or replaces) a snapshot. The first one added becomes the current mix.
