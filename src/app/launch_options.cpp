@@ -1,11 +1,17 @@
 #include "app/launch_options.h"
 
+#include <memory>
+
 #include "app/autopilot.h"
+#include "platform/engine/core/engine.h"
 
 namespace pitlane::app {
 
 void apply_launch_options(Engine& engine, const LaunchOptions& launch) {
     if (launch.autopilot_skill) engine.service<AutopilotService>().skill = *launch.autopilot_skill;
+    if (launch.time_of_day) {
+        engine.set_asset("TimeOfDay", std::make_shared<float>(*launch.time_of_day));
+    }
 }
 
 }  // namespace pitlane::app

@@ -14,6 +14,8 @@ struct LaunchOptions {
     // --autopilot: the computer drives the player's car in every race at this times the
     // computer cars' pace.
     std::optional<float> autopilot_skill;
+    // --time-of-day: where a map's day-night clock starts (0 midnight, 0.5 noon).
+    std::optional<float> time_of_day;
 };
 
 // Puts the options into `engine`; call once, before the first scene loads.

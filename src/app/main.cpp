@@ -62,7 +62,7 @@ int run_game(const app::Options& o) {
 
     Engine engine(EngineConfig{.data_dir = folder.saves, .seed = o.seed, .headless = true});
     scenes::register_all(engine);
-    app::apply_launch_options(engine, {.autopilot_skill = o.autopilot});
+    app::apply_launch_options(engine, {.autopilot_skill = o.autopilot, .time_of_day = o.time_of_day});
 
     const int start = o.scene ? engine.build_index(*o.scene) : 0;
 

@@ -93,6 +93,16 @@ ParseResult parse_options(const std::vector<std::string>& args) {
                 return r;
             }
             o.autopilot = static_cast<float>(*f);
+        } else if (a == "--time-of-day") {
+            const std::string* v = value("a time of day from 0 to 1 (0.5 is noon)");
+            if (!v) return r;
+            auto f = format::parse_double(*v);
+            if (!f || *f < 0 || *f >= 1) {
+                r.error = "--time-of-day takes a value from 0 up to (not including) 1, not \"" +
+                          printable(*v) + "\"";
+                return r;
+            }
+            o.time_of_day = static_cast<float>(*f);
         } else if (a == "--screenshot") {
             const std::string* v = value("a PNG file name");
             if (!v) return r;
@@ -140,6 +150,7 @@ std::string usage() {
         "  --seed N               seed the random generator (runs repeat exactly)\n"
         "  --autopilot SKILL      let the computer drive the player's car at SKILL (1 = as fast\n"
         "                         as the computer cars)\n"
+        "  --time-of-day T        start the day-night clock of a map at T (0 midnight, 0.5 noon)\n"
         "  --screenshot FILE      write the last frame as a PNG when the game exits\n"
         "  --script FILE          play the steps in FILE (- reads standard input); see README\n"
         "  --record FILE          write this session's input to FILE as a script to replay\n"

@@ -4,6 +4,7 @@
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/car_looks.h"
 #include "scenes/content/sound_bank.h"
+#include "scenes/daynight/daynight_scene.h"
 #include "scenes/garage/garage_scene.h"
 #include "scenes/race/race_scene.h"
 #include "scenes/startup/startup_scene.h"
@@ -19,6 +20,7 @@ void register_all(Engine& engine) {
     engine.register_scene(std::string(names::kStartupScene), build_startup);
     engine.register_scene(std::string(names::kGarageScene), build_garage);
     engine.register_scene(std::string(names::kRaceScene), build_race);
+    engine.register_scene(std::string(names::kDayNightScene), build_daynight);
 }
 
 }  // namespace pitlane::scenes

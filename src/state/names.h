@@ -13,6 +13,7 @@ namespace pitlane::names {
 inline constexpr std::string_view kStartupScene = "Startup";
 inline constexpr std::string_view kGarageScene = "0bMainMenu";
 inline constexpr std::string_view kRaceScene = "Race";
+inline constexpr std::string_view kDayNightScene = "DayNight";
 
 // Tags.
 inline constexpr std::string_view kUntaggedTag = builtin_tags::kUntagged;

@@ -1,0 +1,133 @@
+#include "scenes/daynight/daynight_scene.h"
+
+#include "garage/car_spawn.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
+#include "scenes/daynight/radio_panel.h"
+#include "scenes/kit/widgets.h"
+#include "scenes/race/race_helpers.h"
+#include "world/ambient_clips.h"
+#include "world/day_night_rig.h"
+#include "world/randomaudio.h"
+
+namespace pitlane::scenes {
+
+namespace {
+
+std::shared_ptr<Material> flat(Color c) {
+    auto m = Material::create("Standard");
+    m->set_color(c);
+    return m;
+}
+
+SceneObject* block(Engine& e, const std::string& name, Transform* parent, PrimitiveKind kind,
+                   Vec3 pos, Vec3 scale, Color c) {
+    SceneObject* o = e.create_object(name, parent);
+    o->transform().set_local_position(pos);
+    o->transform().set_local_scale(scale);
+    auto* r = o->add<MeshRenderer>();
+    r->mesh = Mesh::primitive(kind);
+    r->set_shared_material(flat(c));
+    return o;
+}
+
+// Head lamps on the player's car once it has been placed.
+struct CarLamps : Component {
+    Ref<NightLights> night;
+    void on_first_frame() override {
+        SceneObject* car = engine().find_with_tag("Player");
+        if (!car || !night) return;
+        for (float x : {-0.65f, 0.65f}) {
+            night->lights.push_back(world::add_night_lamp(engine(), &car->transform(),
+                                                          {x, 0.7f, 2.2f}, 0.16f,
+                                                          {1.0f, 0.97f, 0.85f, 1}));
+        }
+    }
+    std::string type_name() const override { return "CarLamps"; }
+};
+
+void build_ground(Engine& e) {
+    SceneObject* ground = e.create_object("Ground");
+    ground->transform().set_position({0, -0.5f, 0});
+    ground->add<BoxCollider>()->size = {2000, 1, 2000};
+    block(e, "Grass", &ground->transform(), PrimitiveKind::Plane, {0, 0.5f, 0}, {120, 1, 120},
+          {0.3f, 0.5f, 0.24f, 1});
+    // A straight road with a lamp post every 25 m on its right.
+    block(e, "Road", nullptr, PrimitiveKind::Box, {0, 0.01f, 150}, {9, 0.02f, 420},
+          {0.18f, 0.18f, 0.2f, 1});
+    for (int i = 0; i < 16; ++i) {
+        block(e, "Stripe", nullptr, PrimitiveKind::Box, {0, 0.025f, 10.0f + 18.0f * i},
+              {0.25f, 0.02f, 6}, {0.9f, 0.88f, 0.8f, 1});
+    }
+}
+
+void build_lamps_and_houses(Engine& e, NightLights& night) {
+    for (int i = 0; i < 10; ++i) {
+        const float z = 5.0f + 25.0f * static_cast<float>(i);
+        SceneObject* post = block(e, "StreetLamp", nullptr, PrimitiveKind::Cylinder,
+                                  {6.0f, 2.5f, z}, {0.18f, 2.5f, 0.18f}, {0.2f, 0.2f, 0.22f, 1});
+        (void)post;
+        night.lights.push_back(world::add_night_lamp(e, nullptr, {5.4f, 5.1f, z}, 0.4f,
+                                                     {1.0f, 0.82f, 0.45f, 1}));
+    }
+    const Color walls[] = {{0.8f, 0.72f, 0.6f, 1}, {0.62f, 0.66f, 0.72f, 1}, {0.75f, 0.55f, 0.45f, 1}};
+    for (int i = 0; i < 8; ++i) {
+        const float z = 15.0f + 30.0f * static_cast<float>(i);
+        const float h = 4.0f + 3.0f * static_cast<float>(i % 3);
+        block(e, "House", nullptr, PrimitiveKind::Box, {-14.0f, h * 0.5f, z}, {9, h, 11},
+              walls[i % 3]);
+        // Windows lit at night.
+        SceneObject* windows = e.create_object("Windows");
+        windows->transform().set_position({-9.45f, h * 0.55f, z});
+        auto mat = Material::create("Unlit/Color");
+        mat->set_color({1.0f, 0.85f, 0.5f, 1});
+        for (float dz : {-3.0f, 0.0f, 3.0f}) {
+            SceneObject* w = e.create_object("Window", &windows->transform());
+            w->transform().set_local_position({0, 0, dz});
+            w->transform().set_local_scale({0.05f, 1.2f, 1.4f});
+            auto* r = w->add<MeshRenderer>();
+            r->mesh = Mesh::primitive(PrimitiveKind::Box);
+            r->set_shared_material(mat);
+        }
+        windows->set_active(false);
+        night.lights.push_back(windows);
+    }
+}
+
+Ref<Camera> build_camera(Engine& e) {
+    SceneObject* cam = e.create_object("Main Camera");
+    cam->set_tag("MainCamera");
+    cam->transform().set_position({3, 4, -9});
+    auto* camera = cam->add<Camera>();
+    camera->far_clip = 1200;
+    cam->add<ChaseCamera>();
+    return camera;
+}
+
+void build_ambience(Engine& e) {
+    SceneObject* amb = e.create_object("Ambience");
+    amb->add_configured<AudioSource>([](AudioSource& s) {
+        s.play_on_awake = false;
+        s.volume = 0.5f;
+    });
+    amb->add_configured<Randomaudio>([](Randomaudio& r) { r.audioClips = ambient::all_clips(); });
+}
+
+}  // namespace
+
+void build_daynight(Engine& e) {
+    const Ref<Camera> camera = build_camera(e);
+    build_ground(e);
+    const world::DayNight cycle = world::add_day_and_night(
+        e, {.camera = camera, .clock_position = {-6, 0, 16}, .clock_yaw = 0});
+    build_lamps_and_houses(e, *cycle.night_lights);
+    SceneObject* spawn = e.create_object("PlayerSpawn");
+    spawn->transform().set_position({-1.8f, 0.05f, 0});
+    spawn->add<CarSpawn>();
+    cycle.controller->add_configured<CarLamps>([&](CarLamps& c) { c.night = cycle.night_lights; });
+    build_ambience(e);
+    SceneObject* canvas = kit::canvas(e, {.name = "HUD"});
+    build_radio(e, canvas);
+}
+
+}  // namespace pitlane::scenes

@@ -1,0 +1,125 @@
+#include "scenes/daynight/radio_panel.h"
+
+#include "platform/engine/core/engine.h"
+#include "platform/radio/station_list.h"
+#include "platform/radio/stream_player.h"
+#include "scenes/kit/widgets.h"
+#include "world/radio_mnger.h"
+
+namespace pitlane::scenes {
+
+namespace {
+
+constexpr Color kPanel{0.05f, 0.06f, 0.09f, 0.82f};
+constexpr Color kDim{0.7f, 0.74f, 0.8f, 1};
+
+// The car's radio: R switches it on and off; the station's name follows the player.
+struct CarRadioKeys : Component {
+    Ref<radio::SimpleRadio> radio;
+    Ref<Text> station;
+    Ref<Text> state;
+    void on_frame() override {
+        radio::RadioPlayer* p = radio ? radio->player.get() : nullptr;
+        if (!p) return;
+        if (engine().input().key_down(Key::R)) p->is_playing() ? p->stop() : p->play();
+        if (engine().input().key_down(Key::N)) p->next();
+        if (Text* t = station.get()) t->text = p->station().name;
+        if (Text* t = state.get()) t->text = p->is_playing() ? "ON AIR" : "OFF";
+    }
+    std::string type_name() const override { return "CarRadioKeys"; }
+};
+
+Text* line(Engine& e, SceneObject* panel, const char* name, float y, int size, Color c) {
+    return kit::label(e, panel,
+                      {.name = name,
+                       .text = "",
+                       .place = {.anchor = kit::TopLeft, .pos = {40, y}, .size = {720, 60},
+                                 .pivot = kit::TopLeft},
+                       .font_size = size,
+                       .color = c,
+                       .align = TextAnchor::MiddleLeft});
+}
+
+std::vector<radio::RadioStation> stations_of(Engine& e) {
+    if (!e.config().data_dir) return radio::default_stations();
+    return radio::load_station_list(*e.config().data_dir / "radio_stations.txt");
+}
+
+}  // namespace
+
+SceneObject* build_radio(Engine& e, SceneObject* canvas) {
+    SceneObject* radio_obj = e.create_object("Radio");
+    auto* simple = radio_obj->add_configured<radio::SimpleRadio>([&](radio::SimpleRadio& r) {
+        r.player = std::make_shared<radio::StreamRadioPlayer>(stations_of(e));
+    });
+
+    Image* panel = kit::panel(e, canvas,
+                              {.name = "RadioScreen",
+                               .place = {.anchor = kit::BottomLeft, .pos = {30, 30},
+                                         .size = {800, 560}, .pivot = kit::BottomLeft},
+                               .color = kPanel});
+    SceneObject* p = &panel->object();
+    Text* station = line(e, p, "StationName", -20, 40, Color::white());
+    Text* state = line(e, p, "RadioState", -70, 28, {0.5f, 0.9f, 0.6f, 1});
+    Text* title = line(e, p, "RecordTitle", -120, 44, Color::white());
+    Text* artist = line(e, p, "RecordArtist", -175, 34, kDim);
+    Text* next = line(e, p, "NextRecordDelay", -225, 30, kDim);
+    Text* elapsed = line(e, p, "ElapsedStationTime", -270, 30, kDim);
+    Text* station_bytes = line(e, p, "DownloadSizeStation", -310, 30, kDim);
+    Text* total = line(e, p, "DownloadSize", -350, 30, kDim);
+    Text* error = line(e, p, "ErrorText", -395, 28, {1.0f, 0.5f, 0.4f, 1});
+    Image* marker = kit::panel(e, p,
+                               {.name = "InternetNotAvailable",
+                                .place = {.anchor = kit::TopRight, .pos = {-30, -30},
+                                          .size = {300, 60}, .pivot = kit::TopRight},
+                                .color = {0.75f, 0.12f, 0.1f, 0.95f}});
+    kit::label(e, &marker->object(),
+               {.name = "Text", .text = "NO INTERNET", .place = {.size = {300, 60}},
+                .font_size = 30, .style = FontStyle::Bold});
+    marker->object().set_active(false);
+
+    const auto control = [&](const char* name, const char* caption, float x) {
+        return kit::button(e, p,
+                           {.name = name,
+                            .text = caption,
+                            .place = {.anchor = kit::BottomLeft, .pos = {x, 30}, .size = {220, 90},
+                                      .pivot = kit::BottomLeft},
+                            .font_size = 38});
+    };
+    control("Play", "PLAY", 40)->on_click.add_listener([simple] { simple->player->play(); });
+    control("Stop", "STOP", 290)->on_click.add_listener([simple] { simple->player->stop(); });
+    control("Next", "NEXT", 540)->on_click.add_listener([simple] { simple->player->next(); });
+
+    // The radio screen's component sits on the screen itself, so it lives as long as it does.
+    p->add_configured<RadioMnger>([&](RadioMnger& m) {
+        m.Player = simple;
+        m.DownloadSize = total;
+        m.InternetNotAvailable = &marker->object();
+        m.ErrorText = error;
+        m.DownloadSizeStation = station_bytes;
+        m.NextRecordDelay = next;
+        m.RecordTitle = title;
+        m.RecordArtist = artist;
+        m.ElapsedStationTime = elapsed;
+    });
+
+    // The HUD button of the car: the radio on or off, as the R key.
+    kit::button(e, canvas,
+                {.name = "RadioButton",
+                 .text = "RADIO",
+                 .place = {.anchor = kit::BottomRight, .pos = {-40, 40}, .size = {240, 110},
+                           .pivot = kit::BottomRight},
+                 .color = {0.15f, 0.2f, 0.35f, 0.9f}})
+        ->on_click.add_listener([simple] {
+            radio::RadioPlayer& r = *simple->player;
+            r.is_playing() ? r.stop() : r.play();
+        });
+    radio_obj->add_configured<CarRadioKeys>([&](CarRadioKeys& k) {
+        k.radio = simple;
+        k.station = station;
+        k.state = state;
+    });
+    return radio_obj;
+}
+
+}  // namespace pitlane::scenes

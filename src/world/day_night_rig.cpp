@@ -1,0 +1,241 @@
+#include "world/day_night_rig.h"
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "platform/engine/core/engine.h"
+
+namespace pitlane {
+
+namespace {
+
+Color mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
+
+float smooth(float edge0, float edge1, float x) {
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+std::shared_ptr<Material> unlit(Color c, bool transparent = false) {
+    auto m = Material::create(transparent ? "Unlit/Transparent" : "Unlit/Color");
+    m->set_color(c);
+    if (transparent) m->render_queue = 3000;
+    return m;
+}
+
+SceneObject* shape(Engine& e, const std::string& name, Transform* parent, PrimitiveKind kind,
+                   Vec3 pos, Vec3 scale, std::shared_ptr<Material> mat) {
+    SceneObject* o = e.create_object(name, parent);
+    o->transform().set_local_position(pos);
+    o->transform().set_local_scale(scale);
+    auto* r = o->add<MeshRenderer>();
+    r->mesh = Mesh::primitive(kind);
+    r->set_shared_material(std::move(mat));
+    r->shadow_casting = ShadowCasting::Off;
+    return o;
+}
+
+// Small quads scattered over the upper sky, each facing the centre.
+std::shared_ptr<Mesh> star_mesh(float radius) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(0, 1);
+    std::vector<Vec3> pos;
+    std::vector<Color> col;
+    std::vector<uint32_t> idx;
+    for (int i = 0; i < 900; ++i) {
+        const float y = -0.15f + 1.15f * u(rng);
+        const float a = 2 * std::numbers::pi_v<float> * u(rng);
+        const float r = std::sqrt(std::max(0.0f, 1 - y * y));
+        const Vec3 n{r * std::cos(a), y, r * std::sin(a)};
+        const Vec3 c = n * radius;
+        const Vec3 side = glm::normalize(glm::cross(n, std::abs(n.y) > 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0}));
+        const Vec3 up = glm::cross(side, n);
+        const float s = radius * (0.0025f + 0.004f * u(rng) * u(rng));
+        const auto base = static_cast<uint32_t>(pos.size());
+        pos.insert(pos.end(), {c - side * s - up * s, c - side * s + up * s, c + side * s + up * s,
+                               c + side * s - up * s});
+        const float b = 0.6f + 0.4f * u(rng);
+        const Color tint{b, b, std::min(1.0f, b + 0.15f * u(rng)), 1};
+        col.insert(col.end(), {tint, tint, tint, tint});
+        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    auto m = std::make_shared<Mesh>("Stars");
+    m->set_positions(std::move(pos));
+    m->set_colors(std::move(col));
+    m->set_indices(std::move(idx));
+    return m;
+}
+
+void build_clock(Engine& e, const world::DayNightDef& def, world::DayNight& out) {
+    SceneObject* clock = e.create_object("Clock");
+    clock->transform().set_local_position(def.clock_position);
+    clock->transform().set_local_euler_angles({0, def.clock_yaw, 0});
+    Transform* t = &clock->transform();
+    const auto dark = Material::create("Standard");
+    dark->set_color({0.12f, 0.12f, 0.14f, 1});
+    shape(e, "Post", t, PrimitiveKind::Cylinder, {0, 2.2f, 0}, {0.25f, 2.2f, 0.25f}, dark);
+    // The face is lit by the scene light by day and glows a little at night, so it reads then.
+    auto face_mat = Material::create("Standard");
+    face_mat->set_color({0.95f, 0.93f, 0.86f, 1});
+    face_mat->set_color("_RimColor", {0.45f, 0.42f, 0.3f, 1});
+    SceneObject* face = shape(e, "Face", t, PrimitiveKind::Cylinder, {0, 5.4f, 0},
+                              {2.4f, 0.08f, 2.4f}, face_mat);
+    face->transform().set_local_euler_angles({90, 0, 0});
+    shape(e, "Rim", t, PrimitiveKind::Cylinder, {0, 5.4f, 0.05f}, {2.6f, 0.06f, 2.6f}, dark)
+        ->transform()
+        .set_local_euler_angles({90, 0, 0});
+    for (int i = 0; i < 12; ++i) {
+        const float a = static_cast<float>(i) * 30 * std::numbers::pi_v<float> / 180;
+        const float len = i % 3 == 0 ? 0.3f : 0.16f;
+        SceneObject* mark = shape(e, "Mark", t, PrimitiveKind::Box,
+                                  {std::sin(a) * 1.0f, 5.4f + std::cos(a) * 1.0f, -0.1f},
+                                  {0.06f, len, 0.04f}, dark);
+        mark->transform().set_local_euler_angles({0, 0, -static_cast<float>(i) * 30});
+    }
+    // Each hand turns about its pivot's z; the hand itself points up from the pivot. The pivot
+    // faces the other way round (yaw 180) so that growing angles turn the hands clockwise as
+    // seen from the front.
+    const auto hand = [&](const std::string& name, float length, float width, float depth,
+                          Color c) {
+        SceneObject* pivot = e.create_object(name, t);
+        pivot->transform().set_local_position({0, 5.4f, -0.12f - depth});
+        auto m = Material::create("Standard");
+        m->set_color(c);
+        shape(e, name + "Shape", &pivot->transform(), PrimitiveKind::Box, {0, length * 0.4f, 0},
+              {width, length, 0.04f}, m);
+        return pivot;
+    };
+    SceneObject* hour = hand("HourHand", 0.65f, 0.12f, 0.0f, {0.08f, 0.08f, 0.1f, 1});
+    SceneObject* minute = hand("MinuteHand", 0.95f, 0.07f, 0.05f, {0.55f, 0.08f, 0.06f, 1});
+    out.clock = clock->add_configured<VisualClockController>([&](VisualClockController& c) {
+        c.hourHand = hour;
+        c.minuteHand = minute;
+    });
+    // The lamp over the clock.
+    out.night_lights->lights.push_back(
+        world::add_night_lamp(e, t, {0, 7.0f, -0.6f}, 0.35f, {1.0f, 0.86f, 0.55f, 1}));
+}
+
+}  // namespace
+
+Color DaySky::color_at(float t) const {
+    // Night until dawn, dawn glow, day, dusk glow, night again.
+    if (t < 0.2f) return midnight;
+    if (t < 0.25f) return mix(midnight, dawn, smooth(0.2f, 0.25f, t));
+    if (t < 0.32f) return mix(dawn, noon, smooth(0.25f, 0.32f, t));
+    if (t < 0.68f) return noon;
+    if (t < 0.74f) return mix(noon, dusk, smooth(0.68f, 0.74f, t));
+    if (t < 0.8f) return mix(dusk, midnight, smooth(0.74f, 0.8f, t));
+    return midnight;
+}
+
+void DaySky::on_late_frame() {
+    Camera* cam = camera.get();
+    DayAndNightControl* c = clock.get();
+    if (!cam || !c) return;
+    cam->clear_flags = CameraClearFlags::SolidColor;
+    cam->background_color = color_at(c->currentTime);
+}
+
+bool NightLights::night() const {
+    const DayAndNightControl* c = clock.get();
+    return c && (c->currentTime >= on_at || c->currentTime < off_at);
+}
+
+void NightLights::on_late_frame() {
+    const bool on = night();
+    for (const Ref<SceneObject>& l : lights) {
+        if (SceneObject* o = l.get(); o && o->active_self() != on) o->set_active(on);
+    }
+}
+
+namespace world {
+
+SceneObject* add_night_lamp(Engine& e, Transform* parent, Vec3 local_position, float size,
+                            Color glow) {
+    SceneObject* lamp = e.create_object("NightLamp", parent);
+    lamp->transform().set_local_position(local_position);
+    shape(e, "Bulb", &lamp->transform(), PrimitiveKind::Sphere, {0, 0, 0}, Vec3{size}, unlit(glow));
+    Color halo = glow;
+    halo.a = 0.22f;
+    shape(e, "Halo", &lamp->transform(), PrimitiveKind::Sphere, {0, 0, 0}, Vec3{size * 3.2f},
+          unlit(halo, true));
+    lamp->set_active(false);
+    return lamp;
+}
+
+DayNight add_day_and_night(Engine& e, const DayNightDef& def) {
+    DayNight out;
+    SceneObject* ctl = e.create_object("Day and Night Controller");
+    out.controller = ctl;
+
+    SceneObject* sun = e.create_object("Sun", &ctl->transform());
+    out.sun = sun->add<Light>();
+    out.sun->type = LightType::Directional;
+    out.sun->intensity = def.sun_intensity;
+    out.sun->color = {1.0f, 0.96f, 0.88f, 1};
+    e.service<RenderSettings>().sun = out.sun;
+    // The sun's disc sits where its light comes from.
+    shape(e, "SunDisc", &sun->transform(), PrimitiveKind::Sphere, {0, 0, -def.sky_radius * 0.9f},
+          Vec3{def.sky_radius * 0.06f}, unlit({1.0f, 0.93f, 0.7f, 1}));
+
+    SceneObject* moon_state = e.create_object("MoonState", &ctl->transform());
+    SceneObject* moon = e.create_object("Moon", &moon_state->transform());
+    moon->transform().set_local_position({0, 0, def.sky_radius * 0.85f});
+    shape(e, "MoonDisc", &moon->transform(), PrimitiveKind::Quad, {0, 0, 0},
+          Vec3{def.sky_radius * 0.07f}, unlit({0.86f, 0.88f, 0.95f, 1}));
+
+    SceneObject* dome = e.create_object("StarDome", &ctl->transform());
+    auto* stars = dome->add<MeshRenderer>();
+    stars->mesh = star_mesh(def.sky_radius);
+    // Hidden by day until the clock shows them (it leaves them alone between dawn and dusk).
+    float start = def.start_time;
+    if (auto asked = e.asset<float>("TimeOfDay")) start = *asked;
+    const bool day = def.start_day ? start < 0 || (start > 0.25f && start < 0.75f)
+                                   : start > 0.25f && start < 0.75f;
+    stars->set_shared_material(unlit({1, 1, 1, day ? 0.0f : 1.0f}, true));
+    stars->shadow_casting = ShadowCasting::Off;
+
+    out.control = ctl->add_configured<DayAndNightControl>([&](DayAndNightControl& c) {
+        c.StartDay = def.start_day;
+        if (start >= 0 && start < 1) {
+            c.StartDay = false;
+            c.currentTime = start;
+        }
+        c.StarDome = dome;
+        c.moonState = moon_state;
+        c.moon = moon;
+        c.directionalLight = out.sun;
+        c.SecondsInAFullDay = def.seconds_in_a_day;
+        c.showUI = def.show_ui;
+        c.nightColors = {{0.05f, 0.07f, 0.14f, 1}, {0.04f, 0.05f, 0.09f, 1}, {0.02f, 0.02f, 0.03f, 1}};
+        c.dawnColors = {{0.55f, 0.45f, 0.45f, 1}, {0.45f, 0.33f, 0.28f, 1}, {0.16f, 0.12f, 0.1f, 1}};
+        c.dayColors = {{0.55f, 0.62f, 0.75f, 1}, {0.38f, 0.4f, 0.42f, 1}, {0.18f, 0.16f, 0.13f, 1}};
+    });
+    ctl->add_configured<DaySky>([&](DaySky& s) {
+        s.clock = out.control;
+        s.camera = def.camera;
+    });
+    out.night_lights = ctl->add_configured<NightLights>([&](NightLights& n) { n.clock = out.control; });
+    // The sky blend swings on its own; its sun colours stay close so the day light only warms
+    // and cools a little over its 200 s round.
+    auto sky = Material::create("Skybox/Cubemap Blend", "Sky");
+    sky->set_float("_CubemapTransition", 0);
+    e.service<RenderSettings>().skybox = sky;
+    out.sky_blend = ctl->add_configured<skyboxDinamik>([&](skyboxDinamik& s) {
+        s.skybox = sky;
+        s.sunLight = out.sun;
+        s.SunDayColor = {1.0f, 0.96f, 0.88f, 1};
+        s.SunNightColor = {0.85f, 0.88f, 1.0f, 1};
+        s.DayColor = {0.62f, 0.7f, 0.8f, 1};
+        s.NightColor = {0.05f, 0.06f, 0.1f, 1};
+    });
+    if (def.clock) build_clock(e, def, out);
+    return out;
+}
+
+}  // namespace world
+}  // namespace pitlane

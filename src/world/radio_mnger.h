@@ -1,0 +1,56 @@
+// RadioMnger: the radio screen. It listens to the radio player's events and keeps the screen's
+// texts current: the record's title and artist, the seconds to the next record, the station's
+// play time and downloaded data, the run's total data, an error line and a marker shown while
+// there is no internet connection. It also keeps the display awake while the screen exists.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/engine/core/object.h"
+#include "platform/engine/ui/ui.h"
+#include "platform/radio/radio.h"
+
+namespace pitlane {
+
+class RadioMnger : public Component {
+  public:
+    Ref<radio::SimpleRadio> Player;
+    Ref<Text> DownloadSize;               // the run's total
+    Ref<SceneObject> InternetNotAvailable;
+    bool NeverSleep = true;
+    float delayCount = 1;  // seconds since the last refresh of the total and the marker
+    Ref<Text> ErrorText;
+    Ref<Text> DownloadSizeStation;
+    Ref<Text> NextRecordDelay;
+    Ref<Text> RecordTitle;
+    Ref<Text> RecordArtist;
+    Ref<Text> ElapsedStationTime;
+    std::optional<radio::RadioRecord> currentRecord;
+    std::optional<radio::RadioRecord> nextRecord;  // kept for the screen; nothing reads it
+    int playtime = 0;  // whole seconds of play at the last station refresh
+
+    std::string type_name() const override { return "RadioMnger"; }
+
+    void OnPlaybackStart(const radio::RadioStation& station);
+    void OnPlaybackEnd(const radio::RadioStation& station);
+    void OnAudioPlayTime(const radio::RadioStation& station, float seconds);
+    void OnErrorInfo(const radio::RadioStation& station, const std::string& info);
+    void OnRecordChange(const radio::RadioStation& station, const radio::RadioRecord& record);
+    void OnNextRecordDelay(const radio::RadioStation& station, const radio::RadioRecord& record,
+                           float seconds);
+
+  protected:
+    void on_first_frame() override;
+    void on_frame() override;
+    void on_destroy() override;
+
+  private:
+    radio::RadioPlayer* player() const;
+    // The player subscribed to, and the ids to leave it with.
+    std::shared_ptr<radio::RadioPlayer> subscribed_;
+    uint64_t ids_[6] = {};
+};
+
+}  // namespace pitlane

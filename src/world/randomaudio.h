@@ -1,0 +1,32 @@
+// Randomaudio: plays a random clip of its list at random intervals, for ambient sound (birds,
+// wind, distant traffic). The intervals run on game time, so they stop while the game is paused.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/core/object.h"
+
+namespace pitlane {
+
+class Randomaudio : public Component {
+  public:
+    std::vector<std::shared_ptr<AudioClip>> audioClips;  // at least one
+    float minPlayInterval = 4;                           // seconds
+    float maxPlayInterval = 20;
+    Ref<AudioSource> audioSource;  // the source on this object, found at start-up
+    float nextPlayTime = 0;        // game time of the next clip
+
+    std::string type_name() const override { return "Randomaudio"; }
+
+  protected:
+    void on_first_frame() override;
+    void on_frame() override;
+
+  private:
+    float now() const;
+};
+
+}  // namespace pitlane

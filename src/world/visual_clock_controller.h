@@ -1,0 +1,27 @@
+// VisualClockController: turns the hour and minute hands of a clock model from the time of the
+// day-night clock on the object named "Day and Night Controller".
+#pragma once
+
+#include <string>
+
+#include "platform/engine/core/object.h"
+#include "world/day_and_night_control.h"
+
+namespace pitlane {
+
+class VisualClockController : public Component {
+  public:
+    Ref<SceneObject> hourHand;
+    Ref<SceneObject> minuteHand;
+    float hoursToDegrees = 6;  // degrees per game hour, hour hand
+    float minsToDegrees = 30;  // degrees per game minute, minute hand
+    Ref<DayAndNightControl> controller;
+
+    std::string type_name() const override { return "VisualClockController"; }
+
+  protected:
+    void on_create() override;
+    void on_frame() override;
+};
+
+}  // namespace pitlane
