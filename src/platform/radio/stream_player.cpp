@@ -36,6 +36,8 @@ struct TimedRecord {
 };
 
 constexpr size_t kMaxHeaderLine = 1024;
+constexpr size_t kMaxIcyHead = 16 * 1024;
+constexpr size_t kMaxWaitingTitles = 64;
 
 void init_curl_once() {
     static std::once_flag once;
@@ -56,6 +58,7 @@ struct StreamRadioPlayer::Session : ByteSource {
     // The byte queue from the network thread to the decoder of the present connection.
     std::deque<uint8_t> bytes;
     bool bytes_end = false;
+    bool decoder_gone = false;  // the decoder of this connection has stopped reading
     uint64_t bytes_taken = 0;  // audio bytes the decoder has read in this connection
 
     // ICY titles waiting for the decoder to reach their byte, then for the listener.
@@ -112,6 +115,9 @@ struct StreamRadioPlayer::Session : ByteSource {
         std::thread decoder;
         Clock::time_point last_byte = Clock::now();
         CURL* easy = nullptr;
+        std::string icy_head;  // "ICY 200 OK" answers: their headers, read by us
+        long icy_status = 0;
+        RadioRecord last_title;  // the last title the metadata gave
     };
 
     static size_t on_header(char* data, size_t size, size_t count, void* user) {
@@ -149,6 +155,7 @@ struct StreamRadioPlayer::Session : ByteSource {
     bool check_answer(Connection& c, CURL* easy) {
         c.checked = true;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &c.status);
+        if (c.status == 0) c.status = c.icy_status;
         if (c.status >= 400 || (c.status != 0 && c.status < 200) || c.status >= 300) {
             c.failure = "HTTP " + std::to_string(c.status);
             c.permanent = c.status < 500;
@@ -166,6 +173,7 @@ struct StreamRadioPlayer::Session : ByteSource {
             std::lock_guard lock(mu);
             bytes.clear();
             bytes_end = false;
+            decoder_gone = false;
             bytes_taken = 0;
             titles_at_byte.clear();
         }
@@ -187,12 +195,16 @@ struct StreamRadioPlayer::Session : ByteSource {
                 if (ok) ok = s.push_audio(audio, len);
             },
             [&](std::string_view block) {
-                if (auto rec = parse_icy_block(block)) {
-                    std::lock_guard lock(s.mu);
-                    // Only the latest title waits; a flood of blocks cannot pile up.
-                    if (s.titles_at_byte.size() >= 8) s.titles_at_byte.erase(s.titles_at_byte.begin());
-                    s.titles_at_byte.push_back({c->icy->audio_bytes(), std::move(*rec)});
+                auto rec = parse_icy_block(block);
+                // Servers repeat the title in block after block; only a change is news.
+                if (!rec || *rec == c->last_title) return;
+                c->last_title = *rec;
+                std::lock_guard lock(s.mu);
+                // However fast titles change, a bounded number wait for their audio.
+                if (s.titles_at_byte.size() >= kMaxWaitingTitles) {
+                    s.titles_at_byte.erase(s.titles_at_byte.begin());
                 }
+                s.titles_at_byte.push_back({c->icy->audio_bytes(), std::move(*rec)});
             });
         return ok ? n : 0;
     }
@@ -201,8 +213,10 @@ struct StreamRadioPlayer::Session : ByteSource {
     bool push_audio(const uint8_t* data, size_t n) {
         std::unique_lock lock(mu);
         while (n > 0) {
-            cv.wait(lock, [&] { return stopping || bytes.size() < config.byte_queue; });
-            if (stopping) return false;
+            cv.wait(lock, [&] {
+                return stopping || decoder_gone || bytes.size() < config.byte_queue;
+            });
+            if (stopping || decoder_gone) return false;
             const size_t take = std::min(n, config.byte_queue - bytes.size());
             bytes.insert(bytes.end(), data, data + take);
             data += take;
@@ -216,7 +230,11 @@ struct StreamRadioPlayer::Session : ByteSource {
         auto* c = static_cast<Connection*>(user);
         const float quiet_s =
             std::chrono::duration<float>(Clock::now() - c->last_byte).count();
-        if (quiet_s > c->s->config.stall_timeout_s) {
+        if (!c->checked && quiet_s > c->s->config.connect_timeout_s) {
+            c->failure = "No answer from the station";
+            return 1;
+        }
+        if (c->checked && quiet_s > c->s->config.stall_timeout_s) {
             c->failure = "Stream stalled";
             return 1;
         }
@@ -280,10 +298,18 @@ struct StreamRadioPlayer::Session : ByteSource {
         return stream;
     }
 
+    // The decoder is done: the network side stops feeding it.
     void finish_decoder() {
         std::lock_guard lock(mu);
-        bytes_end = true;  // the network side stops feeding: nothing reads any more
+        decoder_gone = true;
         bytes.clear();
+        cv.notify_all();
+    }
+
+    // The connection is done: the decoder plays out what it has and ends.
+    void end_of_bytes() {
+        std::lock_guard lock(mu);
+        bytes_end = true;
         cv.notify_all();
     }
 
@@ -297,8 +323,11 @@ struct StreamRadioPlayer::Session : ByteSource {
             records.push_back({frame, std::move(it->second)});
             it = titles_at_byte.erase(it);
         }
-        if (in_stream) records.push_back({frame, std::move(*in_stream)});
-        if (records.size() > 8) records.erase(records.begin(), records.end() - 8);
+        if (in_stream) {
+            records.push_back(
+                {frame, RadioRecord{clean_utf8(in_stream->title), clean_utf8(in_stream->artist)}});
+        }
+        if (records.size() > kMaxWaitingTitles) records.erase(records.begin());
     }
 
     // One connection, from the request to its end. True when it is worth trying again.
@@ -359,7 +388,7 @@ struct StreamRadioPlayer::Session : ByteSource {
         curl_multi_remove_handle(multi, easy);
         curl_easy_cleanup(easy);
         curl_slist_free_all(headers);
-        finish_decoder();
+        end_of_bytes();
         if (c.decoder.joinable()) c.decoder.join();
         played = played || c.got_audio;
         if (stop_requested()) return false;
@@ -374,11 +403,50 @@ struct StreamRadioPlayer::Session : ByteSource {
 
     static size_t write_entry(char* data, size_t size, size_t count, void* user) {
         auto* c = static_cast<Connection*>(user);
-        if (!c->checked && !c->s->check_answer(*c, c->easy)) return 0;
+        const size_t n = size * count;
+        if (!c->checked) {
+            long status = 0;
+            curl_easy_getinfo(c->easy, CURLINFO_RESPONSE_CODE, &status);
+            if (status == 0) {
+                // Old servers answer "ICY 200 OK" and headers that curl takes for an HTTP/0.9
+                // body: read them here.
+                c->icy_head.append(data, std::min(n, kMaxIcyHead - std::min(kMaxIcyHead, c->icy_head.size())));
+                const size_t end = c->icy_head.find("\r\n\r\n");
+                if (end == std::string::npos) {
+                    if (c->icy_head.size() >= kMaxIcyHead || !c->icy_head.starts_with("ICY")) {
+                        c->failure = "Not an audio stream";
+                        c->permanent = true;
+                        return 0;
+                    }
+                    return n;
+                }
+                const size_t body_at = n - (c->icy_head.size() - (end + 4));
+                std::string head = c->icy_head.substr(0, end + 2);
+                for (size_t at = 0; at < head.size();) {
+                    const size_t eol = head.find("\r\n", at);
+                    std::string line = head.substr(at, eol - at);
+                    if (line.starts_with("ICY ")) {
+                        c->icy_status = std::atol(line.c_str() + 4);
+                    } else {
+                        on_header(line.data(), 1, line.size(), c);
+                    }
+                    at = eol + 2;
+                }
+                if (!c->s->check_answer(*c, c->easy)) return 0;
+                if (body_at >= n) return n;
+                return on_body(data + body_at, 1, n - body_at, user) == n - body_at ? n : 0;
+            }
+            if (!c->s->check_answer(*c, c->easy)) return 0;
+        }
         return on_body(data, size, count, user);
     }
 
     void run() {
+        if (!acceptable_url(station.url)) {
+            post(ErrorEvent{"Not an http or https address: " + clean_utf8(station.url, 120)});
+            post(StoppedEvent{});
+            return;
+        }
         float backoff = config.backoff_first_s;
         while (!stop_requested()) {
             bool played = false;
