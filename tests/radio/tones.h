@@ -8,15 +8,27 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
+
+#include <stdlib.h>
 
 namespace pitlane::radio::testing {
 
 inline std::filesystem::path tone_folder() {
-    static const std::filesystem::path dir = [] {
-        char tmpl[] = "/tmp/pitlane-tones-XXXXXX";
-        return std::filesystem::path(::mkdtemp(tmpl));
-    }();
-    return dir;
+    // Removed again when the test process ends.
+    struct Folder {
+        std::filesystem::path path;
+        Folder() {
+            char tmpl[] = "/tmp/pitlane-tones-XXXXXX";
+            path = ::mkdtemp(tmpl);
+        }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 // `name` ends in .mp3 or .ogg; returns the file's path (empty when ffmpeg failed).
