@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Pitlane needs, only those missing. Run as root (or with sudo).
 #   scripts/deps.sh          packages to build and play
-#   scripts/deps.sh --test   also what the tests need (virtual display, Turkish locale)
+#   scripts/deps.sh --test   also what the tests need (virtual display, Turkish locale, a radio
+#                            server with its source clients and the encoder of their test tones)
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsqlite3-dev libbullet-dev libglm-dev
           libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libstb-dev fonts-dejavu-core
-          libgl-dev libegl-dev libgl1-mesa-dri python3)
+          libgl-dev libegl-dev libgl1-mesa-dri python3
+          libcurl4-openssl-dev libmpg123-dev libvorbis-dev)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(xvfb xauth locales)
+    packages+=(xvfb xauth locales icecast2 ices2 ffmpeg)
 fi
 
 missing=()

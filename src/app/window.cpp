@@ -16,6 +16,7 @@
 #include "platform/engine/render/render.h"
 #include "platform/engine/ui/ui_service.h"
 #include "platform/gl/renderer.h"
+#include "platform/links/screen_sleep.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -73,6 +74,12 @@ class GameWindow : public WindowBackend {
     }
 
     void present(Engine& engine) override {
+        // A screen that asks for it (the radio) keeps the display from dimming.
+        const bool awake = links::sleep_timeout() == links::SleepTimeout::NeverSleep;
+        if (awake != awake_) {
+            awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+            awake_ = awake;
+        }
         renderer_->render_overlay(engine);
         renderer_->blit_to(0, window_->width(), window_->height());
         window_->swap();
@@ -133,6 +140,7 @@ class GameWindow : public WindowBackend {
     std::unique_ptr<gl::Renderer> renderer_;
     std::unique_ptr<sdl::SdlAudioOutput> audio_;
     bool background_pause_;
+    bool awake_ = false;
     Clock::time_point last_;
     double last_dt_ = 1.0 / 60.0;
 };
