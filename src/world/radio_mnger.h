@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/engine/core/object.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/text.h"
 #include "platform/radio/radio.h"
 
 namespace pitlane {

@@ -5,7 +5,7 @@
 #include "platform/engine/physics/physics.h"
 #include "scenes/daynight/radio_panel.h"
 #include "scenes/kit/widgets.h"
-#include "scenes/race/race_helpers.h"
+#include "vehicles/chase_camera.h"
 #include "world/ambient_clips.h"
 #include "world/day_night_rig.h"
 #include "world/randomaudio.h"
