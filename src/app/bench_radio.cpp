@@ -38,7 +38,8 @@ std::string read_all(const fs::path& p) {
 // Serves `bytes` in a loop to whoever connects, with ICY titles, until stopped.
 class LoopServer {
   public:
-    LoopServer(std::string bytes, std::string type) : bytes_(std::move(bytes)), type_(std::move(type)) {
+    LoopServer(std::string bytes, std::string type)
+        : bytes_(std::move(bytes)), type_(std::move(type)) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -81,8 +82,8 @@ class LoopServer {
         char buf[2048];
         ::recv(c, buf, sizeof buf, 0);
         constexpr size_t kMetaint = 16000;
-        bool ok = send_all(c, "HTTP/1.0 200 OK\r\nContent-Type: " + type_ +
-                                  "\r\nicy-metaint: 16000\r\n\r\n");
+        bool ok = send_all(
+            c, "HTTP/1.0 200 OK\r\nContent-Type: " + type_ + "\r\nicy-metaint: 16000\r\n\r\n");
         size_t at = 0;
         for (int n = 0; ok; ++n) {
             std::string chunk;
@@ -125,8 +126,8 @@ bool measure(const fs::path& file, Figures& f) {
     do {
         radio::MemorySource src(bytes);
         std::string why;
-        auto d = radio::StreamDecoder::open(ogg ? radio::StreamFormat::Vorbis : radio::StreamFormat::Mp3,
-                                            src, why);
+        auto d = radio::StreamDecoder::open(
+            ogg ? radio::StreamFormat::Vorbis : radio::StreamFormat::Mp3, src, why);
         if (!d) {
             std::fprintf(stderr, "radio: %s: %s\n", file.string().c_str(), why.c_str());
             return false;
@@ -184,13 +185,16 @@ int bench_radio(const std::vector<std::string>& args) {
         for (const char* name : {"tone.mp3", "tone.ogg"}) {
             const fs::path p = made / name;
             const std::string cmd =
-                std::string("ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:"
-                            "sample_rate=44100:duration=30 -ac 2 ") +
-                (p.extension() == ".ogg" ? "-c:a libvorbis -q:a 4 " : "-c:a libmp3lame -b:a 128k ") +
+                std::string(
+                    "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:"
+                    "sample_rate=44100:duration=30 -ac 2 ") +
+                (p.extension() == ".ogg" ? "-c:a libvorbis -q:a 4 "
+                                         : "-c:a libmp3lame -b:a 128k ") +
                 "'" + p.string() + "'";
             if (std::system(cmd.c_str()) != 0) {
-                std::fprintf(stderr, "radio: ffmpeg could not make a tone; give a file: pitlane "
-                                     "bench radio FILE\n");
+                std::fprintf(stderr,
+                             "radio: ffmpeg could not make a tone; give a file: pitlane "
+                             "bench radio FILE\n");
                 return 2;
             }
             files.push_back(p);
@@ -201,10 +205,11 @@ int bench_radio(const std::vector<std::string>& args) {
     for (const fs::path& file : files) {
         Figures f;
         if (!measure(file, f)) return 1;
-        std::printf("radio %s: %.0f x real time decode (%.1f s of audio), frame cost: %.1f us over "
-                    "%d frames while %.1f s were heard\n",
-                    file.filename().string().c_str(), f.decode_x, f.audio_s, f.frame_us, f.frames,
-                    f.heard_s);
+        std::printf(
+            "radio %s: %.0f x real time decode (%.1f s of audio), frame cost: %.1f us over "
+            "%d frames while %.1f s were heard\n",
+            file.filename().string().c_str(), f.decode_x, f.audio_s, f.frame_us, f.frames,
+            f.heard_s);
         worst_x = first ? f.decode_x : std::min(worst_x, f.decode_x);
         worst_us = std::max(worst_us, f.frame_us);
         first = false;

@@ -55,7 +55,8 @@ std::shared_ptr<AudioClip> wind() {
     for (size_t i = 0; i < s.size(); ++i) {
         const float t = static_cast<float>(i) / kRate;
         // Gusts: the filter opens and the level rises and falls slowly.
-        const float gust = 0.5f + 0.5f * std::sin(kTau * 0.23f * t) * std::sin(kTau * 0.07f * t + 1);
+        const float gust =
+            0.5f + 0.5f * std::sin(kTau * 0.23f * t) * std::sin(kTau * 0.07f * t + 1);
         const float k = 0.01f + 0.04f * gust;
         lp1 += k * (noise(rng) - lp1);
         lp2 += k * (lp1 - lp2);

@@ -33,10 +33,10 @@ class DayAndNightControl : public Component {
     float SecondsInAFullDay = 120;  // real seconds per day at multiplier 1
     float currentTime = 0;          // 0 midnight, 0.25 sunrise, 0.5 noon, 0.75 sunset
     float timeMultiplier = 1;
-    bool showUI = false;            // draw the overlay
-    float lightIntensity = 0;       // the sun's intensity at start-up: full day
+    bool showUI = false;       // draw the overlay
+    float lightIntensity = 0;  // the sun's intensity at start-up: full day
     std::shared_ptr<Material> starMat;
-    Ref<Camera> targetCam;          // the camera the moon faces
+    Ref<Camera> targetCam;  // the camera the moon faces
 
     std::string TimeOfDay() const;
     void UpdateLight();

@@ -51,7 +51,8 @@ std::shared_ptr<Mesh> star_mesh(float radius) {
         const float r = std::sqrt(std::max(0.0f, 1 - y * y));
         const Vec3 n{r * std::cos(a), y, r * std::sin(a)};
         const Vec3 c = n * radius;
-        const Vec3 side = glm::normalize(glm::cross(n, std::abs(n.y) > 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0}));
+        const Vec3 side =
+            glm::normalize(glm::cross(n, std::abs(n.y) > 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0}));
         const Vec3 up = glm::cross(side, n);
         const float s = radius * (0.0025f + 0.004f * u(rng) * u(rng));
         const auto base = static_cast<uint32_t>(pos.size());
@@ -81,8 +82,8 @@ void build_clock(Engine& e, const world::DayNightDef& def, world::DayNight& out)
     auto face_mat = Material::create("Standard");
     face_mat->set_color({0.95f, 0.93f, 0.86f, 1});
     face_mat->set_color("_RimColor", {0.45f, 0.42f, 0.3f, 1});
-    SceneObject* face = shape(e, "Face", t, PrimitiveKind::Cylinder, {0, 5.4f, 0},
-                              {2.4f, 0.08f, 2.4f}, face_mat);
+    SceneObject* face =
+        shape(e, "Face", t, PrimitiveKind::Cylinder, {0, 5.4f, 0}, {2.4f, 0.08f, 2.4f}, face_mat);
     face->transform().set_local_euler_angles({90, 0, 0});
     shape(e, "Rim", t, PrimitiveKind::Cylinder, {0, 5.4f, 0.05f}, {2.6f, 0.06f, 2.6f}, dark)
         ->transform()
@@ -211,15 +212,18 @@ DayNight add_day_and_night(Engine& e, const DayNightDef& def) {
         c.directionalLight = out.sun;
         c.SecondsInAFullDay = def.seconds_in_a_day;
         c.showUI = def.show_ui;
-        c.nightColors = {{0.05f, 0.07f, 0.14f, 1}, {0.04f, 0.05f, 0.09f, 1}, {0.02f, 0.02f, 0.03f, 1}};
-        c.dawnColors = {{0.55f, 0.45f, 0.45f, 1}, {0.45f, 0.33f, 0.28f, 1}, {0.16f, 0.12f, 0.1f, 1}};
+        c.nightColors = {
+            {0.05f, 0.07f, 0.14f, 1}, {0.04f, 0.05f, 0.09f, 1}, {0.02f, 0.02f, 0.03f, 1}};
+        c.dawnColors = {
+            {0.55f, 0.45f, 0.45f, 1}, {0.45f, 0.33f, 0.28f, 1}, {0.16f, 0.12f, 0.1f, 1}};
         c.dayColors = {{0.55f, 0.62f, 0.75f, 1}, {0.38f, 0.4f, 0.42f, 1}, {0.18f, 0.16f, 0.13f, 1}};
     });
     ctl->add_configured<DaySky>([&](DaySky& s) {
         s.clock = out.control;
         s.camera = def.camera;
     });
-    out.night_lights = ctl->add_configured<NightLights>([&](NightLights& n) { n.clock = out.control; });
+    out.night_lights =
+        ctl->add_configured<NightLights>([&](NightLights& n) { n.clock = out.control; });
     // The sky blend swings on its own; its sun colours stay close so the day light only warms
     // and cools a little over its 200 s round.
     auto sky = Material::create("Skybox/Cubemap Blend", "Sky");

@@ -52,16 +52,16 @@ class NightLights : public Component {
 namespace world {
 
 struct DayNightDef {
-    Ref<Camera> camera;               // its clear colour follows the sky
+    Ref<Camera> camera;  // its clear colour follows the sky
     float seconds_in_a_day = 120;
-    bool start_day = true;            // start at 0.3 (morning)
-    float start_time = -1;            // from 0 to 1: start there instead (the asset "TimeOfDay")
-    bool show_ui = true;              // the overlay with the time slider
+    bool start_day = true;  // start at 0.3 (morning)
+    float start_time = -1;  // from 0 to 1: start there instead (the asset "TimeOfDay")
+    bool show_ui = true;    // the overlay with the time slider
     float sun_intensity = 1.15f;
-    float sky_radius = 450;           // star dome and moon distance; inside the camera's far clip
+    float sky_radius = 450;  // star dome and moon distance; inside the camera's far clip
     bool clock = true;
-    Vec3 clock_position{0, 0, 0};     // foot of the post
-    float clock_yaw = 0;              // degrees about y; the face looks along -z at 0
+    Vec3 clock_position{0, 0, 0};  // foot of the post
+    float clock_yaw = 0;           // degrees about y; the face looks along -z at 0
 };
 
 struct DayNight {

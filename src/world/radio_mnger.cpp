@@ -27,8 +27,7 @@ void RadioMnger::on_first_frame() {
         ids_[0] = r.OnPlaybackStart.subscribe([this](S s) { OnPlaybackStart(s); });
         ids_[1] = r.OnPlaybackEnd.subscribe([this](S s) { OnPlaybackEnd(s); });
         ids_[2] = r.OnAudioPlayTime.subscribe([this](S s, float t) { OnAudioPlayTime(s, t); });
-        ids_[3] = r.OnErrorInfo.subscribe(
-            [this](S s, const std::string& e) { OnErrorInfo(s, e); });
+        ids_[3] = r.OnErrorInfo.subscribe([this](S s, const std::string& e) { OnErrorInfo(s, e); });
         ids_[4] = r.OnRecordChange.subscribe([this](S s, R rec) { OnRecordChange(s, rec); });
         ids_[5] = r.OnNextRecordDelay.subscribe(
             [this](S s, R rec, float t) { OnNextRecordDelay(s, rec, t); });

@@ -17,7 +17,7 @@ namespace pitlane {
 class RadioMnger : public Component {
   public:
     Ref<radio::SimpleRadio> Player;
-    Ref<Text> DownloadSize;               // the run's total
+    Ref<Text> DownloadSize;  // the run's total
     Ref<SceneObject> InternetNotAvailable;
     bool NeverSleep = true;
     float delayCount = 1;  // seconds since the last refresh of the total and the marker

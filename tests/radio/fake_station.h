@@ -43,7 +43,8 @@ class FakeStation {
         }
         // Waits up to `seconds` (less when the server stops).
         void idle(double seconds) const {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+            const auto end =
+                std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
             while (!stopping->load() && std::chrono::steady_clock::now() < end) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
@@ -114,7 +115,8 @@ class FakeStation {
         if (it != handlers_.end()) {
             it->second(client);
         } else {
-            client.send("HTTP/1.0 404 Not Found\r\nContent-Type: text/plain\r\n\r\nno such station\n");
+            client.send(
+                "HTTP/1.0 404 Not Found\r\nContent-Type: text/plain\r\n\r\nno such station\n");
         }
         ::shutdown(c, SHUT_RDWR);
         ::close(c);

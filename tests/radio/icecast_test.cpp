@@ -106,13 +106,16 @@ class Icecast : public ::testing::Test {
         const bool root = ::geteuid() == 0;
         std::ofstream(dir_ / "icecast.xml")
             << "<icecast><location>loopback</location><admin>test@localhost</admin>"
-               "<limits><clients>8</clients><sources>4</sources><burst-on-connect>1</burst-on-connect>"
+               "<limits><clients>8</clients><sources>4</sources><burst-on-connect>1</"
+               "burst-on-connect>"
                "<burst-size>32768</burst-size><source-timeout>10</source-timeout></limits>"
                "<authentication><source-password>hackme</source-password>"
-               "<admin-user>admin</admin-user><admin-password>hackme</admin-password></authentication>"
+               "<admin-user>admin</admin-user><admin-password>hackme</admin-password></"
+               "authentication>"
                "<hostname>127.0.0.1</hostname><listen-socket><port>"
             << port_
-            << "</port><bind-address>127.0.0.1</bind-address></listen-socket><fileserve>0</fileserve>"
+            << "</port><bind-address>127.0.0.1</bind-address></listen-socket><fileserve>0</"
+               "fileserve>"
                "<paths><basedir>"
             << dir_.string() << "</basedir><logdir>" << dir_.string()
             << "</logdir><webroot>/usr/share/icecast2/web</webroot>"
@@ -130,19 +133,21 @@ class Icecast : public ::testing::Test {
         const auto second = testing::make_tone("second.ogg", 3, 660, "Second", "Lab");
         std::ofstream(dir_ / "playlist.txt") << first.string() << "\n" << second.string() << "\n";
         const std::string url = "icecast://source:hackme@127.0.0.1:" + std::to_string(port_);
-        mp3_source_ = new Process({"ffmpeg", "-nostdin", "-loglevel", "error", "-re", "-stream_loop",
-                                   "-1", "-i", mp3.string(), "-c", "copy", "-content_type",
-                                   "audio/mpeg", "-f", "mp3", url + "/tone.mp3"});
+        mp3_source_ = new Process({"ffmpeg", "-nostdin", "-loglevel", "error", "-re",
+                                   "-stream_loop", "-1", "-i", mp3.string(), "-c", "copy",
+                                   "-content_type", "audio/mpeg", "-f", "mp3", url + "/tone.mp3"});
         std::ofstream(dir_ / "ices.xml")
             << "<ices><background>0</background><logpath>" << dir_.string()
-            << "</logpath><logfile>ices.log</logfile><loglevel>2</loglevel><consolelog>0</consolelog>"
+            << "</logpath><logfile>ices.log</logfile><loglevel>2</loglevel><consolelog>0</"
+               "consolelog>"
                "<stream><metadata><name>Loop</name></metadata><input><module>playlist</module>"
                "<param name=\"type\">basic</param><param name=\"file\">"
             << (dir_ / "playlist.txt").string()
             << "</param><param name=\"random\">0</param><param name=\"once\">0</param></input>"
                "<instance><hostname>127.0.0.1</hostname><port>"
             << port_
-            << "</port><password>hackme</password><mount>/tone.ogg</mount></instance></stream></ices>\n";
+            << "</port><password>hackme</password><mount>/tone.ogg</mount></instance></stream></"
+               "ices>\n";
         ogg_source_ = new Process({"ices2", (dir_ / "ices.xml").string()});
     }
     static void TearDownTestSuite() {
@@ -172,7 +177,8 @@ class Icecast : public ::testing::Test {
         cfg.start_s = 0.3f;
         cfg.byte_queue = 16 * 1024;  // titles reach the ear soon after they change
         player = std::make_shared<StreamRadioPlayer>(
-            std::vector<RadioStation>{{"Icecast", "http://127.0.0.1:" + std::to_string(port_) + mount}},
+            std::vector<RadioStation>{
+                {"Icecast", "http://127.0.0.1:" + std::to_string(port_) + mount}},
             cfg);
         player->OnRecordChange.subscribe(
             [this](const RadioStation&, const RadioRecord& r) { records.push_back(r); });

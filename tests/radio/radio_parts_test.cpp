@@ -33,10 +33,11 @@ TEST(StationList, GoodLinesKeptBadLinesLeftOutWithOneLineEach) {
     EXPECT_EQ(list[0].url, "http://127.0.0.1:8000/jazz.mp3");
     EXPECT_EQ(list[1].name, "Secure");
     int ignored = 0;
-    for (const auto& l : Log::get().captured()) ignored += l.text.find("ignored") != std::string::npos;
+    for (const auto& l : Log::get().captured())
+        ignored += l.text.find("ignored") != std::string::npos;
     EXPECT_EQ(ignored, 6);
-    EXPECT_TRUE(Log::get().contains(
-        "Radio station list stations.txt line 4 ignored: not \"name | url\""));
+    EXPECT_TRUE(
+        Log::get().contains("Radio station list stations.txt line 4 ignored: not \"name | url\""));
 }
 
 TEST(StationList, MissingFileIsWrittenWithTheDefaultsAndReadBack) {
@@ -57,17 +58,23 @@ TEST(StationList, MissingFileIsWrittenWithTheDefaultsAndReadBack) {
 
 TEST(Icy, DemuxerSplitsAudioAndMetadataHoweverTheBytesArrive) {
     std::string stream;
-    const std::string block = std::string(1, 2) + std::string("StreamTitle='A - B';\0\0\0\0\0\0\0\0\0\0\0\0", 32);
-    for (int i = 0; i < 3; ++i) stream += std::string(10, static_cast<char>('a' + i)) + (i == 1 ? std::string(1, '\0') : block);
+    const std::string block =
+        std::string(1, 2) + std::string("StreamTitle='A - B';\0\0\0\0\0\0\0\0\0\0\0\0", 32);
+    for (int i = 0; i < 3; ++i)
+        stream +=
+            std::string(10, static_cast<char>('a' + i)) + (i == 1 ? std::string(1, '\0') : block);
     for (const size_t chunk : {size_t{1}, size_t{3}, size_t{7}, stream.size()}) {
         IcyDemuxer d(10);
         std::string audio;
         std::vector<std::string> metas;
         for (size_t at = 0; at < stream.size(); at += chunk) {
             const size_t n = std::min(chunk, stream.size() - at);
-            d.feed(reinterpret_cast<const uint8_t*>(stream.data() + at), n,
-                   [&](const uint8_t* p, size_t k) { audio.append(reinterpret_cast<const char*>(p), k); },
-                   [&](std::string_view m) { metas.emplace_back(m); });
+            d.feed(
+                reinterpret_cast<const uint8_t*>(stream.data() + at), n,
+                [&](const uint8_t* p, size_t k) {
+                    audio.append(reinterpret_cast<const char*>(p), k);
+                },
+                [&](std::string_view m) { metas.emplace_back(m); });
         }
         EXPECT_EQ(audio, std::string(10, 'a') + std::string(10, 'b') + std::string(10, 'c'))
             << chunk;
@@ -83,13 +90,14 @@ TEST(Icy, StreamTitlesParsedAndGarbageIgnored) {
         bool found;
         std::string title, artist;
     };
-    for (const Case& c : std::vector<Case>{
-             {"StreamTitle='Queen - Don't Stop Me Now';StreamUrl='';", true, "Don't Stop Me Now", "Queen"},
-             {"StreamTitle='Just a title';", true, "Just a title", ""},
-             {"StreamTitle='';", true, "", ""},
-             {"StreamUrl='http://x';", false, "", ""},
-             {"\xff\xfe\x01garbage", false, "", ""},
-             {"StreamTitle='unterminated", false, "", ""}}) {
+    for (const Case& c :
+         std::vector<Case>{{"StreamTitle='Queen - Don't Stop Me Now';StreamUrl='';", true,
+                            "Don't Stop Me Now", "Queen"},
+                           {"StreamTitle='Just a title';", true, "Just a title", ""},
+                           {"StreamTitle='';", true, "", ""},
+                           {"StreamUrl='http://x';", false, "", ""},
+                           {"\xff\xfe\x01garbage", false, "", ""},
+                           {"StreamTitle='unterminated", false, "", ""}}) {
         const auto r = parse_icy_block(c.block);
         ASSERT_EQ(r.has_value(), c.found) << c.block;
         if (!r) continue;
@@ -100,8 +108,11 @@ TEST(Icy, StreamTitlesParsedAndGarbageIgnored) {
 
 TEST(Icy, InvalidUtf8IsReplacedAndLongTextsAreCut) {
     EXPECT_EQ(clean_utf8("caf\xc3\xa9"), "caf\xc3\xa9");
-    EXPECT_EQ(clean_utf8("a\xff" "b"), "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(clean_utf8("\xc0\xaf"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // overlong '/'
+    EXPECT_EQ(clean_utf8("a\xff"
+                         "b"),
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(clean_utf8("\xc0\xaf"), "\xEF\xBF\xBD\xEF\xBF\xBD");                  // overlong '/'
     EXPECT_EQ(clean_utf8("\xed\xa0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
     EXPECT_EQ(clean_utf8("x\n\ty"), "x\xEF\xBF\xBD\xEF\xBF\xBDy");
     EXPECT_EQ(clean_utf8("\xe2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // cut short

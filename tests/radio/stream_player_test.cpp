@@ -25,8 +25,8 @@ constexpr size_t kMetaint = 8192;
 // client goes or `max_bytes` have been sent.
 void serve_icy(const FakeStation::Client& c, const std::string& audio, const std::string& type,
                const std::function<std::string(int)>& title_of, size_t max_bytes = 64 << 20) {
-    if (!c.send("ICY 200 OK\r\nContent-Type: " + type + "\r\nicy-metaint: " +
-                std::to_string(kMetaint) + "\r\nicy-name: Loop\r\n\r\n")) {
+    if (!c.send("ICY 200 OK\r\nContent-Type: " + type +
+                "\r\nicy-metaint: " + std::to_string(kMetaint) + "\r\nicy-name: Loop\r\n\r\n")) {
         return;
     }
     size_t at = 0, sent = 0;
@@ -112,11 +112,11 @@ class RadioStream : public ::testing::Test {
     }
 
     ScopedLogCapture log_;
+    std::string mp3_;  // before the server, whose threads read it until it stops
     Engine engine;
     FakeStation server;
     std::shared_ptr<StreamRadioPlayer> player;
     Events ev;
-    std::string mp3_;
 };
 
 TEST_F(RadioStream, PlaysIcyMp3WithTitlesTimingsAndTotals) {
@@ -182,7 +182,8 @@ TEST_F(RadioStream, TenMegabytesOfMetadataKeepMemoryBoundedAndTheRealTitleComesT
             std::string chunk = mp3_.substr(at, 512);
             at = (at + 512) % (mp3_.size() - 512);
             std::string block(4080, '\0');
-            for (size_t k = 0; k < block.size(); ++k) block[k] = static_cast<char>((k * 31 + i) % 256);
+            for (size_t k = 0; k < block.size(); ++k)
+                block[k] = static_cast<char>((k * 31 + i) % 256);
             if (i == 40) {
                 const std::string t = "StreamTitle='Real - Title';";
                 block.replace(0, t.size(), t);
@@ -198,8 +199,7 @@ TEST_F(RadioStream, TenMegabytesOfMetadataKeepMemoryBoundedAndTheRealTitleComesT
     size_t most = 0;
     ASSERT_TRUE(run_until([&] {
         most = std::max(most, player->queued_bytes());
-        return server.connections("/meta.mp3") >= 1 && !ev.records.empty() &&
-               ev.last_play_time > 1;
+        return server.connections("/meta.mp3") >= 1 && !ev.records.empty() && ev.last_play_time > 1;
     }));
     EXPECT_EQ(ev.records.front(), (RadioRecord{"Title", "Real"}));
     // The byte queue and the audio ring, nothing more: far below what was sent.
@@ -208,8 +208,9 @@ TEST_F(RadioStream, TenMegabytesOfMetadataKeepMemoryBoundedAndTheRealTitleComesT
 
 TEST_F(RadioStream, InvalidUtf8InATitleArrivesCleaned) {
     server.on("/utf8.mp3", [&](const FakeStation::Client& c) {
-        serve_icy(c, mp3_, "audio/mpeg",
-                  [](int b) { return b == 0 ? std::string("Caf\xc3\xa9 \xff\xfe - Bad \xc0 Title") : ""; });
+        serve_icy(c, mp3_, "audio/mpeg", [](int b) {
+            return b == 0 ? std::string("Caf\xc3\xa9 \xff\xfe - Bad \xc0 Title") : "";
+        });
     });
     start({server.url("/utf8.mp3")});
     ASSERT_TRUE(run_until([&] { return !ev.records.empty(); }));
@@ -265,6 +266,42 @@ TEST_F(RadioStream, NextStationStopsOneAndPlaysTheOther) {
     EXPECT_EQ(player->station_index(), 1);
     ASSERT_TRUE(run_until([&] { return ev.records.back().artist == "B"; }));
     EXPECT_EQ(server.connections("/b.mp3"), 1);
+}
+
+}  // namespace
+}  // namespace pitlane::radio
+
+namespace pitlane::radio {
+namespace {
+
+TEST_F(RadioStream, ShortStallIsCarriedByTheBufferWithoutAnError) {
+    server.on("/pause.mp3", [&](const FakeStation::Client& c) {
+        if (!c.send("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n")) return;
+        for (int i = 0; i < 6; ++i) {
+            if (!c.send(mp3_.substr(static_cast<size_t>(i) * 8000, 8000))) return;
+            if (i == 2) c.idle(0.6);  // shorter than the stall timeout, covered by the buffer
+        }
+        c.idle(30);
+    });
+    start({server.url("/pause.mp3")});
+    ASSERT_TRUE(run_until([&] { return ev.last_play_time > 2.0f; }));
+    EXPECT_TRUE(ev.errors.empty()) << ev.errors.front();
+    EXPECT_EQ(server.connections("/pause.mp3"), 1);
+    EXPECT_EQ(ev.starts, 1);
+}
+
+TEST_F(RadioStream, NoServerAtTheAddressIsAnErrorAndTriedAgain) {
+    // A port that was just free: nothing listens there.
+    std::string url;
+    {
+        FakeStation gone;
+        url = gone.url("/x.mp3");
+    }
+    start({url});
+    ASSERT_TRUE(run_until([&] { return ev.errors.size() >= 2; }));
+    EXPECT_EQ(ev.errors[0].rfind("Connection failed: ", 0), 0u) << ev.errors[0];
+    EXPECT_TRUE(player->is_playing());  // it keeps trying
+    EXPECT_EQ(ev.ends, 0);
 }
 
 }  // namespace

@@ -41,9 +41,8 @@ inline std::filesystem::path make_tone(const std::string& name, double seconds, 
     std::ostringstream cmd;
     cmd << "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=" << hertz
         << ":sample_rate=44100:duration=" << seconds << " -ac 2 "
-        << (ogg ? "-c:a libvorbis -q:a 2 " : "-c:a libmp3lame -b:a 128k ")
-        << "-metadata title='" << title << "' -metadata artist='" << artist << "' '"
-        << path.string() << "'";
+        << (ogg ? "-c:a libvorbis -q:a 2 " : "-c:a libmp3lame -b:a 128k ") << "-metadata title='"
+        << title << "' -metadata artist='" << artist << "' '" << path.string() << "'";
     if (std::system(cmd.str().c_str()) != 0) return {};
     return path;
 }

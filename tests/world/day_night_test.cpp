@@ -121,9 +121,10 @@ TEST(DayAndNight, PeriodNamesAreEmptyOnTheirBoundaries) {
         float t;
         const char* name;
     };
-    for (const Case c : {Case{0, ""}, Case{0.05f, "Midnight"}, Case{0.1f, ""}, Case{0.3f, "Morning"},
-                         Case{0.5f, ""}, Case{0.55f, "Mid Noon"}, Case{0.6f, ""},
-                         Case{0.7f, "Evening"}, Case{0.8f, ""}, Case{0.9f, "Night"}}) {
+    for (const Case c :
+         {Case{0, ""}, Case{0.05f, "Midnight"}, Case{0.1f, ""}, Case{0.3f, "Morning"},
+          Case{0.5f, ""}, Case{0.55f, "Mid Noon"}, Case{0.6f, ""}, Case{0.7f, "Evening"},
+          Case{0.8f, ""}, Case{0.9f, "Night"}}) {
         s.control->currentTime = c.t;
         EXPECT_EQ(s.control->TimeOfDay(), c.name) << "t = " << c.t;
     }

@@ -22,11 +22,11 @@ TEST(RadioText, ByteCounts) {
         int64_t bytes;
         const char* text;
     };
-    for (const Case c : {Case{0, "0 B"}, Case{1023, "1023 B"}, Case{1024, "1 KB"},
-                         Case{1536, "1.5 KB"}, Case{1048575, "1024 KB"}, Case{1048576, "1 MB"},
-                         Case{1073741824, "1 GB"}, Case{int64_t{1} << 40, "1 TB"},
-                         Case{int64_t{1} << 50, "1024 TB"}, Case{int64_t{5} * 1024 * 1024 + 10, "5 MB"},
-                         Case{1100, "1.07 KB"}}) {
+    for (const Case c :
+         {Case{0, "0 B"}, Case{1023, "1023 B"}, Case{1024, "1 KB"}, Case{1536, "1.5 KB"},
+          Case{1048575, "1024 KB"}, Case{1048576, "1 MB"}, Case{1073741824, "1 GB"},
+          Case{int64_t{1} << 40, "1 TB"}, Case{int64_t{1} << 50, "1024 TB"},
+          Case{int64_t{5} * 1024 * 1024 + 10, "5 MB"}, Case{1100, "1.07 KB"}}) {
         EXPECT_EQ(radio_text::bytes(c.bytes), c.text) << c.bytes;
     }
 }
@@ -36,10 +36,10 @@ TEST(RadioText, Durations) {
         double seconds;
         const char* text;
     };
-    for (const Case c : {Case{0, "0:00"}, Case{7.9, "0:07"}, Case{59, "0:59"}, Case{187, "3:07"},
-                         Case{3599, "59:59"}, Case{3600, "1:00:00"}, Case{86399, "23:59:59"},
-                         Case{86400, "1d 00:00:00"}, Case{90061, "1d 01:01:01"},
-                         Case{-5, "0:00"}}) {
+    for (const Case c :
+         {Case{0, "0:00"}, Case{7.9, "0:07"}, Case{59, "0:59"}, Case{187, "3:07"},
+          Case{3599, "59:59"}, Case{3600, "1:00:00"}, Case{86399, "23:59:59"},
+          Case{86400, "1d 00:00:00"}, Case{90061, "1d 01:01:01"}, Case{-5, "0:00"}}) {
         EXPECT_EQ(radio_text::duration(c.seconds), c.text) << c.seconds;
     }
 }
@@ -74,9 +74,7 @@ struct Screen {
             if (with_player) s.player = player;
         });
         marker = engine.create_object("NoInternet");
-        const auto text = [&](const char* name) {
-            return engine.create_object(name)->add<Text>();
-        };
+        const auto text = [&](const char* name) { return engine.create_object(name)->add<Text>(); };
         total = text("Total");
         error = text("Error");
         station_bytes = text("StationBytes");
@@ -211,7 +209,7 @@ TEST(RandomAudio, PlaysARandomClipAtRandomGameTimesAndWaitsWhilePaused) {
     engine.set_time_scale(1);
     engine.run_frames(60 * 20);
     const int plays = mixer.count_played("one") + mixer.count_played("two");
-    EXPECT_GE(plays, 9);   // one every 1 to 2 s
+    EXPECT_GE(plays, 9);  // one every 1 to 2 s
     EXPECT_LE(plays, 21);
     EXPECT_GT(mixer.count_played("one"), 0);
     EXPECT_GT(mixer.count_played("two"), 0);

@@ -14,7 +14,8 @@ std::optional<StreamFormat> format_of_content_type(std::string_view ct) {
     ct = ct.substr(0, ct.find(';'));
     std::string t;
     for (char c : ct) {
-        if (c != ' ' && c != '\t') t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c != ' ' && c != '\t')
+            t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     if (t == "audio/mpeg" || t == "audio/mp3" || t == "audio/mpeg3" || t == "audio/x-mpeg") {
         return StreamFormat::Mp3;
@@ -54,8 +55,7 @@ class Mp3Decoder : public StreamDecoder {
             why = "MP3 decoder: " + std::string(mpg123_plain_strerror(err));
             return false;
         }
-        mpg123_param(mh_, MPG123_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT,
-                     0);
+        mpg123_param(mh_, MPG123_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT, 0);
         mpg123_param(mh_, MPG123_RESYNC_LIMIT, -1, 0);  // streams may start mid-frame
         mpg123_format_none(mh_);
         for (long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L}) {
@@ -143,7 +143,8 @@ class VorbisDecoder : public StreamDecoder {
         for (int guard = 0; guard < 64; ++guard) {
             float** pcm = nullptr;
             int link = 0;
-            const long n = ov_read_float(&vf_, &pcm, static_cast<int>(std::min<size_t>(max_frames, 4096)), &link);
+            const long n = ov_read_float(
+                &vf_, &pcm, static_cast<int>(std::min<size_t>(max_frames, 4096)), &link);
             if (n == OV_HOLE) continue;  // a gap in the data: go on after it
             if (n < 0) {
                 error_ = "Ogg Vorbis decoder: stream damaged (" + std::to_string(n) + ")";

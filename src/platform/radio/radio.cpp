@@ -66,7 +66,8 @@ void SimpleRadio::on_frame() {
     playing_clip_ = clip;
     AudioSource* source = object().get<AudioSource>();
     if (!source) {
-        source = object().add_configured<AudioSource>([](AudioSource& s) { s.play_on_awake = false; });
+        source =
+            object().add_configured<AudioSource>([](AudioSource& s) { s.play_on_awake = false; });
     }
     source->stop();
     source->clip = clip;

@@ -72,8 +72,8 @@ std::vector<RadioStation> parse_station_list(std::string_view text, std::string_
         if (name.empty()) {
             log_info("Radio station list " + where + " ignored: no name");
         } else if (!acceptable_url(url)) {
-            log_info("Radio station list " + where + " ignored: only http and https URLs play: " +
-                     printable(url.substr(0, 200)));
+            log_info("Radio station list " + where +
+                     " ignored: only http and https URLs play: " + printable(url.substr(0, 200)));
         } else {
             out.push_back({std::string(name), std::string(url)});
         }

@@ -59,7 +59,7 @@ struct StreamRadioPlayer::Session : ByteSource {
     std::deque<uint8_t> bytes;
     bool bytes_end = false;
     bool decoder_gone = false;  // the decoder of this connection has stopped reading
-    uint64_t bytes_taken = 0;  // audio bytes the decoder has read in this connection
+    uint64_t bytes_taken = 0;   // audio bytes the decoder has read in this connection
 
     // ICY titles waiting for the decoder to reach their byte, then for the listener.
     std::vector<std::pair<uint64_t, RadioRecord>> titles_at_byte;
@@ -106,8 +106,8 @@ struct StreamRadioPlayer::Session : ByteSource {
         long status = 0;
         std::string content_type;
         size_t metaint = 0;
-        bool checked = false;      // status and type looked at
-        bool permanent = false;    // do not retry
+        bool checked = false;    // status and type looked at
+        bool permanent = false;  // do not retry
         bool got_audio = false;
         std::string failure;
         std::unique_ptr<IcyDemuxer> icy;
@@ -128,7 +128,8 @@ struct StreamRadioPlayer::Session : ByteSource {
         const auto value_of = [&](std::string_view key) -> std::optional<std::string_view> {
             if (line.size() < key.size()) return std::nullopt;
             for (size_t i = 0; i < key.size(); ++i) {
-                if (std::tolower(static_cast<unsigned char>(line[i])) != key[i]) return std::nullopt;
+                if (std::tolower(static_cast<unsigned char>(line[i])) != key[i])
+                    return std::nullopt;
             }
             std::string_view v = line.substr(key.size());
             while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
@@ -213,9 +214,8 @@ struct StreamRadioPlayer::Session : ByteSource {
     bool push_audio(const uint8_t* data, size_t n) {
         std::unique_lock lock(mu);
         while (n > 0) {
-            cv.wait(lock, [&] {
-                return stopping || decoder_gone || bytes.size() < config.byte_queue;
-            });
+            cv.wait(lock,
+                    [&] { return stopping || decoder_gone || bytes.size() < config.byte_queue; });
             if (stopping || decoder_gone) return false;
             const size_t take = std::min(n, config.byte_queue - bytes.size());
             bytes.insert(bytes.end(), data, data + take);
@@ -228,8 +228,7 @@ struct StreamRadioPlayer::Session : ByteSource {
 
     static int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         auto* c = static_cast<Connection*>(user);
-        const float quiet_s =
-            std::chrono::duration<float>(Clock::now() - c->last_byte).count();
+        const float quiet_s = std::chrono::duration<float>(Clock::now() - c->last_byte).count();
         if (!c->checked && quiet_s > c->s->config.connect_timeout_s) {
             c->failure = "No answer from the station";
             return 1;
@@ -255,7 +254,8 @@ struct StreamRadioPlayer::Session : ByteSource {
         while (true) {
             const size_t frames = decoder->decode(pcm.data(), 4096);
             if (frames == 0) {
-                if (!decoder->error().empty() && !stop_requested()) post(ErrorEvent{decoder->error()});
+                if (!decoder->error().empty() && !stop_requested())
+                    post(ErrorEvent{decoder->error()});
                 break;
             }
             if (!out) {
@@ -290,8 +290,9 @@ struct StreamRadioPlayer::Session : ByteSource {
         std::lock_guard lock(mu);
         if (rate <= 0) rate = 44100;
         if (!stream || stream->sample_rate() != rate) {
-            stream = std::make_shared<AudioStream>(rate, static_cast<size_t>(config.buffer_s * rate),
-                                                   static_cast<size_t>(config.start_s * rate));
+            stream =
+                std::make_shared<AudioStream>(rate, static_cast<size_t>(config.buffer_s * rate),
+                                              static_cast<size_t>(config.start_s * rate));
             if (stream) frames_before += static_cast<double>(frames_heard) / stream->sample_rate();
             frames_heard = 0;
         }
@@ -393,9 +394,9 @@ struct StreamRadioPlayer::Session : ByteSource {
         played = played || c.got_audio;
         if (stop_requested()) return false;
         if (c.failure.empty()) {
-            c.failure = result == CURLE_OK ? "Stream ended"
-                                           : "Connection failed: " +
-                                                 std::string(curl_easy_strerror(result));
+            c.failure = result == CURLE_OK
+                            ? "Stream ended"
+                            : "Connection failed: " + std::string(curl_easy_strerror(result));
         }
         post(ErrorEvent{c.failure});
         return !c.permanent;
@@ -410,7 +411,8 @@ struct StreamRadioPlayer::Session : ByteSource {
             if (status == 0) {
                 // Old servers answer "ICY 200 OK" and headers that curl takes for an HTTP/0.9
                 // body: read them here.
-                c->icy_head.append(data, std::min(n, kMaxIcyHead - std::min(kMaxIcyHead, c->icy_head.size())));
+                c->icy_head.append(
+                    data, std::min(n, kMaxIcyHead - std::min(kMaxIcyHead, c->icy_head.size())));
                 const size_t end = c->icy_head.find("\r\n\r\n");
                 if (end == std::string::npos) {
                     if (c->icy_head.size() >= kMaxIcyHead || !c->icy_head.starts_with("ICY")) {
@@ -453,7 +455,8 @@ struct StreamRadioPlayer::Session : ByteSource {
             if (!connect_once(played)) break;
             if (played) backoff = config.backoff_first_s;  // it worked for a while: start over
             std::unique_lock lock(mu);
-            if (cv.wait_for(lock, std::chrono::duration<float>(backoff), [&] { return stopping; })) {
+            if (cv.wait_for(lock, std::chrono::duration<float>(backoff),
+                            [&] { return stopping; })) {
                 return;
             }
             backoff = std::min(backoff * 2, config.backoff_max_s);
@@ -559,8 +562,8 @@ void StreamRadioPlayer::update() {
     }
     for (const TimedRecord& r : records) OnRecordChange.invoke(st, r.record);
     if (has_pending_) {
-        const float left = static_cast<float>(pending_.frame - heard) /
-                           static_cast<float>(stream->sample_rate());
+        const float left =
+            static_cast<float>(pending_.frame - heard) / static_cast<float>(stream->sample_rate());
         OnNextRecordDelay.invoke(st, pending_.record, left);
     }
     if (playing_ && heard > 0) OnAudioPlayTime.invoke(st, station_play_time());

@@ -22,8 +22,8 @@ struct StreamPlayerConfig {
     float stall_timeout_s = 10;    // no byte for this long: the connection is dropped
     float backoff_first_s = 1;     // pause before the first retry, doubled each time
     float backoff_max_s = 30;
-    float buffer_s = 10;           // audio held ahead of what is heard
-    float start_s = 1;             // heard once this much is buffered (again after a gap)
+    float buffer_s = 10;             // audio held ahead of what is heard
+    float start_s = 1;               // heard once this much is buffered (again after a gap)
     size_t byte_queue = 256 * 1024;  // undecoded bytes held between the threads
 };
 

@@ -38,9 +38,8 @@ struct CarLamps : Component {
         SceneObject* car = engine().find_with_tag("Player");
         if (!car || !night) return;
         for (float x : {-0.65f, 0.65f}) {
-            night->lights.push_back(world::add_night_lamp(engine(), &car->transform(),
-                                                          {x, 0.7f, 2.2f}, 0.16f,
-                                                          {1.0f, 0.97f, 0.85f, 1}));
+            night->lights.push_back(world::add_night_lamp(
+                engine(), &car->transform(), {x, 0.7f, 2.2f}, 0.16f, {1.0f, 0.97f, 0.85f, 1}));
         }
     }
     std::string type_name() const override { return "CarLamps"; }
@@ -67,10 +66,11 @@ void build_lamps_and_houses(Engine& e, NightLights& night) {
         SceneObject* post = block(e, "StreetLamp", nullptr, PrimitiveKind::Cylinder,
                                   {6.0f, 2.5f, z}, {0.18f, 2.5f, 0.18f}, {0.2f, 0.2f, 0.22f, 1});
         (void)post;
-        night.lights.push_back(world::add_night_lamp(e, nullptr, {5.4f, 5.1f, z}, 0.4f,
-                                                     {1.0f, 0.82f, 0.45f, 1}));
+        night.lights.push_back(
+            world::add_night_lamp(e, nullptr, {5.4f, 5.1f, z}, 0.4f, {1.0f, 0.82f, 0.45f, 1}));
     }
-    const Color walls[] = {{0.8f, 0.72f, 0.6f, 1}, {0.62f, 0.66f, 0.72f, 1}, {0.75f, 0.55f, 0.45f, 1}};
+    const Color walls[] = {
+        {0.8f, 0.72f, 0.6f, 1}, {0.62f, 0.66f, 0.72f, 1}, {0.75f, 0.55f, 0.45f, 1}};
     for (int i = 0; i < 8; ++i) {
         const float z = 15.0f + 30.0f * static_cast<float>(i);
         const float h = 4.0f + 3.0f * static_cast<float>(i % 3);

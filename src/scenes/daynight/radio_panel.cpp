@@ -33,7 +33,9 @@ Text* line(Engine& e, SceneObject* panel, const char* name, float y, int size, C
     return kit::label(e, panel,
                       {.name = name,
                        .text = "",
-                       .place = {.anchor = kit::TopLeft, .pos = {40, y}, .size = {720, 60},
+                       .place = {.anchor = kit::TopLeft,
+                                 .pos = {40, y},
+                                 .size = {720, 60},
                                  .pivot = kit::TopLeft},
                        .font_size = size,
                        .color = c,
@@ -55,8 +57,10 @@ SceneObject* build_radio(Engine& e, SceneObject* canvas) {
 
     Image* panel = kit::panel(e, canvas,
                               {.name = "RadioScreen",
-                               .place = {.anchor = kit::BottomLeft, .pos = {30, 30},
-                                         .size = {800, 560}, .pivot = kit::BottomLeft},
+                               .place = {.anchor = kit::BottomLeft,
+                                         .pos = {30, 30},
+                                         .size = {800, 560},
+                                         .pivot = kit::BottomLeft},
                                .color = kPanel});
     SceneObject* p = &panel->object();
     Text* station = line(e, p, "StationName", -20, 40, Color::white());
@@ -70,19 +74,26 @@ SceneObject* build_radio(Engine& e, SceneObject* canvas) {
     Text* error = line(e, p, "ErrorText", -395, 28, {1.0f, 0.5f, 0.4f, 1});
     Image* marker = kit::panel(e, p,
                                {.name = "InternetNotAvailable",
-                                .place = {.anchor = kit::TopRight, .pos = {-30, -30},
-                                          .size = {300, 60}, .pivot = kit::TopRight},
+                                .place = {.anchor = kit::TopRight,
+                                          .pos = {-30, -30},
+                                          .size = {300, 60},
+                                          .pivot = kit::TopRight},
                                 .color = {0.75f, 0.12f, 0.1f, 0.95f}});
     kit::label(e, &marker->object(),
-               {.name = "Text", .text = "NO INTERNET", .place = {.size = {300, 60}},
-                .font_size = 30, .style = FontStyle::Bold});
+               {.name = "Text",
+                .text = "NO INTERNET",
+                .place = {.size = {300, 60}},
+                .font_size = 30,
+                .style = FontStyle::Bold});
     marker->object().set_active(false);
 
     const auto control = [&](const char* name, const char* caption, float x) {
         return kit::button(e, p,
                            {.name = name,
                             .text = caption,
-                            .place = {.anchor = kit::BottomLeft, .pos = {x, 30}, .size = {220, 90},
+                            .place = {.anchor = kit::BottomLeft,
+                                      .pos = {x, 30},
+                                      .size = {220, 90},
                                       .pivot = kit::BottomLeft},
                             .font_size = 38});
     };
@@ -107,7 +118,9 @@ SceneObject* build_radio(Engine& e, SceneObject* canvas) {
     kit::button(e, canvas,
                 {.name = "RadioButton",
                  .text = "RADIO",
-                 .place = {.anchor = kit::BottomRight, .pos = {-40, 40}, .size = {240, 110},
+                 .place = {.anchor = kit::BottomRight,
+                           .pos = {-40, 40},
+                           .size = {240, 110},
                            .pivot = kit::BottomRight},
                  .color = {0.15f, 0.2f, 0.35f, 0.9f}})
         ->on_click.add_listener([simple] {
