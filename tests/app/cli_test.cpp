@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,6 +141,39 @@ TEST(Cli, OutputIsTheSameUnderATurkishLocale) {
     EXPECT_EQ(strip_dir(c.out, a.string()), strip_dir(tr.out, b.string()));
     fs::remove_all(a);
     fs::remove_all(b);
+}
+
+// The four figures, one line each and nothing else on standard output; "quick" runs a little of
+// each, so the values mean nothing and are not looked at.
+TEST(Cli, BenchEnginePrintsItsFourLines) {
+    const std::string cmd = PITLANE_BIN " bench engine quick 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::string out;
+    std::array<char, 4096> buf;
+    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+
+    const std::string number = R"([0-9]+(\.[0-9]+)?)";
+    const std::vector<std::string> forms = {
+        "hook: " + number + R"( ns/call \(10000 components\))",
+        "frame allocations: " + number + R"( per frame \(steady engine loop\))",
+        "prefs: " + number + " durable writes/s",
+        "start: " + number +
+            R"( ms to the first frame \(headless, median of [0-9]+ process starts\))",
+    };
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), forms.size()) << out;
+    for (size_t i = 0; i < forms.size(); ++i)
+        EXPECT_TRUE(std::regex_match(lines[i], std::regex(forms[i]))) << lines[i];
+
+    const Result bad = run("bench engine fast");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.out.find("pitlane bench engine [quick]"), std::string::npos) << bad.out;
 }
 
 }  // namespace

@@ -77,4 +77,30 @@ TEST_F(Scenes, AssetsAreTyped) {
     EXPECT_EQ(engine.asset<std::string>("Missing"), nullptr);
 }
 
+// A costly asset is made once, when first asked for, and never when it is replaced first.
+TEST_F(Scenes, AssetMakersRunOnFirstUseOnly) {
+    int made = 0;
+    auto maker = [&made] {
+        ++made;
+        return std::make_shared<int>(made);
+    };
+    engine.set_asset_maker<int>("Late", maker);
+    EXPECT_TRUE(engine.has_asset("Late"));
+    EXPECT_EQ(made, 0);
+    auto first = engine.asset<int>("Late");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(engine.asset<int>("Late"), first);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(engine.asset<std::string>("Late"), nullptr);  // still typed
+
+    // A maker does not displace an asset that is there; an asset set outright drops a maker.
+    engine.set_asset_maker<int>("Late", maker);
+    EXPECT_EQ(engine.asset<int>("Late"), first);
+    engine.set_asset_maker<int>("Replaced", maker);
+    engine.set_asset("Replaced", std::make_shared<int>(42));
+    EXPECT_EQ(*engine.asset<int>("Replaced"), 42);
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(engine.has_asset("Missing"));
+}
+
 }  // namespace

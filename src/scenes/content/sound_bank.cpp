@@ -168,9 +168,12 @@ std::shared_ptr<AudioClip> make_clip(const Recipe& r) {
 
 }  // namespace
 
+// The music alone takes tens of milliseconds to synthesise: each clip is made the first time
+// it is asked for, so start-up pays for none of them.
 void register_sound_bank(Engine& engine) {
     for (const Recipe& r : recipes()) {
-        if (!engine.asset<AudioClip>(r.name)) engine.set_asset(std::string(r.name), make_clip(r));
+        if (engine.has_asset(r.name)) continue;
+        engine.set_asset_maker<AudioClip>(std::string(r.name), [&r] { return make_clip(r); });
     }
 }
 

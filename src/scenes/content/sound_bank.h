@@ -1,6 +1,7 @@
-// The game's sounds, synthesised at start-up: it ships no recorded sound files. Every clip is
-// registered as an engine asset under its name, so a headless run has the same clips (and the
-// same lengths) as a windowed one and tests can ask what played.
+// The game's sounds, synthesised: it ships no recorded sound files. Every clip is registered as
+// an engine asset under its name and made the first time it is asked for, so a headless run has
+// the same clips (and the same lengths) as a windowed one, tests can ask what played, and
+// start-up pays for none of them.
 #pragma once
 
 #include <memory>
@@ -23,7 +24,8 @@ inline constexpr std::string_view kBonus = "bonus";           // a mini-game pro
 inline constexpr std::string_view kMusic[] = {"music_1", "music_2", "music_3"};  // loops
 }  // namespace sound
 
-// Makes every clip (once per engine; later calls keep the clips already there).
+// Registers every clip, each made on first use (once per engine; later calls keep the clips
+// already there).
 void register_sound_bank(Engine& engine);
 // One clip by name, made with the bank on first use; null for a name the bank does not know.
 std::shared_ptr<AudioClip> sound_clip(Engine& engine, std::string_view name);

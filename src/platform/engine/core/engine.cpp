@@ -419,6 +419,14 @@ bool Engine::has_template(std::string_view name) const {
     return templates_.find(name) != templates_.end();
 }
 
+Engine::Assets::iterator Engine::make_asset(std::string_view name) const {
+    const auto maker = asset_makers_.find(name);
+    if (maker == asset_makers_.end()) return assets_.end();
+    const std::function<std::any()> make = std::move(maker->second);
+    asset_makers_.erase(maker);  // taken out first: made once, whatever the maker asks for
+    return assets_.insert_or_assign(std::string(name), make()).first;
+}
+
 SceneObject* Engine::instantiate(std::string_view name, const Vec3& pos, const Quat& rot,
                                  Transform* parent) {
     auto it = templates_.find(name);

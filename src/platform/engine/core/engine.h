@@ -170,11 +170,24 @@ class Engine {
                              const Quat& rot = {1, 0, 0, 0}, Transform* parent = nullptr);
     template <typename T>
     void set_asset(std::string name, std::shared_ptr<T> asset) {
+        asset_makers_.erase(name);
         assets_[std::move(name)] = std::move(asset);
+    }
+    // An asset made the first time it is asked for: a costly one (a synthesised sound) that
+    // most runs never use costs nothing at start-up. An asset already there keeps its place.
+    template <typename T>
+    void set_asset_maker(std::string name, std::function<std::shared_ptr<T>()> make) {
+        if (assets_.count(name)) return;
+        asset_makers_[std::move(name)] = [make = std::move(make)] { return std::any(make()); };
+    }
+    // There, or to be made on first use.
+    bool has_asset(std::string_view name) const {
+        return assets_.find(name) != assets_.end() || asset_makers_.find(name) != asset_makers_.end();
     }
     template <typename T>
     std::shared_ptr<T> asset(std::string_view name) const {
-        auto it = assets_.find(std::string(name));
+        auto it = assets_.find(name);
+        if (it == assets_.end()) it = make_asset(name);
         if (it == assets_.end()) return nullptr;
         if (auto* p = std::any_cast<std::shared_ptr<T>>(&it->second)) return *p;
         return nullptr;
@@ -300,7 +313,11 @@ class Engine {
     std::vector<std::shared_ptr<SceneLoad>> async_loads_;
 
     std::map<std::string, TemplateFactory, std::less<>> templates_;
-    std::map<std::string, std::any> assets_;
+    using Assets = std::map<std::string, std::any, std::less<>>;
+    Assets::iterator make_asset(std::string_view name) const;  // end() when none is due
+    // Made on first use, hence mutable: asking for an asset does not change what it is.
+    mutable Assets assets_;
+    mutable std::map<std::string, std::function<std::any()>, std::less<>> asset_makers_;
 };
 
 template <typename F>

@@ -493,7 +493,13 @@ void PrefsStore::set_string(std::string_view key, std::string_view value) {
 }
 
 void PrefsStore::set(std::string_view key, Value value) {
-    const auto it = values_.insert_or_assign(std::string(key), std::move(value)).first;
+    // A key already there (the usual case) is not copied again.
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        it->second = std::move(value);
+    } else {
+        it = values_.emplace(std::string(key), std::move(value)).first;
+    }
     if (!db_) return;
     if (const int rc = write(it->first, it->second); rc != SQLITE_DONE) {
         unsaved_.insert(it->first);

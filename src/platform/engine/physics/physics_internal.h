@@ -254,6 +254,9 @@ struct WorldImpl {
     std::vector<BodyRecord*> bodies;
     std::vector<WheelRecord*> wheels;
     std::vector<PendingExit> pending_exits;
+    // The exits being delivered; swapped with pending_exits so both keep their memory (a race
+    // switches its gates off and on every lap).
+    std::vector<PendingExit> delivering_exits;
     // One step's trigger contacts, gathered before any is delivered; kept to reuse its memory.
     struct TriggerEvent {
         Collider* a;

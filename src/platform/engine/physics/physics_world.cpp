@@ -1040,9 +1040,12 @@ void WorldImpl::end_overlaps_of(ColliderRecord& r) {
 
 void WorldImpl::deliver_pending() {
     if (pending_exits.empty()) return;
-    std::vector<PendingExit> exits;
-    exits.swap(pending_exits);
+    // The list is empty unless a delivery is under way; a nested one must not clear it.
+    std::vector<PendingExit> nested;
+    std::vector<PendingExit>& exits = delivering_exits.empty() ? delivering_exits : nested;
+    exits.swap(pending_exits);  // exits said during delivery wait for the next step
     for (PendingExit& e : exits) deliver(*e.a, *e.b, e.a_body.get(), e.b_body.get(), 2);
+    exits.clear();
 }
 
 void WorldImpl::flush_exits_of(Collider* c) {
