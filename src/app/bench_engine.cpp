@@ -121,8 +121,8 @@ double prefs_writes_per_second(const fs::path& folder, int writes) {
 
 // Milliseconds from spawn to exit; negative when the start failed.
 double time_one_start(const std::string& exe, const fs::path& data_dir) {
-    std::vector<std::string> words = {exe,       "--headless", "--frames",
-                                      "1",       "--data-dir", data_dir.string()};
+    std::vector<std::string> words = {exe, "--headless", "--frames",
+                                      "1", "--data-dir", data_dir.string()};
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);

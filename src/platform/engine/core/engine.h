@@ -182,7 +182,8 @@ class Engine {
     }
     // There, or to be made on first use.
     bool has_asset(std::string_view name) const {
-        return assets_.find(name) != assets_.end() || asset_makers_.find(name) != asset_makers_.end();
+        return assets_.find(name) != assets_.end() ||
+               asset_makers_.find(name) != asset_makers_.end();
     }
     template <typename T>
     std::shared_ptr<T> asset(std::string_view name) const {
