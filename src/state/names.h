@@ -22,6 +22,8 @@ inline constexpr std::string_view kPlayerTag = builtin_tags::kPlayer;  // the pl
 inline constexpr std::string_view kAiCarTag = "aiCar";                 // each computer car
 // The loading overlay a level scene finds and hides once it is up.
 inline constexpr std::string_view kLoadingTag = "Loading";
+// A walking driver's figure; the showroom switches it off while a car is on show.
+inline constexpr std::string_view kPlayerDrivingTag = "playerDriving";
 
 // Objects found by name.
 // The player's position text such as "3/1st"; the finish line reads the place from it.

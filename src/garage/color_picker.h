@@ -1,0 +1,36 @@
+// ColorPicker: the garage's paint controls. A colour button stores its index as the selected
+// car's colour and paints the car on show at once; painting is free.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "garage/color_loader.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/core/ref.h"
+
+namespace pitlane {
+
+class MainMenu;
+
+class ColorPicker : public Component {
+  public:
+    std::vector<Color> Colors;  // setting: the colours offered, in the cars' order
+    Ref<MainMenu> mainmenu;
+    Ref<ColorLoader> colorloader;  // the paint loader of the car on show
+    // The ad manager's interstitial; set by the scene. Empty: no ad manager in this build.
+    std::function<void()> showFullScreenAd;
+
+    void SetColor(int id);
+    void ShowBackAds();
+
+    std::string type_name() const override { return "ColorPicker"; }
+
+  protected:
+    void on_frame() override;
+
+  private:
+    void find_loader();
+};
+
+}  // namespace pitlane

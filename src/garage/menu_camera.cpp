@@ -1,0 +1,11 @@
+#include "garage/menu_camera.h"
+
+#include "platform/engine/core/engine.h"
+
+namespace pitlane {
+
+void MenuCamera::on_first_frame() {
+    if (engine().active_scene_name().find("Garage") != std::string::npos) object().set_active(false);
+}
+
+}  // namespace pitlane

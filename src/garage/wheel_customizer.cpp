@@ -1,0 +1,105 @@
+#include "garage/wheel_customizer.h"
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_scene_manager.h"
+#include "platform/vehicle/wheel_tuning.h"
+#include "state/saved_keys.h"
+#include "state/t_money.h"
+
+namespace pitlane {
+
+namespace {
+
+void show(const Ref<Slider>& slider, float v) {
+    if (slider) slider->set_value_without_notify(v);
+}
+
+}  // namespace
+
+void WheelCustomizer::on_first_frame() {
+    tMoney = engine().find_object_of_type<T_Money>();
+    SaveStats();
+    CheckUIs();
+    if (BuyPrice) BuyPrice->set_active(false);
+}
+
+void WheelCustomizer::SaveStats() {
+    wheel_tuning::save(current_player_car(engine()));
+}
+
+void WheelCustomizer::LoadStats() {
+    wheel_tuning::load(current_player_car(engine()));
+    CheckUIs();
+}
+
+void WheelCustomizer::ResetStats() {
+    VehicleController* car = current_player_car(engine());
+    const auto list = VehicleSceneManager::vehicle_list(engine());
+    const VehicleTemplate* entry =
+        list ? list->at(prefs().get_int(keys::kSelectedPlayerCarIndex, 0)) : nullptr;
+    if (car && entry) wheel_tuning::reset(car, entry->wheel_tuning);
+    CheckUIs();
+}
+
+void WheelCustomizer::CheckUIs() {
+    const VehicleController* car = current_player_car(engine());
+    if (!car) return;
+    const WheelTuning t = wheel_tuning::read(car);
+    show(frontOffset, t.front_offset_m);
+    show(rearOffset, t.rear_offset_m);
+    show(frontCamber, t.front_camber_deg);
+    show(rearCamber, t.rear_camber_deg);
+    show(frontSuspensionDistances, t.front_suspension_distance_m);
+    show(rearSuspensionDistances, t.rear_suspension_distance_m);
+}
+
+void WheelCustomizer::changed(Slider* slider, void (*set)(VehicleController*, float)) {
+    if (slider) set(current_player_car(engine()), slider->value());
+    if (BuyPrice) BuyPrice->set_active(true);
+}
+
+void WheelCustomizer::SetFrontOffsetsBySlider(Slider* s) {
+    changed(s, wheel_tuning::set_front_offset);
+}
+void WheelCustomizer::SetRearOffsetsBySlider(Slider* s) {
+    changed(s, wheel_tuning::set_rear_offset);
+}
+void WheelCustomizer::SetFrontCambersBySlider(Slider* s) {
+    changed(s, wheel_tuning::set_front_camber);
+}
+void WheelCustomizer::SetRearCambersBySlider(Slider* s) {
+    changed(s, wheel_tuning::set_rear_camber);
+}
+void WheelCustomizer::SetFrontSuspensionDistancesBySlider(Slider* s) {
+    changed(s, wheel_tuning::set_front_suspension_distance);
+}
+void WheelCustomizer::SetRearSuspensionDistancesBySlider(Slider* s) {
+    changed(s, wheel_tuning::set_rear_suspension_distance);
+}
+
+void WheelCustomizer::SetCustomizationMode(bool state) {
+    VehicleController* car = current_player_car(engine());
+    if (!car) return;
+    wheel_tuning::set_customization_mode(car, state);
+    if (state) CheckUIs();
+}
+
+void WheelCustomizer::WheelCustomizeBUYButton() {
+    if (!tMoney) return;
+    if (tMoney->totalMoney < kPrice) {
+        tMoney->PlayAudio(1);
+        return;
+    }
+    tMoney->ChangeMoney(-kPrice);
+    SaveStats();
+    if (BuyPrice) BuyPrice->set_active(false);
+    tMoney->PlayAudio(0);
+}
+
+void WheelCustomizer::WheelCustBackButton() {
+    LoadStats();
+}
+
+}  // namespace pitlane
