@@ -23,6 +23,10 @@ void UpgradeSystem::on_first_frame() {
     LoadUpgrade();
 }
 
+void UpgradeSystem::on_disable() {
+    if (particleEffect) particleEffect->stop();
+}
+
 void UpgradeSystem::LoadUpgrade() {
     const int car = selected();
     const std::string of_max = " /" + std::to_string(maxUpgradeLevel);

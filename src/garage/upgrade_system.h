@@ -42,6 +42,8 @@ class UpgradeSystem : public Component {
 
   protected:
     void on_first_frame() override;
+    // Leaving the screen stops the effect routine with it; the effect must not run on.
+    void on_disable() override;
 
   private:
     struct Track {

@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/engine.h"
 #include "scenes/content/car_catalogue.h"
+#include "scenes/content/car_items.h"
 #include "scenes/content/car_looks.h"
 #include "scenes/content/sound_bank.h"
 #include "scenes/daynight/daynight_scene.h"
@@ -15,6 +16,7 @@ namespace pitlane::scenes {
 void register_all(Engine& engine) {
     // The car templates and the vehicle list serve every scene.
     register_car_looks(engine);
+    register_car_items(engine);
     register_car_templates(engine);
     register_sound_bank(engine);
     engine.register_scene(std::string(names::kStartupScene), build_startup);

@@ -184,9 +184,12 @@ TEST_F(SavesCli, AFolderThatCannotBeMadeGivesSavesInMemory) {
         SCOPED_TRACE(c.name);
         const Result r = run({"--headless", "--frames", "30"}, c.env);
         EXPECT_EQ(r.code, 0) << r.out;
-        EXPECT_EQ(r.out, "Cannot create the data folder " + c.folder +
-                             " (Not a directory); saves are kept in memory and progress made "
-                             "now will not be kept\n");
+        // The notice is the first line; the garage's own diagnostics may follow it.
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+                  "Cannot create the data folder " + c.folder +
+                      " (Not a directory); saves are kept in memory and progress made "
+                      "now will not be kept\n");
+        EXPECT_EQ(r.out.find("Cannot", 1), std::string::npos) << r.out;
     }
 }
 
@@ -197,7 +200,9 @@ TEST_F(SavesCli, ASecondCopyOnTheFolderSaysSoAndTouchesNothing) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(pitlane::DataFolderLock::held_by_running_copy(dir));
-    for (int i = 0; i < 500 && read_file(dir / "pitlane.log").empty(); ++i) {
+    // The first copy has settled in the garage once the showroom logged its first car.
+    for (int i = 0; i < 500 && read_file(dir / "pitlane.log").find("scrool: ") == std::string::npos;
+         ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const std::string log = read_file(dir / "pitlane.log");
@@ -253,6 +258,7 @@ void seed_save(const fs::path& dir) {
     store->set_int("maksLevel", 12);
     store->set_int("Level_ID", 0);
     store->set_string("PlayerNickname", "Deniz");
+    store->set_int("FirstColor", 3);  // a played save: the default colours are written
     for (int c = 0; c < 16; ++c) {
         store->set_int("CarColor" + std::to_string(c), c % 7);
         store->set_float("Car" + std::to_string(c) + "_FrontCamber", 0.25f * static_cast<float>(c));

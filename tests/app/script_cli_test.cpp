@@ -123,7 +123,7 @@ TEST_F(ScriptCli, MalformedScriptsAreRefusedBeforeTheFirstFrame) {
 
 TEST_F(ScriptCli, AFailedCheckEndsTheRunWithOneLineAndExitOne) {
     const fs::path file = write("money.txt",
-                                "until Level0\n"
+                                "until Race\n"
                                 "wait 0.5\n"
                                 "expect-scene 0bMainMenu\n"
                                 "expect-text Money 900 $\n"
@@ -158,6 +158,11 @@ TEST_F(ScriptCli, ARecordedRaceReplaysToTheSameKeysAndLog) {
     // Into the first race by touch, then the keyboard drives, steering now and then, until the
     // clock runs out; back to the garage from the lose menu.
     const fs::path drive = write("drive.txt",
+                                 "until NicknameInput\n"
+                                 "type Deniz\n"
+                                 "press SubmitNickname\n"
+                                 "until Race\n"
+                                 "press Race\n"
                                  "until Level0\n"
                                  "wait 0.5\n"
                                  "press Level0\n"

@@ -1,12 +1,18 @@
 #include "scenes/content/car_catalogue.h"
 
+#include "garage/spawn_cars.h"
+#include "platform/engine/core/engine.h"
+
 namespace pitlane::scenes {
 
 namespace {
 
-// Each car is a character: the hatch is light and forgiving but slow, the coupe is the
-// all-rounder, the SUV is heavy and soft with four-wheel drive, the muscle car has power it
-// cannot always put down, the GT is quick and planted, and the supercar does everything best.
+// Each car is a character: the hatch is light and forgiving but slow, the city car is tiny and
+// darts about, the coupe is the all-rounder, the light rear-drive coupe slides, the SUV is heavy
+// and soft with four-wheel drive, the muscle car has power it cannot always put down, the
+// roadster is short and eager, the GT is quick and planted, the rally car grips everywhere, the
+// supercar does everything well and the hypercar does everything best. Prices start low enough
+// that the first races' rewards (1000 and 500 a level) buy the next car within a few races.
 // Fields a row leaves out keep VehicleDef's defaults (the coupe is nearly all defaults).
 std::vector<CarRow> rows() {
     return {
@@ -32,8 +38,33 @@ std::vector<CarRow> rows() {
                             .front_damper = 2800,
                             .rear_damper = 2800},
                  .fuel_tank_capacity = 45}},
+        {.display_name = "Pica",
+         .price = 6000,
+         .car = {.template_name = "Pica",
+                 .paint = {0.3f, 0.75f, 0.85f, 1},
+                 .mass_kg = 820,
+                 .body_size_m = {1.6f, 0.6f, 3.4f},
+                 .cabin_size_m = {1.45f, 0.55f, 1.8f},
+                 .cabin_back_m = 0.1f,
+                 .wheelbase_m = 2.25f,
+                 .track_m = 1.4f,
+                 .wheel_radius_m = 0.28f,
+                 .wheel_mass_kg = 15,
+                 .max_speed_kmh = 175,
+                 .max_engine_torque = 165,
+                 .brake_torque = 1500,
+                 .gear_ratios = {3.5f, 2.2f, 1.55f, 1.15f, 0.9f},
+                 .drive = DriveWheels::Front,
+                 .drag_coefficient = 0.34f,
+                 .grip = 1.06f,
+                 .max_steer_angle_deg = 38,
+                 .wheels = {.front_spring = 26000,
+                            .rear_spring = 26000,
+                            .front_damper = 2600,
+                            .rear_damper = 2600},
+                 .fuel_tank_capacity = 40}},
         {.display_name = "Comet",
-         .price = 25000,
+         .price = 15000,
          .car = {.template_name = "Comet",
                  .paint = {0.85f, 0.1f, 0.1f, 1},
                  .mass_kg = 1250,
@@ -42,8 +73,28 @@ std::vector<CarRow> rows() {
                  .brake_torque = 2200,
                  .grip = 1.05f,
                  .wheels = {.front_camber_deg = -1, .rear_camber_deg = -1}}},
+        {.display_name = "Kestrel",
+         .price = 22000,
+         .car = {.template_name = "Kestrel",
+                 .paint = {0.9f, 0.9f, 0.92f, 1},
+                 .mass_kg = 1100,
+                 .body_size_m = {1.75f, 0.5f, 4.1f},
+                 .cabin_size_m = {1.4f, 0.42f, 1.7f},
+                 .cabin_back_m = 0.45f,
+                 .ground_clearance_m = 0.15f,
+                 .centre_of_mass_height_m = 0.4f,
+                 .wheelbase_m = 2.5f,
+                 .track_m = 1.5f,
+                 .wheel_radius_m = 0.32f,
+                 .max_speed_kmh = 215,
+                 .max_engine_torque = 300,
+                 .brake_torque = 2300,
+                 .drag_coefficient = 0.35f,
+                 .grip = 0.92f,
+                 .max_steer_angle_deg = 40,
+                 .wheels = {.front_camber_deg = -1.5f, .rear_camber_deg = -0.5f}}},
         {.display_name = "Bison",
-         .price = 40000,
+         .price = 30000,
          .car = {.template_name = "Bison",
                  .paint = {0.2f, 0.45f, 0.2f, 1},
                  .mass_kg = 1950,
@@ -72,7 +123,7 @@ std::vector<CarRow> rows() {
                             .rear_damper = 4500},
                  .fuel_tank_capacity = 80}},
         {.display_name = "Vulcan",
-         .price = 55000,
+         .price = 42000,
          .car = {.template_name = "Vulcan",
                  .paint = {0.95f, 0.45f, 0.05f, 1},
                  .mass_kg = 1600,
@@ -89,6 +140,36 @@ std::vector<CarRow> rows() {
                  .drag_coefficient = 0.42f,
                  .grip = 0.93f,
                  .fuel_tank_capacity = 70}},
+        {.display_name = "Viper",
+         .price = 60000,
+         .car = {.template_name = "Viper",
+                 .paint = {0.1f, 0.6f, 0.25f, 1},
+                 .mass_kg = 1180,
+                 .body_size_m = {1.82f, 0.48f, 4.0f},
+                 .cabin_size_m = {1.3f, 0.3f, 1.1f},
+                 .cabin_back_m = 0.6f,
+                 .ground_clearance_m = 0.13f,
+                 .centre_of_mass_height_m = 0.36f,
+                 .wheelbase_m = 2.45f,
+                 .track_m = 1.56f,
+                 .wheel_radius_m = 0.33f,
+                 .max_speed_kmh = 245,
+                 .max_engine_torque = 430,
+                 .brake_torque = 2800,
+                 .gear_ratios = {3.0f, 2.05f, 1.55f, 1.22f, 0.98f, 0.82f},
+                 .drag_coefficient = 0.37f,
+                 .downforce_coefficient = 1.4f,
+                 .grip = 1.08f,
+                 .anti_roll = 11000,
+                 .wheels = {.front_camber_deg = -1.5f,
+                            .rear_camber_deg = -1.5f,
+                            .front_suspension_distance_m = 0.17f,
+                            .rear_suspension_distance_m = 0.17f,
+                            .front_spring = 40000,
+                            .rear_spring = 40000,
+                            .front_damper = 3900,
+                            .rear_damper = 3900},
+                 .fuel_tank_capacity = 55}},
         {.display_name = "Mirage",
          .price = 80000,
          .car = {.template_name = "Mirage",
@@ -117,6 +198,37 @@ std::vector<CarRow> rows() {
                             .rear_spring = 45000,
                             .front_damper = 4200,
                             .rear_damper = 4200}}},
+        {.display_name = "Falcon",
+         .price = 105000,
+         .car = {.template_name = "Falcon",
+                 .paint = {0.1f, 0.15f, 0.45f, 1},
+                 .mass_kg = 1300,
+                 .body_size_m = {1.8f, 0.6f, 4.2f},
+                 .cabin_size_m = {1.55f, 0.5f, 2.1f},
+                 .cabin_back_m = 0.25f,
+                 .ground_clearance_m = 0.2f,
+                 .centre_of_mass_height_m = 0.45f,
+                 .wheelbase_m = 2.6f,
+                 .track_m = 1.58f,
+                 .wheel_radius_m = 0.34f,
+                 .max_speed_kmh = 240,
+                 .max_engine_torque = 520,
+                 .brake_torque = 3200,
+                 .gear_ratios = {3.3f, 2.3f, 1.7f, 1.3f, 1.05f, 0.88f},
+                 .drive = DriveWheels::All,
+                 .drag_coefficient = 0.4f,
+                 .downforce_coefficient = 1.6f,
+                 .grip = 1.15f,
+                 .anti_roll = 12000,
+                 .wheels = {.front_camber_deg = -1,
+                            .rear_camber_deg = -1,
+                            .front_suspension_distance_m = 0.24f,
+                            .rear_suspension_distance_m = 0.24f,
+                            .front_spring = 42000,
+                            .rear_spring = 42000,
+                            .front_damper = 4300,
+                            .rear_damper = 4300},
+                 .fuel_tank_capacity = 65}},
         {.display_name = "Tempest",
          .price = 150000,
          .car = {.template_name = "Tempest",
@@ -149,6 +261,38 @@ std::vector<CarRow> rows() {
                             .front_damper = 5000,
                             .rear_damper = 5000},
                  .fuel_tank_capacity = 75}},
+        {.display_name = "Phantom",
+         .price = 220000,
+         .car = {.template_name = "Phantom",
+                 .paint = {0.05f, 0.05f, 0.06f, 1},
+                 .mass_kg = 1320,
+                 .body_size_m = {2.0f, 0.42f, 4.7f},
+                 .cabin_size_m = {1.4f, 0.36f, 1.6f},
+                 .cabin_back_m = 0.2f,
+                 .ground_clearance_m = 0.1f,
+                 .centre_of_mass_height_m = 0.32f,
+                 .wheelbase_m = 2.8f,
+                 .track_m = 1.7f,
+                 .wheel_radius_m = 0.36f,
+                 .max_speed_kmh = 340,
+                 .max_engine_torque = 720,
+                 .brake_torque = 4200,
+                 .gear_ratios = {3.0f, 2.2f, 1.7f, 1.38f, 1.14f, 0.95f, 0.8f},
+                 .max_rpm = 8500,
+                 .drive = DriveWheels::All,
+                 .drag_coefficient = 0.3f,
+                 .downforce_coefficient = 3.0f,
+                 .grip = 1.28f,
+                 .anti_roll = 15000,
+                 .wheels = {.front_camber_deg = -2.5f,
+                            .rear_camber_deg = -2.5f,
+                            .front_suspension_distance_m = 0.12f,
+                            .rear_suspension_distance_m = 0.12f,
+                            .front_spring = 60000,
+                            .rear_spring = 60000,
+                            .front_damper = 5400,
+                            .rear_damper = 5400},
+                 .fuel_tank_capacity = 80}},
     };
 }
 
@@ -168,6 +312,16 @@ void register_car_templates(Engine& engine) {
     std::vector<VehicleDef> defs;
     for (const CarRow& row : car_catalogue()) defs.push_back(row.car);
     register_vehicles(engine, std::move(defs));
+    // The showroom's catalogue names the same templates in the same order, so a car's index is
+    // the same in both lists by construction.
+    auto catalogue = std::make_shared<SpawnCars>();
+    for (const CarRow& row : car_catalogue()) {
+        catalogue->cars.push_back({.vehicleName = row.display_name,
+                                   .playerCar = row.car.template_name,
+                                   .unlocked = row.unlocked,
+                                   .price = row.price});
+    }
+    engine.set_asset<SpawnCars>(SpawnCars::kAssetName, catalogue);
 }
 
 }  // namespace pitlane::scenes

@@ -1,4 +1,4 @@
-// The car catalogue: the game's six cars in catalogue order (the order of the showroom and of
+// The car catalogue: the game's cars in catalogue order (the order of the showroom and of
 // the vehicle package's vehicle list, so a car's index is the same everywhere), one row each,
 // and their registration as engine templates plus the "VehicleList" asset.
 #pragma once
@@ -24,8 +24,9 @@ struct CarRow {
 // The cars, cheapest first; each row's `car.catalogue_index` is its position.
 const std::vector<CarRow>& car_catalogue();
 
-// Registers one engine template per car (named after its `template_name`) and sets the vehicle
-// list asset "VehicleList" to them in catalogue order. Safe to call again (it replaces both).
+// Registers one engine template per car (named after its `template_name`), sets the vehicle
+// list asset "VehicleList" to them in catalogue order and the showroom's catalogue "SpawnCars"
+// to the same rows. Safe to call again (it replaces all three).
 void register_car_templates(Engine& engine);
 
 }  // namespace pitlane::scenes

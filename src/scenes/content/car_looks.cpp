@@ -40,7 +40,6 @@ void dress(SceneObject& root, const VehicleDef& def) {
     const auto head = material("Headlight", {1, 0.97f, 0.85f, 1});
     const auto tail = material("Taillight", {0.85f, 0.05f, 0.05f, 1});
     const auto tyre = material("Tyre", {0.07f, 0.07f, 0.07f, 1});
-    const auto rim = material("Rim", {0.75f, 0.76f, 0.78f, 1});
 
     const Vec3 b = def.body_size_m, c = def.cabin_size_m;
     if (Transform* body = root.transform().find("Body")) {
@@ -72,11 +71,7 @@ void dress(SceneObject& root, const VehicleDef& def) {
         SceneObject* t =
             piece(model->object(), "Tyre", {0, 0, 0}, {d, width, d}, tyre, PrimitiveKind::Cylinder);
         t->transform().set_local_euler_angles({0, 0, 90});
-        SceneObject* r = piece(model->object(), "Rim", {0, 0, 0},
-                               {d * 0.62f, width * 1.06f, d * 0.62f}, rim, PrimitiveKind::Cylinder);
-        r->transform().set_local_euler_angles({0, 0, 90});
-        // A spoke, so that the wheels are seen to turn.
-        piece(model->object(), "Spoke", {0, 0, 0}, {width * 1.1f, d * 0.58f, d * 0.12f}, trim);
+        // The rims are items (car_items.cpp).
     }
 }
 

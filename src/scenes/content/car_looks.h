@@ -1,4 +1,4 @@
-// What the cars look like: painted bodywork, tinted glass, lights and four wheels with rims,
+// What the cars look like: painted bodywork, tinted glass, lights and four tyres,
 // added to every car template as a car part.
 #pragma once
 

@@ -1,6 +1,9 @@
 #include "scenes/garage/garage_scene.h"
 
+#include "garage/garage_screens.h"
+#include "garage/main_menu.h"
 #include "platform/engine/core/engine.h"
+#include "platform/vehicle/vehicle_scene_manager.h"
 #include "race/level_select_scane.h"
 #include "scenes/garage/garage_parts.h"
 #include "scenes/kit/loading_screen.h"
@@ -8,27 +11,32 @@
 
 namespace pitlane::scenes {
 
-namespace {
-
-// The garage runs at normal speed whatever the last level left behind.
-struct GarageClock : Component {
-    void on_create() override {
-        engine().set_time_scale(1);
-        engine().set_target_frame_rate(60);
-    }
-};
-
-}  // namespace
-
 void build_garage(Engine& e) {
-    e.create_object("GarageClock")->add<GarageClock>();
-    garage::build_stage(e);
-
-    SceneObject* canvas = kit::canvas(e, {.name = "GarageUI"});
-    garage::build_money_panel(e, canvas);
-    LevelSelectScane* select = garage::build_level_grid(e, canvas);
+    // Only the car on show is active, and it is the one the tuning screen works on.
+    SceneObject* vehicles = e.create_object("VehicleSceneManager");
+    vehicles->add_configured<VehicleSceneManager>([](VehicleSceneManager& m) {
+        m.active_car_is_player = true;
+    });
+    garage::Garage g{.e = e};
+    garage::build_stage(g);
+    g.canvas = kit::canvas(e, {.name = "GarageUI"});
+    g.screens = e.create_object("GarageScreens")->add<GarageScreens>();
+    garage::build_money_panel(e, g.canvas);
+    garage::build_nickname_panel(g);
+    garage::build_showroom(g);
+    garage::build_upgrade_screen(g);
+    garage::build_tuning_screen(g);
+    garage::build_item_screens(g);
+    garage::build_paint_screen(g);
+    SceneObject* levels = garage::screen(g, garage::kLevelsScreen, "SELECT LEVEL");
+    LevelSelectScane* select = garage::build_level_grid(e, levels);
     // Made last so that it covers everything while the race loads.
-    select->loadingScreen = kit::loading_screen(e, canvas, {}).root;
+    const kit::LoadingScreen loading = kit::loading_screen(e, g.canvas, {});
+    select->loadingScreen = loading.root;
+    if (g.menu) {
+        g.menu->loadingScreen = loading.root;
+        g.menu->loadingBar = loading.bar;
+    }
 }
 
 }  // namespace pitlane::scenes

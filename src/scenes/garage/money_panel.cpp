@@ -7,17 +7,13 @@
 namespace pitlane::scenes::garage {
 
 void build_money_panel(Engine& e, SceneObject* canvas) {
-    kit::label(e, canvas,
-               {.name = "Title",
-                .text = "<b>PITLANE</b>",
-                .place = {.anchor = kit::Top, .pos = {0, -80}, .size = {1200, 120}},
-                .font_size = 96});
     Text* balance =
         kit::label(e, canvas,
                    {.name = "Money",
-                    .place = {.anchor = kit::TopRight, .pos = {-220, -70}, .size = {400, 90}},
+                    .place = {.anchor = kit::TopRight, .pos = {-230, -70}, .size = {420, 90}},
                     .font_size = 56,
-                    .align = TextAnchor::MiddleRight});
+                    .align = TextAnchor::MiddleRight,
+                    .style = FontStyle::Bold});
     SceneObject* money = e.create_object("T_Money");
     auto* source = money->add<AudioSource>();
     source->play_on_awake = false;

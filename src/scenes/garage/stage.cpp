@@ -1,78 +1,122 @@
+#include "garage/menu_camera.h"
+#include "garage/smooth_orbit_cam.h"
 #include "platform/engine/core/engine.h"
-#include "platform/engine/core/prefs_store.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
-#include "platform/vehicle/vehicle_controller.h"
-#include "scenes/content/car_catalogue.h"
 #include "scenes/garage/garage_parts.h"
 #include "state/names.h"
-#include "state/saved_keys.h"
 
 namespace pitlane::scenes::garage {
 
 namespace {
 
-// Turns the car on show slowly.
+// Turns the cars on show slowly.
 struct Turntable : Component {
-    void on_frame() override { transform().rotate({0, 20 * time().delta_time, 0}, Space::World); }
+    float degrees_per_s = 12;
+    void on_frame() override {
+        transform().rotate({0, degrees_per_s * time().delta_time, 0}, Space::World);
+    }
 };
 
-void build_light_and_camera(Engine& e) {
+std::shared_ptr<Material> paint(const char* name, Color c) {
+    auto m = Material::create("Standard", name);
+    m->set_color(c);
+    return m;
+}
+
+SceneObject* shape(Engine& e, const char* name, PrimitiveKind kind, Vec3 pos, Vec3 size,
+                   std::shared_ptr<Material> mat, Transform* parent = nullptr) {
+    SceneObject* obj = e.create_object(name, parent);
+    obj->transform().set_local_position(pos);
+    obj->transform().set_local_scale(size);
+    auto* r = obj->add<MeshRenderer>();
+    r->mesh = Mesh::primitive(kind);
+    r->set_shared_material(std::move(mat));
+    return obj;
+}
+
+void build_lights(Engine& e) {
     SceneObject* sun = e.create_object("Sun");
-    sun->transform().set_euler_angles({45, 30, 0});
-    sun->add<Light>()->intensity = 1.1f;
+    sun->transform().set_euler_angles({50, 150, 0});
+    sun->add<Light>()->intensity = 1.15f;
     RenderSettings& rs = e.service<RenderSettings>();
     rs.ambient_mode = AmbientMode::Trilight;
-    rs.ambient_sky_color = {0.5f, 0.55f, 0.65f, 1};
-    rs.ambient_equator_color = {0.35f, 0.35f, 0.38f, 1};
-    rs.ambient_ground_color = {0.2f, 0.2f, 0.2f, 1};
-
-    SceneObject* cam = e.create_object("MenuCamera");
-    cam->set_tag(std::string(names::kMainCameraTag));
-    cam->transform().set_position({-4.2f, 2.2f, -5.5f});
-    cam->transform().look_at({0, 0.6f, 0});
-    auto* camera = cam->add<Camera>();
-    camera->clear_flags = CameraClearFlags::SolidColor;
-    camera->background_color = {0.12f, 0.13f, 0.16f, 1};
+    rs.ambient_sky_color = {0.55f, 0.58f, 0.68f, 1};
+    rs.ambient_equator_color = {0.35f, 0.35f, 0.4f, 1};
+    rs.ambient_ground_color = {0.18f, 0.18f, 0.2f, 1};
 }
 
-void build_floor(Engine& e) {
+// A dark hall: the floor, a back wall, the turntable with a bright rim, and a row of ceiling
+// lamps over it.
+void build_hall(Garage& g) {
+    Engine& e = g.e;
     SceneObject* floor = e.create_object("Floor");
     floor->transform().set_position({0, -0.5f, 0});
-    floor->add<BoxCollider>()->size = {40, 1, 40};
-    SceneObject* disc = e.create_object("Turntable", &floor->transform());
-    disc->transform().set_local_position({0, 0.5f, 0});
-    disc->transform().set_local_scale({7, 0.05f, 7});
-    auto* r = disc->add<MeshRenderer>();
-    r->mesh = Mesh::primitive(PrimitiveKind::Cylinder);
-    auto mat = Material::create("Standard", "Turntable");
-    mat->set_color({0.3f, 0.3f, 0.33f, 1});
-    r->set_shared_material(mat);
+    floor->add<BoxCollider>()->size = {60, 1, 60};
+    shape(e, "FloorTop", PrimitiveKind::Box, {0, 0, 0}, {60, 1, 60},
+          paint("ShowroomFloor", {0.16f, 0.16f, 0.18f, 1}), &floor->transform());
+    shape(e, "BackWall", PrimitiveKind::Box, {0, 4, -14}, {40, 9, 0.5f},
+          paint("ShowroomWall", {0.1f, 0.11f, 0.14f, 1}));
+    auto glow = Material::create("Unlit/Color", "TurntableGlow");
+    glow->set_color({0.9f, 0.55f, 0.1f, 1});
+    shape(e, "TurntableRim", PrimitiveKind::Cylinder, {0, 0.01f, 0}, {7.4f, 0.02f, 7.4f}, glow);
+    SceneObject* stand = e.create_object("CarStand");
+    stand->transform().set_position({0, 0.02f, 0});
+    stand->add<Turntable>();
+    // The disc is a child, so the cars (children of the stand too) keep a scale of one.
+    shape(e, "Turntable", PrimitiveKind::Cylinder, {0, 0, 0}, {7, 0.04f, 7},
+          paint("TurntableTop", {0.3f, 0.3f, 0.33f, 1}), &stand->transform());
+    for (int i = -2; i <= 2; ++i) {
+        shape(e, "CeilingLamp", PrimitiveKind::Box, {static_cast<float>(i) * 3, 6, 0},
+              {1.8f, 0.08f, 0.5f}, Material::create("Unlit/Color", "Lamp"));
+    }
+    g.car_stand = stand;
 }
 
-// The selected car, held still on the turntable.
-void build_car_on_show(Engine& e) {
-    const auto& cars = car_catalogue();
-    int index = e.prefs().get_int(keys::kSelectedPlayerCarIndex, 0);
-    if (index < 0 || index >= static_cast<int>(cars.size())) index = 0;
-    SceneObject* stand = e.create_object("CarStand");
-    stand->add<Turntable>();
-    if (SceneObject* car = e.instantiate(cars[static_cast<size_t>(index)].car.template_name,
-                                         {0, 0.02f, 0}, {1, 0, 0, 0}, &stand->transform())) {
-        if (auto* vc = car->get<VehicleController>()) {
-            vc->can_control = false;
-            vc->set_customization_mode(true);
-        }
-        if (auto* body = car->get<Rigidbody>()) body->is_kinematic = true;
-    }
+void build_camera(Garage& g) {
+    Engine& e = g.e;
+    SceneObject* focus = e.create_object("CameraTarget");
+    focus->transform().set_position({0, 0.7f, 0});
+    SceneObject* rig = e.create_object("OrbitRig");
+    rig->transform().set_position({0, 1, 6.8f});
+    rig->transform().set_euler_angles({2, 178.2f, 0});
+    // The showroom framing's 6.81 m is for a bigger car than ours: the camera hangs 5 m further
+    // back on a dolly, and pans inside the dolly's frame.
+    SceneObject* dolly = e.create_object("CameraDolly", &rig->transform());
+    dolly->transform().set_local_position({0, 0.35f, -5});
+    SceneObject* cam = e.create_object("GarageCamera", &dolly->transform());
+    cam->set_tag(std::string(names::kMainCameraTag));
+    auto* camera = cam->add<Camera>();
+    camera->clear_flags = CameraClearFlags::SolidColor;
+    camera->background_color = {0.07f, 0.08f, 0.1f, 1};
+    camera->field_of_view = 25;
+    cam->add<MenuCamera>();
+    g.camera = rig->add_configured<SmoothOrbitCam>([&](SmoothOrbitCam& c) {
+        c.target = focus;
+        c.EnableOrbiting = true;
+        c.enablePanning = true;
+        c.LimitPan = true;
+        c.PanLimitsLeftRight = {-1.5f, 1.5f};
+        c.PanLimitsUpDown = {-0.6f, 0.8f};
+        c.panKey = 2;  // mouse mode: the right button pans
+        c.distance = 6.81f;
+        c.distanceMin = 3.5f;
+        c.distanceMax = 12;
+        c.yMinLimit = -2;
+        c.yMaxLimit = 60;
+        c.GroundHoverDistance = 0.4f;
+        c.orbitingSpeed = 0.15f;
+        c.UiBlocksInteraction = true;
+        c.NoObjectsBetween = true;
+    });
 }
 
 }  // namespace
 
-void build_stage(Engine& e) {
-    build_light_and_camera(e);
-    build_floor(e);
-    build_car_on_show(e);
+void build_stage(Garage& g) {
+    build_lights(g.e);
+    build_hall(g);
+    build_camera(g);
 }
 
 }  // namespace pitlane::scenes::garage

@@ -1,0 +1,156 @@
+#include "garage/color_picker.h"
+#include "garage/garage_screens.h"
+#include "garage/item_selection.h"
+#include "garage/smooth_orbit_cam.h"
+#include "platform/engine/core/engine.h"
+#include "scenes/content/garage_shop.h"
+#include "scenes/content/ui_colors.h"
+#include "scenes/garage/garage_parts.h"
+
+namespace pitlane::scenes::garage {
+
+namespace {
+
+struct ItemButtons {
+    std::vector<Button*> buttons;
+    std::vector<Ref<SceneObject>> locks;
+    std::vector<Ref<Text>> prices;
+};
+
+// A row of numbered item buttons along the bottom, each with its price and its lock.
+ItemButtons item_row(Garage& g, SceneObject* root, const std::string& word,
+                     const std::vector<shop::ItemRow>& rows) {
+    ItemButtons out;
+    const float step = 170;
+    const float first = -step * (static_cast<float>(rows.size()) - 1) * 0.5f;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string name = word + std::to_string(i);
+        const Color c = rows[i].color.a > 0 ? rows[i].color : Color{0.25f, 0.25f, 0.3f, 1};
+        Button* b = kit::button(g.e, root,
+                                {.name = name, .text = rows[i].name,
+                                 .place = {.anchor = kit::Bottom,
+                                           .pos = {first + step * static_cast<float>(i), 110},
+                                           .size = {155, 120}},
+                                 .color = {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, 1},
+                                 .font_size = 24});
+        out.prices.emplace_back(kit::label(g.e, &b->object(),
+                                           {.name = "Price",
+                                            .place = {.anchor = kit::Bottom, .pos = {0, 18}, .size = {150, 36}},
+                                            .font_size = 24}));
+        Image* lock = kit::panel(g.e, &b->object(),
+                                 {.name = "Lock",
+                                  .place = {.anchor = kit::Top, .pos = {0, -16}, .size = {60, 26}},
+                                  .color = colors::kLock});
+        lock->raycast_target = false;
+        kit::label(g.e, &lock->object(), {.name = "LockText", .text = "LOCK",
+                                          .place = {.size = {60, 26}}, .font_size = 16});
+        out.locks.emplace_back(&lock->object());
+        out.buttons.push_back(b);
+    }
+    return out;
+}
+
+T_Shop* build_shop_window(Garage& g) {
+    SceneObject* window = kit::element(g.e, g.canvas, {.name = "ShopWindow", .place = {.pos = {0, 40}, .size = {620, 340}}});
+    kit::panel(g.e, window, {.name = "ShopBack", .place = {.size = {620, 340}}, .color = {0.1f, 0.11f, 0.15f, 0.96f}});
+    Text* offer = kit::label(g.e, window, {.name = "ShopOffer", .place = {.pos = {0, 110}, .size = {580, 70}},
+                                           .font_size = 48, .style = FontStyle::Bold});
+    Text* price = kit::label(g.e, window, {.name = "ShopPrice", .place = {.pos = {0, 30}, .size = {580, 60}},
+                                           .font_size = 44});
+    Button* buy = kit::button(g.e, window, {.name = "BuyItem", .text = "BUY",
+                                            .place = {.pos = {-140, -95}, .size = {250, 95}},
+                                            .color = colors::kForwardButton});
+    Button* close = kit::button(g.e, window, {.name = "CloseShop", .text = "CLOSE",
+                                              .place = {.pos = {140, -95}, .size = {250, 95}},
+                                              .color = colors::kBackButton});
+    auto* shop = g.e.create_object("T_Shop")->add_configured<T_Shop>([&](T_Shop& s) {
+        s.shopWindow = window;
+        s.offerText = offer;
+        s.offerPriceText = price;
+        for (const auto& r : shop::spoilers()) s.spoilerPrice.push_back(r.price);
+        for (const auto& r : shop::rims()) s.WheelPrice.push_back(r.price);
+        for (const auto& r : shop::neons()) s.NeonPrice.push_back(r.price);
+    });
+    const Ref<T_Shop> to(shop);
+    buy->on_click.add_listener([to] { if (to) to->BuyItem(); });
+    close->on_click.add_listener([to] { if (to) to->ShowWindow(false); });
+    window->set_active(false);
+    return shop;
+}
+
+void on_screen(Garage& g, const char* name, std::function<void()> open, std::function<void()> leave) {
+    for (auto& s : g.screens->screens) {
+        if (s.name != name) continue;
+        s.on_open = std::move(open);
+        s.on_leave = std::move(leave);
+    }
+}
+
+// One item screen: a row of buttons, its selection panel, and the hooks that refresh the locks
+// on entry and drop a preview on the way out.
+template <typename Panel>
+void item_screen(Garage& g, T_Shop* shop, const char* screen_name, const char* title,
+                 const std::string& word, const std::vector<shop::ItemRow>& rows,
+                 ItemType type, void (Panel::*select)(int), void (Panel::*back)()) {
+    SceneObject* root = screen(g, screen_name, title);
+    ItemButtons row = item_row(g, root, word, rows);
+    shop->locks(type) = row.locks;
+    if (type == ItemType::Wheel) shop->WheelPriceTexts = row.prices;
+    if (type == ItemType::Neon) shop->NeonPriceTexts = row.prices;
+    if (type == ItemType::Spoiler) shop->spoilerPriceTexts = row.prices;
+    auto* panel = root->add<Panel>();
+    const Ref<Panel> p(panel);
+    for (size_t i = 0; i < row.buttons.size(); ++i) {
+        const int id = static_cast<int>(i);
+        row.buttons[i]->on_click.add_listener([p, select, id] { if (p) ((*p).*select)(id); });
+    }
+    const Ref<SmoothOrbitCam> cam(g.camera);
+    const Ref<T_Shop> s(shop);
+    on_screen(g, screen_name,
+              [p, cam] {
+                  if (cam) cam->selectCustomizeFocus();
+                  if (p) p->UpdateLocks();
+              },
+              [p, s, back] {
+                  if (p) ((*p).*back)();
+                  if (s) s->ShowWindow(false);
+              });
+}
+
+}  // namespace
+
+void build_item_screens(Garage& g) {
+    T_Shop* shop = build_shop_window(g);
+    item_screen<T_RingSelection>(g, shop, kRimsScreen, "RIMS", "Rim", shop::rims(), ItemType::Wheel,
+                                 &T_RingSelection::SelectWheel, &T_RingSelection::wheelbackButtonpanel);
+    item_screen<Tuning_Neon_Selection>(g, shop, kNeonScreen, "NEON", "Neon", shop::neons(), ItemType::Neon,
+                                       &Tuning_Neon_Selection::SelectNeon,
+                                       &Tuning_Neon_Selection::Neonbackbutton);
+    item_screen<T_SpoilerSelection>(g, shop, kSpoilerScreen, "SPOILER", "Spoiler", shop::spoilers(),
+                                    ItemType::Spoiler, &T_SpoilerSelection::SelectSpoiler,
+                                    &T_SpoilerSelection::spoilerbackbutton);
+}
+
+void build_paint_screen(Garage& g) {
+    SceneObject* root = screen(g, kPaintScreen, "PAINT");
+    auto* picker = root->add_configured<ColorPicker>([](ColorPicker& p) { p.Colors = shop::paint_colors(); });
+    const Ref<ColorPicker> to(picker);
+    const auto& colors = shop::paint_colors();
+    const float step = 150;
+    const float first = -step * (static_cast<float>(colors.size()) - 1) * 0.5f;
+    for (size_t i = 0; i < colors.size(); ++i) {
+        Button* b = kit::button(g.e, root,
+                                {.name = "Paint" + std::to_string(i),
+                                 .place = {.anchor = kit::Bottom,
+                                           .pos = {first + step * static_cast<float>(i), 110},
+                                           .size = {130, 130}},
+                                 .color = colors[i]});
+        const int id = static_cast<int>(i);
+        b->on_click.add_listener([to, id] { if (to) to->SetColor(id); });
+    }
+    const Ref<SmoothOrbitCam> cam(g.camera);
+    on_screen(g, kPaintScreen, [cam] { if (cam) cam->selectCustomizeFocus(); },
+              [to] { if (to) to->ShowBackAds(); });
+}
+
+}  // namespace pitlane::scenes::garage

@@ -1,0 +1,221 @@
+#include "garage/garage_screens.h"
+#include "garage/main_menu.h"
+#include "garage/smooth_orbit_cam.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/render/render.h"
+#include "scenes/content/ui_colors.h"
+#include "scenes/garage/garage_parts.h"
+
+namespace pitlane::scenes::garage {
+
+namespace {
+
+constexpr Color kStatFill{0.95f, 0.55f, 0.1f, 1};
+constexpr Color kModButton{0.18f, 0.22f, 0.32f, 0.95f};
+
+struct StatDef {
+    const char* name;
+    const char* label;
+    float y;
+};
+
+// The three display sliders, bottom left: what the car is like, at a glance.
+std::array<Slider*, 3> build_stats(Garage& g, SceneObject* root) {
+    std::array<Slider*, 3> out{};
+    const StatDef stats[] = {{"SpeedBar", "SPEED", 330},
+                             {"AccelerationBar", "ACCELERATION", 260},
+                             {"HandlingBar", "HANDLING", 190}};
+    for (size_t i = 0; i < 3; ++i) {
+        kit::label(g.e, root,
+                   {.name = std::string(stats[i].name) + "Label",
+                    .text = stats[i].label,
+                    .place = {.anchor = kit::BottomLeft, .pos = {190, stats[i].y}, .size = {300, 50}},
+                    .font_size = 30,
+                    .align = TextAnchor::MiddleLeft});
+        out[i] = kit::slider(g.e, root,
+                             {.name = stats[i].name,
+                              .place = {.anchor = kit::BottomLeft,
+                                        .pos = {520, stats[i].y},
+                                        .size = {300, 22}},
+                              .fill_color = kStatFill});
+    }
+    return out;
+}
+
+Button* bottom_button(Garage& g, SceneObject* parent, const kit::ButtonDef& def) {
+    return kit::button(g.e, parent, def);
+}
+
+// The right-hand column, shown for an owned car: the ways into the other screens.
+SceneObject* build_mod_panel(Garage& g, SceneObject* root) {
+    SceneObject* panel = kit::element(
+        g.e, root, {.name = "ModCarPanel", .place = {.anchor = kit::Right, .pos = {-190, 40}, .size = {320, 700}}});
+    const std::pair<const char*, const char*> entries[] = {
+        {"OpenUpgrades", "UPGRADE"}, {"OpenTuning", "TUNING"}, {"OpenRims", "RIMS"},
+        {"OpenNeon", "NEON"},        {"OpenSpoiler", "SPOILER"}, {"OpenPaint", "PAINT"}};
+    const char* screens[] = {kUpgradeScreen, kTuningScreen, kRimsScreen,
+                             kNeonScreen,    kSpoilerScreen, kPaintScreen};
+    const Ref<GarageScreens> to(g.screens);
+    for (int i = 0; i < 6; ++i) {
+        Button* b = kit::button(g.e, panel,
+                                {.name = entries[i].first,
+                                 .text = entries[i].second,
+                                 .place = {.anchor = kit::Top,
+                                           .pos = {0, -50.0f - 115.0f * static_cast<float>(i)},
+                                           .size = {300, 95}},
+                                 .color = kModButton,
+                                 .font_size = 40});
+        const std::string name = screens[i];
+        b->on_click.add_listener([to, name] {
+            if (to) to->Open(name);
+        });
+    }
+    return panel;
+}
+
+ParticleSystem* build_buy_effect(Garage& g) {
+    SceneObject* fx = g.e.create_object("BuyEffect");
+    fx->transform().set_position({0, 0.3f, 0});
+    fx->transform().set_euler_angles({-90, 0, 0});
+    return fx->add_configured<ParticleSystem>([](ParticleSystem& p) {
+        p.play_on_awake = false;
+        p.looping = true;
+        p.duration = 1;
+        p.start_lifetime = 1.2f;
+        p.start_speed = 6;
+        p.start_size = 0.15f;
+        p.start_color = {1, 0.8f, 0.2f, 1};
+        p.gravity_modifier = 0.6f;
+        p.emission_rate = 120;
+        p.burst_count = 60;
+        p.shape_angle = 35;
+        p.shape_radius = 2;
+    });
+}
+
+}  // namespace
+
+void build_showroom(Garage& g) {
+    Engine& e = g.e;
+    SceneObject* root = screen(g, kShowroom, "");
+    Text* nickname = kit::label(e, root,
+                                {.name = "Username",
+                                 .place = {.anchor = kit::TopLeft, .pos = {380, -70}, .size = {700, 80}},
+                                 .font_size = 48,
+                                 .align = TextAnchor::MiddleLeft,
+                                 .style = FontStyle::Bold});
+    Text* car_name = kit::label(e, root,
+                                {.name = "VehicleName",
+                                 .place = {.anchor = kit::Top, .pos = {0, -80}, .size = {900, 110}},
+                                 .font_size = 80,
+                                 .style = FontStyle::Bold});
+    const auto sliders = build_stats(g, root);
+    Text* price = kit::label(e, root,
+                             {.name = "CarPrice",
+                              .place = {.anchor = kit::Bottom, .pos = {0, 200}, .size = {600, 80}},
+                              .font_size = 56,
+                              .style = FontStyle::Bold});
+    Button* buy = bottom_button(g, root,
+                                {.name = "BuyCar",
+                                 .text = "BUY",
+                                 .place = {.anchor = kit::Bottom, .pos = {0, 90}, .size = {380, 110}},
+                                 .color = colors::kForwardButton,
+                                 .font_size = 56});
+    Button* select = bottom_button(g, root,
+                                   {.name = "SelectCar",
+                                    .text = "SELECT",
+                                    .place = {.anchor = kit::Bottom, .pos = {0, 90}, .size = {380, 110}},
+                                    .color = {0.15f, 0.4f, 0.75f, 1},
+                                    .font_size = 56});
+    Button* prev = bottom_button(g, root,
+                                 {.name = "PrevCar",
+                                  .text = "<",
+                                  .place = {.anchor = kit::Bottom, .pos = {-310, 90}, .size = {150, 110}},
+                                  .font_size = 64});
+    Button* next = bottom_button(g, root,
+                                 {.name = "NextCar",
+                                  .text = ">",
+                                  .place = {.anchor = kit::Bottom, .pos = {310, 90}, .size = {150, 110}},
+                                  .font_size = 64});
+    Button* race = bottom_button(g, root,
+                                 {.name = "Race",
+                                  .text = "RACE",
+                                  .place = {.anchor = kit::BottomRight, .pos = {-200, 90}, .size = {340, 110}},
+                                  .color = colors::kForwardButton,
+                                  .font_size = 56});
+    Button* free_drive = bottom_button(g, root,
+                                       {.name = "FreeDrive",
+                                        .text = "FREE DRIVE",
+                                        .place = {.anchor = kit::BottomRight, .pos = {-200, 215}, .size = {340, 90}},
+                                        .font_size = 40});
+    Button* reward = bottom_button(g, root,
+                                   {.name = "Reward5000",
+                                    .text = "+5,000 $",
+                                    .place = {.anchor = kit::TopRight, .pos = {-230, -165}, .size = {300, 80}},
+                                    .color = {0.55f, 0.4f, 0.05f, 1},
+                                    .font_size = 38});
+    Button* quit = bottom_button(g, root,
+                                 {.name = "Quit",
+                                  .text = "QUIT",
+                                  .place = {.anchor = kit::BottomLeft, .pos = {150, 80}, .size = {220, 90}},
+                                  .color = colors::kBackButton,
+                                  .font_size = 40});
+    SceneObject* mod_panel = build_mod_panel(g, root);
+
+    SceneObject* money = e.find("T_Money");
+    g.menu = money->add_configured<MainMenu>([&](MainMenu& m) {
+        m.carSpawnLocation = g.car_stand;
+        m.buyCarButton = &buy->object();
+        m.selectCarButton = &select->object();
+        m.carPrice = price;
+        m.modCarPanel = mod_panel;
+        m.vehicleNameText = car_name;
+        m.nicknamePanel = g.nickname_panel;
+        m.nicknameInput = g.nickname_input;
+        m.submitButton = g.nickname_submit;
+        m.usernametext = nickname;
+        m.scrollbar1 = sliders[0];
+        m.scrollbar2 = sliders[1];
+        m.scrollbar3 = sliders[2];
+        m.particlebuyEffect = build_buy_effect(g);
+    });
+    const Ref<MainMenu> menu(g.menu);
+    buy->on_click.add_listener([menu] {
+        if (menu) menu->BuyCar();
+    });
+    select->on_click.add_listener([menu] {
+        if (menu) menu->SelectCar();
+    });
+    prev->on_click.add_listener([menu] {
+        if (menu) menu->NegativeCarIndex();
+    });
+    next->on_click.add_listener([menu] {
+        if (menu) menu->PositiveCarIndex();
+    });
+    reward->on_click.add_listener([menu] {
+        if (menu) menu->showRewarded5000();
+    });
+    quit->on_click.add_listener([menu] {
+        if (menu) menu->QuitGame();
+    });
+    const Ref<GarageScreens> to(g.screens);
+    race->on_click.add_listener([to] {
+        if (to) to->Open(kLevelsScreen);
+    });
+    Engine* engine = &e;
+    free_drive->on_click.add_listener([menu, engine] {
+        const int index = engine->build_index("FreeDrive");
+        if (index < 0) {
+            log_info("Showroom: no free-drive scene in this build");
+            return;
+        }
+        if (menu) menu->SelectScene(index);
+    });
+    // Back on the showroom, the camera returns to the showroom framing.
+    const Ref<SmoothOrbitCam> cam(g.camera);
+    g.screens->screens.front().on_open = [cam] {
+        if (cam) cam->selectmenuFocus();
+    };
+}
+
+}  // namespace pitlane::scenes::garage

@@ -1,0 +1,75 @@
+#include "garage/garage_screens.h"
+#include "garage/main_menu.h"
+#include "garage/upgrade_system.h"
+#include "platform/engine/core/engine.h"
+#include "scenes/content/garage_shop.h"
+#include "scenes/content/ui_colors.h"
+#include "scenes/garage/garage_parts.h"
+
+namespace pitlane::scenes::garage {
+
+namespace {
+
+struct TrackRow {
+    Text* level = nullptr;
+    Text* price = nullptr;
+    Button* buy = nullptr;
+};
+
+// One track: its name, its level "2 /4", the next level's price and the UPGRADE button.
+TrackRow track_row(Garage& g, SceneObject* panel, const char* word, float y) {
+    const std::string w = word;
+    kit::label(g.e, panel,
+               {.name = w + "Label", .text = "<b>" + w + "</b>",
+                .place = {.anchor = kit::Top, .pos = {-170, y}, .size = {300, 70}},
+                .font_size = 44, .align = TextAnchor::MiddleLeft});
+    TrackRow r;
+    r.level = kit::label(g.e, panel,
+                         {.name = w + "Level",
+                          .place = {.anchor = kit::Top, .pos = {90, y}, .size = {200, 70}},
+                          .font_size = 44});
+    r.price = kit::label(g.e, panel,
+                         {.name = w + "Price",
+                          .place = {.anchor = kit::Top, .pos = {-120, y - 70}, .size = {360, 60}},
+                          .font_size = 36, .align = TextAnchor::MiddleLeft});
+    r.buy = kit::button(g.e, panel,
+                        {.name = w + "Upgrade", .text = "UPGRADE",
+                         .place = {.anchor = kit::Top, .pos = {170, y - 70}, .size = {240, 80}},
+                         .color = colors::kForwardButton, .font_size = 36});
+    return r;
+}
+
+}  // namespace
+
+void build_upgrade_screen(Garage& g) {
+    SceneObject* root = screen(g, kUpgradeScreen, "UPGRADES");
+    Image* panel = kit::panel(g.e, root,
+                              {.name = "UpgradePanel",
+                               .place = {.anchor = kit::Left, .pos = {400, -20}, .size = {640, 620}},
+                               .color = {0.08f, 0.09f, 0.12f, 0.85f}});
+    SceneObject* p = &panel->object();
+    const TrackRow engine = track_row(g, p, "Engine", -70);
+    const TrackRow speed = track_row(g, p, "Speed", -270);
+    const TrackRow brake = track_row(g, p, "Brake", -470);
+    auto* upgrades = root->add_configured<UpgradeSystem>([&](UpgradeSystem& u) {
+        u.EngineTXT = engine.level;
+        u.SpeedTXT = speed.level;
+        u.BrakeTXT = brake.level;
+        u.enginePrice = shop::engine_prices();
+        u.speedPrice = shop::speed_prices();
+        u.brakePrice = shop::brake_prices();
+        u.enginePriceText = engine.price;
+        u.speedPriceText = speed.price;
+        u.brakePriceText = brake.price;
+        if (g.menu) u.particleEffect = g.menu->particlebuyEffect;
+    });
+    const Ref<UpgradeSystem> u(upgrades);
+    engine.buy->on_click.add_listener([u] { if (u) u->EngineUpgrade(); });
+    speed.buy->on_click.add_listener([u] { if (u) u->SpeedUpgrade(); });
+    brake.buy->on_click.add_listener([u] { if (u) u->BrakeUpgrade(); });
+    for (auto& s : g.screens->screens) {
+        if (s.name == kUpgradeScreen) s.on_open = [u] { if (u) u->OpenUpgrade(); };
+    }
+}
+
+}  // namespace pitlane::scenes::garage
