@@ -1,6 +1,7 @@
 #include "garage/color_picker.h"
 
 #include "garage/main_menu.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/vehicle/vehicle_controller.h"

@@ -1,5 +1,6 @@
 #include "garage/garage_screens.h"
 
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/input/input.h"
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "garage/spawn_cars.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/prefs_store.h"

@@ -4,7 +4,13 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_service.h"
 
 namespace pitlane {
 

@@ -1,5 +1,6 @@
 #include "garage/t_shop.h"
 
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/vehicle/vehicle_scene_manager.h"

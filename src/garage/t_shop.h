@@ -7,7 +7,13 @@
 #include "garage/item_type.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_service.h"
 
 namespace pitlane {
 

@@ -1,5 +1,6 @@
 #include "garage/upgrade_loader.h"
 
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/vehicle/vehicle_controller.h"

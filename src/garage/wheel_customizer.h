@@ -4,7 +4,13 @@
 #pragma once
 
 #include "platform/engine/core/ref.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_service.h"
 #include "platform/vehicle/vehicle_singleton.h"
 
 namespace pitlane {

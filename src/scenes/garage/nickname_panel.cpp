@@ -1,4 +1,5 @@
 #include "platform/engine/core/engine.h"
+#include "platform/engine/ui/canvas.h"
 #include "scenes/content/ui_colors.h"
 #include "scenes/garage/garage_parts.h"
 

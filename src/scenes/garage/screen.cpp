@@ -1,5 +1,6 @@
 #include "garage/garage_screens.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/ui/canvas.h"
 #include "scenes/content/ui_colors.h"
 #include "scenes/garage/garage_parts.h"
 

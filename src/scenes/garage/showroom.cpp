@@ -1,6 +1,7 @@
 #include "garage/garage_screens.h"
 #include "garage/main_menu.h"
 #include "garage/smooth_orbit_cam.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
 #include "scenes/content/ui_colors.h"
