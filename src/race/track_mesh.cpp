@@ -1,5 +1,7 @@
 #include "race/track_mesh.h"
 
+#include <cmath>
+
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/mesh_append.h"
@@ -11,6 +13,11 @@ namespace {
 
 constexpr float kWallHeight_m = 1.1f;
 constexpr float kWallThickness_m = 1.0f;
+// The barrier's face stands this far out from the road's painted edge; the surface runs on to
+// it, so a car brushing the wall slides along it on tarmac instead of dropping into a slot.
+constexpr float kVerge_m = 0.6f;
+// Embankments fall away from the barrier's back at this run per metre of height.
+constexpr float kEmbankmentRun = 1.5f;
 
 std::shared_ptr<Material> flat_material(const char* name, Color c) {
     auto m = Material::create("Standard", name);
@@ -26,7 +33,7 @@ void add_renderer(SceneObject& obj, std::shared_ptr<Mesh> mesh, std::shared_ptr<
 
 void build_surface(Engine& e, SceneObject& level, const TrackPath& path, float road_width_m) {
     SceneObject* road = e.create_object("Road", &level.transform());
-    const RoadGeometry g = build_road(path, road_width_m);
+    const RoadGeometry g = build_road(path, road_width_m + 2 * kVerge_m);
     auto mesh = std::make_shared<Mesh>();
     mesh->set_positions(g.vertices);
     mesh->set_normals(g.normals);
@@ -65,7 +72,7 @@ void build_barriers(Engine& e, SceneObject& level, const TrackPath& path, float 
     for (float side : {-1.0f, 1.0f}) {
         SceneObject* wall =
             e.create_object(side < 0 ? "BarrierLeft" : "BarrierRight", &level.transform());
-        const float inner = side * (half_m + 0.6f);
+        const float inner = side * (half_m + kVerge_m);
         add_renderer(
             *wall,
             build_band(path, {.from_m = inner, .wall_m = kWallHeight_m, .color_of = barrier}),
@@ -78,7 +85,55 @@ void build_barriers(Engine& e, SceneObject& level, const TrackPath& path, float 
     }
 }
 
+// Earth under a raised road (and the banks of a cutting): from the top of each barrier's back
+// down to the ground, so that no stretch of road floats over the fields as a ribbon.
+void build_embankments(Engine& e, SceneObject& level, const TrackPath& path, float half_m,
+                       float ground_y) {
+    SceneObject* bank = e.create_object("Embankment", &level.transform());
+    auto combined = std::make_shared<Mesh>();
+    for (float side : {-1.0f, 1.0f}) {
+        append_mesh(*combined,
+                    *build_embankment(path, {.from_m = side * (half_m + kVerge_m + kWallThickness_m),
+                                             .top_m = kWallHeight_m,
+                                             .ground_y = ground_y,
+                                             .run = kEmbankmentRun}));
+    }
+    add_renderer(*bank, combined, flat_material("Embankment", {0.42f, 0.38f, 0.3f, 1}));
+}
+
 }  // namespace
+
+std::shared_ptr<Mesh> build_embankment(const TrackPath& path, const EmbankmentDef& def) {
+    std::vector<Vec3> pos, nrm;
+    std::vector<uint32_t> idx;
+    const size_t n = path.points.size();
+    const float side = def.from_m < 0 ? -1.0f : 1.0f;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3 r = right_of(path.tangents[i]);
+        const Vec3 top = path.points[i] + r * def.from_m + Vec3(0, def.top_m, 0);
+        const float drop = top.y - def.ground_y;
+        const Vec3 foot = top + r * (side * std::abs(drop) * def.run) - Vec3(0, drop, 0);
+        pos.push_back(top);
+        pos.push_back(foot);
+        // Outwards and up on a bank, outwards and down on the side of a cutting.
+        const Vec3 outward = r * side;
+        const Vec3 normal = glm::normalize(outward + Vec3(0, drop >= 0 ? def.run : -def.run, 0));
+        nrm.push_back(normal);
+        nrm.push_back(normal);
+    }
+    const size_t segs = path.closed ? n : n - 1;
+    for (size_t i = 0; i < segs; ++i) {
+        const uint32_t a = static_cast<uint32_t>(2 * i), b = a + 1;
+        const uint32_t c = static_cast<uint32_t>(2 * ((i + 1) % n)), d = c + 1;
+        // Both windings: a bank is seen from outside, a cutting's side from the road.
+        idx.insert(idx.end(), {a, c, b, b, c, d, a, b, c, b, d, c});
+    }
+    auto mesh = std::make_shared<Mesh>();
+    mesh->set_positions(std::move(pos));
+    mesh->set_normals(std::move(nrm));
+    mesh->set_indices(std::move(idx));
+    return mesh;
+}
 
 RoadGeometry build_road(const TrackPath& path, float width_m) {
     RoadGeometry g;
@@ -161,11 +216,13 @@ WallSolid build_wall_solid(const TrackPath& path, const WallDef& def) {
     return w;
 }
 
-void build_track(Engine& engine, SceneObject& level, const TrackPath& path, float road_width_m) {
+void build_track(Engine& engine, SceneObject& level, const TrackPath& path, float road_width_m,
+                 float ground_y) {
     const float half = road_width_m * 0.5f;
     build_surface(engine, level, path, road_width_m);
     build_markings(engine, level, path, half);
     build_barriers(engine, level, path, half);
+    build_embankments(engine, level, path, half, ground_y);
 }
 
 }  // namespace pitlane

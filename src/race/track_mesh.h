@@ -49,8 +49,20 @@ struct WallSolid {
 };
 WallSolid build_wall_solid(const TrackPath& path, const WallDef& def);
 
-// The whole track under `level`: "Road" (drawn and solid), "Markings" (kerbs and the centre
-// dashes as one mesh), "BarrierLeft" and "BarrierRight" (drawn and solid).
-void build_track(Engine& engine, SceneObject& level, const TrackPath& path, float road_width_m);
+// A bank from a line beside the road down to the ground (or up to it, beside a cutting).
+struct EmbankmentDef {
+    float from_m = 0;     // sideways offset of its top edge; the bank falls away outwards
+    float top_m = 0;      // height of the top edge above the road
+    float ground_y = 0;   // world height of the ground it meets
+    float run = 1.5f;     // metres outwards per metre of height
+};
+std::shared_ptr<Mesh> build_embankment(const TrackPath& path, const EmbankmentDef& def);
+
+// The whole track under `level`: "Road" (drawn and solid, running out to the barrier faces),
+// "Markings" (kerbs and the centre dashes as one mesh), "BarrierLeft" and "BarrierRight"
+// (drawn and solid) and "Embankment" (drawn: the banks from the barriers down to the ground at
+// `ground_y`).
+void build_track(Engine& engine, SceneObject& level, const TrackPath& path, float road_width_m,
+                 float ground_y = -0.3f);
 
 }  // namespace pitlane

@@ -2,6 +2,9 @@
 // its four named pieces, the markings merged into one mesh, the road and barriers solid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
@@ -72,6 +75,56 @@ TEST(TrackMesh, LevelTrackIsFourPiecesWithMergedMarkingsAndSolidRoadAndBarriers)
     EXPECT_NEAR(hit->point.y, path.points[0].y, 0.05f);
     for (const LogLine& line : Log::get().captured())
         EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
+// Between the road's edge and the barrier there must be no slot for a wheel to drop into: just
+// inside the barrier face the ground is the road surface, level with the road, on flat loops
+// and on a sprint high over the fields alike. Raised stretches stand on banks down to the
+// ground instead of floating.
+TEST(TrackMesh, RoadRunsToTheBarrierFaceAndRaisedRoadStandsOnBanks) {
+    const struct {
+        const char* name;
+        TrackShape shape;
+    } cases[] = {
+        {"flat oval", {.radius_m = 110, .swell = 0, .lobes = 0, .stretch = 1.8f, .crests = 1}},
+        {"hilly loop", kLoop},
+        {"mountain sprint",
+         {.closed = false,
+          .pieces = {{.straight_m = 50, .turn_deg = 90, .radius_m = 60},
+                     {.straight_m = 70, .turn_deg = -110, .radius_m = 55},
+                     {.straight_m = 100, .turn_deg = 0, .radius_m = 60}},
+          .hill_m = 18,
+          .crests = 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedLogCapture log;
+        Engine engine;
+        const TrackPath path = build_track_path(c.shape);
+        engine.begin_creation_batch();
+        SceneObject* level = engine.create_object("Level");
+        build_track(engine, *level, path, 16, -0.3f);
+        engine.end_creation_batch();
+        engine.frame();
+
+        // From the second sample: a sprint's road ends square at its first.
+        for (size_t i = 2; i + 1 < path.points.size(); i += 5) {
+            for (float side : {-1.0f, 1.0f}) {
+                // 0.15 m short of the barrier face, 0.45 m beyond the painted edge.
+                const Vec3 at = path.points[i] + right_of(path.tangents[i]) * (side * 8.45f);
+                const auto hit = engine.physics().raycast(at + Vec3(0, 3, 0), {0, -1, 0}, 40);
+                EXPECT_TRUE(hit && std::abs(hit->point.y - path.points[i].y) < 0.05f)
+                    << "a slot at sample " << i << ", side " << side;
+            }
+        }
+
+        Transform* bank = level->transform().find("Embankment");
+        ASSERT_NE(bank, nullptr);
+        const Mesh& mesh = *bank->object().get<MeshRenderer>()->mesh;
+        float lowest = 1e9f;
+        for (const Vec3& p : mesh.positions()) lowest = std::min(lowest, p.y);
+        EXPECT_NEAR(lowest, -0.3f, 0.01f);  // it reaches the ground
+    }
 }
 
 }  // namespace
