@@ -36,6 +36,10 @@ constexpr float kLockSlip = -0.15f;
 constexpr float kBrakeGripShare = 0.92f;
 constexpr float kDriveGripShare = 0.95f;
 
+// Sideways acceleration (m/s²) the stability control takes as what the tyres can give: a
+// little over 1 g, so that it never stands in the way of a car cornering on its grip.
+constexpr float kStabilityGrip_ms2 = 1.1f * 9.81f;
+
 bool finite(float v) {
     return std::isfinite(v);
 }
@@ -423,7 +427,12 @@ void VehicleController::apply_stability(float v) {
     // car has. Turning faster than asked is a spin starting: a yaw torque takes the excess out.
     const Vec3 up = transform().up();
     const float yaw_rate = glm::dot(rb->angular_velocity(), up);
-    const float asked = v * std::tan(glm::radians(steer_angle_deg_)) / wheelbase_m();
+    // No tyre turns the car faster than its grip allows (a = v·r), so past that the steering
+    // only asks for a slide; the reference stops there, or a lift-off at speed would spin the
+    // car with the control looking on.
+    const float geometric = v * std::tan(glm::radians(steer_angle_deg_)) / wheelbase_m();
+    const float grip_limit = kStabilityGrip_ms2 / v;
+    const float asked = std::clamp(geometric, -grip_limit, grip_limit);
     if (std::abs(yaw_rate) <= std::abs(asked) + 0.05f) return;
     const float excess = yaw_rate - std::clamp(asked, -std::abs(yaw_rate), std::abs(yaw_rate));
     const float inertia = rb->inertia_tensor().y;
