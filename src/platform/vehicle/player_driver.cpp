@@ -38,30 +38,33 @@ void PlayerDriver::on_frame() {
         return;
     }
     float throttle = 0, brake = 0, handbrake = 0;
-    float wanted = 0;  // from the keys and the on-screen buttons: -1, 0 or 1
+    float keys = 0;     // the keyboard's steering: -1, 0 or 1
+    float buttons = 0;  // the on-screen buttons' (and a controller's through them)
     if (use_keyboard) {
         const float vertical = input().axis("Vertical");
         throttle = std::max(0.0f, vertical);
         brake = std::max(0.0f, -vertical);
-        wanted = input().axis_raw("Horizontal");
+        keys = input().axis_raw("Horizontal");
         if (input().key(Key::Space)) handbrake = 1;
     }
     if (use_mobile_controls) {
         if (MobileControls* mc = controls()) {
             if (mc->throttle_pressed) throttle = 1;
             if (mc->brake_pressed) brake = 1;
-            wanted += mc->steer();
+            buttons = mc->steer();
         }
     }
-    wanted = std::clamp(wanted, -1.0f, 1.0f);
-    const float limit = steer_input_limit(*car, std::abs(car->forward_speed_ms()), steer_limit_accel);
-    wanted *= limit;
-    // Towards the wanted steering at the ramp's rate; back towards the centre a little faster.
-    const bool returning = std::abs(wanted) < std::abs(digital_steer_) ||
-                           wanted * digital_steer_ < 0;
-    const float rate = returning ? steer_return_rate : steer_rate;
-    digital_steer_ = move_towards(digital_steer_, wanted, rate * time().delta_time);
-    const float steer = digital_steer_;
+    const float limit =
+        steer_input_limit(*car, std::abs(car->forward_speed_ms()), steer_limit_accel);
+    // The keys move towards what they ask at the ramp's rate, back to the centre a little
+    // faster; the buttons, which a thumb holds, act at once (the wheels still turn at their own
+    // rate).
+    const float wanted = keys * limit;
+    const bool returning =
+        std::abs(wanted) < std::abs(key_steer_) || wanted * key_steer_ < 0;
+    key_steer_ = move_towards(key_steer_, wanted,
+                              (returning ? steer_return_rate : steer_rate) * time().delta_time);
+    const float steer = std::clamp(key_steer_ + buttons * limit, -limit, limit);
     car->throttle_input = throttle;
     car->brake_input = brake;
     car->steer_input = std::clamp(steer, -1.0f, 1.0f);

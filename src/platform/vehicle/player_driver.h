@@ -17,12 +17,12 @@ class PlayerDriver : public Component {
   public:
     bool use_keyboard = true;
     bool use_mobile_controls = true;
-    // Keys and on-screen buttons are all or nothing; the steering they give moves at these
-    // rates (full range per second), quick enough for a tap to count and a hold to be sharp.
+    // Keys are all or nothing; the steering they give moves at these rates (full range per
+    // second), quick enough for a tap to count and a hold to be sharp.
     float steer_rate = 9;
     float steer_return_rate = 12;
     // At speed full steering asks for more than the tyres can give and only spins the car: the
-    // steering they give is held to the lock that makes about this sideways acceleration (m/s²).
+    // steering the keys and buttons give is held to the lock that makes about this sideways acceleration (m/s²).
     float steer_limit_accel = 11;
 
     std::string type_name() const override { return "PlayerDriver"; }
@@ -36,7 +36,7 @@ class PlayerDriver : public Component {
 
   private:
     MobileControls* controls();
-    float digital_steer_ = 0;  // the keys' and buttons' steering, ramped
+    float key_steer_ = 0;  // the keys' steering, ramped
     Ref<MobileControls> controls_;
     int next_controls_search_ = 0;  // frame count at which to look for the controls again
 };
