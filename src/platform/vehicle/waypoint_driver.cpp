@@ -5,6 +5,7 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
+#include "platform/vehicle/put_back.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace pitlane {
@@ -166,7 +167,12 @@ float WaypointDriver::corner_speed_limit(float speed) const {
     float ahead = cumulative_[static_cast<size_t>(segment_) + 1] - s_;
     for (int k = 1; k <= n && ahead <= reach; ++k) {
         const int i = segment_ + k;  // the point that ends the k-th segment from here
-        if (!path_closed_ && i >= n - 1) break;
+        if (!path_closed_ && i >= n - 1) {
+            // The end of an open path is a stop: brake for it as for the tightest bend.
+            limit = std::min(limit, std::sqrt(kMinCornerSpeed * kMinCornerSpeed +
+                                               2 * braking_decel * std::max(0.0f, ahead - 3)));
+            break;
+        }
         const Vec3 in = flat(point(i) - point(i - 1));
         const Vec3 out = flat(point(i + 1) - point(i));
         const float len_in = glm::length(in), len_out = glm::length(out);
@@ -337,29 +343,7 @@ bool WaypointDriver::needs_reset(VehicleController& car, float dt) {
 
 bool WaypointDriver::spot_is_clear(const Vec3& at, const Vec3& dir, const Rigidbody* own,
                                    float& ground_y) const {
-    PhysicsWorld& world = engine().physics();
-    // Level ground under both axles...
-    float heights[2];
-    for (int i = 0; i < 2; ++i) {
-        const Vec3 from = at + dir * (i == 0 ? 1.6f : -1.6f) + Vec3(0, 3, 0);
-        bool found = false;
-        for (const RaycastHit& hit : world.raycast_all(from, -vec_up, 8)) {
-            if (hit.rigidbody == own) continue;
-            if (hit.normal.y < 0.85f) return false;
-            heights[i] = hit.point.y;
-            found = true;
-            break;
-        }
-        if (!found) return false;
-    }
-    if (std::abs(heights[0] - heights[1]) > 0.3f) return false;
-    ground_y = std::max(heights[0], heights[1]);
-    // ...and nothing where the car will stand: no wall, no other car.
-    const Vec3 centre(at.x, ground_y + 1.2f, at.z);
-    for (Collider* c : world.overlap_box(centre, Vec3(1.1f, 0.7f, 2.5f), look_rotation(dir))) {
-        if (c->attached_rigidbody() != own) return false;
-    }
-    return true;
+    return put_back_spot_is_clear(engine().physics(), at, dir, own, ground_y);
 }
 
 void WaypointDriver::reset_onto_path(VehicleController& car) {
@@ -380,10 +364,7 @@ void WaypointDriver::reset_onto_path(VehicleController& car) {
         }
     }
     const Vec3 spot = point_at(s);
-    rb->set_position({spot.x, ground_y + 0.1f, spot.z});
-    rb->set_rotation(look_rotation(direction_at(s)));
-    rb->set_velocity({0, 0, 0});
-    rb->set_angular_velocity({0, 0, 0});
+    put_car_down(*rb, spot, direction_at(s), ground_y);
     upside_down_s_ = lost_s_ = stuck_s_ = reversing_s_ = 0;
     strikes_ = 0;
     since_progress_s_ = 0;
