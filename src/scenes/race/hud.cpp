@@ -25,6 +25,7 @@ SharedHud build_hud(Engine& e, LevelSaveSystem* exits) {
     Text* level_name = build_level_name(e, canvas);
     build_clock_panel(e, canvas, hud);
     build_countdown_panel(e, canvas, hud);
+    build_notices(e, canvas, hud);
     const ResultMenus menus = build_result_menus(e, canvas, exits);
     hud.win_menu = menus.win.root;
     hud.lose_menu = menus.lose.root;

@@ -20,6 +20,7 @@ struct SharedHud {
     Ref<Text> clock;
     std::array<Ref<SceneObject>, 4> countdown;  // "GO!", "1", "2", "3"
     Ref<Text> player_position, player_rank, ai1_position, ai2_position;
+    Ref<Text> put_back_notice;  // shown a moment after the player's car is put back
 };
 
 // hud.cpp: the whole HUD; `exits` answers the result menus' buttons.
@@ -33,6 +34,8 @@ void build_position_panel(Engine& e, SceneObject* canvas, SharedHud& hud);
 void build_clock_panel(Engine& e, SceneObject* canvas, SharedHud& hud);
 // countdown_panel.cpp: the four countdown signs before the start.
 void build_countdown_panel(Engine& e, SceneObject* canvas, SharedHud& hud);
+// notices.cpp: the short notices in the middle of the screen (the put-back).
+void build_notices(Engine& e, SceneObject* canvas, SharedHud& hud);
 // result_menus.cpp: the win and lose menus, their buttons wired to `exits`, and the hand-over
 // of their result lines to the race HUD texts.
 struct ResultMenus {

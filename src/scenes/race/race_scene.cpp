@@ -15,6 +15,7 @@
 #include "race/checkpoint_system.h"
 #include "race/level_manager.h"
 #include "race/level_save_system.h"
+#include "race/player_recovery.h"
 #include "race/position_manager.h"
 #include "race/race_line.h"
 #include "race/track_mesh.h"
@@ -294,6 +295,7 @@ void build_race(Engine& e) {
     SceneObject* spawn = e.create_object("PlayerSpawn");
     spawn->transform().set_position({0, 0.05f, 0});
     spawn->add<CarSpawn>();
+    e.create_object("PlayerRecovery")->add<PlayerRecovery>()->notice = hud.put_back_notice;
 }
 
 }  // namespace pitlane::scenes
