@@ -1,8 +1,13 @@
-// ChaseCamera: on the camera object, follows the player's car from behind and above.
+// ChaseCamera: on the camera object, follows the player's car from behind and above. It looks
+// along where the car goes rather than where it points, so a slide or a spin does not swing it
+// round; it keeps within a capped distance however fast the car goes; and it stops in front of a
+// barrier or any other solid between it and the car (a ray test), so no wall is drawn over the
+// road.
 #pragma once
 
 #include <string>
 
+#include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
@@ -10,15 +15,21 @@ namespace pitlane {
 class ChaseCamera : public Component {
   public:
     float distance_m = 7.5f;
+    float max_distance_m = 8.5f;  // however it lags, never farther behind than this (level)
     float height_m = 2.8f;
-    float stiffness = 6;  // how quickly it catches up, per second
+    float stiffness = 6;        // how quickly it catches up, per second
+    float heading_rate = 4;     // how quickly it swings round to a new direction, per second
+    float follow_velocity_above_ms = 3;  // above this speed it looks along the velocity
+    float wall_margin_m = 0.4f;          // kept in front of a solid it would stand behind
     std::string type_name() const override { return "ChaseCamera"; }
 
   protected:
     void on_late_frame() override;
 
   private:
+    Vec3 wanted_heading(const class VehicleController& car) const;
     bool placed_ = false;
+    Vec3 heading_{0, 0, 1};  // level unit vector the camera looks along
 };
 
 }  // namespace pitlane

@@ -2,6 +2,11 @@
 // looking at it; it follows the car as it drives, and stays where it is without a player car.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/physics/physics.h"
+
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/vehicle/flat_ground.h"
@@ -60,6 +65,54 @@ TEST(ChaseCamera, WithoutAPlayersCarItStaysPut) {
     f.spawn(false);
     f.seconds(0.5);
     EXPECT_EQ(cam->transform().position(), Vec3(3, 4, 5));
+}
+
+// At speed the camera used to trail to 11 to 14 m behind a car set for 7.5 m.
+TEST(ChaseCamera, KeepsItsDistanceAtSpeed) {
+    Ground f;
+    ChaseCamera* cam = f.engine.create_object("Main Camera")->add<ChaseCamera>();
+    VehicleController* car = f.spawn(true);
+    Ref<VehicleController> driven = car;
+    f.engine.set_input_script([driven](Engine&) {
+        if (VehicleController* c = driven.get()) c->throttle_input = 1;
+    });
+    float farthest = 0;
+    for (int i = 0; i < 60 * 10; ++i) {
+        f.engine.frame();
+        Vec3 gap = car->transform().position() - cam->transform().position();
+        gap.y = 0;
+        farthest = std::max(farthest, glm::length(gap));
+    }
+    ASSERT_GT(car->speed_kmh(), 120) << "the car never got going";
+    EXPECT_LT(farthest, cam->distance_m + 1.2f);
+}
+
+// A wall between the car and where the camera would stand: the camera stops in front of it,
+// and it is no longer drawn between the camera and the car.
+TEST(ChaseCamera, StopsInFrontOfAWallBehindTheCar) {
+    Ground f;
+    SceneObject* wall = f.engine.create_object("Wall");
+    wall->transform().set_position({0, 2, -4});
+    wall->add<BoxCollider>()->size = {20, 4, 0.5f};
+    ChaseCamera* cam = f.engine.create_object("Main Camera")->add<ChaseCamera>();
+    VehicleController* car = f.spawn(true);
+    f.seconds(0.5);
+    EXPECT_GT(cam->transform().position().z, -3.75f) << "behind the wall";
+    const Vec3 look = car->transform().position() + Vec3(0, 1, 0);
+    EXPECT_FALSE(f.engine.physics().linecast(cam->transform().position(), look,
+                                             ~layer_bit(kVehicleLayer)));
+}
+
+// A car sliding sideways: the camera looks along where it goes, not where its nose points.
+TEST(ChaseCamera, FollowsTheVelocityWhileTheCarSlides) {
+    Ground f;
+    ChaseCamera* cam = f.engine.create_object("Main Camera")->add<ChaseCamera>();
+    VehicleController* car = f.spawn(true);
+    f.seconds(0.3);
+    car->body()->set_velocity({20, 0, 0});  // sideways, along +x
+    f.seconds(0.8);
+    const Vec3 gap = car->transform().position() - cam->transform().position();
+    EXPECT_GT(gap.x, std::abs(gap.z)) << "the camera stays behind the car's path";
 }
 
 }  // namespace
