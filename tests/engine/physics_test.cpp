@@ -92,6 +92,48 @@ class Physics : public ::testing::Test {
 // ---------------------------------------------------------------------------------------------
 // Bodies
 
+// Where its object is when the late pass runs (the camera's and the drawing's view).
+struct DrawnPosition : Component {
+    std::vector<float>* xs = nullptr;
+    void on_late_frame() override { xs->push_back(transform().position().x); }
+};
+
+// At 60 or 144 frames a second some frames run no 0.02 s step; a body drawn at its step pose
+// stood still on those and jumped on the next. Drawn between its last two steps it moves evenly,
+// while the physics and what the game reads between frames stay on the step poses.
+TEST_F(Physics, BodiesAreDrawnBetweenStepsAndTheStepsStayAsTheyAre) {
+    for (double hz : {60.0, 144.0}) {
+        SCOPED_TRACE(hz);
+        Engine e;
+        std::vector<float> smooth_xs, stepped_xs;
+        Rigidbody* bodies[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            SceneObject* o = e.create_object(i == 0 ? "Smooth" : "Stepped");
+            o->transform().set_position({0, 10, i * 5.0f});
+            o->add<BoxCollider>();
+            bodies[i] = o->add_configured<Rigidbody>([&](Rigidbody& rb) {
+                rb.use_gravity = false;
+                rb.interpolate = i == 0;
+            });
+            o->add_configured<DrawnPosition>(
+                [&](DrawnPosition& d) { d.xs = i == 0 ? &smooth_xs : &stepped_xs; });
+        }
+        e.frame(0.02);
+        for (Rigidbody* rb : bodies) rb->set_velocity({10, 0, 0});
+        for (int f = 0; f < static_cast<int>(hz); ++f) {
+            e.frame(1.0 / hz);
+            EXPECT_EQ(bodies[0]->transform().position().x, bodies[1]->transform().position().x);
+        }
+        const float expected = static_cast<float>(10 / hz);
+        int still_frames = 0;
+        for (size_t i = smooth_xs.size() - static_cast<size_t>(hz) + 3; i < smooth_xs.size(); ++i) {
+            EXPECT_NEAR(smooth_xs[i] - smooth_xs[i - 1], expected, 0.25f * expected) << i;
+            still_frames += stepped_xs[i] == stepped_xs[i - 1];
+        }
+        EXPECT_GT(still_frames, 0) << "the unsmoothed body shows what is smoothed away";
+    }
+}
+
 TEST_F(Physics, AFallingBoxLandsOnTheGroundAndRests) {
     ground();
     SceneObject* crate = box("crate", {0, 5, 0}, {1, 1, 1});

@@ -91,11 +91,15 @@ void Engine::frame(double real_dt) {
     run_pass("on_frame", Component::kSkipFrame, [](Component* c) { c->on_frame(); });  // 4
     resume_routines(false);                                                            // 5
     run_invokes();
+    // From here to the end of drawing, bodies stand between their last two steps.
+    physics_->show_interpolated_poses(
+        static_cast<float>(physics_accumulator_ / time_.fixed_delta_time));
     run_pass("on_late_frame", Component::kSkipLateFrame,
              [](Component* c) { c->on_late_frame(); });  // 6
     if (backend_) backend_->render(*this);               // 7
     run_pass("on_overlay", Component::kSkipOverlay, [](Component* c) { c->on_overlay(); });
     if (backend_) backend_->present(*this);
+    physics_->restore_step_poses();
     resume_routines(true);  // 8
     destroy_pending();      // 9
     advance_scene_loads();  // 10

@@ -174,6 +174,9 @@ class Rigidbody : public Component {
     bool freeze_rotation_y = false;
     bool freeze_rotation_z = false;
     bool continuous = false;  // sweeps fast motion so that thin walls are not tunnelled
+    // Drawn between its last two steps' poses, so that motion looks smooth at any frame rate
+    // (the physics and everything the game reads stay on the step poses).
+    bool interpolate = true;
 
     void set_is_kinematic(bool on) { is_kinematic = on; }
     void set_freeze_rotation(bool frozen) {
@@ -388,6 +391,13 @@ class PhysicsWorld {
 
     // Pushes the poses of everything moved by code since the last step into the world now.
     void sync_transforms();
+
+    // Drawing between steps: puts every interpolating dynamic body's transform at the pose
+    // `alpha` (0..1) of the way from its last step but one to its last step, until
+    // `restore_step_poses` puts the step poses back exactly, unseen by the physics. The engine
+    // brackets the late-frame pass and the drawing with them.
+    void show_interpolated_poses(float alpha);
+    void restore_step_poses();
 
     // Nearest hit along the ray (direction need not be normalised).
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,

@@ -359,8 +359,10 @@ void WheelCollider::get_world_pose(Vec3& position, Quat& rotation) const {
     Vec3 mount;
     Quat mount_rot;
     if (r && r->body && r->body->in_bullet) {
-        const Vec3 bp = r->body->object_position();
-        const Quat bq = r->body->object_rotation();
+        // While the body is drawn between steps, its wheels go with the pose drawn.
+        const bool drawn = r->body->showing;
+        const Vec3 bp = drawn ? r->body->rb->transform().position() : r->body->object_position();
+        const Quat bq = drawn ? r->body->rb->transform().rotation() : r->body->object_rotation();
         mount = bp + bq * r->mount_rel;
         mount_rot = bq * r->rot_rel;
     } else {

@@ -128,6 +128,18 @@ struct BodyRecord {
     Vec3 applied_gravity{0, 0, 0};
     btTransform written = btTransform::getIdentity();  // last pose pushed in or written back
 
+    // The object's pose after the last step and the one before, for drawing between them; a
+    // pose pushed in by code starts both afresh (a teleport is not drawn as a glide).
+    Vec3 step_pos{0, 0, 0}, prev_pos{0, 0, 0};
+    Quat step_rot{1, 0, 0, 0}, prev_rot{1, 0, 0, 0};
+    bool has_step_pose = false;
+    // While an interpolated pose is shown: the transform's own local pose to put back, and the
+    // key it had once the shown pose was set (a change since then is a move by code, kept).
+    bool showing = false;
+    Vec3 kept_local_pos{0, 0, 0};
+    Quat kept_local_rot{1, 0, 0, 0};
+    uint64_t shown_key = 0;
+
     // The object's pose as Bullet holds it.
     Vec3 object_position() const;
     Quat object_rotation() const;
@@ -198,6 +210,8 @@ struct WorldImpl {
 
     // ---- keeping Bullet in step with the scene ----
     void sync(bool poses);  // poses: also push poses moved by code
+    void show_interpolated_poses(float alpha);
+    void restore_step_poses();
     void ensure_built() {
         if (structure_dirty) sync(false);
     }

@@ -692,6 +692,9 @@ void WorldImpl::push_body_pose(BodyRecord& b) {
     }
     world.updateSingleAabb(&body);
     b.written = tf;
+    b.step_pos = b.prev_pos = t.position();
+    b.step_rot = b.prev_rot = rot;
+    b.has_step_pose = true;
     for (ColliderRecord* r : b.followers) mark_moved(*r);
 }
 
@@ -775,6 +778,36 @@ void WorldImpl::sync(bool poses) {
     }
 }
 
+void WorldImpl::show_interpolated_poses(float alpha) {
+    for (BodyRecord* b : bodies) {
+        if (!b->in_bullet || b->kinematic || !b->has_step_pose || !b->rb->interpolate) continue;
+        if (!b->rb->alive()) continue;
+        Transform& t = b->rb->transform();
+        // Moved by code since the step: it is drawn where the code put it.
+        if (chain_key(&t, nullptr) != b->key) continue;
+        b->kept_local_pos = t.local_position();
+        b->kept_local_rot = t.local_rotation();
+        const Vec3 pos = glm::mix(b->prev_pos, b->step_pos, alpha);
+        const Quat rot = glm::slerp(b->prev_rot, b->step_rot, alpha);
+        t.set_position_and_rotation(pos, rot);
+        b->shown_key = chain_key(&t, nullptr);
+        b->showing = true;
+    }
+}
+
+void WorldImpl::restore_step_poses() {
+    for (BodyRecord* b : bodies) {
+        if (!b->showing) continue;
+        b->showing = false;
+        if (!b->rb->alive()) continue;
+        Transform& t = b->rb->transform();
+        if (chain_key(&t, nullptr) != b->shown_key) continue;  // moved by code meanwhile: kept
+        t.set_local_position(b->kept_local_pos);
+        t.set_local_rotation(b->kept_local_rot);
+        b->key = chain_key(&t, nullptr);
+    }
+}
+
 void WorldImpl::step(float dt) {
     in_step = true;
     ++step_index;
@@ -786,12 +819,18 @@ void WorldImpl::step(float dt) {
     for (BodyRecord* b : bodies) {
         if (!b->in_bullet || b->kinematic) continue;
         btRigidBody& body = *b->body;
+        b->prev_pos = b->step_pos;
+        b->prev_rot = b->step_rot;
         // A sleeping body is written once more on the step it fell asleep in.
         if (!body.isActive() && body.getWorldTransform() == b->written) continue;
         b->written = body.getWorldTransform();
         Transform& t = b->rb->transform();
         t.set_position(b->object_position());
         t.set_rotation(b->object_rotation());
+        b->step_pos = t.position();
+        b->step_rot = t.rotation();
+        if (!b->has_step_pose) b->prev_pos = b->step_pos, b->prev_rot = b->step_rot;
+        b->has_step_pose = true;
         b->key = chain_key(&t, nullptr);
         world.updateSingleAabb(&body);
         for (ColliderRecord* r : b->followers) mark_moved(*r);
@@ -1096,6 +1135,14 @@ int64_t PhysicsWorld::step_count() const {
 }
 void PhysicsWorld::sync_transforms() {
     impl_->sync(true);
+}
+
+void PhysicsWorld::show_interpolated_poses(float alpha) {
+    impl_->show_interpolated_poses(std::clamp(alpha, 0.0f, 1.0f));
+}
+
+void PhysicsWorld::restore_step_poses() {
+    impl_->restore_step_poses();
 }
 
 }  // namespace pitlane
