@@ -67,24 +67,34 @@ TEST(ChaseCamera, WithoutAPlayersCarItStaysPut) {
     EXPECT_EQ(cam->transform().position(), Vec3(3, 4, 5));
 }
 
+// The level gap between the camera and the car as they are drawn (after the camera moved).
+struct GapProbe : Component {
+    Ref<VehicleController> car;
+    Ref<ChaseCamera> cam;
+    float farthest = 0;
+    void on_late_frame() override {
+        if (!car || !cam) return;
+        Vec3 gap = car->transform().position() - cam->transform().position();
+        gap.y = 0;
+        farthest = std::max(farthest, glm::length(gap));
+    }
+};
+
 // At speed the camera used to trail to 11 to 14 m behind a car set for 7.5 m.
 TEST(ChaseCamera, KeepsItsDistanceAtSpeed) {
     Ground f;
     ChaseCamera* cam = f.engine.create_object("Main Camera")->add<ChaseCamera>();
     VehicleController* car = f.spawn(true);
+    GapProbe* probe = f.engine.create_object("Probe")->add<GapProbe>();
+    probe->car = car;
+    probe->cam = cam;
     Ref<VehicleController> driven = car;
     f.engine.set_input_script([driven](Engine&) {
         if (VehicleController* c = driven.get()) c->throttle_input = 1;
     });
-    float farthest = 0;
-    for (int i = 0; i < 60 * 10; ++i) {
-        f.engine.frame();
-        Vec3 gap = car->transform().position() - cam->transform().position();
-        gap.y = 0;
-        farthest = std::max(farthest, glm::length(gap));
-    }
+    f.seconds(10);
     ASSERT_GT(car->speed_kmh(), 120) << "the car never got going";
-    EXPECT_LT(farthest, cam->distance_m + 1.2f);
+    EXPECT_LT(probe->farthest, cam->distance_m + 1.2f);
 }
 
 // A wall between the car and where the camera would stand: the camera stops in front of it,
