@@ -24,7 +24,12 @@ constexpr int kOffRoadCheckEvery = 5;  // physics steps between two looks for th
 
 bool PlayerRecovery::watching(VehicleController*& car, RaceLine*& line) {
     car = current_player_car(engine());
-    line = engine().find_object_of_type<RaceLine>();
+    // The level showing keeps its line for the race; look again only once it is gone.
+    line = line_.get();
+    if (!line || !line->is_active_and_enabled()) {
+        line_ = engine().find_object_of_type<RaceLine>();
+        line = line_.get();
+    }
     if (!car || !line || line->centre.size() < 2 || !car->can_control) return false;
     if (WaypointDriver* ai = car->object().get<WaypointDriver>(); ai && ai->is_active_and_enabled())
         return false;

@@ -11,6 +11,7 @@
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
+#include "race/race_line.h"
 
 namespace pitlane {
 
@@ -46,6 +47,7 @@ class PlayerRecovery : public Component {
     float stuck_s_ = 0, upside_down_s_ = 0, off_road_s_ = 0;
     float notice_left_s_ = 0;
     int put_backs_ = 0;
+    Ref<RaceLine> line_;
     int check_countdown_ = 0;
     bool off_road_far_ = false;
     bool button_held_ = false;  // the key or button is still down from the last put-back
