@@ -6,9 +6,11 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 
+#include "platform/engine/render/render.h"
 #include "race/level_manager.h"
 #include "scenes/race/race_scene.h"
 #include "scenes/scenes.h"
+#include "state/saved_keys.h"
 
 using namespace pitlane;
 
@@ -54,6 +56,27 @@ TEST(RaceScene, HasTwelveLevelsAndStartsTheStoredOne) {
     ASSERT_NE(engine.find("PlayerPosition"), nullptr);
     EXPECT_NE(engine.find_with_tag("Player"), nullptr);
     EXPECT_EQ(engine.find_all_with_tag("aiCar").size(), 2u);
+    Log::get().set_console(true);
+}
+
+// Every car template carries the garage's paint loader; on a computer car it must not put the
+// player's saved colour for that model over the rival's own paint.
+TEST(RaceScene, ComputerCarsKeepTheirOwnPaint) {
+    Log::get().set_console(false);
+    Engine engine;
+    scenes::register_all(engine);
+    engine.prefs().set_int("Level_ID", 0);
+    for (int car = 0; car < 16; ++car) engine.prefs().set_int(keys::car_color(car), 0);
+    engine.prefs().set_int(keys::kFirstColor, keys::kOwned);
+    engine.load_scene_now(engine.build_index("Race"));
+    engine.run_frames(3);
+    const std::vector<SceneObject*> rivals = engine.find_all_with_tag("aiCar");
+    ASSERT_EQ(rivals.size(), 2u);
+    const Color a = rivals[0]->transform().find("Body/Shell")->object().get<MeshRenderer>()
+                        ->material()->color();
+    const Color b = rivals[1]->transform().find("Body/Shell")->object().get<MeshRenderer>()
+                        ->material()->color();
+    EXPECT_FALSE(a.r == b.r && a.g == b.g && a.b == b.b) << "both rivals wear the same paint";
     Log::get().set_console(true);
 }
 

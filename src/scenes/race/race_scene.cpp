@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "garage/car_spawn.h"
+#include "garage/color_loader.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
@@ -85,7 +86,9 @@ SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, fl
         e.instantiate(row.car.template_name, {lane_m, 0.05f, 0}, {1, 0, 0, 0}, &level->transform());
     car->set_name(name);
     car->set_tag(std::string(names::kAiCarTag));
-    // Its own paint, so that the computer cars never look like the player's.
+    // Its own paint, so that the computer cars never look like the player's: the template's
+    // paint loader would put the player's saved colour for this model on it.
+    if (auto* paint_loader = car->get<ColorLoader>()) paint_loader->set_enabled(false);
     for (const char* part : {"Body/Shell", "Cabin/Roof"}) {
         if (Transform* t = car->transform().find(part)) {
             if (auto* r = t->object().get<MeshRenderer>()) r->material()->set_color(paint);
