@@ -1,0 +1,17 @@
+// vx_Ad: counts the runs of the mini-game (a place for an advertisement every few tries).
+#pragma once
+
+#include "platform/engine/core/object.h"
+
+namespace pitlane {
+
+class vx_Ad : public Component {
+  public:
+    int ShowEachTry = 5;
+    int TrysCount = 0;
+
+    void SetTry() { ++TrysCount; }
+    std::string type_name() const override { return "vx_Ad"; }
+};
+
+}  // namespace pitlane

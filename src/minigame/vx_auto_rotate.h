@@ -1,0 +1,22 @@
+// vx_AutoRotate: spins its object about the world z axis.
+#pragma once
+
+#include "platform/engine/core/object.h"
+
+namespace pitlane {
+
+class vx_AutoRotate : public Component {
+  public:
+    float Speed = 10;  // degrees per second
+    Ref<Transform> m_Xform;
+
+    std::string type_name() const override { return "vx_AutoRotate"; }
+
+  protected:
+    void on_enable() override;
+
+  private:
+    TimedRoutine Spin();
+};
+
+}  // namespace pitlane

@@ -1,0 +1,22 @@
+// vx_DesactiveInTime: hides its object a while after it was shown, optionally fading its image.
+#pragma once
+
+#include "platform/engine/core/object.h"
+
+namespace pitlane {
+
+class vx_DesactiveInTime : public Component {
+  public:
+    float Time = 1;  // seconds
+    bool FadeImage = false;
+
+    std::string type_name() const override { return "vx_DesactiveInTime"; }
+
+  protected:
+    void on_enable() override;
+
+  private:
+    TimedRoutine Run();
+};
+
+}  // namespace pitlane

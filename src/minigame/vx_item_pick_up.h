@@ -1,0 +1,18 @@
+// vx_ItemPickUp: the trigger on a pick-up; touching it scores a point.
+#pragma once
+
+#include "platform/engine/core/object.h"
+
+namespace pitlane {
+
+class vx_ItemPickUp : public Component {
+  public:
+    bool pooled = true;  // deactivated after pick-up (pool) or destroyed
+
+    std::string type_name() const override { return "vx_ItemPickUp"; }
+
+  protected:
+    void on_trigger_enter(Collider& other) override;
+};
+
+}  // namespace pitlane

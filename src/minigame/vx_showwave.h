@@ -1,0 +1,32 @@
+// vx_Showwave: the full-screen flash. Plays a named state of its animator (the states fade the
+// image out) after setting the image's colour and its vignette or full sprite.
+#pragma once
+
+#include "minigame/singleton.h"
+#include "platform/engine/render/render.h"
+
+namespace pitlane {
+
+class Animator;
+class Image;
+
+class vx_Showwave : public Singleton<vx_Showwave> {
+  public:
+    static constexpr const char* kClassName = "vx_Showwave";
+    enum class Type : int32_t { Vignette = 0, Full = 1 };
+    Sprite Vignette;
+    Sprite Full;
+    Ref<Animator> Anim;
+    Ref<Image> m_Image;
+
+    void Play(std::string_view parameter);
+    void Play(std::string_view parameter, const Color& color);
+    void Play(std::string_view parameter, const Color& color, Type type);
+
+    std::string type_name() const override { return kClassName; }
+
+  protected:
+    void on_create() override;
+};
+
+}  // namespace pitlane

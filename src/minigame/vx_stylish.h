@@ -1,0 +1,46 @@
+// vx_Stylish: the colour palettes of the tunnel, the player, the obstacles, the pick-ups and the
+// level texts; the manager switches to the next palette as the run enters new levels.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "minigame/singleton.h"
+#include "platform/engine/render/render.h"
+
+namespace pitlane {
+
+class Text;
+class Image;
+
+class vx_Stylish : public Singleton<vx_Stylish> {
+  public:
+    static constexpr const char* kClassName = "vx_Stylish";
+    struct Palette {
+        Color PlayerColor, PlayerRimColor;
+        Color WallHorizontal, WallHorizontalRim;
+        Color WallVertical, WallVerticalRim;
+        Color Obstacles;
+        Color ItemColor;
+        Color LevelText;
+        Color FillImageColor, FillImageColorBottom;
+    };
+    std::vector<Palette> Palettes;
+    bool ApplyNewStyles = true;
+    std::shared_ptr<Material> WallHorizonatalMat;  // floor and ceiling
+    std::shared_ptr<Material> WallVerticalMat;
+    std::shared_ptr<Material> ObstaclesMat;
+    std::shared_ptr<Material> PlayerMat;
+    std::shared_ptr<Material> ItemMat;
+    Ref<Text> LevelText;
+    Ref<Image> FillImage;  // carries a vx_TextGradient
+    Ref<Image> FillImageBack;
+    int SetID = 0;
+
+    void ChangeStyle(int id);
+    void Set() { ChangeStyle(SetID); }
+
+    std::string type_name() const override { return kClassName; }
+};
+
+}  // namespace pitlane

@@ -1,0 +1,83 @@
+#include "minigame/vx_utils.h"
+
+#include <algorithm>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/ui/ui.h"
+
+namespace pitlane::Glintcube::vx_Utils {
+
+float SmoothStep01(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+float EaseLerpExtreme(float v) {
+    const float m = v * SmoothStep01(v);
+    return m * SmoothStep01(m);
+}
+
+float EaseLerp(float v) {
+    const float s = SmoothStep01(v);
+    return v * s * s;
+}
+
+TimedRoutine WaitForRealSeconds(float seconds) {
+    co_await wait_real_seconds(seconds);
+}
+
+namespace {
+
+Touch finger(int id, float x, float y, TouchPhase phase) {
+    Touch t;
+    t.finger_id = id;
+    t.position = {x, y};
+    t.phase = phase;
+    return t;
+}
+
+TouchPhase held_phase(bool down, bool held, bool up) {
+    if (down) return TouchPhase::Began;
+    if (up) return TouchPhase::Ended;
+    return held ? TouchPhase::Stationary : TouchPhase::Canceled;
+}
+
+}  // namespace
+
+const std::vector<Touch>& GatherTouches(Engine& engine) {
+    static std::vector<Touch> list;
+    list.clear();
+    const Input& in = engine.input();
+    for (const Touch& t : in.touches()) {
+        if (t.phase == TouchPhase::Began && ui_pointer_over(engine, t.position)) continue;
+        list.push_back(t);
+    }
+    const float w = static_cast<float>(in.screen_width());
+    const float y = static_cast<float>(in.screen_height()) * 0.5f;
+    if (in.mouse_button_down(0) || in.mouse_button(0) || in.mouse_button_up(0)) {
+        const Vec2 m = in.mouse_position();
+        const TouchPhase p =
+            held_phase(in.mouse_button_down(0), in.mouse_button(0), in.mouse_button_up(0));
+        if (!(p == TouchPhase::Began && ui_pointer_over(engine, m))) {
+            list.push_back(finger(100, m.x, m.y, p));
+        }
+    }
+    struct KeyFinger {
+        Key key, alt;
+        float x;
+    };
+    const KeyFinger keys[] = {{Key::Left, Key::A, 0},
+                              {Key::Right, Key::D, w - 1},
+                              {Key::Up, Key::Space, w * 0.5f}};
+    int id = 101;
+    for (const KeyFinger& k : keys) {
+        const bool down = in.key_down(k.key) || in.key_down(k.alt);
+        const bool held = in.key(k.key) || in.key(k.alt);
+        const bool up = in.key_up(k.key) || in.key_up(k.alt);
+        if (down || held || up) list.push_back(finger(id, k.x, y, held_phase(down, held, up)));
+        ++id;
+    }
+    return list;
+}
+
+}  // namespace pitlane::Glintcube::vx_Utils
