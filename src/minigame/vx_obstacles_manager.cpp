@@ -55,6 +55,10 @@ void vx_ObstaclesManager::on_disable() {
     bus.RemoveListener(this, &vx_ObstaclesManager::OnPoint);
 }
 
+void vx_ObstaclesManager::SetLastObstacle(vx_Obstacle* obstacle) {
+    LastObstacle = obstacle;
+}
+
 int vx_ObstaclesManager::LastObstacleID() const {
     return LastObstacle ? LastObstacle->ID : 0;
 }

@@ -51,7 +51,7 @@ class vx_ObstaclesManager : public Singleton<vx_ObstaclesManager> {
     void GetNextSecuence(int& result, const std::vector<vx_Obstacle*>& all);
     void GetNextNormal(int& result, const std::vector<vx_Obstacle*>& all);
     SceneObject* GetItem();
-    void SetLastObstacle(vx_Obstacle* obstacle) { LastObstacle = obstacle; }
+    void SetLastObstacle(vx_Obstacle* obstacle);
     void RemoveAllObstacles();
     TimedRoutine SpawnSecunce();
     // The pause between two groups after the last choice.

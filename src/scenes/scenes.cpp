@@ -7,6 +7,7 @@
 #include "scenes/content/sound_bank.h"
 #include "scenes/daynight/daynight_scene.h"
 #include "scenes/garage/garage_scene.h"
+#include "scenes/minigame/minigame_scenes.h"
 #include "scenes/race/race_scene.h"
 #include "scenes/startup/startup_scene.h"
 #include "state/names.h"
@@ -23,6 +24,8 @@ void register_all(Engine& engine) {
     engine.register_scene(std::string(names::kGarageScene), build_garage);
     engine.register_scene(std::string(names::kRaceScene), build_race);
     engine.register_scene(std::string(names::kDayNightScene), build_daynight);
+    engine.register_scene(std::string(names::kMenuScene), build_minigame_menu);
+    engine.register_scene(std::string(names::kGameScene), build_minigame_game);
 }
 
 }  // namespace pitlane::scenes

@@ -14,6 +14,9 @@ inline constexpr std::string_view kStartupScene = "Startup";
 inline constexpr std::string_view kGarageScene = "0bMainMenu";
 inline constexpr std::string_view kRaceScene = "Race";
 inline constexpr std::string_view kDayNightScene = "DayNight";
+// The side-switch mini-game's title menu and its run.
+inline constexpr std::string_view kMenuScene = "Menu";
+inline constexpr std::string_view kGameScene = "Game";
 
 // Tags.
 inline constexpr std::string_view kUntaggedTag = builtin_tags::kUntagged;
@@ -24,6 +27,9 @@ inline constexpr std::string_view kAiCarTag = "aiCar";                 // each c
 inline constexpr std::string_view kLoadingTag = "Loading";
 // A walking driver's figure; the showroom switches it off while a car is on show.
 inline constexpr std::string_view kPlayerDrivingTag = "playerDriving";
+// The mini-game's game-over and pause panels.
+inline constexpr std::string_view kGameOverPanelTag = "GameOverPanel";
+inline constexpr std::string_view kPausePanelTag = "PausePanel";
 
 // Objects found by name.
 // The player's position text such as "3/1st"; the finish line reads the place from it.

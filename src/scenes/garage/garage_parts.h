@@ -60,5 +60,7 @@ void build_paint_screen(Garage& g);
 LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas);
 // nickname_panel.cpp: the first start's nickname question, over everything.
 void build_nickname_panel(Garage& g);
+// minigame_button.cpp: the way to the side-switch mini-game, behind the loading screen.
+void build_minigame_button(Engine& e, SceneObject* canvas, SceneObject* loading);
 
 }  // namespace pitlane::scenes::garage

@@ -37,6 +37,7 @@ void build_garage(Engine& e) {
         g.menu->loadingScreen = loading.root;
         g.menu->loadingBar = loading.bar;
     }
+    garage::build_minigame_button(e, g.canvas, loading.root);
 }
 
 }  // namespace pitlane::scenes

@@ -1,0 +1,101 @@
+// The game scene's tutorial overlay: on a visit's first runs it points at the three thirds of
+// the screen in turn, until the player has slid, flipped and scored; then it marks itself done
+// ("MG1Tut" = 1) and stays quiet on later visits.
+#include "minigame/vx_global_events.h"
+#include "platform/engine/animation/animation.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
+#include "scenes/kit/widgets.h"
+#include "scenes/minigame/game_parts.h"
+#include "tutorial/mini_game1_tutorial.h"
+#include "tutorial/tutorial_keys.h"
+
+namespace pitlane::scenes::minigame {
+
+namespace {
+
+using namespace Glintcube;
+
+// Feeds the tutorial its steps from what happens in the run.
+struct GameTutorialSteps : Component {
+    int step = 0;  // 0 slide, 1 flip, 2 score, 3 done
+    Ref<MiniGame1Tutorial> tutorial;  // on the holder, which stays closed until the first hint
+
+    std::string type_name() const override { return "GameTutorialSteps"; }
+    void on_enable() override {
+        vx_Event::Global().AddListener(this, &GameTutorialSteps::OnStartPlay);
+        vx_Event::Global().AddListener(this, &GameTutorialSteps::OnChangeSide);
+        vx_Event::Global().AddListener(this, &GameTutorialSteps::OnPoint);
+    }
+    void on_disable() override {
+        vx_Event::Global().RemoveListener(this, &GameTutorialSteps::OnStartPlay);
+        vx_Event::Global().RemoveListener(this, &GameTutorialSteps::OnChangeSide);
+        vx_Event::Global().RemoveListener(this, &GameTutorialSteps::OnPoint);
+    }
+    MiniGame1Tutorial* tut() const { return tutorial.get(); }
+    void OnStartPlay(const vx_GlobalEvents::OnStartPlay&) {
+        if (step < 3 && tut()) tut()->NextAnimation(step == 0 ? "TutSlide" : step == 1 ? "TutFlip" : "TutScore", 1.5f);
+    }
+    void OnChangeSide(const vx_GlobalEvents::OnChangeSide& e) {
+        if (step == 0 && !e.byFlip) advance("TutFlip");
+        else if (step == 1 && e.byFlip) advance("TutScore");
+    }
+    void OnPoint(const vx_GlobalEvents::OnPoint& e) {
+        if (step == 2 && e.Point > 0) {
+            step = 3;
+            if (tut()) tut()->TaskFinished();
+            prefs().set_int(tutorial_keys::MG1Tut, 1);
+        }
+    }
+    void advance(const char* next) {
+        ++step;
+        if (tut()) {
+            tut()->TaskFinished();
+            tut()->NextAnimation(next, 1.0f);
+        }
+    }
+};
+
+}  // namespace
+
+void build_game_tutorial(Engine& e, GameParts& parts) {
+    SceneObject* holder = kit::element(e, parts.canvas, "TutorialHolder", {.size = {1920, 1080}});
+    SceneObject* tut = kit::element(e, holder, "Tutorial", {.size = {1920, 1080}});
+    // The first child: the highlight over the third to press.
+    Image* hand = kit::panel(e, tut, {.name = "Highlight", .place = {.anchor = kit::BottomLeft, .pos = {320, 300}, .size = {260, 260}},
+                                      .color = {1, 1, 1, 0}});
+    hand->raycast_target = false;
+    hand->set_alpha(0.35f);  // a soft spot under the finger, whatever colour the steps give it
+    hand->set_sprite(Sprite{.name = "Knob", .texture = nullptr});
+    Text* hint = kit::label(e, tut, {.name = "Hint", .text = "", .place = {.pos = {0, -40}, .size = {1500, 120}},
+                                     .font_size = 60, .color = {1, 0.95f, 0.5f, 1}, .style = FontStyle::Bold});
+    hint->set_alpha(0);
+    auto* anim = tut->add<Animator>();
+    const Ref<Text> hint_ref(hint);
+    const Ref<RectTransform> spot(hand->object().get<RectTransform>());
+    struct Step {
+        const char* state;
+        const char* text;
+        float x;
+    };
+    const Step steps[] = {{"TutSlide", "HOLD A SIDE THIRD TO SLIDE INTO A CORNER", 320},
+                          {"TutFlip", "TAP THE MIDDLE TO FLIP TO THE OPPOSITE FACE", 960},
+                          {"TutScore", "GRAB THE GOLD CUBES TO SCORE", 1600}};
+    anim->add_state({.name = "Idle", .length = 1, .loop = true});
+    for (const Step& s : steps) {
+        const std::string text = s.text;
+        const float x = s.x;
+        anim->add_state({.name = s.state, .length = 3, .sample = [hint_ref, spot, text, x](Animator&, float t) {
+                             if (hint_ref) {
+                                 hint_ref->set_text(text);
+                                 hint_ref->set_alpha(t < 1 ? 1.0f : 0.0f);
+                             }
+                             if (spot) spot->anchored_position = {x, 300};
+                         }});
+    }
+    auto* overlay = tut->add<MiniGame1Tutorial>();
+    e.create_object("TutorialSteps")->add<GameTutorialSteps>()->tutorial = overlay;
+    holder->set_active(false);
+}
+
+}  // namespace pitlane::scenes::minigame

@@ -1,0 +1,69 @@
+// The menu's tutorial overlay: on the first visit it points at SELECT, then at the modes; once a
+// run was started from here it is marked done ("MG5Tut" = 1) and stays quiet.
+#include "minigame/vx_menu_manager.h"
+#include "platform/engine/animation/animation.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
+#include "scenes/kit/widgets.h"
+#include "scenes/minigame/menu_parts.h"
+#include "tutorial/minigame5_tutorial.h"
+#include "tutorial/tutorial_keys.h"
+
+namespace pitlane::scenes::minigame {
+
+namespace {
+
+// Moves the tutorial on as the menu changes.
+struct MenuTutorialSteps : Component {
+    Ref<Minigame5Tutorial> tutorial;
+    Ref<vx_MenuManager> menu;
+    int step = 0;
+
+    std::string type_name() const override { return "MenuTutorialSteps"; }
+    void on_frame() override {
+        if (!tutorial || !menu) return;
+        if (step == 0 && menu->GameModeUI && menu->GameModeUI->active_self()) {
+            step = 1;
+            tutorial->TaskFinished();
+            tutorial->NextAnimation("Tut2MG5", 0.5f);
+        } else if (step == 1 && menu->loading) {
+            step = 2;
+            tutorial->TaskFinished();
+            prefs().set_int(tutorial_keys::MG5Tut, 1);
+        }
+    }
+};
+
+}  // namespace
+
+void build_menu_tutorial(Engine& e, MenuParts& parts) {
+    SceneObject* tut = kit::element(e, parts.canvas, "MenuTutorial", {.size = {1920, 1080}});
+    Image* hand = kit::panel(e, tut, {.name = "Highlight", .place = {.pos = {0, -230}, .size = {560, 200}},
+                                      .color = {1, 1, 1, 0}});
+    hand->raycast_target = false;
+    hand->set_alpha(0.35f);  // a soft spot under the finger, whatever colour the steps give it
+    hand->set_sprite(Sprite{.name = "Knob", .texture = nullptr});
+    Text* hint = kit::label(e, tut, {.name = "Hint", .text = "", .place = {.anchor = kit::Bottom, .pos = {0, 90}, .size = {1600, 90}},
+                                     .font_size = 52, .color = {1, 0.95f, 0.5f, 1}, .style = FontStyle::Bold});
+    hint->set_alpha(0);
+    auto* anim = tut->add<Animator>();
+    const Ref<Text> hint_ref(hint);
+    auto say = [hint_ref](std::string text) {
+        return [hint_ref, text](Animator&, float) {
+            // The first hint plays on every visit; it only speaks until the tutorial is done.
+            if (!hint_ref) return;
+            hint_ref->set_text(text);
+            hint_ref->set_alpha(Minigame5Tutorial::tutorialFinished ? 0.0f : 1.0f);
+        };
+    };
+    anim->add_state({.name = "Idle", .length = 1, .loop = true});
+    anim->add_state({.name = "Tut1MG5", .length = 1, .loop = true, .sample = say("PRESS SELECT ON PLAY TO START")});
+    anim->add_state({.name = "Tut2MG5", .length = 1, .loop = true, .sample = say("CHOOSE A MODE, THEN PLAY")});
+    auto* overlay = tut->add<Minigame5Tutorial>();
+    tut->add_configured<MenuTutorialSteps>([&](MenuTutorialSteps& s) {
+        s.tutorial = overlay;
+        s.menu = parts.menu;
+    });
+}
+
+}  // namespace pitlane::scenes::minigame
