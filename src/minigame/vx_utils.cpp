@@ -69,11 +69,22 @@ const std::vector<Touch>& GatherTouches(Engine& engine) {
     const KeyFinger keys[] = {{Key::Left, Key::A, 0},
                               {Key::Right, Key::D, w - 1},
                               {Key::Up, Key::Space, w * 0.5f}};
+    // A key let go between two frames (by a script, say) never shows as released in either; a
+    // key held last frame and not now lifts its finger all the same.
+    static int64_t last_frame = -1;
+    static bool last_held[3] = {}, this_held[3] = {};  // at the first look of each frame
+    const bool new_frame = engine.time().frame_count != last_frame;
+    last_frame = engine.time().frame_count;
     int id = 101;
-    for (const KeyFinger& k : keys) {
+    for (size_t i = 0; i < 3; ++i) {
+        const KeyFinger& k = keys[i];
         const bool down = in.key_down(k.key) || in.key_down(k.alt);
         const bool held = in.key(k.key) || in.key(k.alt);
-        const bool up = in.key_up(k.key) || in.key_up(k.alt);
+        if (new_frame) {
+            last_held[i] = this_held[i];
+            this_held[i] = held;
+        }
+        const bool up = in.key_up(k.key) || in.key_up(k.alt) || (!held && last_held[i]);
         if (down || held || up) list.push_back(finger(id, k.x, y, held_phase(down, held, up)));
         ++id;
     }
