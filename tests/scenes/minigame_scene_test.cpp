@@ -1,0 +1,162 @@
+// The mini-game from the garage: its button, the menu, a run to a crash, the game-over panel,
+// the saved keys and the shared picture; and both scenes load without an error line.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "minigame/minigame_keys.h"
+#include "minigame/vx_game_manager.h"
+#include "minigame/vx_obstacles_manager.h"
+#include "minigame/vx_ui_manager.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/link_opener.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/prefs_store.h"
+#include "platform/engine/core/screen_png.h"
+#include "platform/engine/ui/ui.h"
+#include "scenes/scenes.h"
+
+using namespace pitlane;
+namespace keys = pitlane::minigame_keys;
+
+namespace {
+
+// A screen whose picture carries the number of the frame it shows.
+struct NumberedScreen : Backend {
+    int64_t frame = 0;
+    void present(Engine& e) override { frame = e.time().frame_count; }
+    bool read_screen(ScreenImage& out) override {
+        out.width = 16;
+        out.height = 9;
+        out.rgba.assign(16 * 9 * 4, 0);
+        out.rgba[0] = static_cast<uint8_t>(frame & 0xff);
+        out.rgba[1] = static_cast<uint8_t>((frame >> 8) & 0xff);
+        return true;
+    }
+};
+
+Button* button(Engine& e, std::string_view name) {
+    for (Button* b : e.find_objects_of_type<Button>()) {
+        if (b->object().name() == name) return b;
+    }
+    return nullptr;
+}
+
+// Frames until `done`, at most `seconds` of them.
+template <typename F>
+bool run_until(Engine& e, double seconds, F&& done) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+        if (done()) return true;
+        e.frame();
+    }
+    return done();
+}
+
+struct MiniGameScenes : ::testing::Test {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("pitlane_minigame_" + std::to_string(::getpid()));
+    void TearDown() override {
+        Log::get().stop_capture();
+        Log::get().set_console(true);
+        std::filesystem::remove_all(dir);
+    }
+};
+
+TEST_F(MiniGameScenes, BothScenesLoadAndRunWithoutAnErrorLine) {
+    for (const char* scene : {"Menu", "Game"}) {
+        Log::get().set_console(false);
+        Log::get().start_capture();
+        Engine engine;
+        scenes::register_all(engine);
+        engine.load_scene_now(engine.build_index(scene));
+        engine.run_frames(120);
+        EXPECT_EQ(engine.active_scene_name(), scene);
+        for (const LogLine& l : Log::get().captured()) {
+            EXPECT_NE(l.level, LogLevel::Error) << scene << ": " << l.text;
+        }
+        Log::get().stop_capture();
+    }
+}
+
+TEST_F(MiniGameScenes, FromTheGarageButtonThroughTheMenuToACrashTheScoresAndTheShare) {
+    Log::get().set_console(false);
+    Log::get().start_capture();
+    Engine engine(EngineConfig{.data_dir = dir});
+    NumberedScreen screen;
+    engine.set_backend(&screen);
+    std::vector<std::string> opened;
+    engine.service<LinkOpener>().handler = [&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    };
+    scenes::register_all(engine);
+    engine.prefs().set_int(keys::LastScore, 7);
+    engine.load_scene_now(engine.build_index("0bMainMenu"));
+    engine.frame();
+
+    // The garage's button, by the mini-game menu's build position.
+    ASSERT_TRUE(button(engine, "MiniGameButton")->press());
+    ASSERT_TRUE(run_until(engine, 5, [&] { return engine.active_scene_name() == "Menu"; }));
+    engine.frame();
+    ASSERT_TRUE(button(engine, "Select")->press());  // on PLAY: the mode choice
+    engine.frame();
+    ASSERT_TRUE(button(engine, "PickUpMode")->press());
+    ASSERT_TRUE(button(engine, "PlayButton")->press());
+    ASSERT_TRUE(run_until(engine, 5, [&] { return engine.active_scene_name() == "Game"; }));
+    EXPECT_EQ(engine.prefs().get_int(keys::GameMode), 1);
+    EXPECT_EQ(engine.prefs().get_int("MG5Tut"), 1);  // the menu's tutorial is done
+    engine.frame();
+
+    auto* gm = engine.find_object_of_type<vx_GameManager>();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(button(engine, "PlayButton")->press());
+    EXPECT_FALSE(gm->isGameOver);
+    // Hands off: standing in the middle of the floor, the block meets a bar sooner or later.
+    // Two points on the way make the score something to check.
+    engine.run_frames(120);
+    gm->set_point(gm->point() + 1);
+    gm->set_point(gm->point() + 1);
+    ASSERT_TRUE(run_until(engine, 90, [&] { return gm->isGameOver; }));
+    const int64_t crash = engine.time().frame_count;
+    const int score = gm->GetCacheScore();
+    EXPECT_GE(score, 2);
+
+    // The game-over panel 1.5 s later, and the keys.
+    ASSERT_TRUE(run_until(engine, 20, [&] {
+        SceneObject* p = engine.find_with_tag("GameOverPanel");
+        return p && p->active_in_hierarchy();
+    }));
+    auto* ui = engine.find_object_of_type<vx_UIManager>();
+    EXPECT_EQ(ui->GameOverScoreText->text, "SCORE\n<size=200><b>" + std::to_string(score) + "</b></size>");
+    EXPECT_EQ(ui->BestScoreText->text, "BEST SCORE\n<size=125><b>" + std::to_string(score) + "</b></size>");
+    EXPECT_EQ(ui->LastScoreText->text, "LAST SCORE\n<size=125><b>7</b></size>");
+    EXPECT_EQ(engine.prefs().get_int(keys::BestScore), score);
+    EXPECT_EQ(engine.prefs().get_int(keys::LastScore), 7);  // the visit's first run only reads it
+
+    // Share once the picture is taken: the PNG of the screen six seconds after the crash.
+    ASSERT_TRUE(run_until(engine, 20, [&] { return gm->cacheScreenShot && !gm->takeInProgress; }));
+    ASSERT_TRUE(button(engine, "ShareButton")->press());
+    const auto png = dir / "MyRecordImage.png";
+    ASSERT_TRUE(std::filesystem::exists(png));
+    ASSERT_EQ(opened, std::vector<std::string>{png.string()});
+    EXPECT_TRUE(Log::get().contains("File exits: True --- " + png.string()));
+    ScreenImage shot;
+    ASSERT_TRUE(read_png(png, shot));
+    const int64_t shown = shot.rgba[0] | (shot.rgba[1] << 8);
+    // Six seconds of game time: the crash leaves the clock at normal speed unless a level's
+    // slow motion was still running, which only stretches it.
+    EXPECT_GE(shown, crash + 6 * 60 - 2);
+    EXPECT_LE(shown, crash + 6 * 60 + 20 * 60);
+
+    // The menu leads back to the garage.
+    ASSERT_TRUE(button(engine, "MenuButton")->press());
+    ASSERT_TRUE(run_until(engine, 5, [&] { return engine.active_scene_name() == "Menu"; }));
+    engine.frame();
+    ASSERT_TRUE(button(engine, "BackToGarage")->press());
+    ASSERT_TRUE(run_until(engine, 5, [&] { return engine.active_scene_name() == "0bMainMenu"; }));
+    engine.set_backend(nullptr);
+}
+
+}  // namespace
