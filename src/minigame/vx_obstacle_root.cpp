@@ -62,7 +62,8 @@ void vx_ObstacleRoot::Move() {
 }
 
 void vx_ObstacleRoot::CalculateDistance() {
-    const Camera* cam = Camera::main(engine());
+    if (!camera_) camera_ = Camera::main(engine());
+    const Camera* cam = camera_.get();
     distance = transform().position().z - (cam ? cam->transform().position().z : 0.0f);
     if (distance < 10) PassPlayer = true;
 }

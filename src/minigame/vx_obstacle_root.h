@@ -12,6 +12,7 @@ namespace pitlane {
 class vx_Obstacle;
 class vx_GameManager;
 class vx_ObstaclesManager;
+class Camera;
 
 class vx_ObstacleRoot : public Component {
   public:
@@ -46,6 +47,7 @@ class vx_ObstacleRoot : public Component {
 
   private:
     std::vector<vx_Obstacle*> variants_;  // SelectObstacle's work list, reused
+    Ref<Camera> camera_;                   // the main camera, looked up when it is gone
 };
 
 }  // namespace pitlane

@@ -65,7 +65,7 @@ TEST(ObstaclePools, SpawnIntervalsShortenWithTheScoreDownToAThird) {
 
 TEST(ObstacleChoice, NeverTheVariantJustShownNorItsRejects) {
     MiniGameFixture f({.obstacles = true});
-    Variants v{f.engine};
+    Variants v{f.engine, {}};
     vx_Obstacle* a = v.add(0);
     v.add(1);
     v.add(2);
@@ -80,14 +80,16 @@ TEST(ObstacleChoice, NeverTheVariantJustShownNorItsRejects) {
     for (int i = 0; i < 200; ++i) {
         vx_Obstacle* last = f.om->LastObstacle.get();
         const int id = f.om->SelectNext(v.all);
-        if (last) EXPECT_NE(id, last->ID);
+        if (last) {
+            EXPECT_NE(id, last->ID);
+        }
         f.om->SetLastObstacle(v.all[static_cast<size_t>(id)]);
     }
 }
 
 TEST(ObstacleChoice, AFollowUpComesOneTimeInPossibilitiesAfterTheCountdownAndRestartsIt) {
     MiniGameFixture f({.obstacles = true});
-    Variants v{f.engine};
+    Variants v{f.engine, {}};
     vx_Obstacle* a = v.add(0);
     v.add(1);
     v.add(2);
@@ -118,7 +120,7 @@ TEST(ObstacleChoice, AFollowUpComesOneTimeInPossibilitiesAfterTheCountdownAndRes
 
 TEST(ObstacleChoice, AGroupWhoseRejectsLeaveNothingShowsAVariantAnyway) {
     MiniGameFixture f({.obstacles = true});
-    Variants v{f.engine};
+    Variants v{f.engine, {}};
     vx_Obstacle* a = v.add(0);
     v.add(1);
     a->ApplyRejects = true;

@@ -87,7 +87,7 @@ void build_game_tutorial(Engine& e, GameParts& parts) {
         const float x = s.x;
         anim->add_state({.name = s.state, .length = 3, .sample = [hint_ref, spot, text, x](Animator&, float t) {
                              if (hint_ref) {
-                                 hint_ref->set_text(text);
+                                 if (hint_ref->text != text) hint_ref->set_text(text);
                                  hint_ref->set_alpha(t < 1 ? 1.0f : 0.0f);
                              }
                              if (spot) spot->anchored_position = {x, 300};

@@ -52,7 +52,7 @@ void build_menu_tutorial(Engine& e, MenuParts& parts) {
         return [hint_ref, text](Animator&, float) {
             // The first hint plays on every visit; it only speaks until the tutorial is done.
             if (!hint_ref) return;
-            hint_ref->set_text(text);
+            if (hint_ref->text != text) hint_ref->set_text(text);
             hint_ref->set_alpha(Minigame5Tutorial::tutorialFinished ? 0.0f : 1.0f);
         };
     };
