@@ -54,18 +54,20 @@ void build_game_over_panel(Engine& e, GameParts& parts) {
     kit::label(e, p, {.name = "Title", .text = "<b>GAME OVER</b>",
                       .place = {.anchor = kit::Top, .pos = {0, -110}, .size = {1200, 150}}, .font_size = 110,
                       .color = {1, 0.4f, 0.6f, 1}});
-    auto score = [&](const char* name, float x, float y) {
-        return kit::label(e, p, {.name = name, .text = "", .place = {.pos = {x, y}, .size = {520, 260}}, .font_size = 50});
+    auto score = [&](const char* name, const kit::Place& place, int size) {
+        return kit::label(e, p, {.name = name, .text = "", .place = place, .font_size = size});
     };
-    parts.ui->GameOverScoreText = score("ScoreText", -520, 120);
-    parts.ui->BestScoreText = score("BestScoreText", -520, -120);
-    parts.ui->LastScoreText = score("LastScoreText", -520, -320);
-    Text* level = kit::label(e, p, {.name = "LevelText", .text = "", .place = {.anchor = kit::Top, .pos = {0, -220}, .size = {600, 70}},
-                                    .font_size = 44});
+    parts.ui->GameOverScoreText = score("ScoreText", {.pos = {-520, 150}, .size = {560, 320}}, 54);
+    parts.ui->BestScoreText = score("BestScoreText", {.pos = {-690, -150}, .size = {360, 230}}, 40);
+    parts.ui->LastScoreText = score("LastScoreText", {.pos = {-350, -150}, .size = {360, 230}}, 40);
+    kit::label(e, p, {.name = "LevelCaption", .text = "LEVEL", .place = {.anchor = kit::Top, .pos = {-110, -225}, .size = {200, 70}},
+                      .font_size = 44, .align = TextAnchor::MiddleRight});
+    Text* level = kit::label(e, p, {.name = "LevelText", .text = "", .place = {.anchor = kit::Top, .pos = {110, -225}, .size = {200, 70}},
+                                    .font_size = 52, .align = TextAnchor::MiddleLeft, .style = FontStyle::Bold});
     parts.ui->LevelGameOverText = level;
-    Image* best = kit::panel(e, p, {.name = "NewHighScoreBox", .place = {.pos = {-200, -40}, .size = {300, 90}},
+    Image* best = kit::panel(e, p, {.name = "NewHighScoreBox", .place = {.pos = {-520, 350}, .size = {340, 80}},
                                     .color = {1, 0.85f, 0.2f, 1}});
-    kit::label(e, &best->object(), {.name = "Text", .text = "<b>NEW BEST!</b>", .place = {.size = {300, 90}},
+    kit::label(e, &best->object(), {.name = "Text", .text = "<b>NEW BEST!</b>", .place = {.size = {340, 80}},
                                     .font_size = 48, .color = {0.1f, 0.05f, 0.2f, 1}});
     parts.ui->NewHighScoreBox = &best->object();
     Text* popup = kit::label(e, parts.canvas, {.name = "NewBestPopup", .text = "<b>NEW BEST SCORE!</b>",
@@ -79,8 +81,8 @@ void build_game_over_panel(Engine& e, GameParts& parts) {
     popup->object().set_active(false);
     parts.ui->NewHighScoreAnim = pop;
 
-    Image* frame = kit::panel(e, p, {.name = "ShotFrame", .place = {.pos = {380, 0}, .size = {820, 470}},
-                                     .color = {0.4f, 1, 1, 1}});
+    Image* frame = kit::panel(e, p, {.name = "ShotFrame", .place = {.pos = {380, 20}, .size = {820, 470}},
+                                     .color = {0.4f, 1, 1, 0.2f}});
     Image* shot = kit::panel(e, &frame->object(), {.name = "ScreenShot", .place = {.size = {800, 450}}});
     shot->object().set_active(false);
     parts.gm->ScreenShotImage = shot;

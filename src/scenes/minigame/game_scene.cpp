@@ -73,11 +73,11 @@ void build_minigame_game(Engine& e) {
     parts.canvas = kit::canvas(e, {.name = "Canvas"});
     parts.ui = parts.canvas->add<vx_UIManager>();
     build_hud(e, parts);
+    build_game_tutorial(e, parts);  // under the panels: a pause or a crash covers its hints
     build_start_panel(e, parts);
     build_game_over_panel(e, parts);
     build_pause_panel(e, parts);
     build_flash(e, parts);
-    build_game_tutorial(e, parts);
     // Benchmarks, screenshots and --autopilot let the game play itself.
     if (e.asset<float>("Autopilot")) {
         e.create_object("Autopilot")->add<MiniGameAutopilot>()->play_button = parts.play_button;
