@@ -4,6 +4,7 @@
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 
 #include "minigame/vx_changer_manager.h"
 #include "minigame/vx_game_manager.h"
@@ -59,17 +60,14 @@ bool MiniGameAutopilot::blocked(const Vec3& p, float ahead) const {
     for (const Box& b : threats_) {
         if (b.z_min > z + ahead) continue;
         if (b.sweep > 0) {
-            const Vec3 c = b.xform->position();
-            if (glm::length(Vec2{p.x - c.x, p.y - c.y}) < b.sweep + margin) return true;
+            if (glm::length(Vec2{p.x - b.origin.x, p.y - b.origin.y}) < b.sweep + margin) return true;
             continue;
         }
-        // The block's centre, at the part's depth, in the part's own space: turned parts (the
-        // spinner) are judged by their real shape, not by their bounds.
-        const Vec3 world{p.x, p.y, b.xform->position().z};
-        const Vec3 local = b.xform->inverse_transform_point(world);
-        const Vec3 scale = b.xform->lossy_scale();
-        const Vec3 d = glm::abs(local - b.center) * scale;
-        const Vec3 half = b.half * scale;
+        // The block's centre, at the part's depth, in the part's own space: turned parts are
+        // judged by their real shape, not by their bounds.
+        const Vec3 local = Vec3(b.to_local * Vec4(p.x, p.y, b.origin.z, 1));
+        const Vec3 d = glm::abs(local - b.center) * b.scale;
+        const Vec3 half = b.half * b.scale;
         if (d.x < half.x + margin && d.y < half.y + margin) return true;
     }
     return false;
@@ -83,35 +81,50 @@ bool MiniGameAutopilot::path_free(const Vec3& a, const Vec3& b, float ahead) con
     return true;
 }
 
+void MiniGameAutopilot::find_parts() {
+    parts_.clear();
+    items_.clear();
+    for (Component* c : engine().all_components()) {
+        if (!c || !c->alive()) continue;
+        if (dynamic_cast<vx_ObstacleCollision*>(c)) parts_.emplace_back(c);
+        if (dynamic_cast<vx_ItemPickUp*>(c)) items_.emplace_back(c);
+    }
+}
+
 void MiniGameAutopilot::collect_threats() {
     threats_.clear();
     goodies_.clear();
     const float z = player_->transform().position().z;
-    for (Component* c : engine().all_components()) {
+    auto near = [&](const Bounds& b) { return b.max.z >= z - 1 && b.min.z <= z + look_ahead; };
+    for (const Ref<Component>& ref : parts_) {
+        Component* c = ref.get();
         if (!c || !c->is_active_and_enabled()) continue;
-        const bool deadly = dynamic_cast<vx_ObstacleCollision*>(c) != nullptr;
-        const bool goody = !deadly && dynamic_cast<vx_ItemPickUp*>(c) != nullptr;
-        if (!deadly && !goody) continue;
         const BoxCollider* box = c->object().get<BoxCollider>();
         if (!box) continue;
         const Bounds bounds = box->bounds();
-        if (bounds.max.z < z - 1 || bounds.min.z > z + look_ahead) continue;
-        if (deadly) {
-            float sweep = 0;
-            Transform* parent = c->transform().parent();
-            if (auto* dyn = parent ? parent->object().get<vx_ObstacleDynamic>() : nullptr) {
-                for (const vx_DynamicInfo& info : dyn->Objects) {
-                    if (info.PartXform.get() == &c->transform() && info.Rotation.Enable &&
-                        info.Rotation.AutoRotate) {
-                        const Vec3 s = c->transform().lossy_scale() * box->size * 0.5f;
-                        sweep = std::max(s.x, s.y) + std::min(s.x, s.y);
-                    }
+        if (!near(bounds)) continue;
+        float sweep = 0;
+        Transform* parent = c->transform().parent();
+        if (auto* dyn = parent ? parent->object().get<vx_ObstacleDynamic>() : nullptr) {
+            for (const vx_DynamicInfo& info : dyn->Objects) {
+                if (info.PartXform.get() == &c->transform() && info.Rotation.Enable &&
+                    info.Rotation.AutoRotate) {
+                    const Vec3 s = c->transform().lossy_scale() * box->size * 0.5f;
+                    sweep = std::max(s.x, s.y) + std::min(s.x, s.y);
                 }
             }
-            threats_.push_back({&c->transform(), box->center, box->size * 0.5f, bounds.min.z - z, sweep});
-        } else if (bounds.min.z > z) {
-            goodies_.push_back(bounds.center());
         }
+        const Transform& t = c->transform();
+        threats_.push_back({glm::inverse(t.world_matrix()), t.lossy_scale(), t.position(), box->center,
+                            box->size * 0.5f, bounds.min.z - z, sweep});
+    }
+    for (const Ref<Component>& ref : items_) {
+        Component* c = ref.get();
+        if (!c || !c->is_active_and_enabled()) continue;
+        const BoxCollider* box = c->object().get<BoxCollider>();
+        if (!box) continue;
+        const Bounds bounds = box->bounds();
+        if (near(bounds) && bounds.min.z > z) goodies_.push_back(bounds.center());
     }
 }
 
@@ -143,6 +156,7 @@ void MiniGameAutopilot::on_frame() {
         if ((runs_started == 0 || restart_after > 0) && now - idle_since_ > wait) {
             idle_since_ = -1;
             ++runs_started;
+            find_parts();
             if (play_button && play_button->is_interactable()) {
                 play_button->press();
             } else {
