@@ -46,11 +46,25 @@ TouchPhase held_phase(bool down, bool held, bool up) {
 
 const std::vector<Touch>& GatherTouches(Engine& engine) {
     static std::vector<Touch> list;
+    // Fingers (and the mouse, as finger 100) that went down on a button belong to the UI until
+    // they lift: a press on the pause button must not also slide the block.
+    static std::vector<int> on_ui;
+    auto owned_by_ui = [&](int id, TouchPhase phase, Vec2 at) {
+        const auto it = std::find(on_ui.begin(), on_ui.end(), id);
+        if (phase == TouchPhase::Began) {
+            if (it != on_ui.end()) on_ui.erase(it);
+            if (!ui_pointer_over(engine, at)) return false;
+            on_ui.push_back(id);
+            return true;
+        }
+        if (it == on_ui.end()) return false;
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) on_ui.erase(it);
+        return true;
+    };
     list.clear();
     const Input& in = engine.input();
     for (const Touch& t : in.touches()) {
-        if (t.phase == TouchPhase::Began && ui_pointer_over(engine, t.position)) continue;
-        list.push_back(t);
+        if (!owned_by_ui(t.finger_id, t.phase, t.position)) list.push_back(t);
     }
     const float w = static_cast<float>(in.screen_width());
     const float y = static_cast<float>(in.screen_height()) * 0.5f;
@@ -58,9 +72,7 @@ const std::vector<Touch>& GatherTouches(Engine& engine) {
         const Vec2 m = in.mouse_position();
         const TouchPhase p =
             held_phase(in.mouse_button_down(0), in.mouse_button(0), in.mouse_button_up(0));
-        if (!(p == TouchPhase::Began && ui_pointer_over(engine, m))) {
-            list.push_back(finger(100, m.x, m.y, p));
-        }
+        if (!owned_by_ui(100, p, m)) list.push_back(finger(100, m.x, m.y, p));
     }
     struct KeyFinger {
         Key key, alt;

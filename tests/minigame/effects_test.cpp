@@ -4,7 +4,11 @@
 #include "minigame/minigame_fixture.h"
 #include "minigame/vx_camera_controller.h"
 #include "minigame/vx_camera_til.h"
+#include "minigame/vx_desactive_in_time.h"
+#include "minigame/vx_invert_camera.h"
 #include "minigame/vx_text_gradient.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 using namespace pitlane;
 using namespace pitlane::Glintcube;
@@ -177,6 +181,39 @@ TEST(Cameras, TheTiltLeansWithTheSlideAndNodsAfterASideChange) {
     f.changer->Change(LevelSides::Left, false, false);
     f.seconds(0.5);  // 0.4 s wait, then the dip
     EXPECT_GT(tilt->transform().local_euler_angles().x, 1);
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST(SmallParts, AutoHideWaitsASecondThenItsTimeFadingItsImage) {
+    Engine engine;
+    SceneObject* o = engine.create_object("Badge");
+    Image* img = o->add<Image>();
+    img->set_alpha(0.2f);
+    o->add_configured<vx_DesactiveInTime>([](vx_DesactiveInTime& d) {
+        d.Time = 2;
+        d.FadeImage = true;
+    });
+    EXPECT_FLOAT_EQ(img->alpha(), 1);
+    engine.run_frames(60 + 60);
+    EXPECT_TRUE(o->active_self());
+    EXPECT_LT(img->alpha(), 0.6f);
+    engine.run_frames(65);
+    EXPECT_FALSE(o->active_self());
+}
+
+TEST(SmallParts, TheMirrorCameraFlipsItsProjectionAndItsCulling) {
+    Engine engine;
+    SceneObject* o = engine.create_object("Mirror");
+    Camera* cam = o->add<Camera>();
+    o->add<vx_InvertCamera>();
+    engine.frame();
+    const Mat4 want = cam->default_projection_matrix() * glm::scale(Mat4(1), Vec3{1, -1, 1});
+    EXPECT_EQ(cam->projection_matrix(), want);
+    EXPECT_TRUE(cam->invert_culling);
 }
 
 }  // namespace

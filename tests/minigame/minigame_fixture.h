@@ -112,6 +112,7 @@ struct MiniGameFixture {
     void build_manager(const MiniGameOptions& o) {
         SceneObject* obj = engine.create_object("GameManager");
         fill = engine.create_object("Fill")->add<Image>();
+        fill->raycast_target = false;  // no canvas: it would cover the screen for the pointer
         gm = obj->add_configured<vx_GameManager>([&](vx_GameManager& g) {
             g.Levels = o.levels;
             g.player = &engine.find("Player")->transform();
@@ -130,7 +131,7 @@ struct MiniGameFixture {
         slow = fx->add<vx_SlowMotion>();
         style = fx->add_configured<vx_Stylish>([](vx_Stylish& s) { s.Palettes.resize(4); });
         SceneObject* flash = engine.create_object("Flash");
-        flash->add<Image>();
+        flash->add<Image>()->raycast_target = false;
         auto* a = flash->add<Animator>();
         for (const char* st : {"Idle", "middle", "little", "full"}) a->add_state({.name = st, .length = 0.3f});
         flash->add<vx_Showwave>();

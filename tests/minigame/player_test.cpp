@@ -216,3 +216,41 @@ TEST(PlayerMoves, AnUnknownSideFallsBackToTheFirstRecordButIsAnnouncedAsAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayerMoves, APressThatBeganOnAButtonNeverSlidesTheBlock) {
+    MiniGameFixture f;
+    SceneObject* canvas = f.engine.create_object("Canvas");
+    canvas->add<Canvas>();
+    canvas->add<RectTransform>()->stretch();
+    SceneObject* b = f.engine.create_object("Pause", &canvas->transform());
+    auto* rect = b->add<RectTransform>();
+    rect->anchor_min = rect->anchor_max = {1, 1};
+    rect->pivot = {1, 1};
+    rect->size_delta = {600, 600};
+    b->add<Image>();
+    b->add<Button>();
+    f.start_run();
+    // 1000 × 600 screen: the top right corner is on the button, inside the right third.
+    const Vec2 on_button{950, 550};
+    f.script = [&](Input& in) {
+        in.set_mouse_position(on_button);
+        in.set_mouse_button(0, true);
+    };
+    f.frames(10);
+    EXPECT_FLOAT_EQ(f.player_pos().x, 0);
+    f.script = [&](Input& in) { in.set_mouse_button(0, false); };
+    f.frames(1);
+    // Pressed beside the button, the same third slides it.
+    f.script = [&](Input& in) {
+        in.set_mouse_position({950, 100});
+        in.set_mouse_button(0, true);
+    };
+    f.frames(5);
+    EXPECT_GT(f.player_pos().x, 0.3f);
+    f.script = [&](Input& in) { in.set_mouse_button(0, false); };
+    f.frames(1);
+}
+
+}  // namespace
