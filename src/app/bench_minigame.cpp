@@ -7,7 +7,7 @@
 #include "app/alloc_counter.h"
 #include "app/commands.h"
 #include "minigame/mini_game_autopilot.h"
-#include "minigame/minigame_keys.h"
+#include "state/key_masters.h"
 #include "minigame/vx_game_manager.h"
 #include "minigame/vx_obstacles_manager.h"
 #include "platform/engine/core/engine.h"
@@ -34,7 +34,7 @@ int bench_minigame(const std::vector<std::string>& args) {
     Log::get().set_console(false);
     Engine engine;
     scenes::register_all(engine);
-    engine.prefs().set_int(minigame_keys::GameMode, 1);
+    engine.prefs().set_int(KeyMasters::GameMode, 1);
     engine.set_asset("Autopilot", std::make_shared<float>(1.0f));
     engine.load_scene_now(engine.build_index("Game"));
     auto* pilot = engine.find_object_of_type<MiniGameAutopilot>();

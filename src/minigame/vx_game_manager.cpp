@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "minigame/minigame_keys.h"
+#include "state/key_masters.h"
+#include "state/names.h"
 #include "minigame/vx_ad.h"
 #include "minigame/vx_changer_manager.h"
 #include "minigame/vx_global_events.h"
@@ -22,7 +23,6 @@
 namespace pitlane {
 
 using namespace Glintcube;
-namespace keys = minigame_keys;
 
 namespace {
 
@@ -71,7 +71,7 @@ float vx_GameManager::deltaTime() const {
 // ---- settings and sound ----
 
 bool vx_GameManager::sound_on() const {
-    return prefs().get_int(keys::Sound, 1) == 1;
+    return prefs().get_int(KeyMasters::Sound, 1) == 1;
 }
 
 void vx_GameManager::snapshot(const std::string& name, float seconds) {
@@ -80,11 +80,11 @@ void vx_GameManager::snapshot(const std::string& name, float seconds) {
 }
 
 void vx_GameManager::LoadSettings() {
-    const int mode = prefs().get_int(keys::GameMode, 1);
+    const int mode = prefs().get_int(KeyMasters::GameMode, 1);
     m_GameMode = mode == 2 ? GameMode::Free : GameMode::PickUp;
-    LowSettings = prefs().get_int(keys::Quality, 1) == 1;
+    LowSettings = prefs().get_int(KeyMasters::Quality, 1) == 1;
     AudioMixer& mixer = engine().service<AudioMixer>();
-    mixer.volume = std::clamp(prefs().get_float(keys::Volume, 1.0f), 0.0f, 1.0f);
+    mixer.volume = std::clamp(prefs().get_float(KeyMasters::Volume, 1.0f), 0.0f, 1.0f);
     if (!sound_on()) mixer.volume = 0;
     ChangeQualityGame(LowSettings);
     for (auto& o : GameModeScore) {
@@ -104,7 +104,7 @@ void vx_GameManager::ChangeQualityGame(bool low) {
 }
 
 void vx_GameManager::PlayRandomMusic() {
-    if (prefs().get_int(keys::Sound, 1) == 0 || musics.empty() || !audioSource) return;
+    if (prefs().get_int(KeyMasters::Sound, 1) == 0 || musics.empty() || !audioSource) return;
     audioSource->clip =
         musics[static_cast<size_t>(engine().random().range(0, static_cast<int>(musics.size())))];
     audioSource->play();
@@ -337,8 +337,8 @@ void vx_GameManager::Reset() {
 void vx_GameManager::SetScores() {
     const bool pick = m_GameMode == GameMode::PickUp;
     const int s = pick ? point() : progresiveScore;
-    const std::string_view last_key = pick ? keys::LastScore : keys::LastScoreProgresive;
-    const std::string_view best_key = pick ? keys::BestScore : keys::BestScoreProgresive;
+    const std::string_view last_key = pick ? KeyMasters::LastScore : KeyMasters::LastScoreProgresive;
+    const std::string_view best_key = pick ? KeyMasters::BestScore : KeyMasters::BestScoreProgresive;
     CacheScore = s;
     if (PlayTimes > 1) {
         prefs().set_int(last_key, CacheLastScore);
@@ -352,7 +352,7 @@ void vx_GameManager::SetScores() {
 
 void vx_GameManager::OnNewHighScore() {
     const bool pick = m_GameMode == GameMode::PickUp;
-    prefs().set_int(pick ? keys::BestScore : keys::BestScoreProgresive,
+    prefs().set_int(pick ? KeyMasters::BestScore : KeyMasters::BestScoreProgresive,
                     pick ? point() : progresiveScore);
     vx_GlobalEvents::OnNewHighScore{true};
 }
@@ -429,7 +429,7 @@ void vx_GameManager::ShareScreenshot() {
 }
 
 void vx_GameManager::Quit() {
-    engine().load_scene("Menu");
+    engine().load_scene(names::kMenuScene);
 }
 
 }  // namespace pitlane

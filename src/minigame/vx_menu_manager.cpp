@@ -1,6 +1,6 @@
 #include "minigame/vx_menu_manager.h"
 
-#include "minigame/minigame_keys.h"
+#include "state/key_masters.h"
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/link_opener.h"
@@ -9,7 +9,6 @@
 
 namespace pitlane {
 
-namespace keys = minigame_keys;
 
 void vx_MenuManager::on_create() {
     if (MenuNameText && !MenuNames.empty()) {
@@ -23,9 +22,9 @@ void vx_MenuManager::on_create() {
 }
 
 void vx_MenuManager::LoadPrefabs() {
-    ChangeQuality(prefs().get_int(keys::Quality, 0) == 1);
-    ChangeAudio(prefs().get_int(keys::Sound, 1) == 1);
-    const float v = std::clamp(prefs().get_float(keys::Volume, 1.0f), 0.0f, 1.0f);
+    ChangeQuality(prefs().get_int(KeyMasters::Quality, 0) == 1);
+    ChangeAudio(prefs().get_int(KeyMasters::Sound, 1) == 1);
+    const float v = std::clamp(prefs().get_float(KeyMasters::Volume, 1.0f), 0.0f, 1.0f);
     if (VolumeSlider) VolumeSlider->set_value_without_notify(v);
     Volume(v);
     if (NonSelectGMText) NonSelectGMText->set_alpha(0);
@@ -72,7 +71,7 @@ void vx_MenuManager::ActiveMenu(int id) {
 }
 
 void vx_MenuManager::SelectGameMode(int id) {
-    prefs().set_int(keys::GameMode, id);
+    prefs().set_int(KeyMasters::GameMode, id);
     GMSelect = true;
 }
 
@@ -115,16 +114,16 @@ TimedRoutine vx_MenuManager::WaitToLoad() {
 
 void vx_MenuManager::ChangeQuality(bool low) {
     if (QualityText) QualityText->set_text(low ? "LOW" : "GOOD");
-    prefs().set_int(keys::Quality, low ? 1 : 0);
+    prefs().set_int(KeyMasters::Quality, low ? 1 : 0);
 }
 
 void vx_MenuManager::ChangeAudio(bool on) {
     if (AudioText) AudioText->set_text(on ? "ENABLE" : "DISABLE");
-    prefs().set_int(keys::Sound, on ? 1 : 0);
+    prefs().set_int(KeyMasters::Sound, on ? 1 : 0);
 }
 
 void vx_MenuManager::Volume(float v) {
-    prefs().set_float(keys::Volume, std::clamp(v, 0.0f, 1.0f));
+    prefs().set_float(KeyMasters::Volume, std::clamp(v, 0.0f, 1.0f));
 }
 
 void vx_MenuManager::Quit() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "minigame/singleton.h"
+#include "state/names.h"
 
 namespace pitlane {
 
@@ -36,7 +37,7 @@ class vx_MenuManager : public Singleton<vx_MenuManager> {
     bool GMSelect = false;
     std::string StoreAddress;   // RateApp
     std::string SocialAddress;  // FollowFacebook
-    std::string GameScene = "Game";
+    std::string GameScene = std::string(names::kGameScene);
     bool loading = false;  // the game scene is on its way; further presses wait
 
     void ChangeMenu(bool forward);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "minigame/minigame_keys.h"
+#include "state/key_masters.h"
 #include "minigame/vx_game_manager.h"
 #include "minigame/vx_obstacle.h"
 #include "minigame/vx_obstacle_root.h"
@@ -14,7 +14,7 @@ using namespace Glintcube;
 
 void vx_ObstaclesManager::on_create() {
     m_GameManager = vx_GameManager::Instance(engine());
-    const bool free = prefs().get_int(minigame_keys::GameMode, 1) == 2;
+    const bool free = prefs().get_int(KeyMasters::GameMode, 1) == 2;
     DefaultSpaceBetwwenSecuences =
         CurrentSecuence - (free ? SpaceBetweenSecuences : SpaceBetweenSecuencesInfinity);
 }

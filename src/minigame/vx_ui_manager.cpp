@@ -1,6 +1,6 @@
 #include "minigame/vx_ui_manager.h"
 
-#include "minigame/minigame_keys.h"
+#include "state/key_masters.h"
 #include "minigame/vx_game_manager.h"
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/audio/audio.h"
@@ -10,7 +10,6 @@
 namespace pitlane {
 
 using namespace Glintcube;
-namespace keys = minigame_keys;
 
 namespace {
 
@@ -47,12 +46,12 @@ void vx_UIManager::on_first_frame() {
 
 void vx_UIManager::LoadPrefs() {
     AudioMixer& mixer = engine().service<AudioMixer>();
-    audioEnable = prefs().get_int(keys::Sound, 1) == 1;
+    audioEnable = prefs().get_int(KeyMasters::Sound, 1) == 1;
     mixer.paused = !audioEnable;
     if (AudioEnableText) AudioEnableText->set_text(audioEnable ? "ENABLE" : "DISABLE");
-    quality = prefs().get_int(keys::Quality, 0) == 1;
+    quality = prefs().get_int(KeyMasters::Quality, 0) == 1;
     if (QualityText) QualityText->set_text(quality ? "LOW" : "GOOD");
-    const float v = std::clamp(prefs().get_float(keys::Volume, 1.0f), 0.0f, 1.0f);
+    const float v = std::clamp(prefs().get_float(KeyMasters::Volume, 1.0f), 0.0f, 1.0f);
     SetVolume(v);
     if (VolumeSlider) VolumeSlider->set_value_without_notify(v);
 }
@@ -93,12 +92,12 @@ void vx_UIManager::SetupScore() {
     if (InstructionText) InstructionText->set_alpha(0);
     if (LevelGameOverText) LevelGameOverText->set_text(std::to_string(gm->CurrentLevel()));
     if (pick) {
-        if (BestScoreText) BestScoreText->set_text(fill("BEST SCORE\n<size=125><b>{0}</b></size>", prefs().get_int(keys::BestScore, 0)));
-        if (LastScoreText) LastScoreText->set_text(fill("LAST SCORE\n<size=125><b>{0}</b></size>", prefs().get_int(keys::LastScore, 0)));
+        if (BestScoreText) BestScoreText->set_text(fill("BEST SCORE\n<size=125><b>{0}</b></size>", prefs().get_int(KeyMasters::BestScore, 0)));
+        if (LastScoreText) LastScoreText->set_text(fill("LAST SCORE\n<size=125><b>{0}</b></size>", prefs().get_int(KeyMasters::LastScore, 0)));
         if (GameOverScoreText) GameOverScoreText->set_text(fill("SCORE\n<size=200><b>{0}</b></size>", gm->GetCacheScore()));
     } else {
-        if (BestScoreText) BestScoreText->set_text(fill("BEST SCORE\n<size=100><b>{0}</b></size>", prefs().get_int(keys::BestScoreProgresive, 0)));
-        if (LastScoreText) LastScoreText->set_text(fill("LAST SCORE\n<size=110><b>{0}</b></size>", prefs().get_int(keys::LastScoreProgresive, 0)));
+        if (BestScoreText) BestScoreText->set_text(fill("BEST SCORE\n<size=100><b>{0}</b></size>", prefs().get_int(KeyMasters::BestScoreProgresive, 0)));
+        if (LastScoreText) LastScoreText->set_text(fill("LAST SCORE\n<size=110><b>{0}</b></size>", prefs().get_int(KeyMasters::LastScoreProgresive, 0)));
         if (GameOverScoreText) GameOverScoreText->set_text(fill("SCORE\n<size=150><b>{0}</b></size>", gm->GetCacheScore()));
     }
 }
@@ -172,20 +171,20 @@ void vx_UIManager::SetQuality() {
     quality = !quality;
     if (auto* gm = vx_GameManager::Instance(engine())) gm->ChangeQualityGame(quality);
     if (QualityText) QualityText->set_text(quality ? "LOW" : "GOOD");
-    prefs().set_int(keys::Quality, quality ? 1 : 0);
+    prefs().set_int(KeyMasters::Quality, quality ? 1 : 0);
 }
 
 void vx_UIManager::SetAudioEnable() {
     audioEnable = !audioEnable;
     engine().service<AudioMixer>().paused = !audioEnable;
     if (AudioEnableText) AudioEnableText->set_text(audioEnable ? "ENABLE" : "DISABLE");
-    prefs().set_int(keys::Sound, audioEnable ? 1 : 0);
+    prefs().set_int(KeyMasters::Sound, audioEnable ? 1 : 0);
 }
 
 void vx_UIManager::SetVolume(float v) {
     v = std::clamp(v, 0.0f, 1.0f);
     engine().service<AudioMixer>().volume = v;
-    prefs().set_float(keys::Volume, v);
+    prefs().set_float(KeyMasters::Volume, v);
 }
 
 }  // namespace pitlane

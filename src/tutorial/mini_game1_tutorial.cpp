@@ -1,13 +1,13 @@
 #include "tutorial/mini_game1_tutorial.h"
 
 #include "platform/engine/core/engine.h"
-#include "tutorial/tutorial_keys.h"
+#include "state/key_masters.h"
 
 namespace pitlane {
 
 void MiniGame1Tutorial::on_create() {
     if (!Instance) Instance = this;
-    tutorialFinished = read_finished(*this, tutorial_keys::MG1Tut);
+    tutorialFinished = read_finished(*this, KeyMasters::MG1Tut);
 }
 
 void MiniGame1Tutorial::NextAnimation(std::string animName, float time) {

@@ -1,13 +1,13 @@
 #include "tutorial/minigame5_tutorial.h"
 
 #include "platform/engine/animation/animation.h"
-#include "tutorial/tutorial_keys.h"
+#include "state/key_masters.h"
 
 namespace pitlane {
 
 void Minigame5Tutorial::on_create() {
     if (!Instance) Instance = this;
-    tutorialFinished = read_finished(*this, tutorial_keys::MG5Tut);
+    tutorialFinished = read_finished(*this, KeyMasters::MG5Tut);
     if (Animator* a = Anim()) a->play("Tut1MG5", 0, 0);
 }
 

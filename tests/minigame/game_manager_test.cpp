@@ -17,7 +17,6 @@ using namespace pitlane;
 using namespace pitlane::Glintcube;
 using pitlane::testing::MiniGameFixture;
 using pitlane::testing::MiniGameOptions;
-namespace keys = pitlane::minigame_keys;
 
 namespace {
 
@@ -105,24 +104,24 @@ TEST(FreeMode, TheProgressiveScoreTicksShowsSixDigitsAndAdvancesLevels) {
 
 TEST(Scores, LastScoreGetsThePreviousRunAndBestNeedsMoreThanEqual) {
     MiniGameFixture f;
-    f.engine.prefs().set_int(keys::LastScore, 80);
-    f.engine.prefs().set_int(keys::BestScore, 4);
+    f.engine.prefs().set_int(KeyMasters::LastScore, 80);
+    f.engine.prefs().set_int(KeyMasters::BestScore, 4);
     auto* heard = f.engine.create_object("Heard")->add<Heard>();
     f.start_run();
     score(f, 4);  // equal to the best: not a new one
     f.gm->GameOver();
     EXPECT_EQ(heard->highs, 0);
-    EXPECT_EQ(f.engine.prefs().get_int(keys::LastScore), 80);  // the first run only reads it
+    EXPECT_EQ(f.engine.prefs().get_int(KeyMasters::LastScore), 80);  // the first run only reads it
     EXPECT_EQ(f.gm->CacheLastScore, 80);
     f.start_run();
     score(f, 6);
     f.gm->GameOver();
     EXPECT_EQ(heard->highs, 1);
-    EXPECT_EQ(f.engine.prefs().get_int(keys::BestScore), 6);
-    EXPECT_EQ(f.engine.prefs().get_int(keys::LastScore), 80);  // the first run's cached value
+    EXPECT_EQ(f.engine.prefs().get_int(KeyMasters::BestScore), 6);
+    EXPECT_EQ(f.engine.prefs().get_int(KeyMasters::LastScore), 80);  // the first run's cached value
     f.start_run();
     f.gm->GameOver();
-    EXPECT_EQ(f.engine.prefs().get_int(keys::LastScore), 6);  // the second run's score
+    EXPECT_EQ(f.engine.prefs().get_int(KeyMasters::LastScore), 6);  // the second run's score
 }
 
 TEST(Scores, FreeModeUsesItsOwnKeys) {
@@ -130,27 +129,27 @@ TEST(Scores, FreeModeUsesItsOwnKeys) {
     f.start_run();
     f.gm->SetProgresivePoint(50);
     f.gm->GameOver();
-    EXPECT_GE(f.engine.prefs().get_int(keys::BestScoreProgresive), 50);
-    EXPECT_EQ(f.engine.prefs().get_int(keys::BestScore, -1), -1);
+    EXPECT_GE(f.engine.prefs().get_int(KeyMasters::BestScoreProgresive), 50);
+    EXPECT_EQ(f.engine.prefs().get_int(KeyMasters::BestScore, -1), -1);
 }
 
 TEST(Scores, AStoredBestThatIsNegativeOrHugeNeitherCrashesNorLosesTheScore) {
     for (int stored : {-500, INT_MAX}) {
         MiniGameFixture f;
-        f.engine.prefs().set_int(keys::BestScore, stored);
+        f.engine.prefs().set_int(KeyMasters::BestScore, stored);
         f.start_run();
         score(f, 3);
         f.gm->GameOver();
         EXPECT_EQ(f.gm->GetCacheScore(), 3);
-        EXPECT_EQ(f.engine.prefs().get_int(keys::BestScore), stored < 0 ? 3 : INT_MAX);
+        EXPECT_EQ(f.engine.prefs().get_int(KeyMasters::BestScore), stored < 0 ? 3 : INT_MAX);
     }
     // A best stored as text reads as no best at all.
     MiniGameFixture f;
-    f.engine.prefs().set_string(keys::BestScore, "lots");
+    f.engine.prefs().set_string(KeyMasters::BestScore, "lots");
     f.start_run();
     score(f, 2);
     f.gm->GameOver();
-    EXPECT_EQ(f.engine.prefs().get_int(keys::BestScore), 2);
+    EXPECT_EQ(f.engine.prefs().get_int(KeyMasters::BestScore), 2);
 }
 
 TEST(Pause, PausingStopsTheClockAndTheBackKeyResumes) {

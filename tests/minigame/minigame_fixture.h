@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "minigame/minigame_keys.h"
+#include "state/key_masters.h"
 #include "minigame/vx_changer_manager.h"
 #include "minigame/vx_event.h"
 #include "minigame/vx_game_manager.h"
@@ -62,7 +62,7 @@ struct MiniGameFixture {
         : engine(EngineConfig{.data_dir = o.data_dir}) {
         Glintcube::vx_Event::Global().Clear();
         engine.input().set_screen_size(1000, 600);
-        engine.prefs().set_int(minigame_keys::GameMode, o.mode);
+        engine.prefs().set_int(KeyMasters::GameMode, o.mode);
         engine.set_input_script([this](Engine& e) {
             if (script) script(e.input());
         });

@@ -10,7 +10,6 @@
 using namespace pitlane;
 using namespace pitlane::Glintcube;
 using pitlane::testing::MiniGameFixture;
-namespace keys = pitlane::minigame_keys;
 
 namespace {
 
@@ -77,7 +76,7 @@ TEST(Menu, PlayNeedsAModeAndATapDuringTheLoadStartsNoSecondOne) {
     EXPECT_EQ(f.engine.active_scene_name(), "Menu");
     EXPECT_GT(f.hint->alpha(), 0.5f);
     f.menu->SelectGameMode(2);
-    EXPECT_EQ(f.engine.prefs().get_int(keys::GameMode), 2);
+    EXPECT_EQ(f.engine.prefs().get_int(KeyMasters::GameMode), 2);
     f.menu->LoadScene();
     f.menu->LoadScene();
     f.engine.run_frames(3);
@@ -87,11 +86,11 @@ TEST(Menu, PlayNeedsAModeAndATapDuringTheLoadStartsNoSecondOne) {
 TEST(Menu, SettingsAreStoredAtOnce) {
     MenuFixture f;
     f.menu->ChangeQuality(true);
-    EXPECT_EQ(f.engine.prefs().get_int(keys::Quality), 1);
+    EXPECT_EQ(f.engine.prefs().get_int(KeyMasters::Quality), 1);
     f.menu->ChangeAudio(false);
-    EXPECT_EQ(f.engine.prefs().get_int(keys::Sound), 0);
+    EXPECT_EQ(f.engine.prefs().get_int(KeyMasters::Sound), 0);
     f.menu->Volume(0.25f);
-    EXPECT_FLOAT_EQ(f.engine.prefs().get_float(keys::Volume), 0.25f);
+    EXPECT_FLOAT_EQ(f.engine.prefs().get_float(KeyMasters::Volume), 0.25f);
 }
 
 struct OverlayFixture : MiniGameFixture {
@@ -130,8 +129,8 @@ struct OverlayFixture : MiniGameFixture {
 
 TEST(Overlay, TheGameOverPanelShowsTheRunBestLastAndLevelOneAndAHalfSecondsAfterTheCrash) {
     OverlayFixture f;
-    f.engine.prefs().set_int(keys::BestScore, 3);
-    f.engine.prefs().set_int(keys::LastScore, 2);
+    f.engine.prefs().set_int(KeyMasters::BestScore, 3);
+    f.engine.prefs().set_int(KeyMasters::LastScore, 2);
     f.start_run();
     for (int i = 0; i < 12; ++i) f.gm->set_point(f.gm->point() + 1);
     EXPECT_EQ(f.ui->ScoreText->text, "12");
@@ -153,7 +152,7 @@ TEST(Overlay, TheGameOverPanelShowsTheRunBestLastAndLevelOneAndAHalfSecondsAfter
 
 TEST(Overlay, TheFreeModeUsesItsOwnKeysAndSizes) {
     OverlayFixture f({.mode = 2});
-    f.engine.prefs().set_int(keys::BestScoreProgresive, 999);
+    f.engine.prefs().set_int(KeyMasters::BestScoreProgresive, 999);
     f.start_run();
     f.gm->GameOver();
     EXPECT_EQ(f.ui->BestScoreText->text, "BEST SCORE\n<size=100><b>999</b></size>");
@@ -164,7 +163,7 @@ TEST(Overlay, TurningSoundOffPausesAllAudioAtOnceAndStoresIt) {
     OverlayFixture f;
     f.ui->SetAudioEnable();
     EXPECT_TRUE(f.engine.service<AudioMixer>().paused);
-    EXPECT_EQ(f.engine.prefs().get_int(keys::Sound), 0);
+    EXPECT_EQ(f.engine.prefs().get_int(KeyMasters::Sound), 0);
     EXPECT_EQ(f.ui->AudioEnableText->text, "DISABLE");
 }
 

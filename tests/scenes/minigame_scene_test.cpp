@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "minigame/minigame_keys.h"
+#include "state/key_masters.h"
 #include "minigame/vx_game_manager.h"
 #include "minigame/vx_obstacles_manager.h"
 #include "minigame/vx_ui_manager.h"
@@ -19,7 +19,6 @@
 #include "scenes/scenes.h"
 
 using namespace pitlane;
-namespace keys = pitlane::minigame_keys;
 
 namespace {
 
@@ -92,7 +91,7 @@ TEST_F(MiniGameScenes, FromTheGarageButtonThroughTheMenuToACrashTheScoresAndTheS
         return true;
     };
     scenes::register_all(engine);
-    engine.prefs().set_int(keys::LastScore, 7);
+    engine.prefs().set_int(KeyMasters::LastScore, 7);
     engine.load_scene_now(engine.build_index("0bMainMenu"));
     engine.frame();
 
@@ -105,8 +104,8 @@ TEST_F(MiniGameScenes, FromTheGarageButtonThroughTheMenuToACrashTheScoresAndTheS
     ASSERT_TRUE(button(engine, "PickUpMode")->press());
     ASSERT_TRUE(button(engine, "PlayButton")->press());
     ASSERT_TRUE(run_until(engine, 5, [&] { return engine.active_scene_name() == "Game"; }));
-    EXPECT_EQ(engine.prefs().get_int(keys::GameMode), 1);
-    EXPECT_EQ(engine.prefs().get_int("MG5Tut"), 1);  // the menu's tutorial is done
+    EXPECT_EQ(engine.prefs().get_int(KeyMasters::GameMode), 1);
+    EXPECT_EQ(engine.prefs().get_int(KeyMasters::MG5Tut), 1);  // the menu's tutorial is done
     engine.frame();
 
     auto* gm = engine.find_object_of_type<vx_GameManager>();
@@ -132,8 +131,8 @@ TEST_F(MiniGameScenes, FromTheGarageButtonThroughTheMenuToACrashTheScoresAndTheS
     EXPECT_EQ(ui->GameOverScoreText->text, "SCORE\n<size=200><b>" + std::to_string(score) + "</b></size>");
     EXPECT_EQ(ui->BestScoreText->text, "BEST SCORE\n<size=125><b>" + std::to_string(score) + "</b></size>");
     EXPECT_EQ(ui->LastScoreText->text, "LAST SCORE\n<size=125><b>7</b></size>");
-    EXPECT_EQ(engine.prefs().get_int(keys::BestScore), score);
-    EXPECT_EQ(engine.prefs().get_int(keys::LastScore), 7);  // the visit's first run only reads it
+    EXPECT_EQ(engine.prefs().get_int(KeyMasters::BestScore), score);
+    EXPECT_EQ(engine.prefs().get_int(KeyMasters::LastScore), 7);  // the visit's first run only reads it
 
     // Share once the picture is taken: the PNG of the screen six seconds after the crash.
     ASSERT_TRUE(run_until(engine, 20, [&] { return gm->cacheScreenShot && !gm->takeInProgress; }));

@@ -25,7 +25,7 @@ void add_pulse(Animator* a, const char* state, Text* text, int base_size) {
 }
 
 void build_pick_up_score(Engine& e, GameParts& parts, SceneObject* group) {
-    SceneObject* score_ui = kit::element(e, group, "ScoreUI", {.anchor = kit::Top, .pos = {0, -60}, .size = {900, 40}});
+    SceneObject* score_ui = kit::element(e, group, {.name = "ScoreUI", .place = {.anchor = kit::Top, .pos = {0, -60}, .size = {900, 40}}});
     Image* back = kit::panel(e, score_ui, {.name = "FillBack", .place = {.size = {900, 28}}, .color = {1, 1, 1, 0.25f}});
     // The palettes colour the back like the bar; it shows through at a quarter.
     back->set_alpha(0.25f);
@@ -63,9 +63,9 @@ void build_free_score(Engine& e, GameParts& parts, SceneObject* group) {
 }  // namespace
 
 void build_hud(Engine& e, GameParts& parts) {
-    SceneObject* hud = kit::element(e, parts.canvas, "Hud", {.size = {1920, 1080}});
-    SceneObject* pick = kit::element(e, hud, "PickUpScore", {.size = {1920, 1080}});
-    SceneObject* free = kit::element(e, hud, "FreeScore", {.size = {1920, 1080}});
+    SceneObject* hud = kit::element(e, parts.canvas, {.name = "Hud", .place = {.size = {1920, 1080}}});
+    SceneObject* pick = kit::element(e, hud, {.name = "PickUpScore", .place = {.size = {1920, 1080}}});
+    SceneObject* free = kit::element(e, hud, {.name = "FreeScore", .place = {.size = {1920, 1080}}});
     build_pick_up_score(e, parts, pick);
     build_free_score(e, parts, free);
     parts.gm->GameModeScore = {pick, free};

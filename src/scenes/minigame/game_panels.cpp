@@ -6,6 +6,7 @@
 #include "platform/engine/core/engine.h"
 #include "scenes/kit/widgets.h"
 #include "scenes/minigame/game_parts.h"
+#include "state/names.h"
 
 namespace pitlane::scenes::minigame {
 
@@ -49,7 +50,7 @@ void build_start_panel(Engine& e, GameParts& parts) {
 void build_game_over_panel(Engine& e, GameParts& parts) {
     Image* panel = kit::panel(e, parts.canvas, {.name = "GameOverPanel", .place = {.size = {1920, 1080}},
                                                 .color = kPanel});
-    panel->object().set_tag("GameOverPanel");
+    panel->object().set_tag(std::string(names::kGameOverPanelTag));
     SceneObject* p = &panel->object();
     kit::label(e, p, {.name = "Title", .text = "<b>GAME OVER</b>",
                       .place = {.anchor = kit::Top, .pos = {0, -110}, .size = {1200, 150}}, .font_size = 110,
@@ -57,12 +58,12 @@ void build_game_over_panel(Engine& e, GameParts& parts) {
     auto score = [&](const char* name, const kit::Place& place, int size) {
         return kit::label(e, p, {.name = name, .text = "", .place = place, .font_size = size});
     };
-    parts.ui->GameOverScoreText = score("ScoreText", {.pos = {-520, 150}, .size = {560, 320}}, 54);
-    parts.ui->BestScoreText = score("BestScoreText", {.pos = {-690, -150}, .size = {360, 230}}, 40);
-    parts.ui->LastScoreText = score("LastScoreText", {.pos = {-350, -150}, .size = {360, 230}}, 40);
+    parts.ui->GameOverScoreText = score("GameOverScore", {.pos = {-520, 150}, .size = {560, 320}}, 54);
+    parts.ui->BestScoreText = score("BestScore", {.pos = {-690, -150}, .size = {360, 230}}, 40);
+    parts.ui->LastScoreText = score("LastScore", {.pos = {-350, -150}, .size = {360, 230}}, 40);
     kit::label(e, p, {.name = "LevelCaption", .text = "LEVEL", .place = {.anchor = kit::Top, .pos = {-110, -225}, .size = {200, 70}},
                       .font_size = 44, .align = TextAnchor::MiddleRight});
-    Text* level = kit::label(e, p, {.name = "LevelText", .text = "", .place = {.anchor = kit::Top, .pos = {110, -225}, .size = {200, 70}},
+    Text* level = kit::label(e, p, {.name = "LevelReached", .text = "", .place = {.anchor = kit::Top, .pos = {110, -225}, .size = {200, 70}},
                                     .font_size = 52, .align = TextAnchor::MiddleLeft, .style = FontStyle::Bold});
     parts.ui->LevelGameOverText = level;
     Image* best = kit::panel(e, p, {.name = "NewHighScoreBox", .place = {.pos = {-520, 350}, .size = {340, 80}},
@@ -110,7 +111,7 @@ void build_game_over_panel(Engine& e, GameParts& parts) {
 
 void build_pause_panel(Engine& e, GameParts& parts) {
     Image* panel = kit::panel(e, parts.canvas, {.name = "PausePanel", .place = {.size = {1920, 1080}}, .color = kPanel});
-    panel->object().set_tag("PausePanel");
+    panel->object().set_tag(std::string(names::kPausePanelTag));
     SceneObject* p = &panel->object();
     auto* pages = p->add<Animator>();
     pages->add_state({.name = "Idle", .length = 0.2f, .loop = true});
@@ -118,7 +119,7 @@ void build_pause_panel(Engine& e, GameParts& parts) {
     const Ref<vx_GameManager> gm(parts.gm);
     const Ref<vx_UIManager> ui(parts.ui);
 
-    SceneObject* main = kit::element(e, p, "MainPage", {.size = {1920, 1080}});
+    SceneObject* main = kit::element(e, p, {.name = "MainPage", .place = {.size = {1920, 1080}}});
     kit::label(e, main, {.name = "Title", .text = "<b>PAUSED</b>", .place = {.pos = {0, 300}, .size = {1000, 150}},
                          .font_size = 120});
     action(e, main, {.name = "ResumeButton", .text = "RESUME", .place = {.pos = {0, 80}, .size = {500, 130}}, .color = kPink},
@@ -134,7 +135,7 @@ void build_pause_panel(Engine& e, GameParts& parts) {
                if (gm) gm->Quit();
            });
 
-    SceneObject* settings = kit::element(e, p, "SettingsPage", {.size = {1920, 1080}});
+    SceneObject* settings = kit::element(e, p, {.name = "SettingsPage", .place = {.size = {1920, 1080}}});
     kit::label(e, settings, {.name = "Title", .text = "<b>SETTINGS</b>", .place = {.pos = {0, 320}, .size = {1000, 130}},
                              .font_size = 100});
     kit::label(e, settings, {.name = "QualityLabel", .text = "QUALITY", .place = {.pos = {-300, 150}, .size = {400, 100}}});
@@ -148,13 +149,10 @@ void build_pause_panel(Engine& e, GameParts& parts) {
                            if (ui) ui->SetAudioEnable();
                        });
     kit::label(e, settings, {.name = "VolumeLabel", .text = "VOLUME", .place = {.pos = {-300, -130}, .size = {400, 100}}});
-    Image* track = kit::panel(e, settings, {.name = "Volume", .place = {.pos = {200, -130}, .size = {500, 40}},
-                                            .color = {1, 1, 1, 0.3f}});
-    auto* slider = track->object().add<Slider>();
-    slider->target_graphic = track;
-    Image* fill = kit::panel(e, &track->object(), {.name = "Fill", .place = {.anchor = kit::Left, .size = {500, 40}, .pivot = kit::Left},
-                                                   .color = kPink});
-    slider->fill_rect = fill->object().get<RectTransform>();
+    Slider* slider = kit::slider(e, settings, {.name = "Volume", .place = {.pos = {200, -130}, .size = {500, 40}},
+                                                 .back_color = {1, 1, 1, 0.3f},
+                                                 .fill_color = {0.75f, 0.15f, 0.45f, 1},
+                                                 .interactable = true});
     slider->on_value_changed.add_listener([ui](float v) {
         if (ui) ui->SetVolume(v);
     });

@@ -13,6 +13,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
 #include "scenes/minigame/game_parts.h"
+#include "state/names.h"
 
 namespace pitlane::scenes::minigame {
 
@@ -60,7 +61,7 @@ void build_sides(Engine& e) {
 
 SceneObject* build_player(Engine& e, const Materials& m) {
     SceneObject* p = e.create_object("Player");
-    p->set_tag("Player");
+    p->set_tag(std::string(names::kPlayerTag));
     p->transform().set_position({0, -kPlane, 0});
     p->transform().set_local_scale({kBlock, kBlock, kBlock});
     auto* r = p->add<MeshRenderer>();
@@ -109,7 +110,7 @@ void build_camera(Engine& e, GameParts& parts) {
     SceneObject* tilt = e.create_object("Tilt", &rig->transform());
     SceneObject* shake = e.create_object("Shake", &tilt->transform());
     SceneObject* cam = e.create_object("MainCamera", &shake->transform());
-    cam->set_tag("MainCamera");
+    cam->set_tag(std::string(names::kMainCameraTag));
     cam->transform().set_local_euler_angles({8, 0, 0});
     auto* camera = cam->add<Camera>();
     camera->field_of_view = 62;

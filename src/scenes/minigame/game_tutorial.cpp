@@ -8,7 +8,7 @@
 #include "scenes/kit/widgets.h"
 #include "scenes/minigame/game_parts.h"
 #include "tutorial/mini_game1_tutorial.h"
-#include "tutorial/tutorial_keys.h"
+#include "state/key_masters.h"
 
 namespace pitlane::scenes::minigame {
 
@@ -44,7 +44,7 @@ struct GameTutorialSteps : Component {
         if (step == 2 && e.Point > 0) {
             step = 3;
             if (tut()) tut()->TaskFinished();
-            prefs().set_int(tutorial_keys::MG1Tut, 1);
+            prefs().set_int(KeyMasters::MG1Tut, 1);
         }
     }
     void advance(const char* next) {
@@ -59,8 +59,8 @@ struct GameTutorialSteps : Component {
 }  // namespace
 
 void build_game_tutorial(Engine& e, GameParts& parts) {
-    SceneObject* holder = kit::element(e, parts.canvas, "TutorialHolder", {.size = {1920, 1080}});
-    SceneObject* tut = kit::element(e, holder, "Tutorial", {.size = {1920, 1080}});
+    SceneObject* holder = kit::element(e, parts.canvas, {.name = "TutorialHolder", .place = {.size = {1920, 1080}}});
+    SceneObject* tut = kit::element(e, holder, {.name = "Tutorial", .place = {.size = {1920, 1080}}});
     // The first child: the highlight over the third to press.
     Image* hand = kit::panel(e, tut, {.name = "Highlight", .place = {.anchor = kit::BottomLeft, .pos = {320, 300}, .size = {260, 260}},
                                       .color = {1, 1, 1, 0}});

@@ -6,6 +6,7 @@
 #include "platform/engine/core/engine.h"
 #include "scenes/kit/widgets.h"
 #include "scenes/minigame/menu_parts.h"
+#include "state/names.h"
 
 namespace pitlane::scenes::minigame {
 
@@ -56,7 +57,7 @@ void build_menu_carousel(Engine& e, MenuParts& parts) {
     kit::button(e, c, {.name = "BackToGarage", .text = "< GARAGE",
                        .place = {.anchor = kit::TopLeft, .pos = {200, -80}, .size = {320, 100}},
                        .color = {0.15f, 0.15f, 0.25f, 0.9f}})
-        ->on_click.add_listener([eng] { eng->load_scene("0bMainMenu"); });
+        ->on_click.add_listener([eng] { eng->load_scene(names::kGarageScene); });
 }
 
 }  // namespace pitlane::scenes::minigame

@@ -1,12 +1,13 @@
 // The menu's pages behind the carousel: options (quality, sound, volume, rate and follow),
 // credits, how to play with the best scores, and leaving.
-#include "minigame/minigame_keys.h"
+#include "state/key_masters.h"
 #include "minigame/vx_menu_manager.h"
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/prefs_store.h"
 #include "scenes/kit/widgets.h"
 #include "scenes/minigame/menu_parts.h"
+#include "state/names.h"
 
 namespace pitlane::scenes::minigame {
 
@@ -51,12 +52,10 @@ SceneObject* options_page(Engine& e, MenuParts& parts) {
         if (menu && a_text) menu->ChangeAudio(a_text->text != "ENABLE");
     });
     kit::label(e, p, {.name = "VolumeLabel", .text = "VOLUME", .place = {.pos = {-300, -80}, .size = {400, 100}}});
-    Image* track = kit::panel(e, p, {.name = "Volume", .place = {.pos = {200, -80}, .size = {500, 40}}, .color = {1, 1, 1, 0.3f}});
-    auto* slider = track->object().add<Slider>();
-    slider->target_graphic = track;
-    Image* fill = kit::panel(e, &track->object(), {.name = "Fill", .place = {.anchor = kit::Left, .size = {500, 40}, .pivot = kit::Left},
-                                                   .color = {0.75f, 0.15f, 0.45f, 1}});
-    slider->fill_rect = fill->object().get<RectTransform>();
+    Slider* slider = kit::slider(e, p, {.name = "Volume", .place = {.pos = {200, -80}, .size = {500, 40}},
+                                                 .back_color = {1, 1, 1, 0.3f},
+                                                 .fill_color = {0.75f, 0.15f, 0.45f, 1},
+                                                 .interactable = true});
     slider->on_value_changed.add_listener([menu](float v) {
         if (menu) menu->Volume(v);
     });
@@ -85,7 +84,7 @@ SceneObject* quit_page(Engine& e, MenuParts& parts) {
     Engine* eng = &e;
     kit::button(e, p, {.name = "GarageButton", .text = "BACK TO THE GARAGE", .place = {.pos = {0, 100}, .size = {760, 130}},
                        .color = kCyan})
-        ->on_click.add_listener([eng] { eng->load_scene("0bMainMenu"); });
+        ->on_click.add_listener([eng] { eng->load_scene(names::kGarageScene); });
     const Ref<vx_MenuManager> menu(parts.menu);
     kit::button(e, p, {.name = "QuitButton", .text = "QUIT THE GAME", .place = {.pos = {0, -60}, .size = {760, 130}},
                        .color = {0.75f, 0.15f, 0.45f, 1}})
@@ -98,10 +97,9 @@ SceneObject* quit_page(Engine& e, MenuParts& parts) {
 }  // namespace
 
 void build_menu_pages(Engine& e, MenuParts& parts) {
-    namespace keys = minigame_keys;
-    const PrefsStore& prefs = e.prefs();
-    const std::string best = "BEST  pick-up " + std::to_string(prefs.get_int(keys::BestScore, 0)) +
-                             "   progressive " + std::to_string(prefs.get_int(keys::BestScoreProgresive, 0));
+        const PrefsStore& prefs = e.prefs();
+    const std::string best = "BEST  pick-up " + std::to_string(prefs.get_int(KeyMasters::BestScore, 0)) +
+                             "   progressive " + std::to_string(prefs.get_int(KeyMasters::BestScoreProgresive, 0));
     parts.menu->Menus = {
         nullptr,
         options_page(e, parts),
@@ -118,7 +116,7 @@ void build_menu_pages(Engine& e, MenuParts& parts) {
 void build_menu_loading(Engine& e, MenuParts& parts) {
     Image* panel = kit::panel(e, parts.canvas, {.name = "Loading", .place = {.size = {1920, 1080}},
                                                 .color = {0.02f, 0.0f, 0.06f, 1}});
-    panel->object().set_tag("Loading");
+    panel->object().set_tag(std::string(names::kLoadingTag));
     Text* t = kit::label(e, &panel->object(), {.name = "Text", .text = "LOADING", .place = {.size = {900, 150}},
                                                .font_size = 100, .color = {0.4f, 1, 1, 1}});
     auto* anim = panel->object().add<Animator>();

@@ -8,6 +8,7 @@
 #include "scenes/kit/widgets.h"
 #include "scenes/minigame/menu_parts.h"
 #include "scenes/minigame/minigame_scenes.h"
+#include "state/names.h"
 
 namespace pitlane::scenes {
 
@@ -29,7 +30,7 @@ void build_menu_backdrop(Engine& e) {
     rig->transform().set_position({0, 0, -6});
     rig->add<vx_AutoRotate>()->Speed = 12;
     SceneObject* cam = e.create_object("MainCamera", &rig->transform());
-    cam->set_tag("MainCamera");
+    cam->set_tag(std::string(names::kMainCameraTag));
     auto* camera = cam->add<Camera>();
     camera->field_of_view = 70;
     camera->clear_flags = CameraClearFlags::SolidColor;

@@ -7,7 +7,7 @@
 #include "scenes/kit/widgets.h"
 #include "scenes/minigame/menu_parts.h"
 #include "tutorial/minigame5_tutorial.h"
-#include "tutorial/tutorial_keys.h"
+#include "state/key_masters.h"
 
 namespace pitlane::scenes::minigame {
 
@@ -29,7 +29,7 @@ struct MenuTutorialSteps : Component {
         } else if (step == 1 && menu->loading) {
             step = 2;
             tutorial->TaskFinished();
-            prefs().set_int(tutorial_keys::MG5Tut, 1);
+            prefs().set_int(KeyMasters::MG5Tut, 1);
         }
     }
 };
@@ -37,7 +37,7 @@ struct MenuTutorialSteps : Component {
 }  // namespace
 
 void build_menu_tutorial(Engine& e, MenuParts& parts) {
-    SceneObject* tut = kit::element(e, parts.canvas, "MenuTutorial", {.size = {1920, 1080}});
+    SceneObject* tut = kit::element(e, parts.canvas, {.name = "MenuTutorial", .place = {.size = {1920, 1080}}});
     Image* hand = kit::panel(e, tut, {.name = "Highlight", .place = {.pos = {0, -230}, .size = {560, 200}},
                                       .color = {1, 1, 1, 0}});
     hand->raycast_target = false;
