@@ -14,7 +14,8 @@
 #include "minigame/vx_player_controller.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/button.h"
+
 
 namespace pitlane {
 

@@ -6,7 +6,7 @@
 
 namespace pitlane {
 
-void vx_ChangerManager::on_create() {
+void vx_ChangerManager::on_instance_create() {
     if (Sides.size() < 4) {
         log_error("vx_ChangerManager needs four side records, the scene has " +
                   std::to_string(Sides.size()));

@@ -30,7 +30,7 @@ class vx_ChangerManager : public Singleton<vx_ChangerManager> {
     std::string type_name() const override { return kClassName; }
 
   protected:
-    void on_create() override;
+    void on_instance_create() override;
 };
 
 }  // namespace pitlane

@@ -1,6 +1,6 @@
 #include "minigame/vx_desactive_in_time.h"
 
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/image.h"
 
 namespace pitlane {
 

@@ -59,7 +59,7 @@ class vx_Event {
             std::string id = GetCallbackMethodId(owner, method);
             if (_dictionary.count(id)) return;
             _dictionary.emplace(id, Sender.size());
-            Sender.push_back({std::move(id), owner->handle(),
+            Sender.push_back({std::move(id), Ref<Referable>(owner),
                               [owner, method](const T& m) { (owner->*method)(m); }});
         }
         template <typename Owner>
@@ -93,7 +93,7 @@ class vx_Event {
             ++depth_;
             // By index: a handler may add or remove handlers while this runs.
             for (size_t i = 0; i < Sender.size(); ++i) {
-                if (!Sender[i].fn || !HandleTable::get().resolve(Sender[i].owner)) continue;
+                if (!Sender[i].fn || !Sender[i].owner) continue;
                 auto fn = Sender[i].fn;  // the entry may move if a handler adds one
                 fn(m);
             }
@@ -105,7 +105,7 @@ class vx_Event {
       private:
         struct Entry {
             std::string id;
-            Handle owner;
+            Ref<Referable> owner;  // empty once the listener is destroyed
             std::function<void(const T&)> fn;
         };
         void sweep() {

@@ -18,7 +18,8 @@
 #include "platform/engine/core/link_opener.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/core/screen_png.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/image.h"
 
 namespace pitlane {
 
@@ -34,7 +35,7 @@ std::string six_digits(int v) {
 
 // ---- life ----
 
-void vx_GameManager::on_create() {
+void vx_GameManager::on_instance_create() {
     isGameOver = true;
     LoadSettings();
     if (!audioSource) audioSource = object().get<AudioSource>();

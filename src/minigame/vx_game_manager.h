@@ -95,7 +95,7 @@ class vx_GameManager : public Singleton<vx_GameManager> {
     std::string type_name() const override { return kClassName; }
 
   protected:
-    void on_create() override;
+    void on_instance_create() override;
     void on_frame() override;
     void on_disable() override;
 

@@ -5,12 +5,14 @@
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/link_opener.h"
 #include "platform/engine/core/prefs_store.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/slider.h"
 
 namespace pitlane {
 
 
-void vx_MenuManager::on_create() {
+void vx_MenuManager::on_instance_create() {
     if (MenuNameText && !MenuNames.empty()) {
         MenuNameText->set_text(MenuNames[static_cast<size_t>(CurrentMenu)]);
     }

@@ -57,7 +57,7 @@ class vx_MenuManager : public Singleton<vx_MenuManager> {
     std::string type_name() const override { return kClassName; }
 
   protected:
-    void on_create() override;
+    void on_instance_create() override;
 
   private:
     void LoadPrefabs();

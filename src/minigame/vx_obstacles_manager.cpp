@@ -12,7 +12,7 @@ namespace pitlane {
 
 using namespace Glintcube;
 
-void vx_ObstaclesManager::on_create() {
+void vx_ObstaclesManager::on_instance_create() {
     m_GameManager = vx_GameManager::Instance(engine());
     const bool free = prefs().get_int(KeyMasters::GameMode, 1) == 2;
     DefaultSpaceBetwwenSecuences =

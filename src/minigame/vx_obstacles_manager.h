@@ -64,7 +64,7 @@ class vx_ObstaclesManager : public Singleton<vx_ObstaclesManager> {
     std::string type_name() const override { return kClassName; }
 
   protected:
-    void on_create() override;
+    void on_instance_create() override;
     void on_first_frame() override;
     void on_enable() override;
     void on_disable() override;

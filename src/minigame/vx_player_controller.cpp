@@ -12,7 +12,7 @@ namespace pitlane {
 using namespace Glintcube;
 using State = vx_PlayerScale::State;
 
-void vx_PlayerController::on_create() {
+void vx_PlayerController::on_instance_create() {
     m_Anim = object().get<Animator>();
     m_Xform = &transform();
     ChangerManager = vx_ChangerManager::Instance(engine());
@@ -33,7 +33,7 @@ void vx_PlayerController::on_enable() {
     isRegister = true;
 }
 
-void vx_PlayerController::on_destroy() {
+void vx_PlayerController::on_instance_destroy() {
     auto& bus = vx_Event::Global();
     bus.RemoveListener(this, &vx_PlayerController::OnStartPlay);
     bus.RemoveListener(this, &vx_PlayerController::OnFailGame);

@@ -50,10 +50,10 @@ class vx_PlayerController : public Singleton<vx_PlayerController> {
     std::string type_name() const override { return kClassName; }
 
   protected:
-    void on_create() override;
+    void on_instance_create() override;
     void on_first_frame() override;
     void on_enable() override;
-    void on_destroy() override;
+    void on_instance_destroy() override;
     void on_frame() override;
 };
 

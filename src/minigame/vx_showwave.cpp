@@ -1,11 +1,11 @@
 #include "minigame/vx_showwave.h"
 
 #include "platform/engine/animation/animation.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/image.h"
 
 namespace pitlane {
 
-void vx_Showwave::on_create() {
+void vx_Showwave::on_instance_create() {
     Anim = object().get<Animator>();
     m_Image = object().get<Image>();
 }

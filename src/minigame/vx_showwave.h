@@ -26,7 +26,7 @@ class vx_Showwave : public Singleton<vx_Showwave> {
     std::string type_name() const override { return kClassName; }
 
   protected:
-    void on_create() override;
+    void on_instance_create() override;
 };
 
 }  // namespace pitlane

@@ -1,7 +1,9 @@
 #include "minigame/vx_streak_manager.h"
 
 #include "platform/engine/animation/animation.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/ui/text.h"
+
 
 namespace pitlane {
 

@@ -1,7 +1,9 @@
 #include "minigame/vx_stylish.h"
 
 #include "minigame/vx_text_gradient.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/image.h"
+
 
 namespace pitlane {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/graphic.h"
 
 namespace pitlane::Glintcube {
 

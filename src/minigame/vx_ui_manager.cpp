@@ -5,7 +5,9 @@
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/prefs_store.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/slider.h"
+
 
 namespace pitlane {
 

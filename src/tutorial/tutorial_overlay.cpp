@@ -3,7 +3,7 @@
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/image.h"
 
 namespace pitlane {
 

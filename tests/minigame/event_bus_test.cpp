@@ -81,7 +81,7 @@ struct Solo : Singleton<Solo> {
     int value = 0;
 };
 
-TEST(SingletonTest, OneCopyIsTheInstanceNoneMakesOneAndTwoAreAnErrorWithoutACrash) {
+TEST(SingletonTest, OneCopyIsTheInstanceNoneMakesOneAndASecondIsAnErrorThatRemovesItself) {
     {
         Engine engine;
         Solo* s = engine.create_object("S")->add<Solo>();
@@ -97,14 +97,28 @@ TEST(SingletonTest, OneCopyIsTheInstanceNoneMakesOneAndTwoAreAnErrorWithoutACras
     {
         Engine engine;
         ScopedLogCapture capture;
-        engine.create_object("S1")->add<Solo>();
+        Solo* first = engine.create_object("S1")->add<Solo>();
+        first->value = 42;  // the running one's state
         engine.create_object("S2")->add<Solo>();
-        EXPECT_EQ(Solo::Instance(engine), nullptr);
         EXPECT_TRUE(Log::get().contains(
             "You have more than one Solo in the scene. You only need 1, it's a singleton!"));
+        EXPECT_EQ(Solo::Instance(engine), first);
         engine.frame();
-        EXPECT_EQ(engine.find("S1"), nullptr);
-        EXPECT_EQ(engine.find("S2"), nullptr);
+        ASSERT_NE(engine.find("S1"), nullptr);
+        EXPECT_EQ(Solo::Instance(engine)->value, 42);
+    }
+    {
+        // Two made in one scene batch and asked for before either was created: the first.
+        Engine engine;
+        ScopedLogCapture capture;
+        engine.begin_creation_batch();
+        Solo* a = engine.create_object("A")->add<Solo>();
+        engine.create_object("B")->add<Solo>();
+        EXPECT_EQ(Solo::Instance(engine), a);
+        engine.end_creation_batch();
+        engine.frame();
+        EXPECT_EQ(engine.find("B"), nullptr);
+        EXPECT_EQ(Solo::Instance(engine), a);
     }
 }
 

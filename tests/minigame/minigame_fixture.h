@@ -28,7 +28,8 @@
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
 
 namespace pitlane::testing {
 

@@ -5,6 +5,8 @@
 #include "minigame/minigame_fixture.h"
 #include "minigame/vx_change_detector.h"
 #include "minigame/vx_side_limit_detector.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas.h"
 
 using namespace pitlane;
 using namespace pitlane::Glintcube;

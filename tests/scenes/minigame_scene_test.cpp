@@ -15,7 +15,8 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/core/screen_png.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/text.h"
 #include "scenes/scenes.h"
 
 using namespace pitlane;

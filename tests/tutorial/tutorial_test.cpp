@@ -6,7 +6,8 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/image.h"
 #include "tutorial/mini_game1_tutorial.h"
 #include "tutorial/minigame5_tutorial.h"
 

@@ -5,6 +5,7 @@
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/engine/ui/canvas.h"
 #include "scenes/kit/widgets.h"
 #include "scenes/minigame/game_parts.h"
 #include "tutorial/mini_game1_tutorial.h"
