@@ -32,6 +32,8 @@ TEST(MiniGameScript, FromTheGarageButtonToTheGameOverPanel) {
     const std::string data = "--data-dir " + (dir / "data").string();
     std::string out;
     ASSERT_EQ(run("prefs set QK-GC-LastScore int 7 " + data, out), 0) << out;
+    // A player who has named themselves already: the garage asks nothing first.
+    ASSERT_EQ(run("prefs set PlayerNickname string Ace " + data, out), 0) << out;
     const fs::path script = dir / "minigame.txt";
     // The texts are compared as shown, without their size and bold markup.
     // The block stands still in the middle of the floor: the pick-ups are never on the floor,
