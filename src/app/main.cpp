@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "app/script_session.h"
 #include "app/window.h"
+#include "platform/ads/ad_network.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
@@ -55,6 +56,16 @@ int check_before_opening(const app::Options& o) {
     return 0;
 }
 
+// --ads over the network settings the scenes gave (their house posters stay).
+void apply_ads_option(Engine& engine, const std::string& text) {
+    const std::string_view name = ads::AdNetworkSettings::kAssetName;
+    auto base = engine.asset<ads::AdNetworkSettings>(name);
+    std::string error;  // the option was checked when the line was parsed
+    if (auto s = ads::parse_ads_option(text, error, base ? *base : ads::AdNetworkSettings{})) {
+        engine.set_asset(std::string(name), std::make_shared<ads::AdNetworkSettings>(*s));
+    }
+}
+
 int run_game(const app::Options& o) {
     if (const int code = check_before_opening(o)) return code;
     app::DataFolder folder = app::open_data_folder(o.data_dir);
@@ -63,6 +74,7 @@ int run_game(const app::Options& o) {
     Engine engine(EngineConfig{.data_dir = folder.saves, .seed = o.seed, .headless = true});
     scenes::register_all(engine);
     app::apply_launch_options(engine, {.autopilot_skill = o.autopilot, .time_of_day = o.time_of_day});
+    if (o.ads) apply_ads_option(engine, *o.ads);
 
     const int start = o.scene ? engine.build_index(*o.scene) : 0;
 

@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/data_folder.h"
+#include "platform/ads/ad_network.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/format.h"
 
@@ -112,6 +113,11 @@ ParseResult parse_options(const std::vector<std::string>& args) {
                 return r;
             }
             o.screenshot = *v;
+        } else if (a == "--ads") {
+            const std::string* v = value("off or fill=F,latency=S");
+            if (!v) return r;
+            if (!ads::parse_ads_option(*v, r.error)) return r;
+            o.ads = *v;
         } else if (a == "--script" || a == "--record") {
             const std::string* v = value(a == "--script" ? "a script file (- for standard input)"
                                                          : "a file to record into");
@@ -154,6 +160,8 @@ std::string usage() {
         "  --screenshot FILE      write the last frame as a PNG when the game exits\n"
         "  --script FILE          play the steps in FILE (- reads standard input); see README\n"
         "  --record FILE          write this session's input to FILE as a script to replay\n"
+        "  --ads SETTINGS         the advertising network: off, or fill=F,latency=S,errors=E (fill\n"
+        "                         and errors 0 to 1, latency in seconds), for example fill=0\n"
         "  --no-background-pause  keep running when the window loses focus\n"
         "  --help                 show this text\n"
         "  --version              show the version\n";

@@ -22,6 +22,7 @@ struct Options {
     std::optional<std::string> screenshot;  // --screenshot FILE: PNG of the last frame at exit
     std::optional<std::string> script;      // --script FILE ("-": standard input)
     std::optional<std::string> record;      // --record FILE: the session's input as a script
+    std::optional<std::string> ads;         // --ads off | fill=F,latency=S (checked when parsed)
     bool background_pause = true;           // --no-background-pause turns it off
     bool help = false, version = false;
     std::vector<std::string> command;  // words that are not options: a sub-command

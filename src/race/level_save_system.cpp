@@ -1,5 +1,6 @@
 #include "race/level_save_system.h"
 
+#include "ads/admanager.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
@@ -52,7 +53,14 @@ void LevelSaveSystem::Exit() {
 }
 
 void LevelSaveSystem::load_garage() {
-    async_ = engine().load_scene_async(garageName);
+    Admanager* ads = Admanager::instance.get();
+    if (ads && ads->loadingScreen) ads->loadingScreen->set_active(true);
+    auto load = engine().load_scene_async(garageName);
+    if (ads) {
+        ads->async = std::move(load);
+    } else {
+        async_ = std::move(load);  // a race started on its own has no ad manager
+    }
 }
 
 }  // namespace pitlane

@@ -1,5 +1,6 @@
 // LevelSaveSystem: in the race scene, switches on the layout of the level stored in "Level_ID"
-// when the scene starts.
+// when the scene starts; the result menu's buttons go on to the next level or back to the
+// garage, behind the ad manager's loading screen.
 #pragma once
 
 #include <memory>
@@ -33,7 +34,7 @@ class LevelSaveSystem : public Component {
 
   private:
     void load_garage();
-    std::shared_ptr<SceneLoad> async_;  // until the ad manager keeps the scene loads
+    std::shared_ptr<SceneLoad> async_;  // when there is no ad manager to keep it
 };
 
 }  // namespace pitlane

@@ -1,6 +1,7 @@
 #include "race/level_select_scane.h"
 #include "platform/engine/core/log.h"
 
+#include "ads/admanager.h"
 #include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 
@@ -27,6 +28,13 @@ void LevelSelectScane::LoadLevel(int id) {
     log_info("2");
     async = engine().load_scene_async(_Scenename);
     log_info("3");
+}
+
+void LevelSelectScane::OpenWorldLoadLevel(int id) {
+    Admanager* ads = Admanager::instance.get();
+    if (ads && ads->loadingScreen) ads->loadingScreen->set_active(true);
+    auto load = engine().load_scene_async(id);
+    if (ads) ads->async = std::move(load);
 }
 
 }  // namespace pitlane

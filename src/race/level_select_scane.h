@@ -1,6 +1,6 @@
 // LevelSelectScane: the level selection screen in the garage. It records how many race levels
 // exist, keeps the first one unlocked, hides the lock icons of unlocked levels and loads the
-// race scene for a chosen unlocked level.
+// race scene for a chosen unlocked level, or a free-drive scene by its build position.
 #pragma once
 
 #include <memory>
@@ -22,6 +22,8 @@ class LevelSelectScane : public Component {
     std::shared_ptr<SceneLoad> async;           // the scene load in progress
 
     void LoadLevel(int id);
+    // A free-drive scene by its build position, behind the ad manager's loading screen.
+    void OpenWorldLoadLevel(int id);
 
     std::string type_name() const override { return "LevelSelectScane"; }
 

@@ -4,8 +4,10 @@
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/car_items.h"
 #include "scenes/content/car_looks.h"
+#include "scenes/content/house_adverts.h"
 #include "scenes/content/sound_bank.h"
 #include "scenes/daynight/daynight_scene.h"
+#include "scenes/freedrive/freedrive_scene.h"
 #include "scenes/garage/garage_scene.h"
 #include "scenes/minigame/minigame_scenes.h"
 #include "scenes/race/race_scene.h"
@@ -20,12 +22,14 @@ void register_all(Engine& engine) {
     register_car_items(engine);
     register_car_templates(engine);
     register_sound_bank(engine);
+    register_house_adverts(engine);
     engine.register_scene(std::string(names::kStartupScene), build_startup);
     engine.register_scene(std::string(names::kGarageScene), build_garage);
     engine.register_scene(std::string(names::kRaceScene), build_race);
     engine.register_scene(std::string(names::kDayNightScene), build_daynight);
     engine.register_scene(std::string(names::kMenuScene), build_minigame_menu);
     engine.register_scene(std::string(names::kGameScene), build_minigame_game);
+    engine.register_scene(std::string(names::kFreeDriveScene), build_freedrive);
 }
 
 }  // namespace pitlane::scenes

@@ -17,6 +17,7 @@ inline constexpr std::string_view kDayNightScene = "DayNight";
 // The side-switch mini-game's title menu and its run.
 inline constexpr std::string_view kMenuScene = "Menu";
 inline constexpr std::string_view kGameScene = "Game";
+inline constexpr std::string_view kFreeDriveScene = "FreeDrive";
 
 // Tags.
 inline constexpr std::string_view kUntaggedTag = builtin_tags::kUntagged;
@@ -27,9 +28,11 @@ inline constexpr std::string_view kAiCarTag = "aiCar";                 // each c
 inline constexpr std::string_view kLoadingTag = "Loading";
 // A walking driver's figure; the showroom switches it off while a car is on show.
 inline constexpr std::string_view kPlayerDrivingTag = "playerDriving";
-// The mini-game's game-over and pause panels.
+// The panels a level's GameManager finds and hides at start (the mini-game's game-over and
+// pause panels carry the first two as well).
 inline constexpr std::string_view kGameOverPanelTag = "GameOverPanel";
 inline constexpr std::string_view kPausePanelTag = "PausePanel";
+inline constexpr std::string_view kFinishPanelTag = "FinishPanel";
 
 // Objects found by name.
 // The player's position text such as "3/1st"; the finish line reads the place from it.

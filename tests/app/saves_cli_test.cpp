@@ -182,7 +182,8 @@ TEST_F(SavesCli, AFolderThatCannotBeMadeGivesSavesInMemory) {
           Case{"XDG_DATA_HOME under a file", {"XDG_DATA_HOME=" + home + "/data"},
                home + "/data/pitlane"}}) {
         SCOPED_TRACE(c.name);
-        const Result r = run({"--headless", "--frames", "30"}, c.env);
+        // In the garage: the start-up scene's advertising lines are not what this is about.
+        const Result r = run({"--headless", "--frames", "30", "--scene", "0bMainMenu"}, c.env);
         EXPECT_EQ(r.code, 0) << r.out;
         // The notice is the first line; the garage's own diagnostics may follow it.
         EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
@@ -195,7 +196,10 @@ TEST_F(SavesCli, AFolderThatCannotBeMadeGivesSavesInMemory) {
 
 TEST_F(SavesCli, ASecondCopyOnTheFolderSaysSoAndTouchesNothing) {
     const fs::path dir = root_ / "save";
-    Game first({"--headless", "--data-dir", dir.string()}, root_ / "first.out");
+    // Both copies start in the garage, whose log stays quiet once it is up (the start-up
+    // scene's advertising goes on logging for a while).
+    Game first({"--headless", "--scene", "0bMainMenu", "--data-dir", dir.string()},
+               root_ / "first.out");
     for (int i = 0; i < 500 && !pitlane::DataFolderLock::held_by_running_copy(dir); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -206,7 +210,8 @@ TEST_F(SavesCli, ASecondCopyOnTheFolderSaysSoAndTouchesNothing) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const std::string log = read_file(dir / "pitlane.log");
-    const Result second = run({"--headless", "--frames", "10", "--data-dir", dir.string()});
+    const Result second =
+        run({"--headless", "--frames", "10", "--scene", "0bMainMenu", "--data-dir", dir.string()});
     EXPECT_EQ(second.code, 1);
     EXPECT_EQ(second.out,
               "pitlane: the game is already running with saves in " + dir.string() + "\n");
@@ -361,7 +366,8 @@ TEST_F(SavesCli, AKillAtEveryWriteOfARaceLeavesASaveThatOpens) {
             expect_clean_restart(dir, restart_paid);
             // The real restart: the game itself starts on what the kill left, without a word of
             // trouble, and the money stays what the file says.
-            const Result again = run({"--headless", "--frames", "1", "--data-dir", dir.string()});
+            const Result again = run(
+                {"--headless", "--frames", "1", "--scene", "0bMainMenu", "--data-dir", dir.string()});
             EXPECT_EQ(again.code, 0);
             EXPECT_EQ(again.out, "Saves are kept in " + dir.string() + "\n");
         }

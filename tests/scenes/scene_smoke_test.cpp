@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "ads/admanager.h"
+#include "platform/ads/ad_network.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "scenes/scenes.h"
@@ -21,6 +23,18 @@ struct Errors {
     int count = 0;
     std::string first;  // a fault in a per-frame hook repeats every frame; one tells enough
 };
+
+// Advertising failures are the network's, logged at the error level as the game does; a
+// network that always fills keeps them out of a test of the scenes.
+void register_scenes(Engine& engine) {
+    Admanager::reset_for_tests();
+    scenes::register_all(engine);
+    const std::string_view name = ads::AdNetworkSettings::kAssetName;
+    std::string error;
+    auto settings = ads::parse_ads_option("fill=1,errors=0", error,
+                                          *engine.asset<ads::AdNetworkSettings>(name));
+    engine.set_asset(std::string(name), std::make_shared<ads::AdNetworkSettings>(*settings));
+}
 
 Errors error_lines() {
     Errors e;
@@ -40,13 +54,37 @@ TEST(SceneSmoke, EverySceneOfTheBuildListRunsWithoutAnError) {
         const ScopedLogCapture capture;
         Log::get().clear_capture();
         Engine engine;
-        scenes::register_all(engine);
+        register_scenes(engine);
         engine.load_scene_now(i);
         engine.run_frames(kFrames);
         const Errors errors = error_lines();
         EXPECT_EQ(errors.count, 0) << "scene " << i << " \"" << list.scene_name(i)
                                    << "\", first error: " << errors.first;
     }
+}
+
+// The way a player reaches every scene: the start-up scene first, with its ad manager, its
+// loading screen and the garage behind it, then the scene.
+TEST(SceneSmoke, EverySceneReachedFromTheStartUpSceneRunsWithoutAnError) {
+    Engine list;
+    scenes::register_all(list);
+    for (int i = 1; i < list.scene_count(); ++i) {
+        SCOPED_TRACE(list.scene_name(i));
+        const ScopedLogCapture capture;
+        Log::get().clear_capture();
+        Engine engine;
+        register_scenes(engine);
+        engine.load_scene_now(0);
+        engine.run_frames(180);
+        ASSERT_EQ(engine.active_scene_name(), list.scene_name(1));
+        engine.load_scene(i);
+        engine.run_frames(kFrames);
+        EXPECT_EQ(engine.active_scene_name(), list.scene_name(i));
+        const Errors errors = error_lines();
+        EXPECT_EQ(errors.count, 0) << "scene " << i << " \"" << list.scene_name(i)
+                                   << "\", first error: " << errors.first;
+    }
+    Admanager::reset_for_tests();
 }
 
 }  // namespace

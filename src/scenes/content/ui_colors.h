@@ -17,6 +17,12 @@ inline constexpr Color kLoseTint{0.35f, 0.05f, 0.05f, 0.9f};
 inline constexpr Color kForwardButton{0.15f, 0.55f, 0.2f, 1};  // next level, retry
 inline constexpr Color kBackButton{0.25f, 0.25f, 0.3f, 1};     // back to the garage
 inline constexpr Color kLevelButton{0.15f, 0.4f, 0.75f, 0.95f};
+inline constexpr Color kFreeDriveButton{0.85f, 0.45f, 0.1f, 0.95f};
+inline constexpr Color kPauseButton{0, 0, 0, 0.55f};          // the HUD's pause button
+inline constexpr Color kPauseTint{0.05f, 0.08f, 0.15f, 0.92f};  // the pause menu
+inline constexpr Color kRewardButton{0.75f, 0.55f, 0.05f, 1};   // buttons that show an advert
+inline constexpr Color kFuelGauge{0.95f, 0.7f, 0.1f, 1};
+inline constexpr Color kWater{0.1f, 0.35f, 0.6f, 0.85f};
 inline constexpr Color kLock{0.1f, 0.1f, 0.1f, 0.75f};  // over a locked level's button
 inline constexpr Color kLoadingBack{0.05f, 0.05f, 0.07f, 1};
 

@@ -6,6 +6,7 @@
 #include "scenes/garage/garage_parts.h"
 #include "scenes/kit/level_button.h"
 #include "scenes/race/race_scene.h"
+#include "state/names.h"
 
 namespace pitlane::scenes::garage {
 
@@ -25,6 +26,18 @@ kit::Place grid_place(int level) {
             .size = kButtonSize};
 }
 
+// Free drive is never locked; it is loaded by its build position.
+void build_free_drive_button(Engine& e, SceneObject* canvas, LevelSelectScane* select) {
+    Button* b = kit::button(e, canvas,
+                            {.name = "FreeDrive",
+                             .text = "FREE DRIVE",
+                             .place = {.anchor = kit::TopLeft, .pos = {300, -80}, .size = {460, 110}},
+                             .color = colors::kFreeDriveButton});
+    const Ref<LevelSelectScane> to(select);
+    const int position = e.build_index(names::kFreeDriveScene);
+    b->on_click.add_listener([to, position] { to->OpenWorldLoadLevel(position); });
+}
+
 }  // namespace
 
 LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas) {
@@ -40,6 +53,7 @@ LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas) {
         b.button->on_click.add_listener([to, i] { to->LoadLevel(i); });
         select->lock_İcons.emplace_back(b.lock);
     }
+    build_free_drive_button(e, canvas, select);
     return select;
 }
 

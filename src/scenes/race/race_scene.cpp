@@ -14,6 +14,7 @@
 #include "platform/vehicle/waypoint_driver.h"
 #include "race/checkpoint_finish.h"
 #include "race/checkpoint_system.h"
+#include "race/game_manager.h"
 #include "race/level_manager.h"
 #include "race/level_save_system.h"
 #include "race/player_recovery.h"
@@ -22,6 +23,7 @@
 #include "race/track_mesh.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/race_tracks.h"
+#include "scenes/kit/pause_menu.h"
 #include "scenes/race/hud.h"
 #include "state/names.h"
 #include "vehicles/chase_camera.h"
@@ -299,6 +301,10 @@ void build_race(Engine& e) {
     spawn->transform().set_position({0, 0.05f, 0});
     spawn->add<CarSpawn>();
     e.create_object("PlayerRecovery")->add<PlayerRecovery>()->notice = hud.put_back_notice;
+    kit::pause_menu(e, {});
+    e.create_object("GameManager")->add_configured<GameManager>([](GameManager& g) {
+        g.gametype = GameType::Racing;
+    });
 }
 
 }  // namespace pitlane::scenes

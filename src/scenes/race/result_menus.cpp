@@ -5,6 +5,7 @@
 #include "race/race_hud.h"
 #include "scenes/content/ui_colors.h"
 #include "scenes/race/hud.h"
+#include "state/names.h"
 
 namespace pitlane::scenes::race {
 
@@ -43,6 +44,13 @@ void hand_over(const std::array<ResultLine, N>& lines, const kit::ResultMenu& me
     for (size_t i = 0; i < N; ++i) texts.*(lines[i].text) = menu.lines[i];
 }
 
+// The level's GameManager finds the menu by its tag on its first frame and hides it, so the
+// menu stays shown until then.
+void tag_for_game_manager(const kit::ResultMenu& menu, std::string_view tag) {
+    menu.root->set_tag(std::string(tag));
+    menu.root->set_active(true);
+}
+
 kit::ResultMenu win_menu(Engine& e, SceneObject* canvas, const Ref<LevelSaveSystem>& exits) {
     kit::ResultMenu menu = kit::result_menu(
         e, canvas,
@@ -52,6 +60,7 @@ kit::ResultMenu win_menu(Engine& e, SceneObject* canvas, const Ref<LevelSaveSyst
          .forward = {.name = "Continue", .text = "NEXT", .color = colors::kForwardButton},
          .back = {.name = "ExitWin", .text = "GARAGE", .color = colors::kBackButton},
          .lines = line_names(kWinLines)});
+    tag_for_game_manager(menu, names::kFinishPanelTag);
     menu.forward->on_click.add_listener([exits] { exits->Continue(); });
     menu.back->on_click.add_listener([exits] { exits->ExitWin(); });
     return menu;
@@ -66,6 +75,7 @@ kit::ResultMenu lose_menu(Engine& e, SceneObject* canvas, const Ref<LevelSaveSys
          .forward = {.name = "Retry", .text = "RETRY", .color = colors::kForwardButton},
          .back = {.name = "Exit", .text = "GARAGE", .color = colors::kBackButton},
          .lines = line_names(kLoseLines)});
+    tag_for_game_manager(menu, names::kGameOverPanelTag);
     menu.forward->on_click.add_listener([exits] { exits->Retry(); });
     menu.back->on_click.add_listener([exits] { exits->Exit(); });
     return menu;

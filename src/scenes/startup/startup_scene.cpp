@@ -1,26 +1,38 @@
 #include "scenes/startup/startup_scene.h"
 
+#include "ads/admanager.h"
+#include "ads/loading_bar.h"
 #include "platform/engine/core/engine.h"
+#include "scenes/kit/loading_screen.h"
 #include "state/names.h"
 
 namespace pitlane::scenes {
 
 namespace {
 
-// Loads the garage behind the loading screen once the start-up scene has shown a frame.
-// The ad manager takes this job over when it exists.
-struct StartupLoader : Component {
-    void on_first_frame() override { engine().load_scene_async(names::kGarageScene); }
-};
+// Above every scene's canvas, below the adverts' own layers.
+constexpr int kLoadingOrder = 800;
+
+// The shared loading screen: kept across loads, found by its tag in each level scene.
+SceneObject* build_shared_loading_screen(Engine& e) {
+    SceneObject* canvas = kit::canvas(e, {.name = "LoadingCanvas", .sort_order = kLoadingOrder});
+    e.keep_across_loads(*canvas);
+    const kit::LoadingScreen screen = kit::loading_screen(
+        e, canvas,
+        {.bar = kit::SliderDef{.name = "LoadingBar",
+                               .place = {.anchor = kit::Bottom, .pos = {0, 220}, .size = {1200, 40}}}});
+    screen.root->set_tag(std::string(names::kLoadingTag));
+    screen.root->add_configured<LoadingBar>([&](LoadingBar& b) { b.bar = screen.bar; });
+    return screen.root;
+}
 
 }  // namespace
 
-void build_startup(Engine& engine) {
-    // The shared loading screen: kept across loads and found by its tag in each level scene.
-    SceneObject* loading = engine.create_object("LoadingScreen");
-    loading->set_tag(std::string(names::kLoadingTag));
-    engine.keep_across_loads(*loading);
-    engine.create_object(std::string(names::kStartupScene))->add<StartupLoader>();
+void build_startup(Engine& e) {
+    SceneObject* loading = build_shared_loading_screen(e);
+    e.create_object("Admanager")->add_configured<Admanager>([&](Admanager& ads) {
+        ads.loadingScreen = loading;
+    });
 }
 
 }  // namespace pitlane::scenes

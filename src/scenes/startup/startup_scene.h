@@ -6,7 +6,8 @@ class Engine;
 
 namespace pitlane::scenes {
 
-// Start-up: shows the loading screen and loads the garage behind it.
+// Start-up: the ad manager and the shared loading screen; the ad manager shows the screen and
+// loads the garage behind it.
 void build_startup(Engine& engine);
 
 }  // namespace pitlane::scenes

@@ -84,7 +84,8 @@ void Engine::frame(double real_dt) {
     if (backend_) backend_->poll_input(*this);
     if (input_script_) input_script_(*this);
     input_.end_frame_input(static_cast<float>(real_dt));
-    for (EngineService* s : service_order_) s->frame_begin(*this);
+    // By index: a service's frame work may make another service (the list grows under it).
+    for (size_t i = 0; i < service_order_.size(); ++i) service_order_[i]->frame_begin(*this);
 
     run_first_frames();                                                                // 2
     run_physics();                                                                     // 3
@@ -103,7 +104,7 @@ void Engine::frame(double real_dt) {
     resume_routines(true);  // 8
     destroy_pending();      // 9
     advance_scene_loads();  // 10
-    for (EngineService* s : service_order_) s->frame_end(*this);
+    for (size_t i = 0; i < service_order_.size(); ++i) service_order_[i]->frame_end(*this);
     compact();
     sweep_live();
     in_frame_ = false;

@@ -1,0 +1,380 @@
+#include "ads/admanager.h"
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/format.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/prefs_store.h"
+#include "platform/engine/core/single_instance.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "state/money.h"
+#include "state/names.h"
+#include "state/saved_keys.h"
+#include "state/t_money.h"
+
+namespace pitlane {
+
+namespace {
+
+constexpr int kMoneyReward = 5000;
+
+ads::AdRequest keyword_request() {
+    return {.keywords = {Admanager::kKeyword}};
+}
+
+// "{0:0.##}"-free seconds for the log, as the phone's float text reads.
+std::string seconds_text(double s) {
+    return format::up_to_two_decimals(s);
+}
+
+}  // namespace
+
+// ---- life ----
+
+void Admanager::on_create() {
+    keep_single_instance(instance, *this);  // a later copy removes itself, saying "853" too
+    log_info("853");
+}
+
+void Admanager::on_destroy() {
+    release_single_instance(instance, *this);
+}
+
+void Admanager::reset_for_tests() {
+    instance.reset();
+    _isInitialized = false;
+}
+
+void Admanager::on_first_frame() {
+    engine().keep_across_loads(object());
+    if (_isInitialized) return;
+    const Ref<Admanager> self(this);
+    ads::initialize(engine(), [self](const ads::InitializationStatus* status) {
+        if (self) self->OnInitialized(status);
+    });
+    _isInitialized = true;
+    SplashStep();
+}
+
+void Admanager::OnInitialized(const ads::InitializationStatus* status) {
+    if (!status) {
+        log_error("The advertising SDK failed to initialize.");
+        return;
+    }
+    for (const auto& [name, adapter] : *status) {
+        log_info("Adapter " + name + " is " + std::string(ads::adapter_state_name(adapter.state)));
+    }
+    log_info("The advertising SDK initialization is complete.");
+}
+
+void Admanager::SplashStep() {
+    if (loadingScreen) loadingScreen->set_active(true);
+    async = engine().load_scene_async(names::kGarageScene);
+    RequestBanner();
+    LoadInterstitialAd();
+    LoadRewardedAd();
+}
+
+// ---- banners ----
+
+std::shared_ptr<ads::BannerView> Admanager::NewBanner(const char* unit, ads::AdSize size,
+                                                      ads::AdPosition position) {
+    auto view = ads::BannerView::create(engine(), unit, size, position);
+    view->load_ad({});
+    return view;
+}
+
+void Admanager::RequestBanner() {
+    bannerView = NewBanner(kTopBannerUnit, ads::AdSize::banner(), ads::AdPosition::TopRight);
+    log_info("RequestBanner TOP");
+}
+
+void Admanager::RequestBannerDown() {
+    bannerViewx = NewBanner(kBottomBannerUnit, ads::AdSize::banner(), ads::AdPosition::Bottom);
+    log_info("Request Banner Down");
+}
+
+void Admanager::RequestBannerDown_Smart() {
+    bannerViewSmart = NewBanner(kBottomBannerUnit, ads::AdSize::banner(), ads::AdPosition::Bottom);
+}
+
+void Admanager::RequestBannerTop_Smart() {
+    bannerViewSmartt =
+        NewBanner(kBottomBannerUnit, ads::AdSize::banner(), ads::AdPosition::TopRight);
+}
+
+void Admanager::LoadMiddleBanner() {
+    log_info("LoadMiddleBanner yüklendi ve gösterillllllldi" +
+             seconds_text(time().unscaled_time));
+    bannerViewMiddle = NewBanner(kMiddleBannerUnit, ads::AdSize::medium_rectangle(),
+                                 ads::AdPosition::BottomLeft);
+}
+
+void Admanager::HideBanner() {
+    if (!bannerView) return;  // nothing was requested yet
+    bannerView->hide();
+    start_routine(DestroyAtEndOfFrame(bannerView));
+}
+
+TimedRoutine Admanager::DestroyAtEndOfFrame(std::shared_ptr<ads::BannerView> view) {
+    co_await end_of_frame();
+    view->destroy();
+    log_info("top Banner Hide");
+}
+
+void Admanager::HideDownBanner() {
+    if (bannerViewx) bannerViewx->hide();
+    log_info("Bannerx Hide");
+}
+
+void Admanager::HideDownBannerSmart() {
+    if (bannerViewSmart) bannerViewSmart->hide();
+}
+
+void Admanager::HideBannerTop_Smart() {
+    if (bannerViewSmartt) bannerViewSmartt->hide();
+}
+
+void Admanager::HideMiddleBanner() {
+    log_info("HideMiddleBanner");
+    if (bannerViewMiddle) bannerViewMiddle->hide();
+}
+
+// ---- interstitial ----
+
+void Admanager::LoadInterstitialAd() {
+    if (interstitialAd) {
+        interstitialAd->destroy();
+        interstitialAd.reset();
+    }
+    log_info("Loading the interstitial ad.");
+    const Ref<Admanager> self(this);
+    ads::InterstitialAd::load(engine(), _IntersititialAdUnitId, keyword_request(),
+                              [self](std::shared_ptr<ads::InterstitialAd> ad,
+                                     const ads::AdError* error) {
+                                  if (!self) return;
+                                  if (error || !ad) {
+                                      log_error("interstitial ad failed to load an ad with error : " +
+                                                (error ? error->text() : std::string("no ad")));
+                                      return;
+                                  }
+                                  self->OnInterstitialLoaded(std::move(ad));
+                              });
+}
+
+void Admanager::OnInterstitialLoaded(std::shared_ptr<ads::InterstitialAd> ad) {
+    log_info("Interstitial ad loaded with response : " + ad->response_info());
+    interstitialAd = ad;
+    ads::FullScreenEvents& ev = ad->events;
+    ev.paid.subscribe([](ads::AdValue v) {
+        log_info("Interstitial ad paid " + std::to_string(v.value) + " " + v.currency_code + ".");
+    });
+    ev.impression_recorded.subscribe([] { log_info("Interstitial ad recorded an impression."); });
+    ev.clicked.subscribe([] { log_info("Interstitial ad was clicked."); });
+    ev.full_screen_content_opened.subscribe(
+        [] { log_info("Interstitial ad full screen content opened."); });
+    ev.full_screen_content_closed.subscribe(
+        [] { log_info("Interstitial ad full screen content closed."); });
+    ev.full_screen_content_failed.subscribe([](ads::AdError e) {
+        log_error("Interstitial ad failed to open full screen content with error : " + e.text());
+    });
+    // The reload handlers.
+    const Ref<Admanager> self(this);
+    ev.full_screen_content_closed.subscribe([self] {
+        log_info("Interstitial Ad full screen content closed.");
+        if (self) self->LoadInterstitialAd();
+    });
+    ev.full_screen_content_failed.subscribe([self](ads::AdError e) {
+        log_error("Interstitial ad failed to open full screen content with error : " + e.text());
+        if (self) self->LoadInterstitialAd();
+    });
+}
+
+void Admanager::ShowFullScreenAd() {
+    if (interstitialAd && interstitialAd->can_show_ad()) {
+        log_info("Showing interstitial ad.");
+        interstitialAd->show();
+        LoadInterstitialAd();
+    } else {
+        log_error("Interstitial ad is not ready yet.");
+    }
+}
+
+void Admanager::DestroInterstitialAd() {
+    if (interstitialAd) interstitialAd->destroy();
+}
+
+// ---- rewarded ----
+
+void Admanager::LoadRewardedAd() {
+    if (rewardedAd) {
+        rewardedAd->destroy();
+        rewardedAd.reset();
+    }
+    log_info("Loading the rewarded ad.");
+    const Ref<Admanager> self(this);
+    ads::RewardedAd::load(engine(), _rewardedAdUnitId, keyword_request(),
+                          [self](std::shared_ptr<ads::RewardedAd> ad, const ads::AdError* error) {
+                              if (!self) return;
+                              if (error || !ad) {
+                                  log_error("Rewarded ad failed to load an ad with error : " +
+                                            (error ? error->text() : std::string("no ad")));
+                                  return;
+                              }
+                              self->OnRewardedLoaded(std::move(ad));
+                          });
+}
+
+void Admanager::OnRewardedLoaded(std::shared_ptr<ads::RewardedAd> ad) {
+    log_info("Rewarded ad loaded with response : " + ad->response_info());
+    rewardedAd = ad;
+    ads::FullScreenEvents& ev = ad->events;
+    const Ref<Admanager> self(this);
+    ev.paid.subscribe([](ads::AdValue v) {
+        log_info("Rewarded ad paid " + std::to_string(v.value) + " " + v.currency_code + ".");
+    });
+    ev.impression_recorded.subscribe([] { log_info("Rewarded ad recorded an impression."); });
+    ev.clicked.subscribe([self] {
+        log_info("Rewarded ad was clicked.");
+        if (self) self->LoadRewardedAd();
+    });
+    ev.full_screen_content_opened.subscribe(
+        [] { log_info("Rewarded ad full screen content opened."); });
+    ev.full_screen_content_closed.subscribe([self] {
+        log_info("Rewarded ad full screen content closed.");
+        if (self) self->LoadRewardedAd();
+    });
+    ev.full_screen_content_failed.subscribe([](ads::AdError e) {
+        log_error("Rewarded ad failed to open full screen content with error : " + e.text());
+    });
+    // The reload handlers.
+    ev.full_screen_content_closed.subscribe([self] {
+        log_info("Rewarded Ad full screen content closed.");
+        if (self) self->LoadRewardedAd();
+    });
+    ev.full_screen_content_failed.subscribe([self](ads::AdError e) {
+        log_error("Rewarded ad failed to open full screen content with error : " + e.text());
+        if (self) self->LoadRewardedAd();
+    });
+}
+
+void Admanager::ShowRewardedAd(int kind) {
+    if (!rewardedAd || !rewardedAd->can_show_ad()) return;
+    // A marker in the scene that asked: a reward that arrives after that scene has gone pays
+    // what it can without touching the next scene's objects.
+    SceneObject* marker = engine().create_object("RewardAskedHere");
+    const Ref<SceneObject> asked_in(marker);
+    const Ref<Admanager> self(this);
+    rewardedAd->show([self, kind, asked_in](ads::Reward reward) {
+        if (self) self->RewardStep(kind, asked_in, reward);
+    });
+    HideMiddleBanner();
+}
+
+void Admanager::RewardStep(int kind, const Ref<SceneObject>& asked_in, const ads::Reward& reward) {
+    const bool scene_gone = !asked_in;
+    if (SceneObject* marker = asked_in.get()) marker->destroy();
+    if (kind == static_cast<int>(RewardKind::Money)) {
+        MoneyReward();
+    } else if (kind == static_cast<int>(RewardKind::NextLevel) && !scene_gone) {
+        NextLevelReward();
+    } else if (kind == static_cast<int>(RewardKind::FuelRefill) && !scene_gone) {
+        FuelReward();
+    } else if (scene_gone) {
+        log_info("The reward arrived after its scene had gone; nothing to move on from");
+    }
+    LoadRewardedAd();
+    log_info("Rewarded ad rewarded the user. Type: " + reward.type +
+             ", amount: " + format::up_to_two_decimals(reward.amount) + ".");
+}
+
+void Admanager::MoneyReward() {
+    T_Money* money = T_Money::instance.get();
+    if (!money) {
+        // The garage that offered it has gone: the player watched the advert, so the money
+        // still reaches the balance, once.
+        prefs().set_int(keys::kTotalMoney, add_money(prefs().get_int(keys::kTotalMoney), kMoneyReward));
+        log_info(format::plain(prefs().get_int(keys::kTotalMoney)));
+        return;
+    }
+    prefs().set_int(keys::kTotalMoney, add_money(money->totalMoney, kMoneyReward));
+    money->totalMoney = prefs().get_int(keys::kTotalMoney);
+    log_info(format::plain(money->totalMoney));
+    money->UpdateDisplay();
+    log_info(format::plain(money->totalMoney));
+}
+
+void Admanager::NextLevelReward() {
+    const int level = prefs().get_int(keys::kLevelId);
+    if (level + 1 < prefs().get_int(keys::kMaksLevel)) {
+        prefs().set_int(keys::kLevelId, level + 1);
+        if (loadingScreen) loadingScreen->set_active(true);
+        async = engine().load_scene_async(engine().active_scene_name());
+    } else {
+        engine().load_scene(names::kGarageScene);
+    }
+    log_info("Racing Next Level Odul");
+}
+
+void Admanager::FuelReward() {
+    engine().load_scene_async(engine().active_scene_name());
+    log_info("free drive yakıt fuelle Odul");
+    SceneObject* player = engine().find_with_tag(names::kPlayerTag);
+    targetVehicle = player ? player->get<VehicleController>() : nullptr;
+    if (VehicleController* car = targetVehicle.get()) car->fuel_tank = car->fuel_tank_capacity;
+}
+
+// ---- app-open ----
+
+void Admanager::LoadAppOpenAd() {
+    if (appOpenAd) {
+        appOpenAd->destroy();
+        appOpenAd.reset();
+    }
+    const Ref<Admanager> self(this);
+    ads::AppOpenAd::load(engine(), _AppOpenadUnitId, ads::ScreenOrientation::LandscapeLeft, {},
+                         [self](std::shared_ptr<ads::AppOpenAd> ad, const ads::AdError* error) {
+                             if (!self) return;
+                             if (error || !ad) {
+                                 log_error("app open ad failed to load an ad with error : " +
+                                           (error ? error->text() : std::string("no ad")));
+                                 self->LoadAppOpenAd();
+                                 return;
+                             }
+                             self->OnAppOpenLoaded(std::move(ad));
+                         });
+}
+
+void Admanager::OnAppOpenLoaded(std::shared_ptr<ads::AppOpenAd> ad) {
+    log_info("App open ad loaded with Load");
+    appOpenAd = ad;
+    ads::FullScreenEvents& ev = ad->events;
+    const Ref<Admanager> self(this);
+    ev.paid.subscribe([](ads::AdValue v) {
+        log_info("App open ad paid " + std::to_string(v.value) + " " + v.currency_code + ".");
+    });
+    ev.impression_recorded.subscribe([] { log_info("App open ad recorded an impression."); });
+    ev.clicked.subscribe([self] {
+        if (self) self->LoadAppOpenAd();
+        log_info("App open ad was clicked.");
+    });
+    ev.full_screen_content_opened.subscribe(
+        [] { log_info("App open ad full screen content opened."); });
+    ev.full_screen_content_closed.subscribe([self] {
+        if (self) self->LoadAppOpenAd();
+        log_info("App open ad full screen content closed.");
+    });
+    ev.full_screen_content_failed.subscribe([self](ads::AdError e) {
+        if (self) self->LoadAppOpenAd();
+        log_error("App open ad failed to open full screen content with error : " + e.text());
+    });
+}
+
+void Admanager::ShowAppOpenAd() {
+    if (appOpenAd && appOpenAd->can_show_ad()) {
+        appOpenAd->show();
+    } else {
+        LoadAppOpenAd();
+    }
+}
+
+}  // namespace pitlane

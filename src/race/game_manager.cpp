@@ -1,0 +1,90 @@
+#include "race/game_manager.h"
+
+#include "ads/admanager.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/format.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/prefs_store.h"
+#include "platform/engine/core/single_instance.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "race/race_hud.h"
+#include "state/money.h"
+#include "state/names.h"
+#include "state/saved_keys.h"
+
+namespace pitlane {
+
+void GameManager::on_create() {
+    keep_single_instance(instance, *this);  // a later copy removes itself
+}
+
+void GameManager::on_destroy() {
+    release_single_instance(instance, *this);
+}
+
+void GameManager::on_first_frame() {
+    take_down_loading_screen();
+    if (gametype == GameType::FreeDrive) {
+        SceneObject* player = engine().find_with_tag(names::kPlayerTag);
+        targetVehicle = player ? player->get<VehicleController>() : nullptr;
+        if (VehicleController* car = targetVehicle.get()) {
+            // The package keeps the fuel level within the capacity from its next fuel step on.
+            car->fuel_tank_capacity /= kFreeDriveTankDivisor;
+        } else {
+            log_error("GameManager: free drive without a player car; fuel is not watched");
+        }
+    }
+    GameOverPanel = engine().find_with_tag(names::kGameOverPanelTag);
+    PausePanel = engine().find_with_tag(names::kPausePanelTag);
+    FinishPanel = engine().find_with_tag(names::kFinishPanelTag);
+    if (gametype == GameType::Racing) label_race_hud();
+    for (const Ref<SceneObject>* panel : {&FinishPanel, &PausePanel, &GameOverPanel}) {
+        if (SceneObject* p = panel->get()) p->set_active(false);
+    }
+    log_info(" Full screen gösterildi: ");
+    if (Admanager* ads = Admanager::instance.get()) ads->ShowFullScreenAd();
+}
+
+// The overlay still up from the scene change that led here becomes the ad manager's loading
+// screen. When none is up (the garage's level buttons show an overlay of the garage's own,
+// gone with it) the ad manager keeps the one it has: storing nothing would leave the pause
+// menu's exits without a loading screen. A level started on its own (a test, --scene) may
+// have neither.
+void GameManager::take_down_loading_screen() {
+    SceneObject* loading = engine().find_with_tag(names::kLoadingTag);
+    if (!loading) return;
+    if (Admanager* ads = Admanager::instance.get()) ads->loadingScreen = loading;
+    loading->set_active(false);
+}
+
+void GameManager::label_race_hud() {
+    RaceHud* hud = RaceHud::instance.get();
+    if (!hud) return;
+    const std::string label = "Level : " + format::plain(prefs().get_int(keys::kLevelId) + int64_t{1});
+    hud->Levelname_finish->set_text(label);
+    hud->Levelname_gameover->set_text(label);
+    hud->LevelNameGamePlay->set_text(label);
+}
+
+void GameManager::on_frame() {
+    if (gametype != GameType::FreeDrive) return;
+    VehicleController* car = targetVehicle.get();
+    if (!car || car->fuel_tank >= 0.5f) return;
+    if (fuelbool) fuel_out();
+    log_info(std::string("fuelbool : ") + (fuelbool ? "True" : "False"));
+}
+
+void GameManager::fuel_out() {
+    log_info("dhhf1");
+    fuelbool = false;
+    if (RaceHud* hud = RaceHud::instance.get()) {
+        const int shown = add_money(prefs().get_int(keys::kTotalMoney), kFuelOutShownBonus);
+        hud->Level_GameOverScore->set_text(format::plain(shown) + " $");
+    }
+    if (SceneObject* panel = GameOverPanel.get()) panel->set_active(true);
+    log_info(" Full screen gösterildi: ");
+    engine().set_time_scale(0);
+    if (Admanager* ads = Admanager::instance.get()) ads->ShowFullScreenAd();
+}
+
+}  // namespace pitlane

@@ -1,0 +1,162 @@
+#include <cmath>
+#include <string>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/render/render.h"
+#include "scenes/content/freedrive_map.h"
+#include "scenes/freedrive/freedrive_parts.h"
+#include "race/race_line.h"
+
+namespace pitlane::scenes::freedrive {
+
+namespace {
+
+constexpr float kRoadLift_m = 0.03f;  // drawn just above the ground it lies on
+constexpr float kRadToDeg = 57.2957795f;
+constexpr float kEdgeWallHeight_m = 3;
+
+const Color kGrass{0.33f, 0.52f, 0.24f, 1};
+const Color kAsphalt{0.2f, 0.2f, 0.22f, 1};
+const Color kHill{0.3f, 0.47f, 0.22f, 1};
+const Color kRamp{0.85f, 0.55f, 0.15f, 1};
+const Color kWall{0.5f, 0.45f, 0.4f, 1};
+
+void draw(SceneObject* obj, PrimitiveKind kind, Color c, const char* material) {
+    auto* r = obj->add<MeshRenderer>();
+    r->mesh = Mesh::primitive(kind);
+    auto m = Material::create("Standard", material);
+    m->set_color(c);
+    r->set_shared_material(m);
+}
+
+// A drawn box of `size_m`; with a collider unless it is only paint.
+SceneObject* box(Engine& e, SceneObject* parent, const std::string& name, Vec3 centre, Vec3 size_m,
+                 Color c, bool solid = true) {
+    SceneObject* obj = e.create_object(name, &parent->transform());
+    obj->transform().set_position(centre);
+    obj->transform().set_local_scale(size_m);
+    draw(obj, PrimitiveKind::Box, c, name.c_str());
+    if (solid) obj->add<BoxCollider>();
+    return obj;
+}
+
+// A road stretch, painted on the ground between two points.
+void road_strip(Engine& e, SceneObject* parent, Vec2 a, Vec2 b, float width_m) {
+    const Vec2 d = b - a;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    SceneObject* strip = box(e, parent, "Road", {(a.x + b.x) / 2, kRoadLift_m, (a.y + b.y) / 2},
+                             {width_m, 0.02f, length + width_m * 0.5f}, kAsphalt, false);
+    strip->transform().set_euler_angles({0, std::atan2(d.x, d.y) * kRadToDeg, 0});
+}
+
+void build_ground(Engine& e, SceneObject* world, const FreeDriveMap& m) {
+    const float width = m.land_max_x_m - m.land_min_x_m, depth = m.max_z_m - m.min_z_m;
+    const float cx = (m.land_min_x_m + m.land_max_x_m) / 2, cz = (m.min_z_m + m.max_z_m) / 2;
+    box(e, world, "Ground", {cx, -1, cz}, {width, 2, depth}, kGrass);
+    // Walls along the map's west, north and south edges; the east is the lake.
+    const float h = kEdgeWallHeight_m;
+    box(e, world, "EdgeWest", {m.land_min_x_m - 1, h / 2, cz}, {2, h, depth}, kWall);
+    const float full = m.land_max_x_m + 700 - m.land_min_x_m;
+    const float fx = m.land_min_x_m + full / 2;
+    box(e, world, "EdgeNorth", {fx, h / 2, m.max_z_m + 1}, {full, h, 2}, kWall);
+    box(e, world, "EdgeSouth", {fx, h / 2, m.min_z_m - 1}, {full, h, 2}, kWall);
+}
+
+void build_roads(Engine& e, SceneObject* world, const FreeDriveMap& m) {
+    SceneObject* roads = e.create_object("Roads", &world->transform());
+    const size_t n = m.ring_road.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3& a = m.ring_road[i];
+        const Vec3& b = m.ring_road[(i + 1) % n];
+        road_strip(e, roads, {a.x, a.z}, {b.x, b.z}, m.ring_width_m);
+    }
+    for (const RoadRow& r : m.roads) road_strip(e, roads, r.from_xz, r.to_xz, r.width_m);
+    // The autopilot's line, and the computer's idea of a pace on it.
+    auto* line = roads->add<RaceLine>();
+    line->centre = m.ring_road;
+    line->closed = true;
+    line->target_speed_kmh = 90;
+}
+
+void build_hills(Engine& e, SceneObject* world, const FreeDriveMap& m) {
+    SceneObject* hills = e.create_object("Hills", &world->transform());
+    for (const HillRow& h : m.hills) {
+        // The sphere whose cap rises `height_m` above the ground over `radius_m` around.
+        const float r = (h.radius_m * h.radius_m + h.height_m * h.height_m) / (2 * h.height_m);
+        SceneObject* hill = e.create_object("Hill", &hills->transform());
+        hill->transform().set_position({h.centre_xz.x, h.height_m - r, h.centre_xz.y});
+        hill->transform().set_local_scale({2 * r, 2 * r, 2 * r});
+        draw(hill, PrimitiveKind::Sphere, kHill, "Hill");
+        hill->add<SphereCollider>();  // radius 0.5, scaled with the object
+    }
+}
+
+void build_town(Engine& e, SceneObject* world, const FreeDriveMap& m) {
+    SceneObject* town = e.create_object("Town", &world->transform());
+    for (const BuildingRow& b : m.buildings) {
+        box(e, town, "Building", {b.centre_xz.x, b.size_m.y / 2, b.centre_xz.y}, b.size_m, b.color);
+    }
+}
+
+void build_ramps(Engine& e, SceneObject* world, const FreeDriveMap& m) {
+    SceneObject* ramps = e.create_object("Ramps", &world->transform());
+    for (const RampRow& r : m.ramps) {
+        const float pitch = std::atan2(r.height_m, r.length_m) * kRadToDeg;
+        const float slope = std::sqrt(r.length_m * r.length_m + r.height_m * r.height_m);
+        // A slab tilted up along its yaw, its low edge just under the ground.
+        SceneObject* ramp = box(e, ramps, "Ramp", {r.centre_xz.x, r.height_m / 2 - 0.3f, r.centre_xz.y},
+                                {r.width_m, 0.6f, slope}, kRamp);
+        ramp->transform().set_euler_angles({-pitch, r.yaw_deg, 0});
+    }
+}
+
+// Trees along both sides of the ring road, every `kTreeEvery_m`, a little way off the verge.
+constexpr float kTreeEvery_m = 45;
+constexpr float kTreeOffset_m = 22;
+const Color kTrunk{0.4f, 0.28f, 0.16f, 1};
+const Color kLeaves{0.18f, 0.4f, 0.16f, 1};
+
+void tree(Engine& e, SceneObject* parent, Vec3 at, float size) {
+    SceneObject* t = e.create_object("Tree", &parent->transform());
+    t->transform().set_position(at);
+    SceneObject* trunk = box(e, t, "Trunk", at + Vec3(0, 2 * size, 0), {0.6f * size, 4 * size, 0.6f * size}, kTrunk);
+    (void)trunk;
+    SceneObject* crown = e.create_object("Crown", &t->transform());
+    crown->transform().set_position(at + Vec3(0, 5.5f * size, 0));
+    crown->transform().set_local_scale({5 * size, 5 * size, 5 * size});
+    draw(crown, PrimitiveKind::Sphere, kLeaves, "Leaves");
+}
+
+void build_trees(Engine& e, SceneObject* world, const FreeDriveMap& m) {
+    SceneObject* trees = e.create_object("Trees", &world->transform());
+    const size_t n = m.ring_road.size();
+    int count = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3 a = m.ring_road[i], b = m.ring_road[(i + 1) % n];
+        const Vec3 d = b - a;
+        const float length = std::sqrt(d.x * d.x + d.z * d.z);
+        if (length < 1) continue;
+        const Vec3 side(d.z / length, 0, -d.x / length);
+        for (float s = 0; s < length; s += kTreeEvery_m) {
+            const Vec3 p = a + d * (s / length);
+            const float size = 0.8f + 0.1f * static_cast<float>(count++ % 5);
+            tree(e, trees, p + side * kTreeOffset_m, size);
+            tree(e, trees, p - side * (kTreeOffset_m + 6), size * 1.1f);
+        }
+    }
+}
+
+}  // namespace
+
+void build_land(Engine& e, FreeDriveParts& parts) {
+    const FreeDriveMap& m = freedrive_map();
+    build_ground(e, parts.world, m);
+    build_roads(e, parts.world, m);
+    build_hills(e, parts.world, m);
+    build_town(e, parts.world, m);
+    build_ramps(e, parts.world, m);
+    build_trees(e, parts.world, m);
+}
+
+}  // namespace pitlane::scenes::freedrive

@@ -1,0 +1,32 @@
+// The pause menu of a level scene, on a canvas of its own above the HUD: a pause button at the
+// top left, the pause panel (resume, settings, retry, garage, and the two buttons that show a
+// rewarded advert: fill the tank, skip the level) and the settings panel with the sound volume.
+// The panel is built shown so that the level's GameManager finds it by its tag; it hides it.
+#pragma once
+
+#include <string>
+
+#include "scenes/kit/widgets.h"
+
+namespace pitlane {
+class OpenWorldManager;
+}
+
+namespace pitlane::scenes::kit {
+
+struct PauseMenuDef {
+    std::string title = "PAUSED";
+    int sort_order = 5;  // over the HUD, under the loading screen and the adverts
+};
+
+struct PauseMenu {
+    SceneObject* canvas = nullptr;
+    OpenWorldManager* manager = nullptr;  // on the canvas
+    SceneObject* panel = nullptr;         // "PauseMenu", tagged "PausePanel"
+    SceneObject* settings = nullptr;      // "SettingsPanel"
+    Button* pause_button = nullptr;       // "PauseButton"
+};
+
+PauseMenu pause_menu(Engine& e, const PauseMenuDef& def);
+
+}  // namespace pitlane::scenes::kit

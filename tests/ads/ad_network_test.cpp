@@ -1,0 +1,320 @@
+// The local advertising network: loads with latency and fill, each kind of failure, what a shown
+// advert raises and when, the reward granted once, closing by itself headless and by its button,
+// the game's sound paused meanwhile, banners in their places, and the --ads option.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ads/ads_fixture.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
+
+using namespace pitlane;
+using pitlane::testing::AdsFixture;
+using pitlane::testing::reliable_network;
+
+namespace {
+
+struct LoadResult {
+    std::shared_ptr<ads::InterstitialAd> ad;
+    std::optional<ads::AdError> error;
+    double at = -1;  // real seconds when the completion came
+};
+
+LoadResult load_interstitial(AdsFixture& f, double run_s = 3) {
+    LoadResult r;
+    Engine* e = &f.engine;
+    ads::InterstitialAd::load(f.engine, "unit", {}, [&r, e](auto ad, const ads::AdError* err) {
+        r.ad = ad;
+        if (err) r.error = *err;
+        r.at = e->time().unscaled_time;
+    });
+    f.run_seconds(run_s);
+    return r;
+}
+
+TEST(AdNetwork, LoadsCompleteAfterTheirLatencyOnTheFrameLoop) {
+    AdsFixture f;
+    const LoadResult r = load_interstitial(f);
+    ASSERT_TRUE(r.ad);
+    EXPECT_FALSE(r.error);
+    EXPECT_NEAR(r.at, 0.5, 1.0 / 60 + 1e-6);  // not at once, and not a frame late either
+    EXPECT_TRUE(r.ad->can_show_ad());
+}
+
+TEST(AdNetwork, EachKindOfLoadFailure) {
+    struct Case {
+        const char* name;
+        float fill;
+        float network_error;
+        bool enabled;
+        ads::ErrorKind kind;
+    };
+    for (const Case& c : {Case{"no fill", 0, 0, true, ads::ErrorKind::NoFill},
+                          Case{"network error", 1, 1, true, ads::ErrorKind::NetworkError},
+                          Case{"off", 1, 0, false, ads::ErrorKind::NotAvailable}}) {
+        SCOPED_TRACE(c.name);
+        ads::AdNetworkSettings s = reliable_network();
+        s.fill = c.fill;
+        s.network_error = c.network_error;
+        s.enabled = c.enabled;
+        AdsFixture f(s);
+        const LoadResult r = load_interstitial(f);
+        EXPECT_FALSE(r.ad);
+        ASSERT_TRUE(r.error);
+        EXPECT_EQ(r.error->kind, c.kind);
+        EXPECT_GT(r.at, 0.4);  // a failure takes its time too
+    }
+}
+
+TEST(AdNetwork, TheSameSeedGivesTheSameFills) {
+    auto fills = [](uint64_t seed) {
+        ads::AdNetworkSettings s;  // the realistic defaults, with their failures
+        s.fill = 0.5f;
+        Admanager::reset_for_tests();
+        pitlane::ScopedLogCapture quiet;
+        Engine e(EngineConfig{.seed = seed});
+        e.set_asset(std::string(ads::AdNetworkSettings::kAssetName),
+                    std::make_shared<ads::AdNetworkSettings>(s));
+        std::string got;
+        for (int i = 0; i < 24; ++i) {
+            ads::RewardedAd::load(e, "u", {}, [&got](auto ad, const ads::AdError*) {
+                got += ad ? '1' : '0';
+            });
+        }
+        e.run_frames(180);
+        return got;
+    };
+    EXPECT_EQ(fills(11), fills(11));
+    EXPECT_NE(fills(11), fills(12));
+    EXPECT_EQ(fills(11).size(), 24u);
+}
+
+TEST(AdNetwork, InitialisationReportsAdaptersOrNothingWhenOff) {
+    for (bool enabled : {true, false}) {
+        ads::AdNetworkSettings s = reliable_network();
+        s.enabled = enabled;
+        AdsFixture f(s);
+        bool called = false;
+        size_t adapters = 0;
+        bool any_ready = false;
+        ads::initialize(f.engine, [&](const ads::InitializationStatus* status) {
+            called = true;
+            if (!status) return;
+            adapters = status->size();
+            for (const auto& [name, a] : *status) any_ready |= a.state == ads::AdapterState::Ready;
+        });
+        EXPECT_FALSE(called);  // never from inside the call
+        f.run_seconds(1);
+        EXPECT_TRUE(called);
+        EXPECT_EQ(adapters > 0, enabled);
+        EXPECT_EQ(any_ready, enabled);
+    }
+}
+
+// What a shown interstitial raised, in order.
+struct Recorder {
+    std::vector<std::string> events;
+    void watch(ads::FullScreenAd& ad) {
+        ad.events.paid.subscribe([this](ads::AdValue v) {
+            events.push_back(v.value > 0 && v.currency_code == "USD" ? "paid" : "paid?");
+        });
+        ad.events.impression_recorded.subscribe([this] { events.push_back("impression"); });
+        ad.events.clicked.subscribe([this] { events.push_back("clicked"); });
+        ad.events.full_screen_content_opened.subscribe([this] { events.push_back("opened"); });
+        ad.events.full_screen_content_closed.subscribe([this] { events.push_back("closed"); });
+        ad.events.full_screen_content_failed.subscribe([this](ads::AdError) {
+            events.push_back("failed");
+        });
+    }
+};
+
+TEST(AdNetwork, AShownInterstitialCoversTheScreenPausesTheSoundAndClosesByItselfHeadless) {
+    AdsFixture f;
+    f.engine.set_time_scale(0.5f);
+    LoadResult r = load_interstitial(f, 1);
+    ASSERT_TRUE(r.ad);
+    Recorder rec;
+    rec.watch(*r.ad);
+    r.ad->show();
+    EXPECT_FALSE(r.ad->can_show_ad());  // shown once only
+    f.engine.frame();
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"opened", "impression", "paid"}));
+    ASSERT_TRUE(f.engine.find("AdOverlay"));
+    EXPECT_EQ(f.engine.find("AdOverlay")->get<Canvas>()->sort_order, 1000);
+    EXPECT_FALSE(f.engine.find("AdClose"));  // not closable yet
+    EXPECT_TRUE(f.engine.service<AudioMixer>().paused);
+    // The game goes on underneath at its own time scale.
+    const double game_time = f.engine.time().time;
+    f.run_seconds(3.1);
+    EXPECT_NEAR(f.engine.time().time - game_time, 3.1 * 0.5, 0.02);
+    EXPECT_TRUE(f.engine.find("AdClose"));
+    f.run_seconds(2);
+    EXPECT_FALSE(f.network().showing());
+    EXPECT_EQ(rec.events.back(), "closed");
+    EXPECT_FALSE(f.engine.service<AudioMixer>().paused);
+    f.engine.frame();
+    EXPECT_FALSE(f.engine.find("AdOverlay"));
+}
+
+TEST(AdNetwork, TheCloseButtonClosesOnceItIsUpAndThePosterIsAClick) {
+    AdsFixture f;
+    f.engine.set_headless(false);  // windowed: only the player closes it
+    LoadResult r = load_interstitial(f, 1);
+    Recorder rec;
+    rec.watch(*r.ad);
+    r.ad->show();
+    f.engine.frame();
+    f.engine.find("AdPoster")->get<Button>()->press();
+    EXPECT_EQ(rec.events.back(), "clicked");
+    f.network().close_showing();  // too early: nothing
+    EXPECT_TRUE(f.network().showing());
+    f.run_seconds(30);
+    EXPECT_TRUE(f.network().showing());  // windowed it waits for the player
+    ASSERT_TRUE(f.engine.find("AdClose")->get<Button>()->press());
+    EXPECT_FALSE(f.network().showing());
+    EXPECT_EQ(rec.events.back(), "closed");
+}
+
+TEST(AdNetwork, ARewardedAdvertGrantsItsRewardOnceAfterTheCountdown) {
+    AdsFixture f;
+    std::shared_ptr<ads::RewardedAd> ad;
+    ads::RewardedAd::load(f.engine, "u", {}, [&](auto a, const ads::AdError*) { ad = a; });
+    f.run_seconds(1);
+    ASSERT_TRUE(ad);
+    std::vector<ads::Reward> rewards;
+    ad->show([&](ads::Reward r) { rewards.push_back(r); });
+    f.run_seconds(2);
+    Text* countdown = f.engine.find("AdCountdown")->get<Text>();
+    EXPECT_EQ(countdown->text, "Reward in 7 s");  // 6.0x seconds left
+    EXPECT_TRUE(rewards.empty());
+    EXPECT_FALSE(f.engine.find("AdClose"));
+    f.run_seconds(6.1);
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(rewards[0].type, "coins");
+    EXPECT_EQ(rewards[0].amount, 10);
+    EXPECT_TRUE(f.engine.find("AdClose"));
+    f.run_seconds(3);
+    EXPECT_FALSE(f.network().showing());
+    EXPECT_EQ(rewards.size(), 1u);
+}
+
+TEST(AdNetwork, ADestroyedAdvertStaysOnScreenButItsEventsReachNobody) {
+    AdsFixture f;
+    LoadResult r = load_interstitial(f, 1);
+    Recorder rec;
+    rec.watch(*r.ad);
+    r.ad->show();
+    r.ad->destroy();  // as the ad manager does when it loads the next one at once
+    f.run_seconds(6);
+    EXPECT_TRUE(rec.events.empty());
+    EXPECT_FALSE(f.network().showing());
+    EXPECT_FALSE(f.engine.service<AudioMixer>().paused);
+    r.ad.reset();  // nobody holds it any more; the network let it go too
+    f.run_seconds(1);
+}
+
+TEST(AdNetwork, ShowingTwiceOrWhileAnotherIsUpFailsToOpen) {
+    AdsFixture f;
+    LoadResult a = load_interstitial(f, 1);
+    LoadResult b = load_interstitial(f, 1);
+    Recorder ra, rb;
+    ra.watch(*a.ad);
+    rb.watch(*b.ad);
+    a.ad->show();
+    b.ad->show();
+    a.ad->show();
+    f.engine.frame();
+    EXPECT_EQ(ra.events, (std::vector<std::string>{"opened", "impression", "paid", "failed"}));
+    EXPECT_EQ(rb.events, (std::vector<std::string>{"failed"}));
+}
+
+TEST(AdNetwork, AnAdvertThatFailsToOpenNeverCoversTheScreen) {
+    ads::AdNetworkSettings s = reliable_network();
+    s.open_failure = 1;
+    AdsFixture f(s);
+    LoadResult r = load_interstitial(f, 1);
+    Recorder rec;
+    rec.watch(*r.ad);
+    r.ad->show();
+    f.engine.frame();
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"failed"}));
+    EXPECT_FALSE(f.engine.find("AdOverlay"));
+    EXPECT_FALSE(f.engine.service<AudioMixer>().paused);
+}
+
+TEST(AdNetwork, BannersSitInTheirPlacesInTheirSizesUntilHidden) {
+    AdsFixture f;
+    struct Case {
+        ads::AdSize size;
+        ads::AdPosition position;
+        Rect rect;  // on the 1920x1080 canvas, points × 2
+    };
+    const std::vector<Case> cases{
+        {ads::AdSize::banner(), ads::AdPosition::TopRight, {1280, 980, 640, 100}},
+        {ads::AdSize::banner(), ads::AdPosition::Bottom, {640, 0, 640, 100}},
+        {ads::AdSize::medium_rectangle(), ads::AdPosition::BottomLeft, {0, 0, 600, 500}},
+    };
+    std::vector<std::shared_ptr<ads::BannerView>> views;
+    for (const Case& c : cases) {
+        views.push_back(ads::BannerView::create(f.engine, "b", c.size, c.position));
+        views.back()->load_ad({});
+        EXPECT_EQ(views.back()->canvas_rect(), c.rect);
+    }
+    EXPECT_FALSE(views[0]->drawn());  // not before it loaded
+    f.run_seconds(1);
+    for (auto& v : views) EXPECT_TRUE(v->drawn());
+    EXPECT_TRUE(f.engine.find("AdBanner"));
+    views[1]->hide();
+    EXPECT_FALSE(views[1]->drawn());
+    views[1]->show();
+    EXPECT_TRUE(views[1]->drawn());
+    views[2]->destroy();
+    EXPECT_EQ(f.network().banners().size(), 2u);
+    // Banners survive scene changes, as a phone's do.
+    f.engine.register_scene("Other", [](Engine&) {});
+    f.engine.load_scene_now(0);
+    f.engine.frame();
+    EXPECT_TRUE(f.engine.find("AdBanners"));
+}
+
+TEST(AdsOption, ParsesOffFillLatencyAndErrorsAndRefusesTheRest) {
+    struct Case {
+        const char* text;
+        bool ok;
+        float fill, latency;
+        bool enabled;
+    };
+    const std::vector<Case> cases{
+        {"off", true, 0.9f, 0.5f, false},
+        {"fill=0", true, 0, 0.5f, true},
+        {"fill=0.25,latency=3", true, 0.25f, 3, true},
+        {"latency=1,fill=1", true, 1, 1, true},
+        {"errors=0,fill=1", true, 1, 0.5f, true},
+        {"", false}, {"fill", false}, {"fill=", false}, {"fill=1.5", false}, {"fill=-0.1", false},
+        {"latency=x", false}, {"latency=-1", false}, {"fill=1,fill=0", false}, {"fill=1,", false},
+        {"speed=3", false}, {"OFF", false}, {"fill=nan", false}, {"fill=0.5 ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        const auto s = ads::parse_ads_option(c.text, error);
+        ASSERT_EQ(s.has_value(), c.ok);
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(error.find('\n'), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(s->enabled, c.enabled);
+        EXPECT_FLOAT_EQ(s->fill, c.fill);
+        EXPECT_FLOAT_EQ(s->latency_min_s, c.latency);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// An engine with the local advertising network set up for a test: its settings given before
+// the first advert, frames stepped by the second, and the process-wide ad manager state
+// forgotten so that each case is a fresh start.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ads/admanager.h"
+#include "platform/ads/ad_network.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/prefs_store.h"
+
+namespace pitlane::testing {
+
+// A network that fills every request after a fixed half second and never fails.
+inline ads::AdNetworkSettings reliable_network() {
+    ads::AdNetworkSettings s;
+    s.fill = 1;
+    s.latency_min_s = s.latency_max_s = 0.5f;
+    s.network_error = 0;
+    s.open_failure = 0;
+    return s;
+}
+
+struct AdsFixture {
+    explicit AdsFixture(ads::AdNetworkSettings settings = reliable_network()) {
+        Admanager::reset_for_tests();
+        engine.set_asset(std::string(ads::AdNetworkSettings::kAssetName),
+                         std::make_shared<ads::AdNetworkSettings>(settings));
+    }
+    ~AdsFixture() { Admanager::reset_for_tests(); }
+    ads::AdNetwork& network() { return engine.service<ads::AdNetwork>(); }
+    void run_seconds(double s) { engine.run_frames(static_cast<int>(s * 60 + 0.5)); }
+    int count(const char* line) const { return Log::get().count(line); }
+
+    pitlane::ScopedLogCapture log_capture_;  // outlives the engine, whose teardown may log
+    Engine engine;
+};
+
+}  // namespace pitlane::testing

@@ -1,0 +1,82 @@
+// The game's own scripts of a whole session, as a player would play them: a fresh start through
+// the loading screen to the garage, a race won by the autopilot, the next level, the pause menu
+// and back to the garage; and free drive until the tank is dry, with the refill reward.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Session {
+    int code = -1;
+    std::string out;
+};
+
+Session play_script(const std::string& script, const std::string& extra) {
+    const fs::path data = fs::temp_directory_path() /
+                          ("pitlane-flow-" + script + "-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    // A network that always fills, so that the run does not hang on the seed's luck.
+    const std::string cmd = std::string(PITLANE_BIN) + " --headless --seed 7 --ads fill=1,latency=0.5,errors=0" +
+                            " --data-dir " + data.string() + " " + extra + " --script " +
+                            PITLANE_SCRIPTS "/" + script + " 2>&1";
+    Session r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    fs::remove_all(data);
+    return r;
+}
+
+bool has_line(const std::string& out, const std::string& line) {
+    return out.find("\n" + line + "\n") != std::string::npos || out.rfind(line + "\n", 0) == 0;
+}
+
+TEST(LevelFlowScript, FreshStartRaceNextLevelPauseAndBackToTheGarage) {
+    const Session r = play_script("level_flow.txt", "--autopilot 1.3");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(has_line(r.out, "Showing interstitial ad.")) << r.out;
+    EXPECT_EQ(r.out.find("script line"), std::string::npos) << r.out;
+}
+
+TEST(LevelFlowScript, FreeDriveUntilTheFuelRunsOutThenTheRefill) {
+    const Session r = play_script("free_drive.txt", "--autopilot 1");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(has_line(r.out, "dhhf1")) << r.out;
+    EXPECT_TRUE(has_line(r.out, "free drive yakıt fuelle Odul")) << r.out;
+    EXPECT_TRUE(has_line(r.out, "Rewarded ad rewarded the user. Type: coins, amount: 10.")) << r.out;
+}
+
+TEST(AdsOptionCli, AMalformedValueIsOneLineAndExitTwoBeforeAnythingIsOpened) {
+    const fs::path data = fs::temp_directory_path() / ("pitlane-adsopt-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    for (const char* bad : {"fill=2", "latency=soon", "fill=0.5,", "on"}) {
+        SCOPED_TRACE(bad);
+        const std::string cmd = std::string(PITLANE_BIN) + " --headless --frames 1 --data-dir " +
+                                data.string() + " --ads " + bad + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_TRUE(p);
+        std::string out;
+        std::array<char, 512> buf;
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        const int status = pclose(p);
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_FALSE(fs::exists(data));
+    }
+}
+
+}  // namespace
