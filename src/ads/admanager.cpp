@@ -103,10 +103,9 @@ void Admanager::RequestBannerTop_Smart() {
 }
 
 void Admanager::LoadMiddleBanner() {
-    log_info("LoadMiddleBanner yüklendi ve gösterillllllldi" +
-             seconds_text(time().unscaled_time));
-    bannerViewMiddle = NewBanner(kMiddleBannerUnit, ads::AdSize::medium_rectangle(),
-                                 ads::AdPosition::BottomLeft);
+    log_info("LoadMiddleBanner yüklendi ve gösterillllllldi" + seconds_text(time().unscaled_time));
+    bannerViewMiddle =
+        NewBanner(kMiddleBannerUnit, ads::AdSize::medium_rectangle(), ads::AdPosition::BottomLeft);
 }
 
 void Admanager::HideBanner() {
@@ -148,17 +147,17 @@ void Admanager::LoadInterstitialAd() {
     }
     log_info("Loading the interstitial ad.");
     const Ref<Admanager> self(this);
-    ads::InterstitialAd::load(engine(), _IntersititialAdUnitId, keyword_request(),
-                              [self](std::shared_ptr<ads::InterstitialAd> ad,
-                                     const ads::AdError* error) {
-                                  if (!self) return;
-                                  if (error || !ad) {
-                                      log_error("interstitial ad failed to load an ad with error : " +
-                                                (error ? error->text() : std::string("no ad")));
-                                      return;
-                                  }
-                                  self->OnInterstitialLoaded(std::move(ad));
-                              });
+    ads::InterstitialAd::load(
+        engine(), _IntersititialAdUnitId, keyword_request(),
+        [self](std::shared_ptr<ads::InterstitialAd> ad, const ads::AdError* error) {
+            if (!self) return;
+            if (error || !ad) {
+                log_error("interstitial ad failed to load an ad with error : " +
+                          (error ? error->text() : std::string("no ad")));
+                return;
+            }
+            self->OnInterstitialLoaded(std::move(ad));
+        });
 }
 
 void Admanager::OnInterstitialLoaded(std::shared_ptr<ads::InterstitialAd> ad) {
@@ -292,7 +291,8 @@ void Admanager::MoneyReward() {
     if (!money) {
         // The garage that offered it has gone: the player watched the advert, so the money
         // still reaches the balance, once.
-        prefs().set_int(keys::kTotalMoney, add_money(prefs().get_int(keys::kTotalMoney), kMoneyReward));
+        prefs().set_int(keys::kTotalMoney,
+                        add_money(prefs().get_int(keys::kTotalMoney), kMoneyReward));
         log_info(format::plain(prefs().get_int(keys::kTotalMoney)));
         return;
     }

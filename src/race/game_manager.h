@@ -15,9 +15,9 @@ class GameManager : public Component {
   public:
     static inline Ref<GameManager> instance;
 
-    Ref<SceneObject> GameOverPanel;  // tagged "GameOverPanel"
-    Ref<SceneObject> PausePanel;     // tagged "PausePanel"
-    Ref<SceneObject> FinishPanel;    // tagged "FinishPanel"
+    Ref<SceneObject> GameOverPanel;        // tagged "GameOverPanel"
+    Ref<SceneObject> PausePanel;           // tagged "PausePanel"
+    Ref<SceneObject> FinishPanel;          // tagged "FinishPanel"
     Ref<VehicleController> targetVehicle;  // the player's car, in free drive
     bool fuelbool = true;                  // until the fuel-out game over was shown once
     GameType gametype = GameType::Parking;

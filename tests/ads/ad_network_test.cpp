@@ -84,9 +84,8 @@ TEST(AdNetwork, TheSameSeedGivesTheSameFills) {
                     std::make_shared<ads::AdNetworkSettings>(s));
         std::string got;
         for (int i = 0; i < 24; ++i) {
-            ads::RewardedAd::load(e, "u", {}, [&got](auto ad, const ads::AdError*) {
-                got += ad ? '1' : '0';
-            });
+            ads::RewardedAd::load(e, "u", {},
+                                  [&got](auto ad, const ads::AdError*) { got += ad ? '1' : '0'; });
         }
         e.run_frames(180);
         return got;
@@ -129,9 +128,8 @@ struct Recorder {
         ad.events.clicked.subscribe([this] { events.push_back("clicked"); });
         ad.events.full_screen_content_opened.subscribe([this] { events.push_back("opened"); });
         ad.events.full_screen_content_closed.subscribe([this] { events.push_back("closed"); });
-        ad.events.full_screen_content_failed.subscribe([this](ads::AdError) {
-            events.push_back("failed");
-        });
+        ad.events.full_screen_content_failed.subscribe(
+            [this](ads::AdError) { events.push_back("failed"); });
     }
 };
 
@@ -297,9 +295,19 @@ TEST(AdsOption, ParsesOffFillLatencyAndErrorsAndRefusesTheRest) {
         {"fill=0.25,latency=3", true, 0.25f, 3, true},
         {"latency=1,fill=1", true, 1, 1, true},
         {"errors=0,fill=1", true, 1, 0.5f, true},
-        {"", false}, {"fill", false}, {"fill=", false}, {"fill=1.5", false}, {"fill=-0.1", false},
-        {"latency=x", false}, {"latency=-1", false}, {"fill=1,fill=0", false}, {"fill=1,", false},
-        {"speed=3", false}, {"OFF", false}, {"fill=nan", false}, {"fill=0.5 ", false},
+        {"", false},
+        {"fill", false},
+        {"fill=", false},
+        {"fill=1.5", false},
+        {"fill=-0.1", false},
+        {"latency=x", false},
+        {"latency=-1", false},
+        {"fill=1,fill=0", false},
+        {"fill=1,", false},
+        {"speed=3", false},
+        {"OFF", false},
+        {"fill=nan", false},
+        {"fill=0.5 ", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -79,8 +79,8 @@ TEST(Admanager, AFreshStartShowsTheLoadingScreenAndLoadsTheGarageOnce) {
     Game g;
     g.engine.frame();
     EXPECT_TRUE(g.loading->active_self());
-    for (const char* line : {"853", "RequestBanner TOP", "Loading the interstitial ad.",
-                             "Loading the rewarded ad."}) {
+    for (const char* line :
+         {"853", "RequestBanner TOP", "Loading the interstitial ad.", "Loading the rewarded ad."}) {
         EXPECT_EQ(g.count(line), 1) << line;
     }
     g.until_scene("0bMainMenu");
@@ -187,7 +187,7 @@ TEST(Admanager, NextLevelRewardMovesLevelIdOrGoesToTheGarage) {
         EXPECT_EQ(g.count("Racing Next Level Odul"), 1);
         if (c.level_after != c.level) {
             EXPECT_EQ(g.builds["Level"], level_builds + 1);  // reloaded
-            EXPECT_TRUE(g.loading->active_self());  // the level's panels take it down
+            EXPECT_TRUE(g.loading->active_self());           // the level's panels take it down
         }
     }
 }

@@ -21,11 +21,12 @@ struct Session {
 };
 
 Session play_script(const std::string& script, const std::string& extra) {
-    const fs::path data = fs::temp_directory_path() /
-                          ("pitlane-flow-" + script + "-" + std::to_string(::getpid()));
+    const fs::path data =
+        fs::temp_directory_path() / ("pitlane-flow-" + script + "-" + std::to_string(::getpid()));
     fs::remove_all(data);
     // A network that always fills, so that the run does not hang on the seed's luck.
-    const std::string cmd = std::string(PITLANE_BIN) + " --headless --seed 7 --ads fill=1,latency=0.5,errors=0" +
+    const std::string cmd = std::string(PITLANE_BIN) +
+                            " --headless --seed 7 --ads fill=1,latency=0.5,errors=0" +
                             " --data-dir " + data.string() + " " + extra + " --script " +
                             PITLANE_SCRIPTS "/" + script + " 2>&1";
     Session r;
@@ -56,11 +57,13 @@ TEST(LevelFlowScript, FreeDriveUntilTheFuelRunsOutThenTheRefill) {
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(has_line(r.out, "dhhf1")) << r.out;
     EXPECT_TRUE(has_line(r.out, "free drive yakıt fuelle Odul")) << r.out;
-    EXPECT_TRUE(has_line(r.out, "Rewarded ad rewarded the user. Type: coins, amount: 10.")) << r.out;
+    EXPECT_TRUE(has_line(r.out, "Rewarded ad rewarded the user. Type: coins, amount: 10."))
+        << r.out;
 }
 
 TEST(AdsOptionCli, AMalformedValueIsOneLineAndExitTwoBeforeAnythingIsOpened) {
-    const fs::path data = fs::temp_directory_path() / ("pitlane-adsopt-" + std::to_string(::getpid()));
+    const fs::path data =
+        fs::temp_directory_path() / ("pitlane-adsopt-" + std::to_string(::getpid()));
     fs::remove_all(data);
     for (const char* bad : {"fill=2", "latency=soon", "fill=0.5,", "on"}) {
         SCOPED_TRACE(bad);

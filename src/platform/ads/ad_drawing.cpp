@@ -41,8 +41,8 @@ Image* fill(SceneObject* obj, Color c) {
     return img;
 }
 
-Text* words(Engine& e, SceneObject* parent, const char* name, const std::string& text,
-            Vec2 pos, Vec2 size, int font_size, bool bold = false) {
+Text* words(Engine& e, SceneObject* parent, const char* name, const std::string& text, Vec2 pos,
+            Vec2 size, int font_size, bool bold = false) {
     Text* t = box(e, parent, name, {0.5f, 0.5f}, pos, size)->add<Text>();
     t->text = text;
     t->font_size = font_size;

@@ -14,8 +14,7 @@ namespace pitlane::ads {
 
 // ---- the network ----
 
-AdNetwork::AdNetwork(Engine& engine)
-    : engine_(engine), rng_(engine.config().seed ^ 0x5eedad5ull) {
+AdNetwork::AdNetwork(Engine& engine) : engine_(engine), rng_(engine.config().seed ^ 0x5eedad5ull) {
     if (auto s = engine.asset<AdNetworkSettings>(AdNetworkSettings::kAssetName)) settings = *s;
     // What a shown advert needs, made now rather than in the middle of a frame.
     engine.service<UiService>();
@@ -134,8 +133,9 @@ void AdNetwork::show(std::shared_ptr<FullScreenAd> ad, std::function<void(Reward
             return;
         }
         if (ad->destroyed()) return;
-        const AdError e = fails ? AdError{ErrorKind::FailedToOpen, "The advert could not be shown."}
-                                : AdError{ErrorKind::FailedToOpen, "Another advert is on the screen."};
+        const AdError e =
+            fails ? AdError{ErrorKind::FailedToOpen, "The advert could not be shown."}
+                  : AdError{ErrorKind::FailedToOpen, "Another advert is on the screen."};
         ad->events.full_screen_content_failed.raise(e);
     });
 }
@@ -171,7 +171,9 @@ void AdNetwork::tick_showing() {
         if (Text* t = s.countdown.get()) {
             const int left = static_cast<int>(std::ceil(close_after - shown - 1e-9));
             t->text = left > 0 ? "Reward in " + std::to_string(left) + " s"
-                               : "Reward earned: " + format::plain(static_cast<int64_t>(settings.reward.amount)) + " " + settings.reward.type;
+                               : "Reward earned: " +
+                                     format::plain(static_cast<int64_t>(settings.reward.amount)) +
+                                     " " + settings.reward.type;
         }
         if (shown + 1e-9 >= close_after) earn();
     }
@@ -223,8 +225,8 @@ void FullScreenAd::destroy() {
 }
 
 std::string FullScreenAd::response_info() const {
-    return "Adapter: HouseAdapter, Response id: " + response_id_ + ", Format: " +
-           std::string(format_name(format_)) + ", Unit: " + unit_;
+    return "Adapter: HouseAdapter, Response id: " + response_id_ +
+           ", Format: " + std::string(format_name(format_)) + ", Unit: " + unit_;
 }
 
 void FullScreenAd::show_with(std::function<void(Reward)> on_earned) {
@@ -337,13 +339,30 @@ Rect BannerView::canvas_rect() const {
     constexpr float kW = 1920, kH = 1080;
     float x = (kW - w) * 0.5f, y = (kH - h) * 0.5f;
     switch (position_) {
-        case AdPosition::Top: y = kH - h; break;
-        case AdPosition::Bottom: y = 0; break;
-        case AdPosition::TopLeft: x = 0; y = kH - h; break;
-        case AdPosition::TopRight: x = kW - w; y = kH - h; break;
-        case AdPosition::BottomLeft: x = 0; y = 0; break;
-        case AdPosition::BottomRight: x = kW - w; y = 0; break;
-        case AdPosition::Center: break;
+        case AdPosition::Top:
+            y = kH - h;
+            break;
+        case AdPosition::Bottom:
+            y = 0;
+            break;
+        case AdPosition::TopLeft:
+            x = 0;
+            y = kH - h;
+            break;
+        case AdPosition::TopRight:
+            x = kW - w;
+            y = kH - h;
+            break;
+        case AdPosition::BottomLeft:
+            x = 0;
+            y = 0;
+            break;
+        case AdPosition::BottomRight:
+            x = kW - w;
+            y = 0;
+            break;
+        case AdPosition::Center:
+            break;
     }
     return {x, y, w, h};
 }

@@ -26,8 +26,8 @@
 #include "platform/ads/ad_types.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/math.h"
-#include "platform/engine/core/ref.h"
 #include "platform/engine/core/rect.h"
+#include "platform/engine/core/ref.h"
 
 namespace pitlane {
 class Text;
@@ -46,24 +46,24 @@ struct HousePoster {
 
 // How the local network behaves. Defaults are those of a decent mobile connection.
 struct AdNetworkSettings {
-    bool enabled = true;           // false (--ads off): no network at all
-    float fill = 0.9f;             // chance that a request that got through is filled
-    float latency_min_s = 0.5f;    // a load completes this long after it was asked for...
-    float latency_max_s = 2.0f;    // ...at most this long
-    float network_error = 0.03f;   // chance that a request does not get through at all
-    float open_failure = 0.02f;    // chance that a loaded full-screen advert fails to open
-    float init_latency_s = 0.3f;   // initialisation reports back after this long
+    bool enabled = true;                   // false (--ads off): no network at all
+    float fill = 0.9f;                     // chance that a request that got through is filled
+    float latency_min_s = 0.5f;            // a load completes this long after it was asked for...
+    float latency_max_s = 2.0f;            // ...at most this long
+    float network_error = 0.03f;           // chance that a request does not get through at all
+    float open_failure = 0.02f;            // chance that a loaded full-screen advert fails to open
+    float init_latency_s = 0.3f;           // initialisation reports back after this long
     float interstitial_close_after_s = 3;  // the close button appears after this long
     float interstitial_shown_s = 5;        // headless: closes by itself after this long
     float rewarded_countdown_s = 8;        // watched this long, the reward is earned
     float rewarded_shown_after_reward_s = 1;  // headless: closes this long after the reward
     float app_open_close_after_s = 2;
     float app_open_shown_s = 4;
-    Reward reward{"coins", 10};                // what a rewarded advert grants
-    int64_t value_micros_min = 1000;           // an impression earns between these...
-    int64_t value_micros_max = 20000;          // ...micros of `currency`
+    Reward reward{"coins", 10};        // what a rewarded advert grants
+    int64_t value_micros_min = 1000;   // an impression earns between these...
+    int64_t value_micros_max = 20000;  // ...micros of `currency`
     std::string currency = "USD";
-    float dp_to_canvas = 2.0f;  // banner points to canvas units (1080 units ~ 540 points)
+    float dp_to_canvas = 2.0f;         // banner points to canvas units (1080 units ~ 540 points)
     std::vector<HousePoster> posters;  // empty: one plain poster
 
     // The engine asset a run's settings are given under (set before the first advert).

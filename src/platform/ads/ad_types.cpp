@@ -4,10 +4,14 @@ namespace pitlane::ads {
 
 std::string_view format_name(AdFormat f) {
     switch (f) {
-        case AdFormat::Banner: return "Banner";
-        case AdFormat::Interstitial: return "Interstitial";
-        case AdFormat::Rewarded: return "Rewarded";
-        case AdFormat::AppOpen: return "AppOpen";
+        case AdFormat::Banner:
+            return "Banner";
+        case AdFormat::Interstitial:
+            return "Interstitial";
+        case AdFormat::Rewarded:
+            return "Rewarded";
+        case AdFormat::AppOpen:
+            return "AppOpen";
     }
     return "Unknown";
 }

@@ -36,12 +36,12 @@ std::string_view format_name(AdFormat f);
 
 // Why a load or a show failed. The codes follow the phone networks' numbering.
 enum class ErrorKind {
-    NetworkError = 2,   // the request did not get through
-    NoFill = 3,         // nothing to show for this request
-    NotAvailable = 0,   // advertising is switched off (--ads off)
-    FailedToOpen = 4,   // a loaded advert could not be shown
-    AlreadyUsed = 5,    // a full-screen advert is shown once
-    Destroyed = 6,      // shown after it was destroyed
+    NetworkError = 2,  // the request did not get through
+    NoFill = 3,        // nothing to show for this request
+    NotAvailable = 0,  // advertising is switched off (--ads off)
+    FailedToOpen = 4,  // a loaded advert could not be shown
+    AlreadyUsed = 5,   // a full-screen advert is shown once
+    Destroyed = 6,     // shown after it was destroyed
 };
 
 struct AdError {

@@ -36,8 +36,8 @@ FreeDriveMap make_map() {
     m.ring_road = ring(650, 620, 140, 50);
     m.ring_width_m = 16;
     m.roads = {
-        {.from_xz = {-600, 0}, .to_xz = {700, 0}},     // the main street through town
-        {.from_xz = {0, -620}, .to_xz = {0, 620}},     // the north road
+        {.from_xz = {-600, 0}, .to_xz = {700, 0}},  // the main street through town
+        {.from_xz = {0, -620}, .to_xz = {0, 620}},  // the north road
         {.from_xz = {700, 200}, .to_xz = {940, 200}, .width_m = 10},  // the slipway to the lake
     };
     m.hills = {
@@ -65,8 +65,8 @@ FreeDriveMap make_map() {
         {.centre_xz = {380, -40}, .size_m = {30, 20, 30}, .color = stone},
     };
     m.ramps = {
-        {.centre_xz = {-380, 0}, .yaw_deg = 90},                           // on the main street
-        {.centre_xz = {0, 350}, .yaw_deg = 0, .height_m = 3.5f},           // on the north road
+        {.centre_xz = {-380, 0}, .yaw_deg = 90},                  // on the main street
+        {.centre_xz = {0, 350}, .yaw_deg = 0, .height_m = 3.5f},  // on the north road
         {.centre_xz = {-250, -300}, .yaw_deg = 45, .length_m = 20, .height_m = 4},  // by the hill
     };
     m.spawn_pos = {50, 0.4f, -620};

@@ -40,7 +40,7 @@ struct RampRow {
 struct FreeDriveMap {
     float land_min_x_m, land_max_x_m;  // the land; east of it the lake
     float min_z_m, max_z_m;
-    float lake_depth_m;  // the lake floor below the water's surface
+    float lake_depth_m;           // the lake floor below the water's surface
     std::vector<Vec3> ring_road;  // the closed road around the map, in driving order
     float ring_width_m;
     std::vector<RoadRow> roads;  // straight roads across the ring

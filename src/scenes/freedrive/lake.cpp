@@ -10,9 +10,9 @@ namespace pitlane::scenes::freedrive {
 
 namespace {
 
-constexpr float kLakeWidth_m = 600;      // from the shore to the far bank
+constexpr float kLakeWidth_m = 600;       // from the shore to the far bank
 constexpr float kWaterSurface_m = -0.6f;  // a little below the shore
-constexpr float kTriggerTop_m = -0.8f;   // a car whose body dips under this has gone in
+constexpr float kTriggerTop_m = -0.8f;    // a car whose body dips under this has gone in
 
 SceneObject* slab(Engine& e, SceneObject* parent, const char* name, Vec3 centre, Vec3 size,
                   Color c) {
@@ -35,9 +35,11 @@ void build_lake(Engine& e, FreeDriveParts& parts) {
     const float x0 = m.land_max_x_m, cx = x0 + kLakeWidth_m / 2;
     const float depth = m.max_z_m - m.min_z_m, cz = (m.max_z_m + m.min_z_m) / 2;
     const float floor = -m.lake_depth_m;
-    slab(e, lake, "LakeFloor", {cx, floor - 1, cz}, {kLakeWidth_m, 2, depth}, {0.55f, 0.5f, 0.35f, 1})
+    slab(e, lake, "LakeFloor", {cx, floor - 1, cz}, {kLakeWidth_m, 2, depth},
+         {0.55f, 0.5f, 0.35f, 1})
         ->add<BoxCollider>();
-    slab(e, lake, "FarBank", {x0 + kLakeWidth_m + 20, -2, cz}, {40, 8, depth}, {0.4f, 0.45f, 0.3f, 1})
+    slab(e, lake, "FarBank", {x0 + kLakeWidth_m + 20, -2, cz}, {40, 8, depth},
+         {0.4f, 0.45f, 0.3f, 1})
         ->add<BoxCollider>();
     slab(e, lake, "Shore", {x0 - 15, 0.01f, cz}, {30, 0.02f, depth}, {0.82f, 0.76f, 0.55f, 1});
     slab(e, lake, "Water", {cx, kWaterSurface_m, cz}, {kLakeWidth_m, 0.05f, depth}, colors::kWater);

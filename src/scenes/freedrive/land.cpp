@@ -4,9 +4,9 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
+#include "race/race_line.h"
 #include "scenes/content/freedrive_map.h"
 #include "scenes/freedrive/freedrive_parts.h"
-#include "race/race_line.h"
 
 namespace pitlane::scenes::freedrive {
 
@@ -105,8 +105,9 @@ void build_ramps(Engine& e, SceneObject* world, const FreeDriveMap& m) {
         const float pitch = std::atan2(r.height_m, r.length_m) * kRadToDeg;
         const float slope = std::sqrt(r.length_m * r.length_m + r.height_m * r.height_m);
         // A slab tilted up along its yaw, its low edge just under the ground.
-        SceneObject* ramp = box(e, ramps, "Ramp", {r.centre_xz.x, r.height_m / 2 - 0.3f, r.centre_xz.y},
-                                {r.width_m, 0.6f, slope}, kRamp);
+        SceneObject* ramp =
+            box(e, ramps, "Ramp", {r.centre_xz.x, r.height_m / 2 - 0.3f, r.centre_xz.y},
+                {r.width_m, 0.6f, slope}, kRamp);
         ramp->transform().set_euler_angles({-pitch, r.yaw_deg, 0});
     }
 }
@@ -120,7 +121,8 @@ const Color kLeaves{0.18f, 0.4f, 0.16f, 1};
 void tree(Engine& e, SceneObject* parent, Vec3 at, float size) {
     SceneObject* t = e.create_object("Tree", &parent->transform());
     t->transform().set_position(at);
-    SceneObject* trunk = box(e, t, "Trunk", at + Vec3(0, 2 * size, 0), {0.6f * size, 4 * size, 0.6f * size}, kTrunk);
+    SceneObject* trunk =
+        box(e, t, "Trunk", at + Vec3(0, 2 * size, 0), {0.6f * size, 4 * size, 0.6f * size}, kTrunk);
     (void)trunk;
     SceneObject* crown = e.create_object("Crown", &t->transform());
     crown->transform().set_position(at + Vec3(0, 5.5f * size, 0));

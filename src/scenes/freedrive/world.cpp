@@ -1,8 +1,8 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
 #include "scenes/freedrive/freedrive_parts.h"
-#include "vehicles/chase_camera.h"
 #include "state/names.h"
+#include "vehicles/chase_camera.h"
 
 namespace pitlane::scenes::freedrive {
 

@@ -28,9 +28,15 @@ const std::array<MenuButton, 6> kPauseButtons{{
     {"Settings", "SETTINGS", {240, 130}, colors::kBackButton, &OpenWorldManager::settingButton},
     {"PauseRetry", "RETRY", {-240, -10}, colors::kBackButton, &OpenWorldManager::Retry},
     {"PauseExit", "GARAGE", {240, -10}, colors::kBackButton, &OpenWorldManager::Exit},
-    {"FuelRefill", "FILL TANK (AD)", {-240, -190}, colors::kRewardButton,
+    {"FuelRefill",
+     "FILL TANK (AD)",
+     {-240, -190},
+     colors::kRewardButton,
      &OpenWorldManager::FuelFull},
-    {"NextLevelAd", "SKIP LEVEL (AD)", {240, -190}, colors::kRewardButton,
+    {"NextLevelAd",
+     "SKIP LEVEL (AD)",
+     {240, -190},
+     colors::kRewardButton,
      &OpenWorldManager::Racing},
 }};
 
@@ -40,41 +46,56 @@ void bind(Button* b, const Ref<OpenWorldManager>& to, void (OpenWorldManager::*o
 
 SceneObject* build_pause_panel(Engine& e, SceneObject* canvas, const PauseMenuDef& def,
                                const Ref<OpenWorldManager>& to) {
-    Image* panel = kit::panel(e, canvas, {.name = "PauseMenu", .place = {.size = {1060, 640}},
-                                          .color = colors::kPauseTint});
+    Image* panel = kit::panel(
+        e, canvas,
+        {.name = "PauseMenu", .place = {.size = {1060, 640}}, .color = colors::kPauseTint});
     SceneObject* root = &panel->object();
     root->set_tag(std::string(names::kPausePanelTag));
-    label(e, root, {.name = "Title", .text = def.title,
-                    .place = {.anchor = Top, .pos = {0, -70}, .size = {900, 100}},
-                    .font_size = 72, .style = FontStyle::Bold});
+    label(e, root,
+          {.name = "Title",
+           .text = def.title,
+           .place = {.anchor = Top, .pos = {0, -70}, .size = {900, 100}},
+           .font_size = 72,
+           .style = FontStyle::Bold});
     for (const MenuButton& m : kPauseButtons) {
-        bind(button(e, root, {.name = m.name, .text = m.text,
-                              .place = {.pos = m.pos, .size = kButtonSize}, .color = m.color,
-                              .font_size = 40}),
+        bind(button(e, root,
+                    {.name = m.name,
+                     .text = m.text,
+                     .place = {.pos = m.pos, .size = kButtonSize},
+                     .color = m.color,
+                     .font_size = 40}),
              to, m.op);
     }
     return root;
 }
 
 SceneObject* build_settings_panel(Engine& e, SceneObject* canvas, const Ref<OpenWorldManager>& to) {
-    Image* panel = kit::panel(e, canvas, {.name = "SettingsPanel", .place = {.size = {1060, 560}},
-                                          .color = colors::kPauseTint});
+    Image* panel = kit::panel(
+        e, canvas,
+        {.name = "SettingsPanel", .place = {.size = {1060, 560}}, .color = colors::kPauseTint});
     SceneObject* root = &panel->object();
-    label(e, root, {.name = "Title", .text = "SETTINGS",
-                    .place = {.anchor = Top, .pos = {0, -70}, .size = {900, 100}},
-                    .font_size = 72, .style = FontStyle::Bold});
-    label(e, root, {.name = "VolumeLabel", .text = "Sound",
-                    .place = {.pos = {-330, 40}, .size = {240, 80}}});
-    Slider* volume = slider(e, root, {.name = "VolumeSlider",
-                                      .place = {.pos = {110, 40}, .size = {560, 50}},
-                                      .value = e.service<AudioMixer>().volume,
-                                      .interactable = true});
+    label(e, root,
+          {.name = "Title",
+           .text = "SETTINGS",
+           .place = {.anchor = Top, .pos = {0, -70}, .size = {900, 100}},
+           .font_size = 72,
+           .style = FontStyle::Bold});
+    label(
+        e, root,
+        {.name = "VolumeLabel", .text = "Sound", .place = {.pos = {-330, 40}, .size = {240, 80}}});
+    Slider* volume = slider(e, root,
+                            {.name = "VolumeSlider",
+                             .place = {.pos = {110, 40}, .size = {560, 50}},
+                             .value = e.service<AudioMixer>().volume,
+                             .interactable = true});
     Engine* engine = &e;
     volume->on_value_changed.add_listener(
         [engine](float v) { engine->service<AudioMixer>().volume = v; });
-    bind(button(e, root, {.name = "SettingsBack", .text = "BACK",
-                          .place = {.pos = {0, -170}, .size = kButtonSize},
-                          .color = colors::kBackButton}),
+    bind(button(e, root,
+                {.name = "SettingsBack",
+                 .text = "BACK",
+                 .place = {.pos = {0, -170}, .size = kButtonSize},
+                 .color = colors::kBackButton}),
          to, &OpenWorldManager::settingBackButton);
     root->set_active(false);
     return root;
@@ -88,9 +109,11 @@ PauseMenu pause_menu(Engine& e, const PauseMenuDef& def) {
     menu.manager = menu.canvas->add<OpenWorldManager>();
     const Ref<OpenWorldManager> to(menu.manager);
     menu.pause_button = button(e, menu.canvas,
-                               {.name = "PauseButton", .text = "II",
+                               {.name = "PauseButton",
+                                .text = "II",
                                 .place = {.anchor = TopLeft, .pos = {80, -170}, .size = {120, 100}},
-                                .color = colors::kPauseButton, .font_size = 56});
+                                .color = colors::kPauseButton,
+                                .font_size = 56});
     bind(menu.pause_button, to, &OpenWorldManager::paused);
     menu.panel = build_pause_panel(e, menu.canvas, def, to);
     menu.settings = build_settings_panel(e, menu.canvas, to);

@@ -19,8 +19,9 @@ SceneObject* build_shared_loading_screen(Engine& e) {
     e.keep_across_loads(*canvas);
     const kit::LoadingScreen screen = kit::loading_screen(
         e, canvas,
-        {.bar = kit::SliderDef{.name = "LoadingBar",
-                               .place = {.anchor = kit::Bottom, .pos = {0, 220}, .size = {1200, 40}}}});
+        {.bar = kit::SliderDef{
+             .name = "LoadingBar",
+             .place = {.anchor = kit::Bottom, .pos = {0, 220}, .size = {1200, 40}}}});
     screen.root->set_tag(std::string(names::kLoadingTag));
     screen.root->add_configured<LoadingBar>([&](LoadingBar& b) { b.bar = screen.bar; });
     return screen.root;
