@@ -365,11 +365,13 @@ TEST_F(SavesCli, AKillAtEveryWriteOfARaceLeavesASaveThatOpens) {
             bool restart_paid = false;
             expect_clean_restart(dir, restart_paid);
             // The real restart: the game itself starts on what the kill left, without a word of
-            // trouble, and the money stays what the file says.
-            const Result again = run(
-                {"--headless", "--frames", "1", "--scene", "0bMainMenu", "--data-dir", dir.string()});
+            // trouble (its first frame says only what the ad manager always says at start-up),
+            // and the money stays what the file says.
+            const Result again = run({"--headless", "--frames", "1", "--data-dir", dir.string()});
             EXPECT_EQ(again.code, 0);
-            EXPECT_EQ(again.out, "Saves are kept in " + dir.string() + "\n");
+            EXPECT_EQ(again.out, "Saves are kept in " + dir.string() +
+                                     "\n853\nRequestBanner TOP\nLoading the interstitial ad.\n"
+                                     "Loading the rewarded ad.\n");
         }
     }
 }

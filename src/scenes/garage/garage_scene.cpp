@@ -1,5 +1,6 @@
 #include "scenes/garage/garage_scene.h"
 
+#include "ads/admanager.h"
 #include "garage/garage_screens.h"
 #include "garage/main_menu.h"
 #include "platform/engine/core/engine.h"
@@ -14,9 +15,8 @@ namespace pitlane::scenes {
 void build_garage(Engine& e) {
     // Only the car on show is active, and it is the one the tuning screen works on.
     SceneObject* vehicles = e.create_object("VehicleSceneManager");
-    vehicles->add_configured<VehicleSceneManager>([](VehicleSceneManager& m) {
-        m.active_car_is_player = true;
-    });
+    vehicles->add_configured<VehicleSceneManager>(
+        [](VehicleSceneManager& m) { m.active_car_is_player = true; });
     garage::Garage g{.e = e};
     garage::build_stage(g);
     g.canvas = kit::canvas(e, {.name = "GarageUI"});
@@ -36,6 +36,10 @@ void build_garage(Engine& e) {
     if (g.menu) {
         g.menu->loadingScreen = loading.root;
         g.menu->loadingBar = loading.bar;
+        // The +5,000 $ button: the ad manager's rewarded advert with the money reward.
+        g.menu->showRewardedAd = [](int kind) {
+            if (Admanager* ads = Admanager::instance.get()) ads->ShowRewardedAd(kind);
+        };
     }
     garage::build_minigame_button(e, g.canvas, loading.root);
 }

@@ -1,3 +1,4 @@
+#include "ads/admanager.h"
 #include "garage/color_picker.h"
 #include "garage/garage_screens.h"
 #include "garage/item_selection.h"
@@ -133,7 +134,12 @@ void build_item_screens(Garage& g) {
 
 void build_paint_screen(Garage& g) {
     SceneObject* root = screen(g, kPaintScreen, "PAINT");
-    auto* picker = root->add_configured<ColorPicker>([](ColorPicker& p) { p.Colors = shop::paint_colors(); });
+    auto* picker = root->add_configured<ColorPicker>([](ColorPicker& p) {
+        p.Colors = shop::paint_colors();
+        p.showFullScreenAd = [] {
+            if (Admanager* ads = Admanager::instance.get()) ads->ShowFullScreenAd();
+        };
+    });
     const Ref<ColorPicker> to(picker);
     const auto& colors = shop::paint_colors();
     const float step = 150;

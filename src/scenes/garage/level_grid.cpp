@@ -26,13 +26,15 @@ kit::Place grid_place(int level) {
             .size = kButtonSize};
 }
 
-// Free drive is never locked; it is loaded by its build position.
+// Free drive is never locked; it is loaded by its build position, behind the ad manager's
+// loading screen. (The showroom's own FREE DRIVE button is "FreeDrive".)
 void build_free_drive_button(Engine& e, SceneObject* canvas, LevelSelectScane* select) {
-    Button* b = kit::button(e, canvas,
-                            {.name = "FreeDrive",
-                             .text = "FREE DRIVE",
-                             .place = {.anchor = kit::TopLeft, .pos = {300, -80}, .size = {460, 110}},
-                             .color = colors::kFreeDriveButton});
+    Button* b =
+        kit::button(e, canvas,
+                    {.name = "FreeDriveLevel",
+                     .text = "FREE DRIVE",
+                     .place = {.anchor = kit::TopLeft, .pos = {300, -80}, .size = {460, 110}},
+                     .color = colors::kFreeDriveButton});
     const Ref<LevelSelectScane> to(select);
     const int position = e.build_index(names::kFreeDriveScene);
     b->on_click.add_listener([to, position] { to->OpenWorldLoadLevel(position); });
