@@ -15,8 +15,9 @@ namespace pitlane::scenes {
 void build_garage(Engine& e) {
     // Only the car on show is active, and it is the one the tuning screen works on.
     SceneObject* vehicles = e.create_object("VehicleSceneManager");
-    vehicles->add_configured<VehicleSceneManager>(
-        [](VehicleSceneManager& m) { m.active_car_is_player = true; });
+    vehicles->add_configured<VehicleSceneManager>([](VehicleSceneManager& m) {
+        m.active_car_is_player = true;
+    });
     garage::Garage g{.e = e};
     garage::build_stage(g);
     g.canvas = kit::canvas(e, {.name = "GarageUI"});
