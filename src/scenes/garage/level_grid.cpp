@@ -33,7 +33,7 @@ void build_free_drive_button(Engine& e, SceneObject* canvas, LevelSelectScane* s
         kit::button(e, canvas,
                     {.name = "FreeDriveLevel",
                      .text = "FREE DRIVE",
-                     .place = {.anchor = kit::TopLeft, .pos = {300, -80}, .size = {460, 110}},
+                     .place = {.anchor = kit::TopLeft, .pos = {300, -210}, .size = {460, 110}},
                      .color = colors::kFreeDriveButton});
     const Ref<LevelSelectScane> to(select);
     const int position = e.build_index(names::kFreeDriveScene);
