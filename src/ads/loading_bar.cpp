@@ -9,6 +9,21 @@ const SceneLoad* LoadingBar::followed() const {
     return ads ? ads->async.get() : nullptr;
 }
 
+void LoadingScreenHandOver::scene_unloaded(Engine&) {
+    Admanager* ads = Admanager::instance.get();
+    if (!ads || !ads->async || !ads->loadingScreen) return;
+    // The load the screen follows is the one switching now: it has come to its end of
+    // progress and may activate (a replaced load may not).
+    const SceneLoad& load = *ads->async.get();
+    if (load.allow_scene_activation && load.progress >= 0.9f - 1e-4f) {
+        ads->loadingScreen->set_active(false);
+    }
+}
+
+void LoadingBar::on_create() {
+    engine().service<LoadingScreenHandOver>();
+}
+
 void LoadingBar::on_enable() {
     if (Slider* s = bar.get()) s->set_value(0);
 }

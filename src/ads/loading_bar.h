@@ -1,14 +1,22 @@
 // LoadingBar: on the shared loading screen, keeps its bar in step with the ad manager's scene
-// load, and takes the screen down once that load has switched scenes and the new scene had its
-// first frame (a level scene's GameManager adopts and hides it before then; the garage has no
-// GameManager, so without this the splash screen would cover it for good).
+// load. LoadingScreenHandOver takes the screen down the moment that load switches scenes, after
+// the old scene is gone and before the new one is built, so that the new scene's first frame
+// (and a touch in it) finds it down. The garage has no GameManager to hide it; a level scene's
+// GameManager finds nothing left to hide and keeps the ad manager's screen as it is.
 #pragma once
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/engine_service.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/ui/slider.h"
 
 namespace pitlane {
+
+class LoadingScreenHandOver : public EngineService {
+  public:
+    explicit LoadingScreenHandOver(Engine&) {}
+    void scene_unloaded(Engine&) override;
+};
 
 class LoadingBar : public Component {
   public:
@@ -17,6 +25,7 @@ class LoadingBar : public Component {
     std::string type_name() const override { return "LoadingBar"; }
 
   protected:
+    void on_create() override;
     void on_enable() override;
     void on_frame() override;
     void on_late_frame() override;

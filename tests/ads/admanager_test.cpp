@@ -255,7 +255,7 @@ TEST(Admanager, AReplacedSceneLoadEndsInTheSceneAskedForLast) {
     EXPECT_EQ(g.builds["Level"], 0);
 }
 
-TEST(Admanager, TheLoadingBarFollowsTheLoadAndComesDownAfterIt) {
+TEST(Admanager, TheLoadingBarFollowsTheLoadAndComesDownAsTheSceneSwitches) {
     Game g;
     auto* bar_obj = g.engine.create_object("Bar", &g.loading->transform());
     Slider* bar = bar_obj->add<Slider>();
@@ -263,16 +263,26 @@ TEST(Admanager, TheLoadingBarFollowsTheLoadAndComesDownAfterIt) {
     g.engine.frame();
     float last = -1;
     bool rose = true;
+    bool shown_while_loading = true;
     for (int i = 0; i < 10 && g.engine.active_scene_name() != "0bMainMenu"; ++i) {
+        shown_while_loading &= g.loading->active_self();
         g.engine.frame();
         rose &= bar->value() >= last;
         last = bar->value();
     }
     EXPECT_TRUE(rose);
+    EXPECT_TRUE(shown_while_loading);
     EXPECT_GT(last, 0.5f);
-    EXPECT_TRUE(g.loading->active_self());
-    g.engine.frame();
+    // Down before the garage's first frame: a touch in it reaches the garage.
+    EXPECT_EQ(g.engine.active_scene_name(), "0bMainMenu");
     EXPECT_FALSE(g.loading->active_self());
+    // A load replaced before it finished does not take the screen down at its own switch.
+    g.loading->set_active(true);
+    auto replaced = g.engine.load_scene_async(g.engine.build_index("Level"));
+    g.ads().async = replaced;
+    g.ads().async = nullptr;  // the one followed now is no load at all
+    for (int i = 0; i < 5; ++i) g.engine.frame();
+    EXPECT_TRUE(g.loading->active_self());
 }
 
 TEST(Admanager, BannersAndTheirLogLines) {
