@@ -5,7 +5,7 @@
 #                            server with its source clients and the encoder of their test tones)
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libsqlite3-dev libbullet-dev libglm-dev
+packages=(build-essential cmake pkg-config libsqlite3-dev libbullet-dev libglm-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libstb-dev fonts-dejavu-core
           libgl-dev libegl-dev libgl1-mesa-dri python3
           libcurl4-openssl-dev libmpg123-dev libvorbis-dev)

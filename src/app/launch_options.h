@@ -16,6 +16,8 @@ struct LaunchOptions {
     std::optional<float> autopilot_skill;
     // --time-of-day: where a map's day-night clock starts (0 midnight, 0.5 noon).
     std::optional<float> time_of_day;
+    // --consent-region: inside the EEA the privacy form asks until it is answered.
+    bool consent_eea = false;
 };
 
 // Puts the options into `engine`; call once, before the first scene loads.

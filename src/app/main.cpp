@@ -73,7 +73,9 @@ int run_game(const app::Options& o) {
 
     Engine engine(EngineConfig{.data_dir = folder.saves, .seed = o.seed, .headless = true});
     scenes::register_all(engine);
-    app::apply_launch_options(engine, {.autopilot_skill = o.autopilot, .time_of_day = o.time_of_day});
+    app::apply_launch_options(engine, {.autopilot_skill = o.autopilot,
+                                       .time_of_day = o.time_of_day,
+                                       .consent_eea = o.consent_region == "eea"});
     if (o.ads) apply_ads_option(engine, *o.ads);
 
     const int start = o.scene ? engine.build_index(*o.scene) : 0;

@@ -104,6 +104,14 @@ ParseResult parse_options(const std::vector<std::string>& args) {
                 return r;
             }
             o.time_of_day = static_cast<float>(*f);
+        } else if (a == "--consent-region") {
+            const std::string* v = value("eea or other");
+            if (!v) return r;
+            if (*v != "eea" && *v != "other") {
+                r.error = "--consent-region takes eea or other, not \"" + printable(*v) + "\"";
+                return r;
+            }
+            o.consent_region = *v;
         } else if (a == "--screenshot") {
             const std::string* v = value("a PNG file name");
             if (!v) return r;
@@ -157,6 +165,8 @@ std::string usage() {
         "  --autopilot SKILL      let the computer drive the player's car at SKILL (1 = as fast\n"
         "                         as the computer cars)\n"
         "  --time-of-day T        start the day-night clock of a map at T (0 midnight, 0.5 noon)\n"
+        "  --consent-region R     where the player is for the privacy form: eea (asked until\n"
+        "                         answered) or other (not asked; the default)\n"
         "  --screenshot FILE      write the last frame as a PNG when the game exits\n"
         "  --script FILE          play the steps in FILE (- reads standard input); see README\n"
         "  --record FILE          write this session's input to FILE as a script to replay\n"

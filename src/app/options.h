@@ -19,6 +19,7 @@ struct Options {
     uint64_t seed = 5489u;                  // --seed N
     std::optional<float> autopilot;         // --autopilot SKILL
     std::optional<float> time_of_day;       // --time-of-day T
+    std::optional<std::string> consent_region;  // --consent-region eea|other
     std::optional<std::string> screenshot;  // --screenshot FILE: PNG of the last frame at exit
     std::optional<std::string> script;      // --script FILE ("-": standard input)
     std::optional<std::string> record;      // --record FILE: the session's input as a script

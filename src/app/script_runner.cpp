@@ -39,10 +39,19 @@ bool same_touch(const Touch& a, const Touch& b) {
 }
 
 // The objects named `name` that are active, in creation order.
+// "Parent/Child" names a child by its parent's name too (a button's caption is "Text").
+bool named(const SceneObject& o, std::string_view name) {
+    const size_t slash = name.rfind('/');
+    if (slash == std::string_view::npos) return o.name() == name;
+    if (o.name() != name.substr(slash + 1)) return false;
+    const Transform* parent = o.transform().parent();
+    return parent && named(parent->object(), name.substr(0, slash));
+}
+
 std::vector<SceneObject*> active_named(const Engine& engine, std::string_view name) {
     std::vector<SceneObject*> out;
     for (SceneObject* o : engine.all_objects()) {
-        if (o->name() == name && o->active_in_hierarchy()) out.push_back(o);
+        if (named(*o, name) && o->active_in_hierarchy()) out.push_back(o);
     }
     return out;
 }

@@ -13,6 +13,7 @@
 
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/render/display.h"
 #include "platform/engine/render/render.h"
 #include "platform/engine/ui/ui_service.h"
 #include "platform/gl/renderer.h"
@@ -52,9 +53,11 @@ class GameWindow : public WindowBackend {
           last_(Clock::now()) {
         // Streamed voices (the radio) are emptied by the device from now on.
         if (audio_) engine_.service<AudioMixer>().output_reads_streams = true;
+        offer_sizes();
     }
 
     ~GameWindow() override {
+        engine_.service<Display>().resize = nullptr;
         if (audio_) engine_.service<AudioMixer>().output_reads_streams = false;
         // The renderer's GL objects go before the context that holds them.
         renderer_.reset();
@@ -128,6 +131,17 @@ class GameWindow : public WindowBackend {
     }
 
   private:
+    // The settings screen's resolution slider picks among these and resizes at once.
+    void offer_sizes() {
+        Display& display = engine_.service<Display>();
+        const auto offered = window_->offered_sizes();
+        if (offered.empty()) return;  // keep the standard list
+        display.sizes.clear();
+        for (auto [w, h] : offered) display.sizes.push_back({w, h});
+        sdl::SdlWindow* window = window_.get();
+        display.resize = [window](const DisplaySize& s) { return window->set_size(s.width, s.height); };
+    }
+
     void quiet(Engine& engine) {
         if (audio_) audio_->update(engine.service<AudioMixer>(), {0, 0, 0}, true);
         // The background frame does not run: time must not pile up for when focus returns.

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <string>
 
@@ -67,6 +69,38 @@ SdlWindow::~SdlWindow() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+std::vector<std::pair<int, int>> SdlWindow::offered_sizes() const {
+    std::vector<std::pair<int, int>> out;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(display, &desktop) != 0) return out;
+    const auto fits = [&](int w, int h) { return w <= desktop.w && h <= desktop.h; };
+    for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(display, i, &mode) == 0 && fits(mode.w, mode.h)) {
+            out.emplace_back(mode.w, mode.h);
+        }
+    }
+    for (auto [w, h] : {std::pair{1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1440}}) {
+        if (fits(w, h)) out.emplace_back(w, h);
+    }
+    std::sort(out.begin(), out.end(), [](auto a, auto b) {
+        return a.first * a.second != b.first * b.second ? a.first * a.second < b.first * b.second
+                                                        : a < b;
+    });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+bool SdlWindow::set_size(int w, int h) {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, w, h);
+    refresh_geometry();
+    int got_w = 0, got_h = 0;
+    SDL_GetWindowSize(window_, &got_w, &got_h);
+    return got_w == w && got_h == h;
 }
 
 void SdlWindow::refresh_geometry() {

@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/core/engine.h"
 #include "platform/sdl/sdl_input.h"
@@ -38,6 +40,11 @@ class SdlWindow {
     int height() const { return mapper_.geometry().drawable_h; }
     SDL_Window* handle() const { return window_; }
     SdlInputMapper& mapper() { return mapper_; }
+    // Window sizes that fit the display the window is on, smallest first: its own modes and
+    // the common 16:9 sizes up to the desktop's.
+    std::vector<std::pair<int, int>> offered_sizes() const;
+    // Resizes the window (leaving full screen); the drawable follows on the next poll.
+    bool set_size(int w, int h);
 
     // SDL_GL_GetProcAddress, in the renderer's form.
     static void* gl_lookup(const char* name);

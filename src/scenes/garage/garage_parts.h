@@ -40,6 +40,7 @@ inline constexpr const char* kNeonScreen = "NeonScreen";
 inline constexpr const char* kSpoilerScreen = "SpoilerScreen";
 inline constexpr const char* kPaintScreen = "PaintScreen";
 inline constexpr const char* kLevelsScreen = "LevelsScreen";
+inline constexpr const char* kSettingsScreen = "SettingsScreen";
 
 // screen.cpp: a screen's stretched root with its title and (not on the showroom) its BACK
 // button, registered with the screen stack.
@@ -58,6 +59,9 @@ void build_item_screens(Garage& g);
 void build_paint_screen(Garage& g);
 // level_grid.cpp: the level selection, one button with its lock per race level.
 LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas);
+// settings_screen.cpp: language, graphic quality, resolution, the frame-time switch; its
+// SETTINGS button goes on the showroom.
+void build_settings_screen(Garage& g);
 // nickname_panel.cpp: the first start's nickname question, over everything.
 void build_nickname_panel(Garage& g);
 // minigame_button.cpp: the way to the side-switch mini-game, behind the loading screen.

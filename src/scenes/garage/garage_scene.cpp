@@ -1,6 +1,7 @@
 #include "scenes/garage/garage_scene.h"
 
 #include "ads/admanager.h"
+#include "ads/in_app_review.h"
 #include "garage/garage_screens.h"
 #include "garage/main_menu.h"
 #include "platform/engine/core/engine.h"
@@ -31,6 +32,9 @@ void build_garage(Engine& e) {
     garage::build_paint_screen(g);
     SceneObject* levels = garage::screen(g, garage::kLevelsScreen, "SELECT LEVEL");
     LevelSelectScane* select = garage::build_level_grid(e, levels);
+    garage::build_settings_screen(g);
+    // Each garage visit counts towards the review prompt.
+    e.create_object("InAppReview")->add<InAppReview>();
     // Made last so that it covers everything while the race loads.
     const kit::LoadingScreen loading = kit::loading_screen(e, g.canvas, {});
     select->loadingScreen = loading.root;

@@ -5,6 +5,8 @@
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
+#include "settings/game_language.h"
+#include "settings/say.h"
 
 namespace pitlane::scenes::kit {
 
@@ -38,6 +40,10 @@ Text* label(Engine& e, SceneObject* parent, const LabelDef& def) {
     t->color = def.color;
     t->alignment = def.align;
     t->font_style = def.style;
+    // A text of the language table follows the chosen language.
+    if (GameLanguage::is_key(t->plain_text())) {
+        t->object().add_configured<Say>([&](Say& say) { say.defaultText = t->plain_text(); });
+    }
     return t;
 }
 

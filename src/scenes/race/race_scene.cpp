@@ -1,5 +1,7 @@
 #include "scenes/race/race_scene.h"
 
+#include "scenes/kit/services.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -305,6 +307,7 @@ void build_race(Engine& e) {
     e.create_object("GameManager")->add_configured<GameManager>([](GameManager& g) {
         g.gametype = GameType::Racing;
     });
+    kit::language(e);
 }
 
 }  // namespace pitlane::scenes

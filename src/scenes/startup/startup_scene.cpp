@@ -4,6 +4,7 @@
 #include "ads/loading_bar.h"
 #include "platform/engine/core/engine.h"
 #include "scenes/kit/loading_screen.h"
+#include "scenes/kit/services.h"
 #include "state/names.h"
 
 namespace pitlane::scenes {
@@ -34,6 +35,7 @@ void build_startup(Engine& e) {
     e.create_object("Admanager")->add_configured<Admanager>([&](Admanager& ads) {
         ads.loadingScreen = loading;
     });
+    kit::startup_services(e);
 }
 
 }  // namespace pitlane::scenes

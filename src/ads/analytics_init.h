@@ -1,0 +1,26 @@
+// analyticsInit: reports the app-open event when created and checks the analytics SDK's
+// dependencies on its first frame, keeping the default application when they are available.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/analytics/analytics.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/core/routine.h"
+
+namespace pitlane {
+
+class analyticsInit : public Component {
+  public:
+    std::optional<analytics::App> app;
+
+    std::string type_name() const override { return "analyticsInit"; }
+    void on_create() override;
+    void on_first_frame() override;
+
+  private:
+    TimedRoutine CheckDependencies();
+};
+
+}  // namespace pitlane

@@ -1,0 +1,143 @@
+// The settings screen: language, graphic quality, screen resolution and the frame-time
+// overlay, opened from the showroom's SETTINGS button.
+#include <string>
+#include <vector>
+
+#include "garage/garage_screens.h"
+#include "platform/engine/core/engine.h"
+#include "scenes/content/ui_colors.h"
+#include "scenes/garage/garage_parts.h"
+#include "scenes/kit/services.h"
+#include "settings/fps_display.h"
+#include "settings/game_language.h"
+#include "settings/graphics_quality.h"
+#include "settings/sliderresolation.h"
+
+namespace pitlane::scenes::garage {
+
+namespace {
+
+constexpr Color kMarker{0.95f, 0.75f, 0.1f, 1};  // under the chosen language
+constexpr Color kChoice{0.2f, 0.2f, 0.25f, 1};
+
+// A heading over a row, left of the screen's middle column.
+void heading(Engine& e, SceneObject* root, const std::string& name, const std::string& text, float y) {
+    kit::label(e, root,
+               {.name = name,
+                .text = text,
+                .place = {.anchor = kit::Top, .pos = {0, y}, .size = {1200, 70}},
+                .font_size = 46,
+                .style = FontStyle::Bold});
+}
+
+void language_row(Garage& g, SceneObject* root) {
+    heading(g.e, root, "LanguageHeading", "LANGUAGE SELECTION", -190);
+    struct Choice {
+        const char* button;
+        const char* text;
+        const char* marker;
+        const char* code;
+        float x;
+    };
+    const Choice choices[] = {{"LanguageEN", "English", "SelectEN", "en", -200},
+                              {"LanguageTR", "Türkçe", "SelectTR", "tr", 200}};
+    SceneObject* markers[2] = {};
+    std::vector<Button*> buttons;
+    for (int i = 0; i < 2; ++i) {
+        const Choice& c = choices[i];
+        markers[i] = &kit::panel(g.e, root,
+                                 {.name = c.marker,
+                                  .place = {.anchor = kit::Top, .pos = {c.x, -330}, .size = {340, 12}},
+                                  .color = kMarker})
+                          ->object();
+        buttons.push_back(kit::button(g.e, root,
+                                      {.name = c.button,
+                                       .text = c.text,
+                                       .place = {.anchor = kit::Top, .pos = {c.x, -270}, .size = {340, 100}},
+                                       .color = kChoice}));
+    }
+    // Both markers start hidden: the language component shows the chosen one.
+    markers[0]->set_active(false);
+    markers[1]->set_active(false);
+    const Ref<GameLanguage> lang(kit::language(g.e, markers[0], markers[1]));
+    for (int i = 0; i < 2; ++i) {
+        const std::string code = choices[i].code;
+        buttons[i]->on_click.add_listener([lang, code] {
+            if (lang) lang->Setlanguage(code);
+        });
+    }
+}
+
+void quality_row(Garage& g, SceneObject* root) {
+    heading(g.e, root, "QualityHeading", "GRAPHIC SETTINGS", -400);
+    const std::pair<const char*, Quality> levels[] = {
+        {"QualityHigh", Quality::High}, {"QualityMedium", Quality::Medium}, {"QualityLow", Quality::Low}};
+    Engine* e = &g.e;
+    for (int i = 0; i < 3; ++i) {
+        const Quality q = levels[i].second;
+        Button* b = kit::button(g.e, root,
+                                {.name = levels[i].first,
+                                 .text = GraphicsQuality::name(q),
+                                 .place = {.anchor = kit::Top,
+                                           .pos = {-380.0f + 380.0f * static_cast<float>(i), -480},
+                                           .size = {340, 100}},
+                                 .color = kChoice});
+        b->on_click.add_listener([e, q] { e->service<GraphicsQuality>().set_quality(q); });
+    }
+}
+
+void resolution_row(Garage& g, SceneObject* root) {
+    heading(g.e, root, "ResolutionHeading", "SCREEN RESOLUTION", -610);
+    Slider* slider = kit::slider(g.e, root,
+                                 {.name = "ResolutionSlider",
+                                  .place = {.anchor = kit::Top, .pos = {-150, -690}, .size = {700, 50}},
+                                  .interactable = true});
+    Text* text = kit::label(g.e, root,
+                            {.name = "ResolutionText",
+                             .place = {.anchor = kit::Top, .pos = {380, -690}, .size = {300, 70}},
+                             .font_size = 42});
+    SceneObject* holder_obj = g.e.create_object("Sliderresolation", &root->transform());
+    auto* holder = holder_obj->add_configured<Sliderresolation>([&](Sliderresolation& h) {
+        h.resolutionSlider = slider;
+        h.resolutionText = text;
+    });
+    holder_obj->add_configured<ResolutionPicker>([&](ResolutionPicker& p) { p.holder = holder; });
+}
+
+void fps_switch(Garage& g, SceneObject* root) {
+    Button* b = kit::button(g.e, root,
+                            {.name = "FPSSwitch",
+                             .text = "FRAME TIME",
+                             .place = {.anchor = kit::Top, .pos = {0, -830}, .size = {420, 100}},
+                             .color = kChoice});
+    Engine* e = &g.e;
+    b->on_click.add_listener([e] {
+        FPSDisplay& fps = FPSDisplay::ensure(*e);
+        fps.shown = !fps.shown;
+    });
+}
+
+}  // namespace
+
+void build_settings_screen(Garage& g) {
+    SceneObject* root = screen(g, kSettingsScreen, "SETTINGS");
+    language_row(g, root);
+    quality_row(g, root);
+    resolution_row(g, root);
+    fps_switch(g, root);
+    FPSDisplay::ensure(g.e);
+    // The way in, on the showroom.
+    if (SceneObject* showroom = g.e.find(kShowroom)) {
+        Button* open = kit::button(g.e, showroom,
+                                   {.name = "OpenSettings",
+                                    .text = "SETTINGS",
+                                    .place = {.anchor = kit::TopLeft, .pos = {170, -170}, .size = {300, 80}},
+                                    .font_size = 38});
+        const Ref<GarageScreens> to(g.screens);
+        open->on_click.add_listener([to] {
+            if (to) to->Open(kSettingsScreen);
+        });
+    }
+}
+
+}  // namespace pitlane::scenes::garage

@@ -1,0 +1,30 @@
+// FPSDisplay: the frame-time overlay in the top-left corner, the smoothed frame time and frame
+// rate. It lives across scene loads; F3 and the settings screen's switch show and hide it.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/core/object.h"
+
+namespace pitlane {
+
+class Engine;
+
+class FPSDisplay : public Component {
+  public:
+    float deltaTime = 0;  // seconds, the smoothed duration of a frame
+    bool shown = false;   // drawn only while on: it is a diagnostic, not part of the game's look
+
+    std::string type_name() const override { return "FPSDisplay"; }
+    void on_first_frame() override;
+    void on_frame() override;
+    void on_overlay() override;
+
+    // The overlay's text for a smoothed frame time, as "16.7 ms (60 fps)".
+    static std::string label_text(float delta_seconds);
+
+    // The one the scenes share: the running one, or a new hidden one kept across loads.
+    static FPSDisplay& ensure(Engine& e);
+};
+
+}  // namespace pitlane

@@ -1,0 +1,138 @@
+#include "settings/game_language.h"
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/prefs_store.h"
+#include "settings/say.h"
+#include "state/saved_keys.h"
+
+namespace pitlane {
+
+const std::vector<std::pair<std::string_view, std::string_view>>& GameLanguage::table() {
+    // The upper-case rows are written out in both languages: upper-casing Turkish in code
+    // gets i/İ and ı/I wrong, so no label is ever made that way.
+    static const std::vector<std::pair<std::string_view, std::string_view>> rows = {
+        {"English", "English"},
+        {"Türkçe", "Türkçe"},
+        {"START", "BAŞLA"},
+        {"CUSTOMIZE", "ÖZELLEŞTİRME"},
+        {"GAME MODE SELECTION", "OYUN MODU SEÇİMİ"},
+        {"BUY", "SATIN AL"},
+        {"Speed", "Hız"},
+        {"Torque", "Tork"},
+        {"Brake", "Fren"},
+        {"NEON", "LED"},
+        {"PAINT", "BOYA"},
+        {"TUNING", "AYARLAMA"},
+        {"RIMS", "JANT"},
+        {"UPGRADE", "YÜKSELTME"},
+        {"TORQUE", "TORK"},
+        {"BRAKE", "FREN"},
+        {"SPEED", "HIZ"},
+        {"SUSPANSION", "SÜSPANSİYON"},
+        {"CAMBER", "KAMBER"},
+        {"OFFSET", "ARALIK"},
+        {"FRONT SUSPANSION", "ÖN SÜSPANSİYON"},
+        {"BACK SUSPANSION", "ARKA SÜSPANSİYON"},
+        {"FRONT CAMBER", "ÖN KAMBER"},
+        {"BACK CAMBER", "ARKA KAMBER"},
+        {"FRONT  OFFSET", "ÖN OFFSET"},  // two spaces: the key is written so
+        {"BACK OFFSET", "ARKA OFFSET"},
+        {"GAME LEVEL SELECTION", "OYUN GÖREV SEÇİMİ"},
+        {"GAME LOADING...", "OYUN YÜKLENİYOR..."},
+        {"Player Name  ...", "Oyuncu Adı  ..."},
+        {"RACER", "YARIŞÇI"},
+        {"GRAPHIC SETTINGS", "GRAFİK AYARLARI"},
+        {"HIGH", "YÜKSEK"},
+        {"MEDIUM", "ORTA"},
+        {"LOW", "DÜŞÜK"},
+        {"CONTROL ASSISTANT", "KONTROL  YARDIMCISI"},
+        {"DRIVING CONTROLS", "SÜRÜŞ KONTROLLERİ"},
+        {"SCREEN RESOLUTION", "EKRAN ÇÖZÜNÜRLÜĞÜ"},
+        {"LANGUAGE", "DİL"},
+        {"LANGUAGE SELECTION", "DİL SEÇİMİ"},
+        {"CONTINUE", "DEVAM ET"},
+        {"SETTINGS", "AYARLAR"},
+        {"EXIT", "ÇIKIŞ"},
+        {"RESTART", "TEKRAR"},
+        {"GAME PAUSED", "OYUN DURDURULDU"},
+        {"RETRY", "TEKRAR OYNA"},
+        {"MAIN MENU", "ANA MENÜ"},
+        {"TIME :", "ZAMAN :"},
+        {"POSITION :", "KONUM :"},
+        {"REWARD :", "ÖDÜL :"},
+        {"NEXT", "İLERİ"},
+        {"ADS Loading..", "ADS Yükleniyor"},
+        {"One minute! A short ad will be displayed.",
+         "Bir dakika! Kısa bir reklam görüntülenecektir."},
+        {"Ad display keeps our app free.", "Reklam gösterimi, uygulamamızı ücretsiz tutar."},
+    };
+    return rows;
+}
+
+bool GameLanguage::is_key(std::string_view text) {
+    for (const auto& [en, tr] : table()) {
+        if (en == text) return true;
+    }
+    return false;
+}
+
+std::string GameLanguage::shown_text(std::string_view language, const std::string& text) {
+    if (language != "tr") return text;
+    for (const auto& [en, tr] : table()) {
+        if (en == text) return std::string(tr);
+    }
+    return text;
+}
+
+void GameLanguage::on_first_frame() {
+    gl = this;
+    PrefsStore& prefs = engine().prefs();
+    if (prefs.has_key(keys::kGameLanguage)) {
+        currentLanguage = prefs.get_string(keys::kGameLanguage);
+        show_markers();
+    } else {
+        ResetLanguage();
+    }
+    log_info("Current language: " + currentLanguage);
+    WordDefine();
+}
+
+void GameLanguage::Setlanguage(const std::string& langCode) {
+    engine().prefs().set_string(keys::kGameLanguage, langCode);
+    currentLanguage = langCode;
+    show_markers();
+    // Every label follows at once, not a frame later.
+    for (pitlane::Say* say : engine().find_objects_of_type<pitlane::Say>()) say->refresh();
+}
+
+void GameLanguage::ResetLanguage() {
+    Setlanguage("en");
+}
+
+std::string GameLanguage::Say(const std::string& text) const {
+    if (currentLanguage == "tr") return FindInDict(langID, text);
+    return text;
+}
+
+std::string GameLanguage::FindInDict(const std::map<std::string, std::string>& selectedLang,
+                                     const std::string& text) {
+    const auto it = selectedLang.find(text);
+    return it != selectedLang.end() ? it->second : "Untranslated";
+}
+
+void GameLanguage::WordDefine() {
+    std::map<std::string, std::string> words;
+    for (const auto& [en, tr] : table()) words.emplace(en, tr);
+    langID = std::move(words);
+}
+
+void GameLanguage::show_markers() {
+    // Any other stored code leaves the markers as they are.
+    if (currentLanguage != "en" && currentLanguage != "tr") return;
+    const bool tr = currentLanguage == "tr";
+    if (selectEN) selectEN->set_active(!tr);
+    if (selectTR) selectTR->set_active(tr);
+}
+
+}  // namespace pitlane

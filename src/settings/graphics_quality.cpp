@@ -1,0 +1,83 @@
+#include "settings/graphics_quality.h"
+
+#include <algorithm>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/render/render.h"
+
+namespace pitlane {
+
+QualityLimits GraphicsQuality::limits(Quality q) {
+    switch (q) {
+        case Quality::High: return {1e9f, 1e9f, 4};
+        case Quality::Medium: return {220.0f, 450.0f, 2};
+        case Quality::Low: return {110.0f, 200.0f, 0};
+    }
+    return {1e9f, 1e9f, 4};
+}
+
+const char* GraphicsQuality::name(Quality q) {
+    switch (q) {
+        case Quality::High: return "HIGH";
+        case Quality::Medium: return "MEDIUM";
+        case Quality::Low: return "LOW";
+    }
+    return "HIGH";
+}
+
+void GraphicsQuality::set_quality(Quality q) {
+    restore_ = quality_ != Quality::High && q == Quality::High;
+    quality_ = q;
+    engine_.service<RenderSettings>().anti_aliasing = limits(q).anti_aliasing;
+    log_info(std::string("Graphic quality: ") + name(q));
+    apply();
+}
+
+void GraphicsQuality::frame_begin(Engine&) {
+    // Cameras come and go (a spawned car brings its own); each is capped as it appears.
+    apply();
+}
+
+void GraphicsQuality::scene_unloaded(Engine&) {
+    have_scene_fog_ = false;
+    scene_far_.clear();
+}
+
+void GraphicsQuality::apply() {
+    // At HIGH the scene's own settings stand untouched, once they are back.
+    if (quality_ == Quality::High && !restore_) return;
+    RenderSettings& rs = engine_.service<RenderSettings>();
+    if (!have_scene_fog_) {
+        have_scene_fog_ = true;
+        scene_fog_on_ = rs.fog;
+        scene_fog_start_ = rs.fog_start_distance;
+        scene_fog_end_ = rs.fog_end_distance;
+        scene_fog_mode_ = rs.fog_mode;
+    }
+    const QualityLimits lim = limits(quality_);
+    if (quality_ == Quality::High) {
+        rs.fog = scene_fog_on_;
+        rs.fog_start_distance = scene_fog_start_;
+        rs.fog_end_distance = scene_fog_end_;
+        rs.fog_mode = scene_fog_mode_;
+    } else {
+        // Linear fog that ends at the draw distance hides where the scenery stops.
+        const float end = std::min(scene_fog_on_ ? scene_fog_end_ : lim.fog_end_m, lim.fog_end_m);
+        rs.fog = true;
+        rs.fog_mode = scene_fog_on_ ? rs.fog_mode : FogMode::Linear;
+        rs.fog_end_distance = end;
+        rs.fog_start_distance = std::min(scene_fog_start_, end * 0.25f);
+    }
+    std::erase_if(scene_far_, [](const auto& entry) { return !entry.second.first; });
+    for (Camera* cam : engine_.find_objects_of_type<Camera>()) {
+        auto it = scene_far_.find(cam);
+        if (it == scene_far_.end() || it->second.first.get() != cam) {
+            it = scene_far_.insert_or_assign(cam, std::pair{Ref<Camera>(cam), cam->far_clip}).first;
+        }
+        cam->far_clip = std::min(it->second.second, lim.draw_distance_m);
+    }
+    restore_ = false;
+}
+
+}  // namespace pitlane

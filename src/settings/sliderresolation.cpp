@@ -1,0 +1,40 @@
+#include "settings/sliderresolation.h"
+
+#include <cmath>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/render/display.h"
+
+namespace pitlane {
+
+void ResolutionPicker::on_first_frame() {
+    if (!holder || !holder->resolutionSlider) return;
+    Display& display = engine().service<Display>();
+    Slider* slider = holder->resolutionSlider.get();
+    const int last = static_cast<int>(display.sizes.size()) - 1;
+    slider->set_whole_numbers(true);
+    slider->set_min_value(0);
+    slider->set_max_value(static_cast<float>(std::max(last, 0)));
+    slider->set_value_without_notify(static_cast<float>(std::max(display.current_index(), 0)));
+    show(display.current_index());
+    const Ref<ResolutionPicker> self(this);
+    slider->on_value_changed.add_listener([self](float v) {
+        if (self) self->Pick(static_cast<int>(std::lround(v)));
+    });
+}
+
+void ResolutionPicker::Pick(int index) {
+    Display& display = engine().service<Display>();
+    if (index < 0 || index >= static_cast<int>(display.sizes.size())) return;
+    // A window takes its new size on the next poll, so the label shows what was picked.
+    show(display.apply(display.sizes[static_cast<size_t>(index)]) ? index : display.current_index());
+}
+
+void ResolutionPicker::show(int index) {
+    if (!holder || !holder->resolutionText) return;
+    const Display& display = engine().service<Display>();
+    if (index < 0 || index >= static_cast<int>(display.sizes.size())) return;
+    holder->resolutionText->text = to_string(display.sizes[static_cast<size_t>(index)]);
+}
+
+}  // namespace pitlane

@@ -1,0 +1,149 @@
+// The language table, its lookups and the labels that follow the chosen language.
+#include <gtest/gtest.h>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/prefs_store.h"
+#include "platform/engine/ui/text.h"
+#include "settings/game_language.h"
+#include "settings/say.h"
+#include "settings/test.h"
+#include "state/saved_keys.h"
+
+using namespace pitlane;
+
+namespace {
+
+// A settings-like scene: the language component with its two markers, and labels with Say.
+struct LanguageScene {
+    explicit LanguageScene(const char* stored = nullptr) {
+        if (stored) engine.prefs().set_string(keys::kGameLanguage, stored);
+        en = engine.create_object("SelectEN");
+        tr = engine.create_object("SelectTR");
+        lang = engine.create_object("GameLanguage")->add_configured<GameLanguage>([&](GameLanguage& g) {
+            g.selectEN = en;
+            g.selectTR = tr;
+        });
+    }
+    Text* label(const std::string& name, const std::string& text) {
+        SceneObject* o = engine.create_object(name);
+        Text* t = o->add<Text>();
+        t->text = text;
+        o->add_configured<Say>([&](Say& s) { s.defaultText = strip_rich_text(text); });
+        return t;
+    }
+    Engine engine;
+    SceneObject* en = nullptr;
+    SceneObject* tr = nullptr;
+    GameLanguage* lang = nullptr;
+};
+
+TEST(GameLanguage, FirstStartStoresEnglishShowsItsMarkerAndLogsTheLanguage) {
+    ScopedLogCapture log;
+    LanguageScene s;
+    s.tr->set_active(true);
+    s.en->set_active(false);
+    s.engine.frame();
+    EXPECT_EQ(s.engine.prefs().get_string(keys::kGameLanguage), "en");
+    EXPECT_TRUE(s.en->active_self());
+    EXPECT_FALSE(s.tr->active_self());
+    EXPECT_TRUE(Log::get().contains("Current language: en"));
+    EXPECT_EQ(GameLanguage::gl.get(), s.lang);
+}
+
+TEST(GameLanguage, LookupsAreExactAndAnswerUntranslatedInTurkishOnly) {
+    LanguageScene s("tr");
+    s.engine.frame();
+    struct Case {
+        const char* text;
+        const char* turkish;
+    } cases[] = {
+        {"Speed", "Hız"},
+        {"SPEED", "HIZ"},                   // case counts: both forms are rows
+        {"speed", "Untranslated"},          // and a third is not
+        {"FRONT  OFFSET", "ÖN OFFSET"},     // the key has two spaces
+        {"FRONT OFFSET", "Untranslated"},   // one space is another text
+        {"CONTROL ASSISTANT", "KONTROL  YARDIMCISI"},
+        {"NEXT", "İLERİ"},
+        {"Some word.", "Untranslated"},
+        {"", "Untranslated"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(s.lang->Say(c.text), c.turkish) << c.text;
+    s.lang->Setlanguage("en");
+    for (const Case& c : cases) EXPECT_EQ(s.lang->Say(c.text), c.text) << c.text;
+    EXPECT_EQ(s.lang->langID.size(), 53u);
+}
+
+TEST(GameLanguage, AnUnknownStoredCodeStaysCurrentLeavesTheMarkersAndLooksNothingUp) {
+    ScopedLogCapture log;
+    LanguageScene s("de");
+    s.en->set_active(true);
+    s.tr->set_active(true);
+    Text* t = s.label("Title", "SETTINGS");
+    s.engine.frame();
+    EXPECT_EQ(s.lang->currentLanguage, "de");
+    EXPECT_EQ(s.engine.prefs().get_string(keys::kGameLanguage), "de");
+    EXPECT_TRUE(s.en->active_self());
+    EXPECT_TRUE(s.tr->active_self());
+    EXPECT_EQ(s.lang->Say("SETTINGS"), "SETTINGS");
+    EXPECT_EQ(t->text, "SETTINGS");
+    EXPECT_TRUE(Log::get().contains("Current language: de"));
+}
+
+TEST(Say, LabelsShowTurkishFromTheirFirstFrameAndFollowAChangeAtOnce) {
+    LanguageScene s("tr");
+    Text* title = s.label("Title", "<b>SETTINGS</b>");
+    Text* untranslated = s.label("Word", "Some word.");
+    s.engine.frame();
+    EXPECT_EQ(title->text, "<b>AYARLAR</b>");
+    EXPECT_EQ(untranslated->text, "Some word.");  // never "Untranslated" on screen
+    s.lang->Setlanguage("en");
+    EXPECT_EQ(title->text, "<b>SETTINGS</b>");  // before any further frame
+    EXPECT_TRUE(s.en->active_self());
+    EXPECT_FALSE(s.tr->active_self());
+    s.lang->Setlanguage("tr");
+    EXPECT_EQ(title->text, "<b>AYARLAR</b>");
+}
+
+TEST(Say, ALabelOnAScreenOpenedLaterIsTurkishBeforeItIsDrawn) {
+    LanguageScene s("tr");
+    SceneObject* screen = s.engine.create_object("Screen");
+    Text* buy = s.label("Buy", "BUY");
+    buy->object().transform().set_parent(&screen->transform());
+    screen->set_active(false);
+    s.engine.frame();
+    screen->set_active(true);  // as a button opening a screen mid-frame does
+    EXPECT_EQ(buy->text, "SATIN AL");
+}
+
+TEST(Say, ATextTheGameSetsIsLeftAloneUnlessItIsAKey) {
+    LanguageScene s("tr");
+    Text* t = s.label("Price", "BUY");
+    s.engine.frame();
+    t->text = "25,000 $";
+    s.engine.run_frames(2);
+    EXPECT_EQ(t->text, "25,000 $");
+    t->text = "UPGRADE";
+    s.engine.frame();
+    EXPECT_EQ(t->text, "YÜKSELTME");
+}
+
+TEST(TestComponent, LogsTheLookupOfItsSampleEveryFrame) {
+    ScopedLogCapture log;
+    LanguageScene s("tr");
+    s.engine.create_object("Test")->add<pitlane::Test>();
+    s.engine.run_frames(3);
+    EXPECT_GE(Log::get().count("Untranslated"), 2);
+}
+
+TEST(LanguageTable, TurkishUpperCaseRowsKeepTheirDottedAndDotlessI) {
+    // Upper-casing in code would turn these into I and lose the dots.
+    for (const auto& [en, tr] : GameLanguage::table()) {
+        const std::string t(tr);
+        if (en == "SUSPANSION") EXPECT_EQ(t, "SÜSPANSİYON");
+        if (en == "EXIT") EXPECT_EQ(t, "ÇIKIŞ");
+    }
+    EXPECT_EQ(GameLanguage::table().size(), 53u);
+}
+
+}  // namespace
