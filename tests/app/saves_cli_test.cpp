@@ -371,7 +371,8 @@ TEST_F(SavesCli, AKillAtEveryWriteOfARaceLeavesASaveThatOpens) {
             EXPECT_EQ(again.code, 0);
             EXPECT_EQ(again.out, "Saves are kept in " + dir.string() +
                                      "\n853\nRequestBanner TOP\nLoading the interstitial ad.\n"
-                                     "Loading the rewarded ad.\n");
+                                     "Loading the rewarded ad.\n"
+                                     "Analytics: checking dependencies\nCurrent language: en\n");
         }
     }
 }
