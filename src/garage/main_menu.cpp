@@ -7,6 +7,7 @@
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/engine/core/single_instance.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -61,7 +62,8 @@ MainMenu* MainMenu::Instance(Engine& engine) {
 }
 
 void MainMenu::on_create() {
-    if (!_instance) _instance = this;
+    // A second showroom in the scene would build a second set of copies: it gives way.
+    if (!keep_single_instance(_instance, *this)) return;
     if (prefs().get_string(keys::kPlayerNickname, "").empty()) {
         if (nicknamePanel) nicknamePanel->set_active(true);
         if (submitButton) submitButton->on_click.add_listener([this] { SaveNickname(); });
@@ -104,7 +106,7 @@ void MainMenu::on_create() {
 }
 
 void MainMenu::on_destroy() {
-    if (_instance.get() == this) _instance = nullptr;
+    release_single_instance(_instance, *this);
 }
 
 void MainMenu::CreateCars() {

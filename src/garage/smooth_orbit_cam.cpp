@@ -52,6 +52,10 @@ void SmoothOrbitCam::on_physics_step() {
     }
 }
 
+void SmoothOrbitCam::on_frame() {
+    if (useTouch) pendingWheel += input().axis("Mouse ScrollWheel");
+}
+
 void SmoothOrbitCam::CalcPan() {
     if (blocked()) return;
     velocityPanX += panSpeed * input().axis("Mouse X") * 0.2f;
@@ -92,6 +96,12 @@ void SmoothOrbitCam::Mobil_Update() {
             distance = std::clamp(distance + in.axis("Mouse ScrollWheel") * zoomSpeed * -5,
                                   distanceMin, distanceMax);
         }
+    } else if (enableZooming && pendingWheel != 0 && !blocked()) {
+        distance = std::clamp(distance + pendingWheel * zoomSpeed * -5, distanceMin, distanceMax);
+    }
+    pendingWheel = 0;
+    if (!useTouch) {
+        // The mouse was read above.
     } else if (in.touch_count() == 1 && !blocked()) {
         const Touch& touch = in.touch(0);
         const float r = dt / (touch.delta_time + 0.001f);

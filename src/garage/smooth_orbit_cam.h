@@ -78,9 +78,14 @@ class SmoothOrbitCam : public Component {
   protected:
     void on_first_frame() override;
     void on_physics_step() override;
+    void on_frame() override;
 
   private:
     bool blocked() const { return UiBlocksInteraction && uiBlocking; }
+    // Touch input is what the window's mouse drives too, so the wheel zooms there as well. It
+    // is a per-frame axis: gathered every frame and spent by the next step, so that a frame
+    // without a step loses none and one with two steps counts it once.
+    float pendingWheel = 0;
 };
 
 }  // namespace pitlane

@@ -177,3 +177,51 @@ TEST(Cli, BenchEnginePrintsItsFourLines) {
 }
 
 }  // namespace
+
+// "index name top km/h 0-100 s 100-0 m" rows of a cartest table, by car index.
+std::vector<std::vector<std::string>> cartest_rows(const std::string& out) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(out);
+    std::string line;
+    std::getline(in, line);  // the levels
+    std::getline(in, line);  // the heading
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> row;
+        for (std::string w; words >> w;) row.push_back(w);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(Cli, CartestRefusesMalformedUpgradeLevelsInOneLine) {
+    for (const char* args : {"--upgrades", "--upgrades 5,0,0", "--upgrades -1,0,0", "--upgrades 1,2",
+                             "--upgrades 1,2,3,4", "--upgrades a,b,c", "--upgrades 1,,2",
+                             "--upgrades 1,2,", "--fast"}) {
+        const Result r = run(std::string("cartest ") + args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
+        EXPECT_NE(r.out.find("E,S,B"), std::string::npos) << args << ": " << r.out;
+    }
+}
+
+TEST(Cli, CartestAtLevelFourBeatsLevelZeroOnEveryCar) {
+    const Result base = run("cartest --upgrades 0,0,0");
+    const Result top = run("cartest --upgrades 4,4,4");
+    ASSERT_EQ(base.code, 0) << base.out;
+    ASSERT_EQ(top.code, 0) << top.out;
+    EXPECT_EQ(top.out.rfind("upgrades engine 4, speed 4, brake 4\n", 0), 0u) << top.out;
+    const auto a = cartest_rows(base.out);
+    const auto b = cartest_rows(top.out);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GE(a.size(), 10u);
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(a[i][1]);
+        ASSERT_EQ(a[i].size(), 5u);
+        ASSERT_EQ(b[i].size(), 5u);
+        // A tenth more top speed and a tenth shorter stop at least; no slower off the line.
+        EXPECT_GT(std::stod(b[i][2]), std::stod(a[i][2]) * 1.1);
+        EXPECT_LE(std::stod(b[i][3]), std::stod(a[i][3]));
+        EXPECT_LT(std::stod(b[i][4]), std::stod(a[i][4]) * 0.9);
+    }
+}

@@ -335,6 +335,9 @@ void VehicleController::apply_wheels(float dt, float v) {
 
         const float pedal = std::max(braking, handbrake_input);
         float brake = brake_torque * pedal * (w.front ? 1.0f : rear_brake_share);
+        // The engine's drag counts against the same tyre: added past the anti-lock cap, a
+        // strong engine would lock the driven wheels in a hard stop.
+        if (is_driven(w)) brake += engine_brake;
         if (anti_lock_brakes && grounded && std::abs(v) > 1.0f) {
             const float slip = v >= 0 ? hit.forward_slip : -hit.forward_slip;
             abs_share_[i] = slip < kLockSlip ? std::max(0.5f, abs_share_[i] - 10.0f * dt)
@@ -343,7 +346,6 @@ void VehicleController::apply_wheels(float dt, float v) {
         } else {
             abs_share_[i] = 1;
         }
-        if (is_driven(w)) brake += engine_brake;
         if (!w.front) brake += handbrake_torque * handbrake_input;
         c->brake_torque = brake;
     }

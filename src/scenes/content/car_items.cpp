@@ -211,7 +211,8 @@ void add_upgrades(SceneObject& root, const VehicleDef& def) {
     auto* loader = root.add<UpgradeLoader>();
     loader->enginePower = shop::scaled(def.max_engine_torque, shop::engine_factors());
     loader->maxSpeed = shop::scaled(def.max_speed_kmh, shop::speed_factors());
-    loader->brakeUpgrade = shop::scaled(def.brake_torque, shop::brake_factors());
+    loader->brakeUpgrade = shop::scaled(
+        shop::tyre_brake_limit_nm(def.mass_kg, def.wheel_radius_m, def.grip), shop::brake_factors());
 }
 
 void fit(SceneObject& root, const VehicleDef& def) {

@@ -15,8 +15,8 @@ const std::vector<int>& brake_prices() {
     return p;
 }
 
-// Level 4 is worth chasing: about a third more torque, an eighth more top speed and half as
-// much brake again, so an upgraded car beats the next car up in one respect, not in all.
+// Level 4 is worth chasing: about a third more torque, an eighth more top speed and a third
+// shorter stops, so an upgraded car beats the next car up in one respect, not in all.
 const std::vector<float>& engine_factors() {
     static const std::vector<float> f{1.0f, 1.08f, 1.16f, 1.25f, 1.35f};
     return f;
@@ -25,9 +25,18 @@ const std::vector<float>& speed_factors() {
     static const std::vector<float> f{1.0f, 1.03f, 1.06f, 1.09f, 1.12f};
     return f;
 }
+// Shares of what the tyres can hold (see tyre_brake_limit_nm): a factory car's brakes are
+// stronger than its tyres, so more torque alone would change nothing. Level 0 stops at about
+// 0.65 g, level 4 holds the tyres at their peak through the anti-lock brakes.
 const std::vector<float>& brake_factors() {
-    static const std::vector<float> f{1.0f, 1.12f, 1.25f, 1.38f, 1.5f};
+    static const std::vector<float> f{0.62f, 0.72f, 0.82f, 0.92f, 1.15f};
     return f;
+}
+
+float tyre_brake_limit_nm(float mass_kg, float wheel_radius_m, float grip) {
+    // A hard stop puts about a third of the car's weight on each front wheel.
+    constexpr float kFrontWheelShare = 0.33f;
+    return mass_kg * 9.81f * kFrontWheelShare * grip * wheel_radius_m;
 }
 
 std::vector<float> scaled(float factory_value, const std::vector<float>& factors) {

@@ -17,8 +17,10 @@ const std::vector<int>& brake_prices();
 // What upgrade levels 0 to 4 make of a car's factory value: value × factor.
 const std::vector<float>& engine_factors();  // max engine torque
 const std::vector<float>& speed_factors();   // top speed
-const std::vector<float>& brake_factors();   // brake torque
+const std::vector<float>& brake_factors();   // brake torque, of tyre_brake_limit_nm
 std::vector<float> scaled(float factory_value, const std::vector<float>& factors);
+// The brake torque (N·m) a front wheel's tyre can pass to the road in a hard stop.
+float tyre_brake_limit_nm(float mass_kg, float wheel_radius_m, float grip);
 
 // Item prices by item index; item 0 of every kind is owned from the start (its price is 0).
 struct ItemRow {

@@ -1,5 +1,6 @@
 #include "garage/menu_camera.h"
 #include "garage/smooth_orbit_cam.h"
+#include "garage/turntable.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
@@ -9,14 +10,6 @@
 namespace pitlane::scenes::garage {
 
 namespace {
-
-// Turns the cars on show slowly.
-struct Turntable : Component {
-    float degrees_per_s = 12;
-    void on_frame() override {
-        transform().rotate({0, degrees_per_s * time().delta_time, 0}, Space::World);
-    }
-};
 
 std::shared_ptr<Material> paint(const char* name, Color c) {
     auto m = Material::create("Standard", name);
