@@ -1,5 +1,6 @@
 #include "garage/color_loader.h"
 
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 
@@ -22,8 +23,12 @@ void ColorLoader::on_first_frame() {
         prefs().set_int(keys::kFirstColor, keys::kOwned);
     }
     const int id = prefs().get_int(keys::car_color(CarID), 0);
-    if (id >= 0 && id <= 7 && id < static_cast<int>(Colors.size()) && material) {
-        material->set_color(Colors[static_cast<size_t>(id)]);
+    if (id >= 0 && id <= 7 && id < static_cast<int>(Colors.size())) {
+        if (material) material->set_color(Colors[static_cast<size_t>(id)]);
+    } else {
+        // Only the first eight colours are loaded; the car keeps its factory paint.
+        log_info("ColorLoader: car " + std::to_string(CarID) + " has stored colour " +
+                 std::to_string(id) + ", not one of 0 to 7; keeping its own paint");
     }
 }
 

@@ -11,7 +11,11 @@
 #include "platform/vehicle/flat_ground.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
+#include "garage/upgrade_loader.h"
 #include "scenes/content/car_catalogue.h"
+#include "scenes/content/car_items.h"
+#include "scenes/content/car_looks.h"
+#include "scenes/content/garage_shop.h"
 
 using namespace pitlane;
 using namespace pitlane::scenes;
@@ -159,6 +163,40 @@ TEST(CarCatalogue, EveryCarStandsLevelOnItsWheelsWherePlaced) {
             EXPECT_GT(c, 0.3f);
             EXPECT_LT(c, 0.7f) << "rests mid-travel, room to move both ways";
         }
+    }
+}
+
+// Upgrades are felt only when every level gives more than the one below, level 0 is the car as
+// built (top speed and torque) and the brakes at level 0 are below what the tyres hold (else
+// stronger brakes change nothing).
+TEST(CarCatalogue, EveryCarsUpgradeTablesRiseFromItsFactoryValues) {
+    ScopedLogCapture log;
+    Engine engine;
+    register_car_looks(engine);
+    register_car_items(engine);
+    register_car_templates(engine);
+    const auto list = VehicleSceneManager::vehicle_list(engine);
+    for (size_t i = 0; i < car_catalogue().size(); ++i) {
+        const VehicleDef& def = car_catalogue()[i].car;
+        SCOPED_TRACE(def.template_name);
+        VehicleController* car = VehicleSceneManager::get(engine).spawn(
+            *list->at(static_cast<int>(i)), {10.0f * i, 0, 0}, {1, 0, 0, 0}, false, false, false);
+        const auto* loader = car->object().get<UpgradeLoader>();
+        ASSERT_NE(loader, nullptr);
+        for (const auto* table : {&loader->maxSpeed, &loader->enginePower, &loader->brakeUpgrade}) {
+            ASSERT_EQ(table->size(), 5u);
+            for (size_t level = 1; level < 5; ++level) EXPECT_GT((*table)[level], (*table)[level - 1]);
+        }
+        EXPECT_EQ(loader->maxSpeed[0], def.max_speed_kmh);
+        EXPECT_EQ(loader->enginePower[0], def.max_engine_torque);
+        const float tyres = shop::tyre_brake_limit_nm(def.mass_kg, def.wheel_radius_m, def.grip);
+        EXPECT_LT(loader->brakeUpgrade[0], tyres);
+        EXPECT_GE(loader->brakeUpgrade[4], tyres);
+    }
+    for (const auto* prices : {&shop::engine_prices(), &shop::speed_prices(), &shop::brake_prices()}) {
+        ASSERT_EQ(prices->size(), 4u);
+        EXPECT_GT(prices->front(), 0);
+        for (size_t level = 1; level < 4; ++level) EXPECT_GT((*prices)[level], (*prices)[level - 1]);
     }
 }
 

@@ -1,0 +1,389 @@
+// The garage as a player meets it: the real scene "0bMainMenu" with the real catalogue, prices
+// and screens, driven through its buttons and sliders. Each case names the fault it would catch:
+// money lost or made, ownership or fittings forgotten, a preview kept, a damaged save breaking the
+// garage.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+
+#include "garage/color_loader.h"
+#include "garage/main_menu.h"
+#include "garage/t_rings.h"
+#include "garage/neons_tuning.h"
+#include "garage/car_spoiler.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/prefs_store.h"
+#include "platform/engine/render/render.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "scenes/content/car_catalogue.h"
+#include "scenes/content/garage_shop.h"
+#include "scenes/scenes.h"
+#include "state/names.h"
+#include "state/saved_keys.h"
+
+using namespace pitlane;
+
+namespace {
+
+using Saved = std::function<void(PrefsStore&)>;
+
+// The garage opened headless on a save that `saved` prepares (by default: a nickname, so the
+// first-start panel stays away, and the balance given).
+class GarageScene {
+  public:
+    explicit GarageScene(int money, const Saved& saved = {}) {
+        scenes::register_all(engine);
+        engine.prefs().set_string(keys::kPlayerNickname, "Tester");
+        engine.prefs().set_int(keys::kFirstRunMoney, keys::kOwned);  // no first-start grant
+        engine.prefs().set_int(keys::kTotalMoney, money);
+        if (saved) saved(engine.prefs());
+        open();
+    }
+
+    // (Re)opens the garage scene on the same save.
+    void open() {
+        Log::get().clear_capture();
+        engine.load_scene_now(engine.build_index(names::kGarageScene));
+        engine.run_frames(5);
+    }
+
+    // A press of the active button `name`, as a finger gives it; false when there is none.
+    bool press(std::string_view name) {
+        SceneObject* obj = engine.find(name);
+        Button* b = obj ? obj->get<Button>() : nullptr;
+        if (!b || !b->press()) {
+            ADD_FAILURE() << "no active button " << name << " to press";
+            return false;
+        }
+        engine.run_frames(2);
+        return true;
+    }
+    std::string text(std::string_view name) {
+        SceneObject* obj = engine.find(name);
+        Text* t = obj ? obj->get<Text>() : nullptr;
+        return t ? t->text : "(no active text " + std::string(name) + ")";
+    }
+    bool active(std::string_view name) { return engine.find(name) != nullptr; }
+
+    MainMenu& menu() { return *engine.find_object_of_type<MainMenu>(); }
+    SceneObject& car_on_show() { return menu().currentCar->object(); }
+    int money() { return engine.prefs().get_int(keys::kTotalMoney, -1); }
+    PrefsStore& prefs() { return engine.prefs(); }
+
+    // Lines of the given level captured since the scene opened.
+    int lines(LogLevel level) {
+        int n = 0;
+        for (const LogLine& l : Log::get().captured()) n += l.level == level ? 1 : 0;
+        return n;
+    }
+    // Captured lines that contain `part`.
+    int lines_with(std::string_view part) {
+        int n = 0;
+        for (const LogLine& l : Log::get().captured()) {
+            n += l.text.find(part) != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+
+    ScopedLogCapture capture;
+    Engine engine;
+};
+
+const int kLastCar = static_cast<int>(scenes::car_catalogue().size()) - 1;
+const int kPicaPrice = scenes::car_catalogue()[1].price;
+
+bool rim_shown(SceneObject& car, int rim) {
+    const T_Rings* rings = car.get_in_children<T_Rings>();
+    if (!rings) return false;
+    for (const Ref<SceneObject>& m : rings->Wheel_[static_cast<size_t>(rim)]) {
+        if (!m || !m->active_self()) return false;
+    }
+    return !rings->Wheel_[static_cast<size_t>(rim)].empty();
+}
+
+int rims_shown(SceneObject& car) {
+    int n = 0;
+    for (int i = 0; i < T_Rings::kRims; ++i) n += rim_shown(car, i) ? 1 : 0;
+    return n;
+}
+
+// Every saved key with its value, to see what a visit rewrote.
+std::map<std::string, PrefsStore::Value, std::less<>> snapshot(PrefsStore& prefs) {
+    return prefs.entries();
+}
+
+TEST(GarageShowroom, AnEqualBalanceBuysAndTheBalanceNeverGoesNegative) {
+    struct Case {
+        int money;
+        bool bought;
+        int left;
+    };
+    for (const Case& c : {Case{kPicaPrice, true, 0}, Case{kPicaPrice - 1, false, kPicaPrice - 1},
+                          Case{kPicaPrice + 1, true, 1}, Case{0, false, 0}}) {
+        SCOPED_TRACE(c.money);
+        GarageScene g(c.money);
+        ASSERT_TRUE(g.press("NextCar"));  // car 1, not owned
+        ASSERT_TRUE(g.active("BuyCar"));
+        // A second press after the first: a bought car shows SELECT, a refused one asks again.
+        for (int i = 0; i < 2 && g.active("BuyCar"); ++i) g.press("BuyCar");
+        EXPECT_EQ(g.money(), c.left);
+        EXPECT_GE(g.money(), 0);
+        EXPECT_EQ(g.prefs().get_int(keys::owned(g.car_on_show().name()), 0), c.bought ? 1 : 0);
+        EXPECT_EQ(g.active("SelectCar"), c.bought);
+        EXPECT_EQ(g.prefs().get_int(keys::kSelectedPlayerCarIndex, -1), c.bought ? 1 : 0);
+        EXPECT_EQ(g.lines_with("Para yok"), c.bought ? 0 : 2);
+    }
+}
+
+TEST(GarageShowroom, BrowsingWrapsAtBothEndsAndLeavesTheSelectionOnAnOwnedCar) {
+    GarageScene g(0);
+    ASSERT_EQ(g.menu().carIndex, 0);
+    ASSERT_TRUE(g.press("PrevCar"));
+    EXPECT_EQ(g.menu().carIndex, kLastCar);
+    EXPECT_EQ(g.text("VehicleName"), scenes::car_catalogue().back().display_name);
+    // The last car is not owned: the selection stays on car 0.
+    EXPECT_EQ(g.prefs().get_int(keys::kSelectedPlayerCarIndex, -1), 0);
+    ASSERT_TRUE(g.press("NextCar"));
+    EXPECT_EQ(g.menu().carIndex, 0);
+    EXPECT_EQ(g.text("VehicleName"), scenes::car_catalogue().front().display_name);
+    // Only the car on show is active, whichever way the browse went.
+    int shown = 0;
+    for (const Ref<SceneObject>& copy : g.menu().createdCars) shown += copy->active_self() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+}
+
+TEST(GarageShowroom, OwnershipOnlyGrowsAcrossBrowsingPurchasesAndVisits) {
+    GarageScene g(kPicaPrice);
+    g.press("NextCar");
+    g.press("BuyCar");
+    const auto owned_before = snapshot(g.prefs());
+    for (int i = 0; i <= kLastCar + 1; ++i) g.press("NextCar");
+    for (int i = 0; i <= kLastCar + 1; ++i) g.press("PrevCar");
+    g.open();
+    const auto after = snapshot(g.prefs());
+    for (const auto& [key, value] : owned_before) {
+        const bool ownership = key.ends_with("Owned") || (key.starts_with("Car") && key.size() <= 5);
+        if (!ownership) continue;
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(after.contains(key));
+        EXPECT_EQ(after.at(key), value);
+    }
+    EXPECT_EQ(g.prefs().get_int(keys::car(1), 0), keys::kOwned);
+    // The visit opens on the car bought last, owned.
+    EXPECT_EQ(g.menu().carIndex, 1);
+    EXPECT_TRUE(g.active("SelectCar"));
+}
+
+TEST(GarageShowroom, AStoredCarOutsideTheCatalogueShowsCarZeroWithOneLine) {
+    for (int stored : {kLastCar + 1, 99, -1, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(stored);
+        GarageScene g(500, [stored](PrefsStore& p) {
+            p.set_int(keys::kSelectedPlayerCarIndex, stored);
+        });
+        EXPECT_EQ(g.menu().carIndex, 0);
+        EXPECT_EQ(g.text("VehicleName"), scenes::car_catalogue().front().display_name);
+        EXPECT_EQ(g.lines_with("is not in the catalogue"), 1);
+        EXPECT_EQ(g.lines(LogLevel::Error), 0);
+        // Car 0 is owned, and showing an owned car selects it: that write is the showroom's.
+        EXPECT_EQ(g.prefs().get_int(keys::kSelectedPlayerCarIndex, -1), 0);
+        EXPECT_EQ(g.money(), 500);
+    }
+}
+
+TEST(GarageShowroom, ALongOrControlCharacterNicknameIsShownTidiedAndKeptAsStored) {
+    struct Case {
+        std::string stored;
+        std::string shown;
+    };
+    const std::string longest(10000, 'x');
+    for (const Case& c : {Case{longest, std::string(20, 'x') + "\u2026"},
+                          Case{"Ab\x01\x1b[31mC\n\t", "Ab[31mC"},
+                          Case{"\u011f\u00fc\u015f\u0131\u00f6\u00e7", "\u011f\u00fc\u015f\u0131\u00f6\u00e7"}}) {
+        SCOPED_TRACE(c.shown);
+        GarageScene g(0, [&c](PrefsStore& p) { p.set_string(keys::kPlayerNickname, c.stored); });
+        EXPECT_FALSE(g.active("NicknamePanel"));
+        EXPECT_EQ(g.text("Username"), c.shown);
+        EXPECT_EQ(g.lines_with("nickname"), c.shown == c.stored ? 0 : 1);
+        EXPECT_EQ(g.lines(LogLevel::Error), 0);
+        EXPECT_EQ(g.prefs().get_string(keys::kPlayerNickname), c.stored);
+    }
+}
+
+TEST(GarageUpgrades, TheTopLevelRefusesAndAnEqualBalanceReachesIt) {
+    const int last_price = scenes::shop::engine_prices().back();
+    // Engine at 3 with exactly the last price: one purchase to 4, then nothing more.
+    GarageScene g(last_price, [](PrefsStore& p) { p.set_int(keys::engine(0), 3); });
+    ASSERT_TRUE(g.press("OpenUpgrades"));
+    EXPECT_EQ(g.text("EngineLevel"), "3 /4");
+    ASSERT_TRUE(g.press("EngineUpgrade"));
+    EXPECT_EQ(g.money(), 0);
+    EXPECT_EQ(g.prefs().get_int(keys::engine(0), -1), 4);
+    EXPECT_EQ(g.text("EngineLevel"), "4 /4");
+    EXPECT_EQ(g.text("EnginePrice"), "Completed");
+    g.prefs().set_int(keys::kTotalMoney, 1000000);
+    g.press("EngineUpgrade");
+    EXPECT_EQ(g.money(), 1000000);
+    EXPECT_EQ(g.prefs().get_int(keys::engine(0), -1), 4);
+    EXPECT_EQ(g.text("EngineLevel"), "4 /4");
+}
+
+TEST(GarageUpgrades, TheSparksStopWhenTheScreenCloses) {
+    GarageScene g(100000);
+    ASSERT_TRUE(g.press("OpenUpgrades"));
+    ASSERT_TRUE(g.press("SpeedUpgrade"));
+    SceneObject* fx = g.engine.find("BuyEffect");
+    ASSERT_NE(fx, nullptr);
+    EXPECT_TRUE(fx->get<ParticleSystem>()->is_playing());
+    // Back within the effect's second.
+    ASSERT_TRUE(g.press("UpgradeScreenBack"));
+    EXPECT_FALSE(fx->get<ParticleSystem>()->is_playing());
+    g.engine.run_frames(90);
+    EXPECT_FALSE(fx->get<ParticleSystem>()->is_playing());
+}
+
+// The slider's drag, as the script's slider step gives it.
+void drag(GarageScene& g, std::string_view slider, float v) {
+    SceneObject* obj = g.engine.find(slider);
+    ASSERT_NE(obj, nullptr) << slider;
+    obj->get<Slider>()->set_value(v);
+    g.engine.run_frames(2);
+}
+
+TEST(GarageTuning, BackWithoutBuyingRestoresTheStoredTuningAndCostsNothing) {
+    GarageScene g(10000);
+    ASSERT_TRUE(g.press("OpenTuning"));
+    VehicleController* car = g.menu().currentCar.get();
+    const float offset = car->wheel(WheelPosition::FrontLeft).offset_m;
+    const float camber = car->wheel(WheelPosition::RearLeft).camber_deg;
+    const auto before = snapshot(g.prefs());
+    drag(g, "FrontOffset", 0.12f);
+    drag(g, "RearCamber", -9);
+    EXPECT_FLOAT_EQ(car->wheel(WheelPosition::FrontLeft).offset_m, 0.12f);
+    EXPECT_FLOAT_EQ(car->wheel(WheelPosition::RearRight).camber_deg, -9);
+    EXPECT_TRUE(g.active("TuningBuyPrice"));
+    ASSERT_TRUE(g.press("TuningScreenBack"));
+    EXPECT_FLOAT_EQ(car->wheel(WheelPosition::FrontLeft).offset_m, offset);
+    EXPECT_FLOAT_EQ(car->wheel(WheelPosition::RearRight).camber_deg, camber);
+    EXPECT_EQ(snapshot(g.prefs()), before);
+    EXPECT_EQ(g.money(), 10000);
+
+    // Bought, the change stays after back and costs the price once.
+    ASSERT_TRUE(g.press("OpenTuning"));
+    drag(g, "FrontOffset", 0.1f);
+    drag(g, "RearCamber", -4);
+    ASSERT_TRUE(g.press("BuyTuning"));
+    ASSERT_TRUE(g.press("TuningScreenBack"));
+    EXPECT_FLOAT_EQ(car->wheel(WheelPosition::FrontRight).offset_m, 0.1f);
+    EXPECT_EQ(g.money(), 10000 - scenes::shop::kTuningPrice);
+    EXPECT_FLOAT_EQ(g.prefs().get_float(g.car_on_show().name() + "_RearCamber", 0), -4);
+}
+
+TEST(GarageTuning, NaNAndAbsurdStoredTuningLeaveASensibleCarAndTheKeysAlone) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    GarageScene g(0, [nan](PrefsStore& p) {
+        p.set_float("Sparrow(Clone)_FrontCamber", nan);
+        p.set_float("Sparrow(Clone)_RearOffset", 1e30f);
+        p.set_float("Sparrow(Clone)_FrontSuspensionsSpring", -1e30f);
+        p.set_float("Sparrow(Clone)_RearSuspensionsDistance", std::numeric_limits<float>::infinity());
+    });
+    EXPECT_EQ(g.lines(LogLevel::Error), 0);
+    VehicleController* car = g.menu().currentCar.get();
+    for (WheelPosition w : {WheelPosition::FrontLeft, WheelPosition::RearRight}) {
+        EXPECT_TRUE(std::isfinite(car->wheel(w).camber_deg));
+        EXPECT_LE(std::abs(car->wheel(w).offset_m), 1.0f);
+    }
+    // Opening the showroom stores nothing over them; the tuning screen's entry would.
+    EXPECT_TRUE(std::isnan(g.prefs().get_float("Sparrow(Clone)_FrontCamber", 0)));
+    EXPECT_EQ(g.prefs().get_float("Sparrow(Clone)_RearOffset", 0), 1e30f);
+}
+
+TEST(GarageItems, APreviewThenBuyFitsTheRimAndAPreviewThenBackRestoresIt) {
+    const int rim1 = scenes::shop::rims()[1].price;
+    GarageScene g(rim1);
+    SceneObject& car = g.car_on_show();
+    ASSERT_TRUE(rim_shown(car, 0));
+    ASSERT_TRUE(g.press("OpenRims"));
+    ASSERT_TRUE(g.press("Rim1"));
+    // Previewed: on the car, in the shop window, nothing stored.
+    EXPECT_TRUE(rim_shown(car, 1));
+    EXPECT_EQ(rims_shown(car), 1);
+    EXPECT_TRUE(g.active("ShopWindow"));
+    EXPECT_EQ(g.prefs().get_int(keys::item_id(0, "Wheel"), 0), 0);
+    ASSERT_TRUE(g.press("BuyItem"));
+    EXPECT_EQ(g.money(), 0);
+    EXPECT_EQ(g.prefs().get_int(keys::item(0, "Wheel", 1), 0), keys::kOwned);
+    EXPECT_EQ(g.prefs().get_int(keys::item_id(0, "Wheel"), 0), 1);
+    EXPECT_FALSE(g.active("ShopWindow"));
+
+    // Rim 2 cannot be paid for: previewed, refused, then back brings the fitted rim 1 again.
+    ASSERT_TRUE(g.press("Rim2"));
+    EXPECT_TRUE(rim_shown(car, 2));
+    ASSERT_TRUE(g.press("BuyItem"));
+    EXPECT_EQ(g.money(), 0);
+    EXPECT_NE(g.prefs().get_int(keys::item(0, "Wheel", 2), 0), keys::kOwned);
+    ASSERT_TRUE(g.press("RimsScreenBack"));
+    EXPECT_TRUE(rim_shown(car, 1));
+    EXPECT_EQ(rims_shown(car), 1);
+    EXPECT_EQ(g.prefs().get_int(keys::item_id(0, "Wheel"), 0), 1);
+
+    // The next visit shows the fitted rim.
+    g.open();
+    EXPECT_TRUE(rim_shown(g.car_on_show(), 1));
+}
+
+TEST(GarageItems, StoredItemAndColourIndicesOutOfRangeShowTheFirstItemWithALine) {
+    GarageScene g(0, [](PrefsStore& p) {
+        p.set_int(keys::item_id(0, "Wheel"), 99);
+        p.set_int(keys::item_id(0, "Neon"), -3);
+        p.set_int(keys::item_id(0, "Spoiler"), 1000);
+        p.set_int(keys::kFirstColor, keys::kOwned);
+        p.set_int(keys::car_color(0), 42);
+    });
+    SceneObject& car = g.car_on_show();
+    EXPECT_EQ(g.lines(LogLevel::Error), 0);
+    EXPECT_TRUE(rim_shown(car, 0));
+    EXPECT_EQ(rims_shown(car), 1);
+    EXPECT_EQ(g.lines_with("rim 99"), 1);
+    EXPECT_EQ(g.lines_with("neon -3"), 1);
+    EXPECT_EQ(g.lines_with("spoiler 1000"), 1);
+    EXPECT_EQ(g.lines_with("colour 42"), 1);
+    // Nothing rewritten: the stored values wait for the player's next choice.
+    EXPECT_EQ(g.prefs().get_int(keys::item_id(0, "Wheel"), 0), 99);
+    EXPECT_EQ(g.prefs().get_int(keys::car_color(0), 0), 42);
+}
+
+TEST(GaragePaint, EachCarKeepsItsOwnPaint) {
+    const int pica = kPicaPrice;
+    GarageScene g(pica, [](PrefsStore& p) { p.set_int(keys::kFirstColor, keys::kOwned); });
+    const auto& colours = scenes::shop::paint_colors();
+    auto paint_of = [&g] {
+        return g.car_on_show().get_in_children<ColorLoader>()->material->color();
+    };
+    g.press("NextCar");
+    g.press("BuyCar");
+    ASSERT_TRUE(g.press("OpenPaint"));
+    ASSERT_TRUE(g.press("Paint5"));
+    ASSERT_TRUE(g.press("PaintScreenBack"));
+    g.press("PrevCar");
+    ASSERT_TRUE(g.press("OpenPaint"));
+    ASSERT_TRUE(g.press("Paint3"));
+    ASSERT_TRUE(g.press("PaintScreenBack"));
+    EXPECT_EQ(paint_of(), colours[3]);
+    g.press("NextCar");
+    EXPECT_EQ(paint_of(), colours[5]);
+    EXPECT_EQ(g.prefs().get_int(keys::car_color(0), -1), 3);
+    EXPECT_EQ(g.prefs().get_int(keys::car_color(1), -1), 5);
+    EXPECT_EQ(g.money(), 0);  // painting is free
+    g.open();
+    EXPECT_EQ(paint_of(), colours[5]);  // car 1 was selected last
+}
+
+}  // namespace
