@@ -208,3 +208,50 @@ TEST_F(ScriptCli, ARecordedRaceReplaysToTheSameKeysAndLog) {
 }
 
 }  // namespace
+
+TEST_F(ScriptCli, AFreshStartBuysUpgradesFitsAndPaintsACarAndRacesIt) {
+    // The first-start grant pays for the second car, one engine level and the cheapest rim; the
+    // race then places that car with the rim fitted (no rival is given rim 1 on a fresh save).
+    const fs::path garage = write("garage.txt",
+                                  "until NicknameInput\n"
+                                  "press NicknameInput\n"
+                                  "type Racer\n"
+                                  "press SubmitNickname\n"
+                                  "expect-key PlayerNickname Racer\n"
+                                  "expect-text Username Racer\n"
+                                  "press NextCar\n"
+                                  "expect-text VehicleName Pica\n"
+                                  "press BuyCar\n"
+                                  "expect-key SelectedPlayerCarIndex 1\n"
+                                  "expect-key \"Pica(Clone)Owned\" 1\n"
+                                  "press OpenUpgrades\n"
+                                  "press EngineUpgrade\n"
+                                  "expect-key Engine1 1\n"
+                                  "expect-text EngineLevel \"1 /4\"\n"
+                                  "press UpgradeScreenBack\n"
+                                  "press OpenRims\n"
+                                  "press Rim1\n"
+                                  "expect-active ShopWindow\n"
+                                  "press BuyItem\n"
+                                  "expect-key 1WheelID 1\n"
+                                  "press RimsScreenBack\n"
+                                  "press OpenPaint\n"
+                                  "press Paint3\n"
+                                  "expect-key CarColor1 3\n"
+                                  "press PaintScreenBack\n"
+                                  "expect-key totalMoneyKey 1600\n"
+                                  "press Race\n"
+                                  "until Level0\n"
+                                  "press Level0\n"
+                                  "until-scene Race\n"
+                                  "wait 1\n"
+                                  "expect-active \"Pica(Clone)\"\n"
+                                  "expect-active Rim1\n"
+                                  "expect-inactive \"Sparrow(Clone)\"\n"
+                                  "quit\n");
+    const Result r = play("--script " + garage.string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    const std::string keys = saved_keys(dir / "data" / "prefs.sqlite3");
+    EXPECT_NE(keys.find("1Wheel1|0|3\n"), std::string::npos) << keys;
+    EXPECT_NE(keys.find("Engine1|0|1\n"), std::string::npos) << keys;
+}
