@@ -1,6 +1,7 @@
 #include "scenes/scenes.h"
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/ui/ui_service.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/car_items.h"
 #include "scenes/content/car_looks.h"
@@ -17,6 +18,8 @@
 namespace pitlane::scenes {
 
 void register_all(Engine& engine) {
+    // Every screen of the game is laid out against the edges and scales with the shorter side.
+    engine.service<UiService>().scale_with_shorter_side = true;
     // The car templates and the vehicle list serve every scene.
     register_car_looks(engine);
     register_car_items(engine);

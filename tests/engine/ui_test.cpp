@@ -92,6 +92,21 @@ TEST_F(Ui, LayoutFollowsAnchorsPivotAndParentChain) {
     EXPECT_EQ(crt->canvas_rect(), Rect(970, 1010, 100, 50));
 }
 
+TEST_F(Ui, ScaledWithTheShorterSideTheCanvasKeepsItsHeightAndGainsOrLosesWidth) {
+    UiService& ui = engine.service<UiService>();
+    ui.scale_with_shorter_side = true;
+    struct Case {
+        int w, h;
+        Vec2 canvas;
+    };
+    for (const Case& c : {Case{800, 600, {1440, 1080}}, Case{1920, 1080, {1920, 1080}},
+                          Case{2560, 1080, {2560, 1080}}, Case{1080, 1920, {1080, 1920}}}) {
+        engine.input().set_screen_size(c.w, c.h);
+        EXPECT_NEAR(ui.canvas_size().x, c.canvas.x, 1e-2) << c.w << "x" << c.h;
+        EXPECT_NEAR(ui.canvas_size().y, c.canvas.y, 1e-2) << c.w << "x" << c.h;
+    }
+}
+
 TEST_F(Ui, ReferenceCanvasScalesWithTheScreen) {
     UiService& ui = engine.service<UiService>();
     struct Case {

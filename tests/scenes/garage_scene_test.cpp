@@ -20,6 +20,8 @@
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/render/render.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/ui_service.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -384,6 +386,62 @@ TEST(GaragePaint, EachCarKeepsItsOwnPaint) {
     EXPECT_EQ(g.money(), 0);  // painting is free
     g.open();
     EXPECT_EQ(paint_of(), colours[5]);  // car 1 was selected last
+}
+
+// What a player can press on the present screen: every active button's rectangle in canvas units.
+std::vector<std::pair<std::string, Rect>> buttons_on_screen(Engine& engine) {
+    std::vector<std::pair<std::string, Rect>> out;
+    for (Button* b : engine.find_objects_of_type<Button>()) {
+        if (!b->object().active_in_hierarchy()) continue;
+        if (auto* rt = b->object().get<RectTransform>()) out.emplace_back(b->object().name(), rt->canvas_rect());
+    }
+    return out;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x_max() && b.x < a.x_max() && a.y < b.y_max() && b.y < a.y_max();
+}
+
+TEST(GarageLayout, EveryScreensButtonsStayOnScreenAndApartFromFourThreeToTwentyOneNine) {
+    struct Size {
+        int w, h;
+    };
+    // The garage's own screens; the level selection is its own panel.
+    const std::vector<std::pair<const char*, const char*>> ways = {
+        {"", ""}, {"OpenUpgrades", "UpgradeScreenBack"}, {"OpenTuning", "TuningScreenBack"},
+        {"OpenRims", "RimsScreenBack"}, {"OpenNeon", "NeonScreenBack"},
+        {"OpenSpoiler", "SpoilerScreenBack"}, {"OpenPaint", "PaintScreenBack"},
+        {"Rim1", ""}};
+    for (const Size size : {Size{800, 600}, Size{1920, 1080}, Size{2560, 1080}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        GarageScene g(0);
+        g.engine.input().set_screen_size(size.w, size.h);
+        const Vec2 canvas = g.engine.service<UiService>().canvas_size();
+        EXPECT_NEAR(canvas.y, 1080, 0.5f) << "the shorter side spans the reference";
+        for (const auto& [open, back] : ways) {
+            SCOPED_TRACE(open);
+            if (*open == 'R') g.press("OpenRims");  // the shop window over the rim screen
+            if (*open) g.press(open);
+            const auto buttons = buttons_on_screen(g.engine);
+            EXPECT_GE(buttons.size(), 2u);
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                const Rect& r = buttons[i].second;
+                EXPECT_GE(r.x, 0) << buttons[i].first;
+                EXPECT_GE(r.y, 0) << buttons[i].first;
+                EXPECT_LE(r.x_max(), canvas.x + 0.5f) << buttons[i].first;
+                EXPECT_LE(r.y_max(), canvas.y + 0.5f) << buttons[i].first;
+                for (size_t j = i + 1; j < buttons.size(); ++j) {
+                    EXPECT_FALSE(overlap(r, buttons[j].second))
+                        << buttons[i].first << " and " << buttons[j].first;
+                }
+            }
+            if (*back) g.press(back);
+            if (*open == 'R') {
+                g.press("CloseShop");
+                g.press("RimsScreenBack");
+            }
+        }
+    }
 }
 
 }  // namespace

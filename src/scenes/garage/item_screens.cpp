@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "ads/admanager.h"
 #include "garage/color_picker.h"
 #include "garage/garage_screens.h"
@@ -12,6 +14,18 @@ namespace pitlane::scenes::garage {
 
 namespace {
 
+// Centre of cell i of a row of `count` buttons along the bottom, `first_y` above it; more than
+// six wrap into two rows, so the row stays inside a 4:3 window (1440 units wide).
+Vec2 grid_cell(size_t i, size_t count, Vec2 step, float first_y) {
+    const size_t per_row = count <= 6 ? count : (count + 1) / 2;
+    const size_t rows = (count + per_row - 1) / per_row;
+    const size_t row = i / per_row;
+    const size_t in_row = std::min(per_row, count - row * per_row);
+    const float x0 = -step.x * (static_cast<float>(in_row) - 1) * 0.5f;
+    return {x0 + step.x * static_cast<float>(i % per_row),
+            first_y + step.y * static_cast<float>(rows - 1 - row)};
+}
+
 struct ItemButtons {
     std::vector<Button*> buttons;
     std::vector<Ref<SceneObject>> locks;
@@ -22,15 +36,13 @@ struct ItemButtons {
 ItemButtons item_row(Garage& g, SceneObject* root, const std::string& word,
                      const std::vector<shop::ItemRow>& rows) {
     ItemButtons out;
-    const float step = 170;
-    const float first = -step * (static_cast<float>(rows.size()) - 1) * 0.5f;
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string name = word + std::to_string(i);
         const Color c = rows[i].color.a > 0 ? rows[i].color : Color{0.25f, 0.25f, 0.3f, 1};
         Button* b = kit::button(g.e, root,
                                 {.name = name, .text = rows[i].name,
                                  .place = {.anchor = kit::Bottom,
-                                           .pos = {first + step * static_cast<float>(i), 110},
+                                           .pos = grid_cell(i, rows.size(), {170, 135}, 100),
                                            .size = {155, 120}},
                                  .color = {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, 1},
                                  .font_size = 24});
@@ -52,17 +64,19 @@ ItemButtons item_row(Garage& g, SceneObject* root, const std::string& word,
 }
 
 T_Shop* build_shop_window(Garage& g) {
-    SceneObject* window = kit::element(g.e, g.canvas, {.name = "ShopWindow", .place = {.pos = {0, 40}, .size = {620, 340}}});
-    kit::panel(g.e, window, {.name = "ShopBack", .place = {.size = {620, 340}}, .color = {0.1f, 0.11f, 0.15f, 0.96f}});
-    Text* offer = kit::label(g.e, window, {.name = "ShopOffer", .place = {.pos = {0, 110}, .size = {580, 70}},
+    // Under the title and over the car, so the previewed item stays in sight.
+    SceneObject* window = kit::element(
+        g.e, g.canvas, {.name = "ShopWindow", .place = {.anchor = kit::Top, .pos = {0, -290}, .size = {620, 300}}});
+    kit::panel(g.e, window, {.name = "ShopBack", .place = {.size = {620, 300}}, .color = {0.1f, 0.11f, 0.15f, 0.96f}});
+    Text* offer = kit::label(g.e, window, {.name = "ShopOffer", .place = {.pos = {0, 95}, .size = {580, 70}},
                                            .font_size = 48, .style = FontStyle::Bold});
     Text* price = kit::label(g.e, window, {.name = "ShopPrice", .place = {.pos = {0, 30}, .size = {580, 60}},
                                            .font_size = 44});
     Button* buy = kit::button(g.e, window, {.name = "BuyItem", .text = "BUY",
-                                            .place = {.pos = {-140, -95}, .size = {250, 95}},
+                                            .place = {.pos = {-140, -85}, .size = {250, 95}},
                                             .color = colors::kForwardButton});
     Button* close = kit::button(g.e, window, {.name = "CloseShop", .text = "CLOSE",
-                                              .place = {.pos = {140, -95}, .size = {250, 95}},
+                                              .place = {.pos = {140, -85}, .size = {250, 95}},
                                               .color = colors::kBackButton});
     auto* shop = g.e.create_object("T_Shop")->add_configured<T_Shop>([&](T_Shop& s) {
         s.shopWindow = window;
@@ -142,13 +156,11 @@ void build_paint_screen(Garage& g) {
     });
     const Ref<ColorPicker> to(picker);
     const auto& colors = shop::paint_colors();
-    const float step = 150;
-    const float first = -step * (static_cast<float>(colors.size()) - 1) * 0.5f;
     for (size_t i = 0; i < colors.size(); ++i) {
         Button* b = kit::button(g.e, root,
                                 {.name = "Paint" + std::to_string(i),
                                  .place = {.anchor = kit::Bottom,
-                                           .pos = {first + step * static_cast<float>(i), 110},
+                                           .pos = grid_cell(i, colors.size(), {150, 150}, 100),
                                            .size = {130, 130}},
                                  .color = colors[i]});
         const int id = static_cast<int>(i);

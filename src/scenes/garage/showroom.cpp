@@ -50,7 +50,10 @@ Button* bottom_button(Garage& g, SceneObject* parent, const kit::ButtonDef& def)
 // The right-hand column, shown for an owned car: the ways into the other screens.
 SceneObject* build_mod_panel(Garage& g, SceneObject* root) {
     SceneObject* panel = kit::element(
-        g.e, root, {.name = "ModCarPanel", .place = {.anchor = kit::Right, .pos = {-190, 40}, .size = {320, 700}}});
+        g.e, root,
+        {.name = "ModCarPanel",
+         // Under the balance and the reward button, over FREE DRIVE, at every window height.
+         .place = {.anchor = kit::TopRight, .pos = {-190, -500}, .size = {320, 540}}});
     const std::pair<const char*, const char*> entries[] = {
         {"OpenUpgrades", "UPGRADE"}, {"OpenTuning", "TUNING"}, {"OpenRims", "RIMS"},
         {"OpenNeon", "NEON"},        {"OpenSpoiler", "SPOILER"}, {"OpenPaint", "PAINT"}};
@@ -62,10 +65,10 @@ SceneObject* build_mod_panel(Garage& g, SceneObject* root) {
                                 {.name = entries[i].first,
                                  .text = entries[i].second,
                                  .place = {.anchor = kit::Top,
-                                           .pos = {0, -50.0f - 115.0f * static_cast<float>(i)},
-                                           .size = {300, 95}},
+                                           .pos = {0, -40.0f - 92.0f * static_cast<float>(i)},
+                                           .size = {300, 80}},
                                  .color = kModButton,
-                                 .font_size = 40});
+                                 .font_size = 36});
         const std::string name = screens[i];
         b->on_click.add_listener([to, name] {
             if (to) to->Open(name);
@@ -101,13 +104,13 @@ void build_showroom(Garage& g) {
     SceneObject* root = screen(g, kShowroom, "");
     Text* nickname = kit::label(e, root,
                                 {.name = "Username",
-                                 .place = {.anchor = kit::TopLeft, .pos = {380, -70}, .size = {700, 80}},
+                                 .place = {.anchor = kit::TopLeft, .pos = {250, -70}, .size = {440, 80}},
                                  .font_size = 48,
                                  .align = TextAnchor::MiddleLeft,
                                  .style = FontStyle::Bold});
     Text* car_name = kit::label(e, root,
                                 {.name = "VehicleName",
-                                 .place = {.anchor = kit::Top, .pos = {0, -80}, .size = {900, 110}},
+                                 .place = {.anchor = kit::Top, .pos = {0, -80}, .size = {560, 110}},
                                  .font_size = 80,
                                  .style = FontStyle::Bold});
     const auto sliders = build_stats(g, root);
@@ -131,23 +134,23 @@ void build_showroom(Garage& g) {
     Button* prev = bottom_button(g, root,
                                  {.name = "PrevCar",
                                   .text = "<",
-                                  .place = {.anchor = kit::Bottom, .pos = {-310, 90}, .size = {150, 110}},
+                                  .place = {.anchor = kit::Bottom, .pos = {-265, 90}, .size = {130, 110}},
                                   .font_size = 64});
     Button* next = bottom_button(g, root,
                                  {.name = "NextCar",
                                   .text = ">",
-                                  .place = {.anchor = kit::Bottom, .pos = {310, 90}, .size = {150, 110}},
+                                  .place = {.anchor = kit::Bottom, .pos = {265, 90}, .size = {130, 110}},
                                   .font_size = 64});
     Button* race = bottom_button(g, root,
                                  {.name = "Race",
                                   .text = "RACE",
-                                  .place = {.anchor = kit::BottomRight, .pos = {-200, 90}, .size = {340, 110}},
+                                  .place = {.anchor = kit::BottomRight, .pos = {-180, 90}, .size = {300, 110}},
                                   .color = colors::kForwardButton,
                                   .font_size = 56});
     Button* free_drive = bottom_button(g, root,
                                        {.name = "FreeDrive",
                                         .text = "FREE DRIVE",
-                                        .place = {.anchor = kit::BottomRight, .pos = {-200, 215}, .size = {340, 90}},
+                                        .place = {.anchor = kit::BottomRight, .pos = {-180, 215}, .size = {300, 90}},
                                         .font_size = 40});
     Button* reward = bottom_button(g, root,
                                    {.name = "Reward5000",
@@ -158,7 +161,7 @@ void build_showroom(Garage& g) {
     Button* quit = bottom_button(g, root,
                                  {.name = "Quit",
                                   .text = "QUIT",
-                                  .place = {.anchor = kit::BottomLeft, .pos = {150, 80}, .size = {220, 90}},
+                                  .place = {.anchor = kit::BottomLeft, .pos = {130, 80}, .size = {200, 90}},
                                   .color = colors::kBackButton,
                                   .font_size = 40});
     SceneObject* mod_panel = build_mod_panel(g, root);

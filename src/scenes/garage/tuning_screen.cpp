@@ -13,18 +13,18 @@ void build_tuning_screen(Garage& g) {
     SceneObject* root = screen(g, kTuningScreen, "WHEEL TUNING");
     Image* panel = kit::panel(g.e, root,
                               {.name = "TuningPanel",
-                               .place = {.anchor = kit::Left, .pos = {400, -20}, .size = {640, 700}},
+                               .place = {.anchor = kit::Left, .pos = {340, -20}, .size = {560, 700}},
                                .color = {0.08f, 0.09f, 0.12f, 0.85f}});
     std::vector<Slider*> sliders;
     float y = -60;
     for (const shop::TuningRange& r : shop::tuning_ranges()) {
         kit::label(g.e, &panel->object(),
                    {.name = std::string(r.name) + "Label", .text = r.label,
-                    .place = {.anchor = kit::Top, .pos = {0, y}, .size = {560, 50}},
+                    .place = {.anchor = kit::Top, .pos = {0, y}, .size = {480, 50}},
                     .font_size = 32, .align = TextAnchor::MiddleLeft});
         sliders.push_back(kit::slider(g.e, &panel->object(),
                                       {.name = r.name,
-                                       .place = {.anchor = kit::Top, .pos = {0, y - 45}, .size = {560, 34}},
+                                       .place = {.anchor = kit::Top, .pos = {0, y - 45}, .size = {480, 34}},
                                        .fill_color = {0.95f, 0.55f, 0.1f, 1},
                                        .min_value = r.min_value,
                                        .max_value = r.max_value,

@@ -1,5 +1,6 @@
 #include "garage/garage_screens.h"
 #include "garage/main_menu.h"
+#include "garage/smooth_orbit_cam.h"
 #include "garage/upgrade_system.h"
 #include "platform/engine/core/engine.h"
 #include "scenes/content/garage_shop.h"
@@ -21,20 +22,20 @@ TrackRow track_row(Garage& g, SceneObject* panel, const char* word, float y) {
     const std::string w = word;
     kit::label(g.e, panel,
                {.name = w + "Label", .text = "<b>" + w + "</b>",
-                .place = {.anchor = kit::Top, .pos = {-170, y}, .size = {300, 70}},
+                .place = {.anchor = kit::Top, .pos = {-140, y}, .size = {240, 70}},
                 .font_size = 44, .align = TextAnchor::MiddleLeft});
     TrackRow r;
     r.level = kit::label(g.e, panel,
                          {.name = w + "Level",
-                          .place = {.anchor = kit::Top, .pos = {90, y}, .size = {200, 70}},
+                          .place = {.anchor = kit::Top, .pos = {80, y}, .size = {180, 70}},
                           .font_size = 44});
     r.price = kit::label(g.e, panel,
                          {.name = w + "Price",
-                          .place = {.anchor = kit::Top, .pos = {-120, y - 70}, .size = {360, 60}},
+                          .place = {.anchor = kit::Top, .pos = {-130, y - 70}, .size = {260, 60}},
                           .font_size = 36, .align = TextAnchor::MiddleLeft});
     r.buy = kit::button(g.e, panel,
                         {.name = w + "Upgrade", .text = "UPGRADE",
-                         .place = {.anchor = kit::Top, .pos = {170, y - 70}, .size = {240, 80}},
+                         .place = {.anchor = kit::Top, .pos = {150, y - 70}, .size = {220, 80}},
                          .color = colors::kForwardButton, .font_size = 36});
     return r;
 }
@@ -45,7 +46,7 @@ void build_upgrade_screen(Garage& g) {
     SceneObject* root = screen(g, kUpgradeScreen, "UPGRADES");
     Image* panel = kit::panel(g.e, root,
                               {.name = "UpgradePanel",
-                               .place = {.anchor = kit::Left, .pos = {400, -20}, .size = {640, 620}},
+                               .place = {.anchor = kit::Left, .pos = {340, -20}, .size = {560, 620}},
                                .color = {0.08f, 0.09f, 0.12f, 0.85f}});
     SceneObject* p = &panel->object();
     const TrackRow engine = track_row(g, p, "Engine", -70);
@@ -67,8 +68,14 @@ void build_upgrade_screen(Garage& g) {
     engine.buy->on_click.add_listener([u] { if (u) u->EngineUpgrade(); });
     speed.buy->on_click.add_listener([u] { if (u) u->SpeedUpgrade(); });
     brake.buy->on_click.add_listener([u] { if (u) u->BrakeUpgrade(); });
+    // The car comes to the middle, clear of the panel on a narrow window.
+    const Ref<SmoothOrbitCam> cam(g.camera);
     for (auto& s : g.screens->screens) {
-        if (s.name == kUpgradeScreen) s.on_open = [u] { if (u) u->OpenUpgrade(); };
+        if (s.name != kUpgradeScreen) continue;
+        s.on_open = [u, cam] {
+            if (cam) cam->selectCustomizeFocus();
+            if (u) u->OpenUpgrade();
+        };
     }
 }
 

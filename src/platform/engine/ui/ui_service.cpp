@@ -16,6 +16,10 @@ namespace pitlane {
 
 float UiService::scale_factor(int w, int h) const {
     if (w <= 0 || h <= 0) return 1;
+    if (scale_with_shorter_side) {
+        return static_cast<float>(std::min(w, h)) /
+               std::min(reference_resolution.x, reference_resolution.y);
+    }
     const float lw = std::log2(static_cast<float>(w) / reference_resolution.x);
     const float lh = std::log2(static_cast<float>(h) / reference_resolution.y);
     const float m = clamp01(match_width_or_height);

@@ -25,6 +25,10 @@ class UiService : public EngineService {
     // 0 fits the width, 1 the height; in between blends them (in log space), so other aspect
     // ratios neither crop nor stretch the layout badly.
     float match_width_or_height = 0.5f;
+    // Instead of the match above: the screen's shorter side always spans the reference's
+    // shorter side (1080 units on a landscape screen), as a phone game's canvas does, so a
+    // layout anchored to the edges keeps its sizes and only gains or loses room sideways.
+    bool scale_with_shorter_side = false;
 
     // Screen pixels per canvas unit for a screen of w × h pixels (the renderer's scale).
     float scale_factor(int screen_w, int screen_h) const;
