@@ -46,7 +46,8 @@ void build_garage(Engine& e) {
             if (Admanager* ads = Admanager::instance.get()) ads->ShowRewardedAd(kind);
         };
     }
-    garage::build_minigame_button(e, g.canvas, loading.root);
+    // On the showroom only: the other screens have their BACK button in that corner.
+    garage::build_minigame_button(e, g.screens->screens.front().root.get(), loading.root);
 }
 
 }  // namespace pitlane::scenes

@@ -20,12 +20,13 @@ struct StatDef {
     float y;
 };
 
-// The three display sliders, bottom left: what the car is like, at a glance.
+// The three display sliders, bottom left above the browse row and clear of the price: what
+// the car is like, at a glance.
 std::array<Slider*, 3> build_stats(Garage& g, SceneObject* root) {
     std::array<Slider*, 3> out{};
-    const StatDef stats[] = {{"SpeedBar", "SPEED", 330},
-                             {"AccelerationBar", "ACCELERATION", 260},
-                             {"HandlingBar", "HANDLING", 190}};
+    const StatDef stats[] = {{"SpeedBar", "SPEED", 420},
+                             {"AccelerationBar", "ACCELERATION", 360},
+                             {"HandlingBar", "HANDLING", 300}};
     for (size_t i = 0; i < 3; ++i) {
         kit::label(g.e, root,
                    {.name = std::string(stats[i].name) + "Label",
@@ -36,8 +37,8 @@ std::array<Slider*, 3> build_stats(Garage& g, SceneObject* root) {
         out[i] = kit::slider(g.e, root,
                              {.name = stats[i].name,
                               .place = {.anchor = kit::BottomLeft,
-                                        .pos = {520, stats[i].y},
-                                        .size = {300, 22}},
+                                        .pos = {480, stats[i].y},
+                                        .size = {260, 22}},
                               .fill_color = kStatFill});
     }
     return out;
