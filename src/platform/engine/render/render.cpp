@@ -210,6 +210,18 @@ void Mesh::recalculate_normals() {
     mark_modified();
 }
 
+void Mesh::swap_arrays(std::vector<Vec3>& positions, std::vector<Vec3>& normals,
+                       std::vector<Vec2>& uvs, std::vector<Color>& colors,
+                       std::vector<uint32_t>& indices) {
+    positions_.swap(positions);
+    normals_.swap(normals);
+    uvs_.swap(uvs);
+    colors_.swap(colors);
+    indices_.swap(indices);
+    kind_ = PrimitiveKind::Custom;
+    mark_modified();
+}
+
 void Mesh::clear() {
     positions_.clear();
     normals_.clear();

@@ -74,6 +74,11 @@ class Mesh {
     void recalculate_normals();
     // Empties every array (the mesh stays the same object, so renderers keep it).
     void clear();
+    // Trades all five arrays with the caller's (indices unchecked): a component that rebuilds
+    // a mesh often keeps both sides' memory and allocates nothing once they are big enough.
+    void swap_arrays(std::vector<Vec3>& positions, std::vector<Vec3>& normals,
+                     std::vector<Vec2>& uvs, std::vector<Color>& colors,
+                     std::vector<uint32_t>& indices);
 
     // Axis-aligned bounds of the positions in the mesh's own space.
     Vec3 bounds_min() const;

@@ -1,0 +1,21 @@
+// CamTarget: a point that follows its target with exponential smoothing; cameras aim at it.
+#pragma once
+
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
+
+namespace pitlane {
+
+class CamTarget : public Component {
+  public:
+    Ref<SceneObject> target;
+    float camSpeed = 6;
+    Vec3 lerpPos{0, 0, 0};  // the last step
+
+    std::string type_name() const override { return "CamTarget"; }
+
+  protected:
+    void on_late_frame() override;
+};
+
+}  // namespace pitlane

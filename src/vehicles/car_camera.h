@@ -1,0 +1,22 @@
+// CarCamera: rigid chase camera at a fixed height above and distance behind a target, looking
+// a little ahead of it.
+#pragma once
+
+#include "platform/engine/core/object.h"
+
+namespace pitlane {
+
+class CarCamera : public Component {
+  public:
+    float cameraHeight = 0;
+    float cameraDistance = 0;
+    Ref<SceneObject> cameraTarget;
+    float targetOffset = 0;
+
+    std::string type_name() const override { return "CarCamera"; }
+
+  protected:
+    void on_late_frame() override;
+};
+
+}  // namespace pitlane

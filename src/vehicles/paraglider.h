@@ -1,0 +1,23 @@
+// Paraglider: raises the paraglider of a car (animator boolean "Rise") above 5 mph.
+#pragma once
+
+#include "platform/engine/animation/animation.h"
+#include "platform/engine/core/object.h"
+
+namespace pitlane {
+
+class CarMotor;
+
+class Paraglider : public Component {
+  public:
+    Ref<Animator> paraglider;
+    Ref<CarMotor> carMotor;  // the motor on the same object, found at start
+
+    std::string type_name() const override { return "Paraglider"; }
+
+  protected:
+    void on_first_frame() override;
+    void on_frame() override;
+};
+
+}  // namespace pitlane

@@ -1,0 +1,66 @@
+// PhysicsCharacterController: the driver figure. Left mouse button walks it to the clicked
+// point; right button on a car walks it to the car's nearest entry point and gets it in; right
+// button while seated gets it out (through the animator's get-out state). The walk itself is
+// the animator's root motion; this turns the figure towards its goal, sets the animator's
+// parameters and lets it fall at a steady speed through its capsule mover.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/animation/animation.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/physics/physics.h"
+
+namespace pitlane {
+
+class CarModelControl;
+
+class PhysicsCharacterController : public Component {
+  public:
+    // Within this much of an entry point a right click boards at once; within this much of
+    // the walk target the figure has arrived.
+    static constexpr float kBoardAtOnce = 0.5f;
+    static constexpr float kArrived = 1.0f;
+    static constexpr float kRayLength = 500;
+
+    Ref<Animator> animator;
+    Ref<CharacterMover> physicsController;
+    bool wasAttacking = false;
+    bool stop = true;  // arrived; stands until the next click
+    float rotateSpeed = 50;
+    Vec3 movementTargetPosition{0, 0, 0};
+    Vec3 attackPos{0, 0, 0};
+    Vec3 lookAtPos{0, 0, 0};
+    float gravity = 5;  // fall speed, metres per second
+    std::vector<Ref<CarModelControl>> cars;
+    Ref<CarModelControl> targetCar;
+    bool usingCar = false;       // on the way to an entry point
+    bool insideVehicle = false;  // seated in targetCar
+    int entryPoint = 0;          // chosen entry point of targetCar
+    RaycastHit hit;
+    Ray ray;
+    bool rightButtonDown = false;
+
+    std::string type_name() const override { return "PhysicsCharacterController"; }
+
+    // The chosen entry point's object, or null.
+    SceneObject* entry_object() const;
+
+  protected:
+    void on_first_frame() override;
+    void on_late_frame() override;
+
+  private:
+    bool pointer_ray(Ray& out) const;
+    void walk_click();
+    void car_click();
+    void choose_car(CarModelControl& car);
+    void get_out();
+    void walk();
+    void arrive();
+    void board();
+    void look_at_flat(Vec3 target);
+};
+
+}  // namespace pitlane
