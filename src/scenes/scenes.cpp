@@ -11,6 +11,7 @@
 #include "scenes/freedrive/freedrive_scene.h"
 #include "scenes/garage/garage_scene.h"
 #include "scenes/minigame/minigame_scenes.h"
+#include "scenes/openworld/openworld_scene.h"
 #include "scenes/race/race_scene.h"
 #include "scenes/startup/startup_scene.h"
 #include "state/names.h"
@@ -33,6 +34,7 @@ void register_all(Engine& engine) {
     engine.register_scene(std::string(names::kMenuScene), build_minigame_menu);
     engine.register_scene(std::string(names::kGameScene), build_minigame_game);
     engine.register_scene(std::string(names::kFreeDriveScene), build_freedrive);
+    engine.register_scene(std::string(names::kOpenWorldScene), build_openworld);
 }
 
 }  // namespace pitlane::scenes

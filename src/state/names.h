@@ -18,6 +18,8 @@ inline constexpr std::string_view kDayNightScene = "DayNight";
 inline constexpr std::string_view kMenuScene = "Menu";
 inline constexpr std::string_view kGameScene = "Game";
 inline constexpr std::string_view kFreeDriveScene = "FreeDrive";
+// The open map with the arcade cars, the driver figure and the walker.
+inline constexpr std::string_view kOpenWorldScene = "OpenWorld";
 
 // Tags.
 inline constexpr std::string_view kUntaggedTag = builtin_tags::kUntagged;
@@ -39,5 +41,13 @@ inline constexpr std::string_view kFinishPanelTag = "FinishPanel";
 inline constexpr std::string_view kPlayerPosition = "PlayerPosition";
 // The rank text over each computer car; the checkpoints write "1st", "2nd", "3rd" into it.
 inline constexpr std::string_view kRankLabel = "RankLabel";
+// The open map's skid marks; every arcade car's motor lays its marks there.
+inline constexpr std::string_view kSkidmarks = "Skidmarks";
+// The open map's driver figure, its walker and the read-outs of what the player is doing.
+inline constexpr std::string_view kDriverFigure = "Driver";
+inline constexpr std::string_view kWalker = "Walker";
+inline constexpr std::string_view kDriveState = "DriveState";
+inline constexpr std::string_view kSpeedText = "SpeedText";
+inline constexpr std::string_view kAltitudeText = "AltitudeText";
 
 }  // namespace pitlane::names

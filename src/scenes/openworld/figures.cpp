@@ -1,0 +1,139 @@
+// The two figures: the driver, who walks where the player clicks and gets into the cars, and
+// the third-person walker in the town square with its projected shadow. Both are boxes and a
+// ball; their animators carry the states the code relies on, the driver's walk moving it by
+// root motion.
+#include "platform/engine/animation/animation.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/render/render.h"
+#include "scenes/content/openworld_map.h"
+#include "scenes/openworld/openworld_parts.h"
+#include "state/names.h"
+#include "vehicles/mobile_fast_shadow.h"
+#include "vehicles/physics_character_controller.h"
+#include "vehicles/shadow_shader_replacement.h"
+#include "vehicles/third_person_character.h"
+#include "vehicles/third_person_user_control.h"
+#include "vehicles/vehicle_state_behaviours.h"
+
+namespace pitlane::scenes::openworld {
+
+namespace {
+
+constexpr float kWalkSpeed_mps = 1.6f;    // the driver's walk, by root motion
+constexpr float kClimbSeconds = 1.2f;     // getting in and getting out
+constexpr Vec3 kClimbIn{0, -0.3f, 1.0f};  // into the car along the entry's forward, sinking
+
+void build_body(Engine& e, SceneObject* fig, Color shirt) {
+    const BoxDef parts[] = {
+        {.name = "Legs", .pos = {0, 0.45f, 0}, .size = {0.45f, 0.9f, 0.3f},
+         .color = {0.2f, 0.22f, 0.35f, 1}, .solid = false},
+        {.name = "Torso", .pos = {0, 1.2f, 0}, .size = {0.55f, 0.65f, 0.32f}, .color = shirt,
+         .solid = false},
+        {.name = "HandLeft", .pos = {-0.36f, 1.0f, 0.05f}, .size = {0.12f, 0.5f, 0.12f},
+         .color = shirt, .solid = false},
+        {.name = "HandRight", .pos = {0.36f, 1.0f, 0.05f}, .size = {0.12f, 0.5f, 0.12f},
+         .color = shirt, .solid = false},
+    };
+    for (const BoxDef& p : parts) box(e, fig, p)->set_layer(fig->layer());
+    SceneObject* head = e.create_object("Head", &fig->transform());
+    head->set_layer(fig->layer());
+    head->transform().set_local_position({0, 1.7f, 0});
+    head->transform().set_local_scale({0.32f, 0.32f, 0.32f});
+    auto* r = head->add<MeshRenderer>();
+    r->mesh = Mesh::primitive(PrimitiveKind::Sphere);
+    auto skin = Material::create("Standard", "FigureSkin");
+    skin->set_color({0.93f, 0.76f, 0.62f, 1});
+    r->set_shared_material(skin);
+}
+
+void driver_states(Animator& a) {
+    a.apply_root_motion = true;
+    a.add_state({.name = "Idle", .length = 2, .loop = true});
+    a.add_state({.name = "Walk", .length = 1, .loop = true,
+                 .root_velocity = {0, 0, kWalkSpeed_mps}});
+    a.add_state({.name = "GetIn", .length = kClimbSeconds, .root_velocity = kClimbIn});
+    a.add_state({.name = "Inside", .length = 1, .loop = true});
+    a.add_state({.name = "GetOut", .length = kClimbSeconds, .root_velocity = -kClimbIn});
+    using C = AnimatorCondition;
+    a.add_transition({.from = "Idle", .to = "Walk", .conditions = {C{"Idling", ConditionMode::IfNot}}});
+    a.add_transition({.from = "Walk", .to = "Idle", .conditions = {C{"Idling", ConditionMode::If}}});
+    for (const char* from : {"Idle", "Walk"}) {
+        a.add_transition({.from = from, .to = "GetIn", .conditions = {C{"GetIn", ConditionMode::If}}});
+    }
+    a.add_transition({.from = "GetIn", .to = "Inside", .has_exit_time = true});
+    a.add_transition({.from = "Inside", .to = "GetOut",
+                      .conditions = {C{"GetIn", ConditionMode::IfNot}}});
+    a.add_transition({.from = "GetOut", .to = "Idle", .has_exit_time = true});
+    a.add_behaviour<GetInVehicle>("GetIn");
+    a.add_behaviour<InsideVehicle>("Inside");
+    a.add_behaviour<RootMotionOff>("Inside");
+    a.add_behaviour<GetOutVehicle>("GetOut");
+    a.set_bool("Idling", true);
+}
+
+PhysicsCharacterController* build_driver(Engine& e, SceneObject* world) {
+    SceneObject* fig = e.create_object(std::string(names::kDriverFigure), &world->transform());
+    fig->set_layer(kFigureLayer);
+    fig->transform().set_position(openworld_figure_start());
+    fig->transform().set_euler_angles({0, 90, 0});  // facing the first car's door
+    fig->add_configured<CharacterMover>([](CharacterMover& m) {
+        m.height = 1.8f;
+        m.radius = 0.35f;
+        m.center = {0, 0.9f, 0};
+    });
+    fig->add_configured<Animator>(driver_states);
+    build_body(e, fig, {0.85f, 0.3f, 0.2f, 1});
+    return fig->add<PhysicsCharacterController>();
+}
+
+void walker_states(Animator& a) {
+    a.add_state({.name = "Idle", .length = 2, .loop = true});
+    a.add_state({.name = "Walk", .length = 1, .loop = true});
+    using C = AnimatorCondition;
+    a.add_transition({.from = "Idle", .to = "Walk",
+                      .conditions = {C{"Forward", ConditionMode::Greater, 0.1f}}});
+    a.add_transition({.from = "Walk", .to = "Idle",
+                      .conditions = {C{"Forward", ConditionMode::Less, 0.1f}}});
+}
+
+// The orthographic shadow camera and its projector, following the walker.
+void build_walker_shadow(Engine& e, SceneObject* world, SceneObject* walker) {
+    SceneObject* s = e.create_object("WalkerShadow", &world->transform());
+    s->add<Camera>();
+    s->add<Projector>();
+    s->add_configured<ShadowShaderReplacement>(
+        [](ShadowShaderReplacement& r) { r.replacementShader = "Unlit/Color"; });
+    s->add_configured<MobileFastShadow>([&](MobileFastShadow& m) {
+        m.FollowTarget = walker;
+        m.LayerCaster = layer_bit(kFigureLayer);
+        m.LayerIgnoreReceiver = layer_bit(kFigureLayer);
+        m.Size = {256, 256};
+        m.ProjectionSize = 3;
+    });
+}
+
+ThirdPersonUserControl* build_walker(Engine& e, SceneObject* world) {
+    SceneObject* w = e.create_object(std::string(names::kWalker), &world->transform());
+    w->set_layer(kFigureLayer);
+    w->transform().set_position({-8, 0.05f, -4});
+    w->add_configured<Rigidbody>([](Rigidbody& r) { r.mass = 70; });
+    w->add_configured<CapsuleCollider>([](CapsuleCollider& c) {
+        c.radius = 0.35f;
+        c.height = 1.8f;
+        c.center = {0, 0.9f, 0};
+    });
+    w->add_configured<Animator>(walker_states);
+    build_body(e, w, {0.2f, 0.5f, 0.85f, 1});
+    w->add<ThirdPersonCharacter>();
+    build_walker_shadow(e, world, w);
+    return w->add<ThirdPersonUserControl>();
+}
+
+}  // namespace
+
+Figures build_figures(Engine& e, SceneObject* world) {
+    return {.driver = build_driver(e, world), .walker = build_walker(e, world)};
+}
+
+}  // namespace pitlane::scenes::openworld

@@ -1,0 +1,106 @@
+// The ground under the whole map (collider tiles under one big plane), the hills in the west
+// as meshed bumps with their own colliders, and the lake.
+#include <cmath>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/render/render.h"
+#include "scenes/content/openworld_map.h"
+#include "scenes/openworld/openworld_parts.h"
+
+namespace pitlane::scenes::openworld {
+
+namespace {
+
+constexpr float kTile_m = 100;  // long thin rays lose precision against one huge box
+constexpr int kHillGrid = 24;   // cells a side
+
+std::shared_ptr<Material> solid(const char* name, Color c) {
+    auto m = Material::create("Standard", name);
+    m->set_color(c);
+    return m;
+}
+
+void build_tiles(Engine& e, SceneObject* world) {
+    SceneObject* ground = e.create_object("Ground", &world->transform());
+    SceneObject* look = e.create_object("GroundLook", &ground->transform());
+    look->transform().set_local_scale({kOpenWorldHalfSize * 0.2f, 1, kOpenWorldHalfSize * 0.2f});
+    auto* r = look->add<MeshRenderer>();
+    r->mesh = Mesh::primitive(PrimitiveKind::Plane);
+    r->set_shared_material(solid("Grass", {0.36f, 0.55f, 0.28f, 1}));
+    for (float x = -kOpenWorldHalfSize; x < kOpenWorldHalfSize; x += kTile_m) {
+        for (float z = -kOpenWorldHalfSize; z < kOpenWorldHalfSize; z += kTile_m) {
+            SceneObject* tile = e.create_object("GroundTile", &ground->transform());
+            tile->transform().set_position({x + kTile_m * 0.5f, -0.5f, z + kTile_m * 0.5f});
+            tile->add<BoxCollider>()->size = {kTile_m, 1, kTile_m};
+        }
+    }
+}
+
+// A smooth bump: height × (1 + cos(pi d / r)) / 2 inside the radius, a little under the ground
+// outside it so that its skirt never shows through the grass.
+float hill_height(const HillRow& h, float dx, float dz) {
+    const float d = std::sqrt(dx * dx + dz * dz);
+    if (d >= h.radius) return -0.2f;
+    return h.height * 0.5f * (1 + std::cos(3.14159265f * d / h.radius)) - 0.2f;
+}
+
+void build_hill(Engine& e, SceneObject* world, const HillRow& h,
+                const std::shared_ptr<Material>& mat) {
+    std::vector<Vec3> v;
+    std::vector<uint32_t> idx;
+    const float cell = 2 * h.radius / kHillGrid;
+    for (int i = 0; i <= kHillGrid; ++i) {
+        for (int j = 0; j <= kHillGrid; ++j) {
+            const float dx = -h.radius + cell * i, dz = -h.radius + cell * j;
+            v.push_back({dx, hill_height(h, dx, dz), dz});
+        }
+    }
+    const auto at = [](int i, int j) { return static_cast<uint32_t>(i * (kHillGrid + 1) + j); };
+    for (int i = 0; i < kHillGrid; ++i) {
+        for (int j = 0; j < kHillGrid; ++j) {
+            idx.insert(idx.end(), {at(i, j), at(i, j + 1), at(i + 1, j)});
+            idx.insert(idx.end(), {at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)});
+        }
+    }
+    SceneObject* hill = e.create_object("Hill", &world->transform());
+    hill->transform().set_position(h.center);
+    auto mesh = std::make_shared<Mesh>("Hill");
+    mesh->set_positions(v);
+    mesh->set_indices(idx);
+    mesh->recalculate_normals();
+    auto* r = hill->add<MeshRenderer>();
+    r->mesh = mesh;
+    r->set_shared_material(mat);
+    hill->add<MeshCollider>()->set_mesh(std::move(v), std::move(idx));
+}
+
+void build_lake(Engine& e, SceneObject* world) {
+    SceneObject* lake = e.create_object("Lake", &world->transform());
+    lake->transform().set_position(kOpenWorldLake.center + Vec3(0, 0.03f, 0));
+    lake->transform().set_local_scale({kOpenWorldLake.radius * 2, 0.01f, kOpenWorldLake.radius * 2});
+    auto* r = lake->add<MeshRenderer>();
+    r->mesh = Mesh::primitive(PrimitiveKind::Cylinder);
+    auto water = solid("Water", {0.16f, 0.38f, 0.62f, 1});
+    water->set_float("_Glossiness", 0.8f);
+    r->set_shared_material(water);
+    // A sandy shore round it.
+    SceneObject* shore = e.create_object("Shore", &world->transform());
+    shore->transform().set_position(kOpenWorldLake.center + Vec3(0, 0.02f, 0));
+    shore->transform().set_local_scale(
+        {kOpenWorldLake.radius * 2 + 16, 0.01f, kOpenWorldLake.radius * 2 + 16});
+    auto* sr = shore->add<MeshRenderer>();
+    sr->mesh = Mesh::primitive(PrimitiveKind::Cylinder);
+    sr->set_shared_material(solid("Sand", {0.82f, 0.76f, 0.55f, 1}));
+}
+
+}  // namespace
+
+void build_ground(Engine& e, SceneObject* world) {
+    build_tiles(e, world);
+    auto hill_mat = solid("HillGrass", {0.42f, 0.5f, 0.3f, 1});
+    for (const HillRow& h : openworld_hills()) build_hill(e, world, h, hill_mat);
+    build_lake(e, world);
+}
+
+}  // namespace pitlane::scenes::openworld
