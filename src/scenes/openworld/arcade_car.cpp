@@ -126,7 +126,7 @@ void tune_flight(Aircraft& a) {
     // Scaled to the heavy body: lift carries it at about 45 m/s, the controls turn it in a
     // second or two.
     a.m_MaxEnginePower = 150000;
-    a.m_Lift = 150;
+    a.m_Lift = 200;
     a.m_RollEffect = 300;
     a.m_PitchEffect = 400;
     a.m_YawEffect = 150;
