@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
 
 #include "app/alloc_counter.h"
 #include "app/commands.h"
@@ -118,11 +117,7 @@ int bench_openworld(const std::vector<std::string>& args) {
     // A driver in its seat from the start, seen from the chase camera as when the figure got in.
     motor->hasDriver = true;
     if (auto* cameras = engine.find_object_of_type<CameraSwitch>()) cameras->show(cameras->chase_index);
-    if (const char* off = std::getenv("PITLANE_BENCH_OFF")) {
-        for (Component* comp : engine.all_components()) {
-            if (comp && comp->type_name() == off) comp->set_enabled(false);
-        }
-    }
+
 
     Route route;
     Controls c;

@@ -177,6 +177,12 @@ class LineParser {
             kind(StepKind::ExpectKey);
             step_.name = name("a saved key");
             step_.text = free_text("the expected value");
+        } else if (v == "expect-near") {
+            kind(StepKind::ExpectNear);
+            step_.name = name("an object name");
+            const double x = number("X"), y = number("Y"), z = number("Z");
+            step_.at = Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+            step_.within_m = number("a distance in metres");
         } else if (v == "screenshot") {
             kind(StepKind::Screenshot);
             step_.name = name("a PNG file name");

@@ -18,6 +18,7 @@
 //   expect-inactive NAME      no object NAME is active
 //   expect-scene NAME         NAME is the active scene
 //   expect-key KEY VALUE      the saved key KEY holds VALUE
+//   expect-near NAME X Y Z R  the active object NAME stands within R metres of X, Y, Z
 //   screenshot FILE           the current frame as a PNG
 //   quit                      end the run, exit 0
 //
@@ -61,6 +62,7 @@ enum class StepKind {
     ExpectInactive,
     ExpectScene,
     ExpectKey,
+    ExpectNear,
     Screenshot,
     Quit,
     TouchDown,
@@ -81,6 +83,8 @@ struct Step {
     double seconds = 0;   // wait, hold, until timeouts
     int64_t count = 0;    // frames; finger id; mouse button
     double x = 0, y = 0;  // tap, touch and mouse: fractions from the top left; slider value in x
+    Vec3 at{0, 0, 0};     // expect-near: the world point, and the distance allowed
+    double within_m = 0;
 };
 
 struct Script {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/log.h"
@@ -170,6 +171,9 @@ void ScriptRunner::run(const Step& s) {
             break;
         case StepKind::ExpectKey:
             expect_key(s);
+            break;
+        case StepKind::ExpectNear:
+            expect_near(s);
             break;
         case StepKind::Screenshot:
             screenshot(s);
@@ -349,6 +353,22 @@ void ScriptRunner::slider(const Step& s) {
                             shortest(step->x));
         }
     });
+}
+
+void ScriptRunner::expect_near(const Step& s) {
+    SceneObject* o = engine_.find(s.name);
+    if (!o) {
+        fail(s, "no active object named " + s.name);
+        return;
+    }
+    const Vec3 p = o->transform().position();
+    const double d = glm::distance(p, s.at);
+    if (d > s.within_m) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, " is at %.1f %.1f %.1f, %.1f m from %.1f %.1f %.1f", p.x,
+                      p.y, p.z, d, s.at.x, s.at.y, s.at.z);
+        fail(s, s.name + buf);
+    }
 }
 
 void ScriptRunner::expect_text(const Step& s) {

@@ -87,6 +87,7 @@ class ScriptRunner {
     void touch_and_lift(Vec2 down, Vec2 up, std::function<void()> after);
     void expect_text(const Step& s);
     void expect_key(const Step& s);
+    void expect_near(const Step& s);
     void screenshot(const Step& s);
     void fail(const Step& s, const std::string& what);
     void queue(Action a) { queued_.push_back(std::move(a)); }

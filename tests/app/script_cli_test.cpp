@@ -106,7 +106,8 @@ TEST_F(ScriptCli, MalformedScriptsAreRefusedBeforeTheFirstFrame) {
                ":1: frames takes a number of frames as a whole "
                "number, not \"many\""},
           Case{"# c\n\npress\n", ":3: press needs a button name"},
-          Case{"until-scene Moon\n", ":1: no scene named \"Moon\"; the scenes are: "}}) {
+          Case{"until-scene Moon\n", ":1: no scene named \"Moon\"; the scenes are: "},
+          Case{"expect-near Driver 1 2\n", ":1: expect-near needs Z"}}) {
         const fs::path file = write("bad.txt", c.text);
         fs::remove_all(dir / "data");
         const Result r = play("--script " + file.string());
@@ -254,4 +255,21 @@ TEST_F(ScriptCli, AFreshStartBuysUpgradesFitsAndPaintsACarAndRacesIt) {
     const std::string keys = saved_keys(dir / "data" / "prefs.sqlite3");
     EXPECT_NE(keys.find("1Wheel1|0|3\n"), std::string::npos) << keys;
     EXPECT_NE(keys.find("Engine1|0|1\n"), std::string::npos) << keys;
+
+// The open map end to end: walk, get in by the nearest door, drive onto the runway, fly, land,
+// get out; the script checks positions and what the player is doing on the way.
+TEST_F(ScriptCli, TheOpenWorldRideWalksDrivesFliesAndGetsOut) {
+    const Result r = play(std::string("--scene OpenWorld --script ") + PITLANE_TEST_DIR +
+                          "/openworld_ride.txt");
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
+// A position check that fails names the object, where it is and how far off.
+TEST_F(ScriptCli, ExpectNearSaysWhereTheObjectIs) {
+    const fs::path file = write("near.txt", "until Driver\nexpect-near Driver 0 0 0 1\n");
+    const Result r = play("--scene OpenWorld --script " + file.string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("script line 2: Driver is at 270.6 0.0 2.6, 270.6 m from 0.0 0.0 0.0"),
+              std::string::npos)
+        << r.out;
 }

@@ -4,7 +4,8 @@ namespace pitlane::scenes {
 
 const std::vector<ArcadeCarRow>& openworld_cars() {
     static const std::vector<ArcadeCarRow> rows = {
-        {"ArcadeCar1", {3, 0, -10}, 0, 0},
+        {"ArcadeCar1", {270, 0, 0}, 90, 0},  // on the road out, just short of the runway
+        {"ArcadeCar5", {3, 0, -10}, 0, 4},
         {"ArcadeCar2", {-20, 0, 72}, 90, 1},
         {"ArcadeCar3", {78, 0, 90}, 180, 2},
         {"ArcadeCar4", {310, 0, -360}, 0, 3},  // at the runway's south end
@@ -39,7 +40,7 @@ const std::vector<BuildingRow>& openworld_buildings() {
 const std::vector<RampRow>& openworld_ramps() {
     static const std::vector<RampRow> rows = {
         {"Ramp1", {335, 0, 250}, 0, 16, 10, 3},
-        {"Ramp2", {303, 0, 60}, 0, 14, 8, 4},
+        {"Ramp2", {336, 0, 520}, 0, 14, 8, 4},
         {"Ramp3", {-75, 0, -150}, 270, 14, 8, 2.5f},
     };
     return rows;
@@ -64,7 +65,11 @@ const std::vector<Color>& openworld_paints() {
 
 Vec3 openworld_figure_start() {
     const ArcadeCarRow& first = openworld_cars().front();
-    return first.pos + Vec3(-2.6f, 0, 0.6f);
+    return first.pos + euler_to_quat({0, first.yaw_deg, 0}) * Vec3(-2.6f, 0, 0.6f);
+}
+
+float openworld_figure_yaw() {
+    return openworld_cars().front().yaw_deg + 90;
 }
 
 }  // namespace pitlane::scenes

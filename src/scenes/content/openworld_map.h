@@ -69,5 +69,7 @@ inline constexpr LakeDef kOpenWorldLake{};
 inline constexpr float kOpenWorldHalfSize = 700;
 // Where the figure stands at the start: beside the first car's left door.
 Vec3 openworld_figure_start();
+// The way the figure faces there: towards the car.
+float openworld_figure_yaw();
 
 }  // namespace pitlane::scenes

@@ -126,7 +126,8 @@ void tune_flight(Aircraft& a) {
     // Scaled to the heavy body: lift carries it at about 45 m/s, the controls turn it in a
     // second or two.
     a.m_MaxEnginePower = 150000;
-    a.m_Lift = 200;
+    a.m_Lift = 320;
+    a.m_ThrottleChangeSpeed = 0.8f;
     a.m_RollEffect = 300;
     a.m_PitchEffect = 400;
     a.m_YawEffect = 150;
@@ -155,7 +156,8 @@ void add_shadow(Engine& e, SceneObject* world, SceneObject* car, SceneObject* bo
 
 SceneObject* build_arcade_car(Engine& e, SceneObject* world, const ArcadeCarRow& row) {
     const ArcadeCarBuild& b = kBuild;
-    SceneObject* car = e.create_object(row.name, &world->transform());
+    // A root object: the chase camera finds the body on its target's root.
+    SceneObject* car = e.create_object(row.name);
     car->set_layer(kCarLayer);
     car->transform().set_position(row.pos);
     car->transform().set_euler_angles({0, row.yaw_deg, 0});

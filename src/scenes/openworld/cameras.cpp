@@ -46,7 +46,7 @@ CameraRig build_cameras(Engine& e, const Figures& figures) {
     });
 
     SceneObject* rig = e.create_object("Cameras");
-    SceneObject* follow = camera(e, rig, "FollowCamera", {22, 60, 0});
+    SceneObject* follow = camera(e, rig, "FollowCamera", {22, openworld_figure_yaw() - 30, 0});
     follow->add_configured<MouseOrbit>([&](MouseOrbit& m) {
         m.target = target_obj;
         m.distance = 11;
@@ -70,7 +70,7 @@ CameraRig build_cameras(Engine& e, const Figures& figures) {
     auto* sw = rig->add_configured<CameraSwitch>([&](CameraSwitch& s) {
         s.cameras = {follow, chase, rigid, orbit};
         s.follow_index = 0;
-        s.chase_index = 1;
+        s.chase_index = 2;  // the rigid one: the chase camera needs the car moving first
         s.driver = figures.driver;
         s.camTarget = target;
         s.chase = chase_cam;

@@ -76,7 +76,7 @@ PhysicsCharacterController* build_driver(Engine& e, SceneObject* world) {
     SceneObject* fig = e.create_object(std::string(names::kDriverFigure), &world->transform());
     fig->set_layer(kFigureLayer);
     fig->transform().set_position(openworld_figure_start());
-    fig->transform().set_euler_angles({0, 90, 0});  // facing the first car's door
+    fig->transform().set_euler_angles({0, openworld_figure_yaw(), 0});
     fig->add_configured<CharacterMover>([](CharacterMover& m) {
         m.height = 1.8f;
         m.radius = 0.35f;
