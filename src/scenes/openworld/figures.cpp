@@ -9,20 +9,16 @@
 #include "scenes/content/openworld_map.h"
 #include "scenes/openworld/openworld_parts.h"
 #include "state/names.h"
+#include "vehicles/driver_states.h"
 #include "vehicles/mobile_fast_shadow.h"
 #include "vehicles/physics_character_controller.h"
 #include "vehicles/shadow_shader_replacement.h"
 #include "vehicles/third_person_character.h"
 #include "vehicles/third_person_user_control.h"
-#include "vehicles/vehicle_state_behaviours.h"
 
 namespace pitlane::scenes::openworld {
 
 namespace {
-
-constexpr float kWalkSpeed_mps = 1.6f;    // the driver's walk, by root motion
-constexpr float kClimbSeconds = 1.2f;     // getting in and getting out
-constexpr Vec3 kClimbIn{0, -0.3f, 1.0f};  // into the car along the entry's forward, sinking
 
 void build_body(Engine& e, SceneObject* fig, Color shirt) {
     const BoxDef parts[] = {
@@ -47,31 +43,6 @@ void build_body(Engine& e, SceneObject* fig, Color shirt) {
     r->set_shared_material(skin);
 }
 
-void driver_states(Animator& a) {
-    a.apply_root_motion = true;
-    a.add_state({.name = "Idle", .length = 2, .loop = true});
-    a.add_state({.name = "Walk", .length = 1, .loop = true,
-                 .root_velocity = {0, 0, kWalkSpeed_mps}});
-    a.add_state({.name = "GetIn", .length = kClimbSeconds, .root_velocity = kClimbIn});
-    a.add_state({.name = "Inside", .length = 1, .loop = true});
-    a.add_state({.name = "GetOut", .length = kClimbSeconds, .root_velocity = -kClimbIn});
-    using C = AnimatorCondition;
-    a.add_transition({.from = "Idle", .to = "Walk", .conditions = {C{"Idling", ConditionMode::IfNot}}});
-    a.add_transition({.from = "Walk", .to = "Idle", .conditions = {C{"Idling", ConditionMode::If}}});
-    for (const char* from : {"Idle", "Walk"}) {
-        a.add_transition({.from = from, .to = "GetIn", .conditions = {C{"GetIn", ConditionMode::If}}});
-    }
-    a.add_transition({.from = "GetIn", .to = "Inside", .has_exit_time = true});
-    a.add_transition({.from = "Inside", .to = "GetOut",
-                      .conditions = {C{"GetIn", ConditionMode::IfNot}}});
-    a.add_transition({.from = "GetOut", .to = "Idle", .has_exit_time = true});
-    a.add_behaviour<GetInVehicle>("GetIn");
-    a.add_behaviour<InsideVehicle>("Inside");
-    a.add_behaviour<RootMotionOff>("Inside");
-    a.add_behaviour<GetOutVehicle>("GetOut");
-    a.set_bool("Idling", true);
-}
-
 PhysicsCharacterController* build_driver(Engine& e, SceneObject* world) {
     SceneObject* fig = e.create_object(std::string(names::kDriverFigure), &world->transform());
     fig->set_layer(kFigureLayer);
@@ -82,7 +53,7 @@ PhysicsCharacterController* build_driver(Engine& e, SceneObject* world) {
         m.radius = 0.35f;
         m.center = {0, 0.9f, 0};
     });
-    fig->add_configured<Animator>(driver_states);
+    fig->add_configured<Animator>([](Animator& a) { build_driver_states(a); });
     build_body(e, fig, {0.85f, 0.3f, 0.2f, 1});
     return fig->add<PhysicsCharacterController>();
 }
