@@ -13,6 +13,7 @@
 #include "vehicles/drive_status.h"
 #include "vehicles/physics_character_controller.h"
 #include "vehicles/player_switch.h"
+#include "vehicles/third_person_user_control.h"
 
 namespace pitlane::scenes::openworld {
 
@@ -51,7 +52,7 @@ void paint_next(PhysicsCharacterController* driver) {
 
 }  // namespace
 
-Hud build_hud(Engine& e, const CameraRig& rig) {
+Hud build_hud(Engine& e, const CameraRig& rig, const Figures& figures) {
     Hud hud;
     hud.canvas = kit::canvas(e, {.name = "OpenWorldUI"});
     build_readouts(e, hud.canvas, hud);
@@ -67,7 +68,7 @@ Hud build_hud(Engine& e, const CameraRig& rig) {
                                                 .place = {.anchor = kit::BottomRight,
                                                           .pos = {-150, 270}, .size = {240, 100}},
                                                 .font_size = 36});
-    Ref<PhysicsCharacterController> driver = rig.cameras->driver;
+    Ref<PhysicsCharacterController> driver = figures.driver;
     paint->on_click.add_listener([driver] { paint_next(driver.get()); });
 
     SceneObject* status = e.create_object("Status");
@@ -75,7 +76,8 @@ Hud build_hud(Engine& e, const CameraRig& rig) {
         s.state = hud.state;
         s.speed = hud.speed;
         s.altitude = hud.altitude;
-        s.driver = rig.cameras->driver;
+        s.driver = figures.driver;
+        s.walker = figures.walker;
     });
     return hud;
 }

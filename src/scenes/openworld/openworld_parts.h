@@ -67,7 +67,7 @@ struct Hud {
     Text* speed = nullptr;
     Text* altitude = nullptr;
 };
-Hud build_hud(Engine& e, const CameraRig& rig);
+Hud build_hud(Engine& e, const CameraRig& rig, const Figures& figures);
 // The way out of the map (Escape and the on-screen button).
 void build_exit(Engine& e, const Hud& hud);
 

@@ -50,7 +50,7 @@ void build_openworld(Engine& e) {
         s.tracker = rig.tracker;
         s.camTarget = rig.target;
     });
-    const openworld::Hud hud = openworld::build_hud(e, rig);
+    const openworld::Hud hud = openworld::build_hud(e, rig, figures);
     openworld::build_exit(e, hud);
 }
 
