@@ -48,7 +48,7 @@ struct StreetGrid {
 
 struct RunwayDef {
     Vec3 start{320, 0, -380};  // the south end, centre line
-    float length = 1100;       // along +z
+    float length = 1000;       // along +z
     float width = 45;
 };
 
