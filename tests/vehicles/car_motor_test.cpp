@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "arcade_fixture.h"
+#include "platform/engine/animation/animation.h"
+#include "vehicles/paraglider.h"
 
 using namespace pitlane;
 using pitlane::testing::ArcadeWorld;
@@ -149,4 +151,18 @@ TEST(CarMotor, DrivingStraightLaysNoMarksButAHandbrakeTurnDoes) {
     w.seconds(1);
     EXPECT_GT(w.skidmarks()->numMarks, before + 10);
     EXPECT_GT(w.skidmarks()->quad_count(), 0);
+}
+
+TEST(Paraglider, RisesAboveFiveMilesPerHour) {
+    ArcadeWorld w;
+    CarMotor* m = w.car();
+    auto* anim = m->object().add<Animator>();
+    m->object().add_configured<Paraglider>([&](Paraglider& p) { p.paraglider = anim; });
+    m->hasDriver = true;
+    w.seconds(0.3);
+    EXPECT_FALSE(anim->get_bool("Rise"));
+    w.held = {Key::Up};
+    w.seconds(1);
+    EXPECT_GT(m->velocity, 5);
+    EXPECT_TRUE(anim->get_bool("Rise"));
 }

@@ -7,7 +7,7 @@ const std::vector<ArcadeCarRow>& openworld_cars() {
         {"ArcadeCar1", {270, 0, 0}, 90, 0},  // on the road out, just short of the runway
         {"ArcadeCar5", {3, 0, -10}, 0, 4},
         {"ArcadeCar2", {-20, 0, 72}, 90, 1},
-        {"ArcadeCar3", {78, 0, 90}, 180, 2},
+        {"ArcadeCar3", {78, 0, 90}, 180, 2, true},
         {"ArcadeCar4", {310, 0, -360}, 0, 3},  // at the runway's south end
     };
     return rows;

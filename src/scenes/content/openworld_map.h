@@ -15,6 +15,7 @@ struct ArcadeCarRow {
     Vec3 pos;
     float yaw_deg = 0;
     int paint = 0;  // index into openworld_paints()
+    bool paraglider = false;  // carries a paraglider that opens with speed
 };
 
 struct BuildingRow {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/engine/animation/animation.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
@@ -14,6 +15,7 @@
 #include "vehicles/car_model_control.h"
 #include "vehicles/car_motor.h"
 #include "vehicles/fake_car_shadow.h"
+#include "vehicles/paraglider.h"
 #include "vehicles/skidmarks.h"
 
 namespace pitlane::scenes::openworld {
@@ -152,6 +154,39 @@ void add_shadow(Engine& e, SceneObject* world, SceneObject* car, SceneObject* bo
     });
 }
 
+// A paraglider folded on the roof; its animator's "Rise" (set by the Paraglider component from
+// the car's speed) opens the canopy above the car.
+void add_paraglider(Engine& e, SceneObject* car) {
+    SceneObject* canopy = child(e, car, "ParagliderCanopy", {0, 1.9f, -0.4f});
+    SceneObject* wing = child(e, canopy, "Wing", {0, 0, 0});
+    wing->transform().set_local_scale({1.2f, 0.15f, 0.8f});
+    add_look(wing, PrimitiveKind::Box, paint({0.95f, 0.45f, 0.1f, 1}, "Canopy"));
+    Ref<SceneObject> w = wing;
+    auto* anim = canopy->add_configured<Animator>([w](Animator& a) {
+        const auto pose = [w](float open) {
+            if (SceneObject* o = w.get()) {
+                o->transform().set_local_position({0, 4.5f * open, -1.5f * open});
+                o->transform().set_local_scale({1.2f + 7.8f * open, 0.15f, 0.8f + 1.7f * open});
+            }
+        };
+        a.add_state({.name = "Folded", .length = 1, .loop = true,
+                     .sample = [pose](Animator&, float) { pose(0); }});
+        a.add_state({.name = "Rising", .length = 1.5f,
+                     .sample = [pose](Animator&, float t) { pose(clamp01(t)); }});
+        a.add_state({.name = "Open", .length = 1, .loop = true,
+                     .sample = [pose](Animator&, float) { pose(1); }});
+        using C = AnimatorCondition;
+        a.add_transition({.from = "Folded", .to = "Rising",
+                          .conditions = {C{"Rise", ConditionMode::If}}});
+        a.add_transition({.from = "Rising", .to = "Open", .has_exit_time = true});
+        for (const char* from : {"Rising", "Open"}) {
+            a.add_transition({.from = from, .to = "Folded",
+                              .conditions = {C{"Rise", ConditionMode::IfNot}}});
+        }
+    });
+    car->add_configured<Paraglider>([&](Paraglider& p) { p.paraglider = anim; });
+}
+
 }  // namespace
 
 SceneObject* build_arcade_car(Engine& e, SceneObject* world, const ArcadeCarRow& row) {
@@ -207,6 +242,7 @@ SceneObject* build_arcade_car(Engine& e, SceneObject* world, const ArcadeCarRow&
         c.skinColorCurrentIndex = row.paint % static_cast<int>(paints.size());
     });
     add_shadow(e, world, car, body);
+    if (row.paraglider) add_paraglider(e, car);
     return car;
 }
 
