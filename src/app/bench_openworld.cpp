@@ -9,6 +9,7 @@
 #include "app/alloc_counter.h"
 #include "app/commands.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
 #include "scenes/scenes.h"
 #include "state/names.h"

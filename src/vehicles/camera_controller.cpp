@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/core/engine.h"
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/ui_service.h"
 
 namespace pitlane {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/text.h"
 #include "vehicles/aircraft.h"
 #include "vehicles/car_model_control.h"
 #include "vehicles/car_motor.h"

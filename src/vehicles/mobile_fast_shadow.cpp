@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/render/render.h"
 
 namespace pitlane {

@@ -1,6 +1,7 @@
 #include "vehicles/third_person_user_control.h"
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/render/render.h"
 #include "vehicles/third_person_character.h"
 

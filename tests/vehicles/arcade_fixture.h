@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
 #include "platform/vehicle/flat_ground.h"

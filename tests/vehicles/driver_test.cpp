@@ -5,6 +5,7 @@
 
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
 #include "platform/vehicle/flat_ground.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
 #include "vehicles/cam_target.h"
@@ -28,7 +29,11 @@ struct Rig {
         engine.physics().set_gravity({0, 0, 0});
         car = engine.create_object("Car");
         car->add<BoxCollider>();
-        body = car->add_configured<Rigidbody>([](Rigidbody& r) { r.use_gravity = false; });
+        // Drawn at its step poses, so that what the cameras saw is where the car stands.
+        body = car->add_configured<Rigidbody>([](Rigidbody& r) {
+            r.use_gravity = false;
+            r.interpolate = false;
+        });
     }
 };
 

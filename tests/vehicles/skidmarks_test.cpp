@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/render/render.h"
 #include "vehicles/skidmarks.h"
 
