@@ -1,7 +1,9 @@
 // pitlane bench openworld: an arcade car of the open map driven headless along a scripted
 // route: down the runway, take-off, a banked turn in the air, descent and landing, then a stop.
-// Prints the cost of a frame, the heap allocations of a frame while driving and flying, and
-// how long the car was in the air. `--trace` prints the car's state twice a second.
+// Prints the cost of a frame, the heap allocations of a frame in steady driving and flight (the
+// climb, the turn, level flight and the roll-out), and how long the car was in the air; then the
+// allocations of the whole route, take-off and landing included. `--trace` prints the car's state
+// twice a second.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -136,9 +138,16 @@ int bench_openworld(const std::vector<std::string>& args) {
     int frames = 0;
     const uint64_t allocs_before = allocation_count();
     const auto t0 = Clock::now();
+    uint64_t phase_allocs[7] = {};
+    int steady_frames = 0;
     while (frames < max_frames && route.phase != Phase::Done) {
         c = controls_for(route);
+        const uint64_t a0 = allocation_count();
         engine.frame(dt);
+        phase_allocs[static_cast<int>(route.phase)] += allocation_count() - a0;
+        const Phase p = route.phase;
+        steady_frames += p == Phase::Climb || p == Phase::Turn || p == Phase::Level ||
+                         p == Phase::Rollout;
         advance(route, *motor, dt);
         ++frames;
         if (trace && frames % 30 == 0) {
@@ -150,6 +159,10 @@ int bench_openworld(const std::vector<std::string>& args) {
     }
     const auto t1 = Clock::now();
     const uint64_t allocs = allocation_count() - allocs_before;
+    uint64_t steady_allocs = 0;
+    for (Phase p : {Phase::Climb, Phase::Turn, Phase::Level, Phase::Rollout}) {
+        steady_allocs += phase_allocs[static_cast<int>(p)];
+    }
     if (route.phase != Phase::Done) {
         std::fprintf(stderr, "openworld: the route did not finish (stuck in %s)\n",
                      phase_name(route.phase));
@@ -157,8 +170,17 @@ int bench_openworld(const std::vector<std::string>& args) {
     }
     const double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / frames;
     std::printf("openworld: %.1f us/frame, allocations/frame: %.2f, airborne: %.1f s\n", us,
-                static_cast<double>(allocs) / frames, route.airborne_s);
-    std::printf("openworld: %d frames (%.1f s driven and flown)\n", frames, frames * dt);
+                steady_frames > 0 ? static_cast<double>(steady_allocs) / steady_frames : 0.0,
+                route.airborne_s);
+    std::printf("openworld: %d frames (%.1f s driven and flown), %d of them steady; %llu "
+                "allocations in all\n",
+                frames, frames * dt, steady_frames, static_cast<unsigned long long>(allocs));
+    if (trace) {
+        for (int p = 0; p < 6; ++p) {
+            std::printf("openworld: %s: %llu allocations\n", phase_name(static_cast<Phase>(p)),
+                        static_cast<unsigned long long>(phase_allocs[p]));
+        }
+    }
     return 0;
 }
 
