@@ -17,8 +17,14 @@ BENCHMARK(BM_PhysicsStepOurs)->Unit(benchmark::kMicrosecond);
 static void BM_PhysicsStepBareBullet(benchmark::State& state) {
     OurPhysicsRun source(build_circle_test_scene);
     BarePhysicsRun run(source.engine());
-    for (int i = 0; i < 300; ++i) run.step();
-    for (auto _ : state) run.step();
+    for (int i = 0; i < 300; ++i) {
+        run.drive();
+        run.step();
+    }
+    for (auto _ : state) {
+        run.drive();
+        run.step();
+    }
 }
 BENCHMARK(BM_PhysicsStepBareBullet)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,9 @@
 // "pitlane bench physics": the cost of one physics step through our layer against a bare
 // Bullet world holding the same bodies, measured in the same run. By default the three cars of
-// race level 0 driving its closed track; "circle" measures the physics layer's own test rig.
+// race level 0 driving its closed track (the bare cars follow the same lanes with a pure-pursuit
+// driver planned like ours); "circle" measures the physics layer's own test rig. Both sides must
+// really drive: what each car did is printed, and no ratio is given when a car of either side
+// left the road, stopped, or covered under half the other side's distance.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,10 +13,14 @@
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/waypoint_driver.h"
+#include "race/race_line.h"
 #include "rig/physics_bench_rig.h"
+#include "scenes/content/race_tracks.h"
 #include "scenes/scenes.h"
-#include "state/saved_keys.h"
 #include "state/names.h"
+#include "state/saved_keys.h"
 
 namespace {
 
@@ -41,11 +48,44 @@ int bench_physics(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    const pitlane::PhysicsBenchResult r = pitlane::measure_physics(
-        circle ? pitlane::PhysicsBenchScene(pitlane::build_circle_test_scene)
-               : pitlane::PhysicsBenchScene(race_track_scene),
-        steps);
-    std::printf("%s\n", pitlane::physics_bench_line(r).c_str());
+    using namespace pitlane;
+    // The bare cars drive the lanes our drivers drive, with their speeds and planning.
+    const BarePlanOf plan_of = [](Rigidbody& rb) -> std::optional<BareDriverPlan> {
+        const auto* d = rb.object().get<WaypointDriver>();
+        if (!d) return std::nullopt;
+        BareDriverPlan p;
+        p.waypoints = d->waypoints;
+        p.closed = d->closed_path;
+        p.target_speed_ms = d->target_speed_kmh / 3.6f * d->skill;
+        p.look_ahead_time_s = d->look_ahead_time_s;
+        p.min_look_ahead_m = d->min_look_ahead_m;
+        p.corner_accel = d->corner_accel;
+        p.braking_decel = d->braking_decel;
+        if (const auto* car = rb.object().get<VehicleController>()) {
+            p.max_steer_deg = car->max_steer_angle_deg;
+        }
+        return p;
+    };
+    BenchCourse course;
+    const PhysicsBenchScene scene = [&](Engine& e) {
+        if (circle) {
+            build_circle_test_scene(e);
+            return;
+        }
+        race_track_scene(e);
+        if (const auto* line = e.find_object_of_type<RaceLine>()) {
+            course.centre = line->centre;
+            course.closed = line->closed;
+            course.half_width_m = scenes::race_tracks()[0].road_width_m * 0.5f;
+        }
+    };
+    const PhysicsBenchResult r = measure_physics(scene, steps, 300, plan_of, course);
+    std::printf("%s", physics_cars_lines(r).c_str());
+    if (const std::string why = r.refusal(); !why.empty()) {
+        std::printf("physics: no ratio: %s\n", why.c_str());
+        return 1;
+    }
+    std::printf("%s\n", physics_bench_line(r).c_str());
     return 0;
 }
 

@@ -182,6 +182,7 @@ void Engine::run_physics() {
     const float frame_dt = time_.delta_time;
     while (physics_accumulator_ + kTimeEpsilon >= step) {
         physics_accumulator_ -= step;
+        const auto whole_t0 = std::chrono::steady_clock::now();
         time_.in_physics_step = true;
         time_.delta_time = static_cast<float>(step);
         run_pass("on_physics_step", Component::kSkipPhysicsStep,
@@ -192,6 +193,8 @@ void Engine::run_physics() {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++stats_.physics_steps;
         time_.in_physics_step = false;
+        stats_.physics_step_seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - whole_t0).count();
     }
     if (physics_accumulator_ < 0) physics_accumulator_ = 0;
     time_.delta_time = frame_dt;

@@ -62,6 +62,7 @@ class Backend {
 // Where the frame's time goes, summed since start-up (or the last reset); the benchmarks read it.
 struct FrameStats {
     double physics_world_seconds = 0;  // inside the physics world's steps only
+    double physics_step_seconds = 0;   // whole physics steps: the components' hooks and the world
     int64_t physics_steps = 0;
     int64_t frames = 0;
 };
