@@ -31,6 +31,9 @@ std::string two_digits(int v, bool pad) {
 }  // namespace
 
 void LevelManager::on_first_frame() {
+    // The checkpoint and position gates that wait hidden go into the physics world now,
+    // switched off, so that showing one mid-race builds nothing.
+    for (Collider* c : object().get_all_in_children<Collider>(true)) engine().physics().prepare(*c);
     start_routine(StartLevel());
 }
 

@@ -83,10 +83,16 @@ class WaypointDriver : public Component {
 
     // The path as last prepared, with the distance along it of every point.
     std::vector<Vec3> path_;
-    std::vector<RaycastHit> traffic_hits_;  // reused by every traffic ray
-    int plan_countdown_ = 0;                // steps until the next look ahead
-    float planned_limit_ms_ = 0;            // speed the bends and the traffic allow
-    float planned_avoid_side_ = 0;          // which way to move out for traffic
+    // Reused by every traffic and ground ray; room for a few hits laid in when the driver is
+    // made.
+    mutable std::vector<RaycastHit> traffic_hits_ = [] {
+        std::vector<RaycastHit> v;
+        v.reserve(16);
+        return v;
+    }();
+    int plan_countdown_ = 0;        // steps until the next look ahead
+    float planned_limit_ms_ = 0;    // speed the bends and the traffic allow
+    float planned_avoid_side_ = 0;  // which way to move out for traffic
     bool path_closed_ = true;
     bool closed_setting_ = true;
     std::vector<float> cumulative_;

@@ -96,7 +96,7 @@ class Collider : public Component {
                                       float max_distance = kInfinity) const;
     // World-space box around the collider as it stands in the world (empty when out of it).
     Bounds bounds() const;
-    bool in_world() const { return record_ != nullptr; }
+    bool in_world() const;
 
     // What to build in the world; each collider type fills it from its settings.
     virtual void describe(physics_detail::ShapeDesc& out) const = 0;
@@ -398,6 +398,11 @@ class PhysicsWorld {
     // brackets the late-frame pass and the drawing with them.
     void show_interpolated_poses(float alpha);
     void restore_step_poses();
+
+    // Builds a static collider or trigger that is not switched on yet (one on an object built
+    // hidden) into the world now, switched off: switching it on later builds nothing. One that
+    // is on, or on a body, is left alone.
+    void prepare(Collider& collider);
 
     // Nearest hit along the ray (direction need not be normalised).
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,

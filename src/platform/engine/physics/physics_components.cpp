@@ -26,11 +26,20 @@ void Collider::on_enable() {
 
 void Collider::on_disable() {
     // Being destroyed (it reads as gone already): its overlaps end now, while it still exists.
-    if (world_) world_->impl().remove_collider(this, !alive());
+    if (!world_) return;
+    if (alive()) {
+        world_->impl().switch_off_collider(this);
+    } else {
+        world_->impl().remove_collider(this, true);
+    }
 }
 
 void Collider::on_destroy() {
     if (world_) world_->impl().flush_exits_of(this);
+}
+
+bool Collider::in_world() const {
+    return record_ != nullptr && !record_->parked;
 }
 
 Rigidbody* Collider::attached_rigidbody() const {
@@ -46,7 +55,7 @@ std::optional<RaycastHit> Collider::raycast(const Vec3& origin, const Vec3& dire
     auto& w = world_->impl();
     w.ensure_built();
     const physics_detail::ColliderRecord* r = record_;
-    if (!r || !r->shape) return std::nullopt;
+    if (!r || r->parked || !r->shape) return std::nullopt;
     const float len = glm::length(direction);
     if (len < 1e-9f || !(max_distance > 0)) return std::nullopt;
     const float dist = std::min(max_distance, 1e5f);
@@ -61,7 +70,7 @@ std::optional<RaycastHit> Collider::raycast(const Vec3& origin, const Vec3& dire
 Bounds Collider::bounds() const {
     const physics_detail::ColliderRecord* r = record_;
     btTransform tf;
-    if (!r || !r->shape || !physics_detail::shape_pose(*r, tf)) return {};
+    if (!r || r->parked || !r->shape || !physics_detail::shape_pose(*r, tf)) return {};
     btVector3 mn, mx;
     r->shape->getAabb(tf, mn, mx);
     return {gl(mn), gl(mx)};

@@ -89,6 +89,10 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionShape> shape;    // what goes into Bullet
     std::unique_ptr<btCollisionObject> object;  // Static / Trigger / Mover
     bool in_bullet = false;
+    // Switched off while in Bullet (a static collider or trigger, not on a body): it keeps its
+    // shape and broadphase proxy, filtered out of every pair and query, and comes back on
+    // without building anything.
+    bool parked = false;
     float volume = 0;
 
     // Pose of the collider frame (object pose with `center` applied) relative to the body
@@ -201,6 +205,11 @@ struct WorldImpl {
     void add_collider(Collider* c);
     // destroying: the collider is going away now, so its exits are delivered at once.
     void remove_collider(Collider* c, bool destroying);
+    // A collider switched off (not destroyed): parked when it can be, else removed.
+    void switch_off_collider(Collider* c);
+    void park(ColliderRecord& r);
+    void prepare(Collider& c);
+    void unpark(ColliderRecord& r);
     // From a destructor: out of the world without telling anyone.
     void forget_collider(Collider* c);
     void add_body(Rigidbody* rb);
@@ -282,6 +291,7 @@ struct WorldImpl {
     std::vector<TriggerEvent> trigger_events;
     uint64_t next_serial = 1;
     bool structure_dirty = false;
+    bool built_new = false;  // shapes or bodies built since Bullet's memory stock was topped up
     int64_t step_index = 0;
     Vec3 gravity{0, -9.81f, 0};
     WheelModelDef wheel_model;

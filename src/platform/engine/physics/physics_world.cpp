@@ -3,8 +3,12 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
 
 #include "platform/engine/physics/physics_internal.h"
 
@@ -13,10 +17,103 @@ namespace physics_detail {
 
 namespace {
 
+// Bullet's memory. Bullet allocates and frees small blocks as things meet and part (broadphase
+// tree nodes, a compound's list of child algorithms, pair arrays that grow): in a race that
+// would be heap traffic every few frames. Its blocks go through free lists by size class
+// instead, which keep what was freed for the next block of that size. Blocks above the largest
+// class go to the heap as they are. Installed before main, so every Bullet block comes from
+// here and goes back here.
+namespace bullet_memory {
+
+constexpr size_t kHeader = 16;  // keeps the block 16-byte aligned; holds its size class
+constexpr int kClasses = 14;    // 32 bytes .. 256 KiB
+constexpr size_t kBig = 0xff;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+std::mutex& guard() {
+    static std::mutex m;
+    return m;
+}
+FreeBlock* g_free[kClasses] = {};
+int g_count[kClasses] = {};  // blocks on each list
+
+size_t class_of(size_t size) {
+    size_t c = 0;
+    while (c < kClasses && (size_t{32} << c) < size) ++c;
+    return c;
+}
+
+void* allocate(size_t size) {
+    const size_t c = class_of(size + kHeader);
+    unsigned char* block = nullptr;
+    if (c < kClasses) {
+        {
+            std::lock_guard<std::mutex> hold(guard());
+            if (FreeBlock* f = g_free[c]) {
+                g_free[c] = f->next;
+                --g_count[c];
+                block = reinterpret_cast<unsigned char*>(f);
+            }
+        }
+        if (!block) block = static_cast<unsigned char*>(std::malloc(size_t{32} << c));
+    } else {
+        block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+    }
+    if (!block) return nullptr;
+    *reinterpret_cast<size_t*>(block) = c < kClasses ? c : kBig;
+    return block + kHeader;
+}
+
+void release(void* p) {
+    if (!p) return;
+    unsigned char* block = static_cast<unsigned char*>(p) - kHeader;
+    const size_t c = *reinterpret_cast<size_t*>(block);
+    if (c == kBig) {
+        std::free(block);
+        return;
+    }
+    auto* f = reinterpret_cast<FreeBlock*>(block);
+    std::lock_guard<std::mutex> hold(guard());
+    f->next = g_free[c];
+    g_free[c] = f;
+    ++g_count[c];
+}
+
+const bool installed = [] {
+    btAlignedAllocSetCustom(allocate, release);
+    return true;
+}();
+
+// A stock of free blocks in every class (about 3.5 MB), topped up whenever the world's
+// structure has been rebuilt (a scene built, things added), so that the first pairs and contacts
+// of a race, and the solver's arrays growing for them, find blocks waiting instead of going to
+// the heap mid-race.
+int stock_of(size_t c) {
+    return c <= 7 ? 64 : c <= 10 ? 16 : 4;
+}
+void top_up() {
+    std::lock_guard<std::mutex> hold(guard());
+    for (size_t c = 0; c < kClasses; ++c) {
+        while (g_count[c] < stock_of(c)) {
+            auto* f = static_cast<FreeBlock*>(std::malloc(size_t{32} << c));
+            if (!f) return;
+            f->next = g_free[c];
+            g_free[c] = f;
+            ++g_count[c];
+        }
+    }
+}
+
+}  // namespace bullet_memory
+
 // Bodies below these speeds for two seconds go to sleep. Bullet's own thresholds (0.8 m/s)
 // would freeze a car that rolls slowly to a stop.
 constexpr float kSleepLinear = 0.05f;   // m/s
 constexpr float kSleepAngular = 0.05f;  // rad/s
+constexpr size_t kTriggerOverlapsReserved = 8;
 
 template <typename T>
 void erase_value(std::vector<T*>& v, const T* x) {
@@ -75,6 +172,12 @@ Quat BodyRecord::object_rotation() const {
 // Life of the world
 
 WorldImpl::WorldImpl(Engine& e, PhysicsWorld& o) : engine(e), owner(o) {
+    bullet_memory::top_up();
+    // Lists that switching triggers fill: their memory is laid in once and kept.
+    pending_exits.reserve(64);
+    delivering_exits.reserve(64);
+    trigger_events.reserve(64);
+    ray_scratch.reserve(32);
     world.setGravity(bt(gravity));
     // Static things are kept asleep and their boxes are refreshed only when code moves them.
     world.setForceUpdateAllAabbs(false);
@@ -136,7 +239,10 @@ void WorldImpl::reset() {
 // Registration
 
 void WorldImpl::add_collider(Collider* c) {
-    if (c->record_) return;
+    if (c->record_) {
+        if (c->record_->parked) unpark(*c->record_);
+        return;
+    }
     auto* r = new ColliderRecord;
     r->collider = c;
     r->serial = next_serial++;
@@ -157,6 +263,67 @@ void WorldImpl::remove_collider(Collider* c, bool destroying) {
         if (body) rebuild_body(*body);
     }
     if (destroying) flush_exits_of(c);
+}
+
+void WorldImpl::switch_off_collider(Collider* c) {
+    ColliderRecord* r = c->record_;
+    if (!r || r->parked) return;
+    const bool parkable = r->in_bullet && r->object && !r->body &&
+                          (r->role == Role::Static || r->role == Role::Trigger);
+    // (A collider that was never built is simply forgotten; prepare() builds hidden ones.)
+    if (!parkable) {
+        remove_collider(c, false);
+        return;
+    }
+    park(*r);
+}
+
+void WorldImpl::prepare(Collider& c) {
+    if (c.record_ || !c.alive() || c.is_active_and_enabled()) return;
+    if (dynamic_cast<CharacterMover*>(&c) || find_owner(c.transform())) return;
+    c.world_ = &owner;
+    auto* r = new ColliderRecord;
+    r->collider = &c;
+    r->serial = next_serial++;
+    colliders.push_back(r);
+    c.record_ = r;
+    // Built as resolve would build it, but left out of Bullet until it is switched on.
+    c.describe(r->desc);
+    r->scale = c.transform().lossy_scale();
+    build_shape(*r);
+    r->role = c.is_trigger ? Role::Trigger : Role::Static;
+    r->object = std::make_unique<btCollisionObject>();
+    r->object->setUserIndex(kUserCollider);
+    r->object->setUserPointer(r);
+    if (r->role == Role::Trigger) r->overlaps.reserve(kTriggerOverlapsReserved);
+    r->parked = true;
+}
+
+void WorldImpl::park(ColliderRecord& r) {
+    end_overlaps_of(r);
+    // Out of Bullet; the record keeps its shape and object for coming back.
+    world.removeCollisionObject(r.object.get());
+    r.in_bullet = false;
+    r.parked = true;
+    if (r.role == Role::Static) {
+        // Bodies resting on it wake and fall.
+        btVector3 mn, mx;
+        r.object->getCollisionShape()->getAabb(r.object->getWorldTransform(), mn, mx);
+        wake_in(mn, mx);
+    }
+}
+
+void WorldImpl::unpark(ColliderRecord& r) {
+    r.parked = false;
+    // Back at the end of the registration order, as a collider that is switched on joins.
+    r.serial = next_serial++;
+    if (auto it = std::find(colliders.begin(), colliders.end(), &r); it != colliders.end()) {
+        std::rotate(it, it + 1, colliders.end());
+    }
+    // Into Bullet again with the shape it has; whatever changed while it was off (its shape,
+    // its place, a body above it) is taken up by resolve. Unchanged, this builds nothing.
+    r.role = Role::None;
+    resolve(r);
 }
 
 void WorldImpl::forget_collider(Collider* c) {
@@ -330,6 +497,7 @@ void WorldImpl::build_shape(ColliderRecord& r) {
     }
     r.shape->setUserPointer(&r);
     mark_moved(r);
+    built_new = true;
 }
 
 void WorldImpl::detach(ColliderRecord& r) {
@@ -352,6 +520,7 @@ void WorldImpl::detach(ColliderRecord& r) {
             break;
     }
     r.in_bullet = false;
+    r.parked = false;
     r.role = Role::None;
     r.body = nullptr;
 }
@@ -395,6 +564,11 @@ void WorldImpl::attach(ColliderRecord& r, Role role, BodyRecord* body) {
                                             : kGroupStatic;
     world.addCollisionObject(&o, group, group_mask(group));
     r.in_bullet = true;
+    // A trigger's overlaps: room for a few laid in now, so that a gate first taken mid-race
+    // does not go to the heap for them.
+    if (role == Role::Trigger && r.overlaps.capacity() < kTriggerOverlapsReserved) {
+        r.overlaps.reserve(kTriggerOverlapsReserved);
+    }
     if (role == Role::Trigger && body) body->followers.push_back(&r);
     if (role != Role::Trigger) {
         btVector3 mn, mx;
@@ -593,6 +767,7 @@ void WorldImpl::rebuild_body(BodyRecord& b) {
     place_solids(*this, b, t, pos, rot);
     const float total_volume = place_centre_of_mass(b, rb.center_of_mass_);
     build_compound(b, total_volume);
+    built_new = true;
 
     body.setCollisionShape(b.compound.get());
     set_contact_materials(body, b);
@@ -749,6 +924,7 @@ void WorldImpl::sync(bool poses) {
         if (poses) push_body_pose(*b);
     }
     for (ColliderRecord* r : colliders) {
+        if (r->parked) continue;  // taken up again when it comes back on
         if (restructure || r->role == Role::None) {
             resolve(*r);
             continue;
@@ -775,6 +951,12 @@ void WorldImpl::sync(bool poses) {
     }
     for (BodyRecord* b : bodies) {
         if (b->dirty) rebuild_body(*b);
+    }
+    // Something new was built: the stock of Bullet's blocks is made whole again, before a race
+    // can need it.
+    if (built_new) {
+        built_new = false;
+        bullet_memory::top_up();
     }
 }
 
@@ -1014,7 +1196,7 @@ void WorldImpl::update_triggers() {
         return r->body ? &r->body->rb->object() : nullptr;
     };
     for (ColliderRecord* t : colliders) {
-        if (t->role != Role::Trigger || !t->in_bullet) continue;
+        if (t->role != Role::Trigger || !t->in_bullet || t->parked) continue;
         test_trigger(*t);
         for (const Overlap& o : t->overlaps) {
             const int kind = !o.seen ? 2 : o.fresh ? 0 : 1;
@@ -1143,6 +1325,10 @@ void PhysicsWorld::show_interpolated_poses(float alpha) {
 
 void PhysicsWorld::restore_step_poses() {
     impl_->restore_step_poses();
+}
+
+void PhysicsWorld::prepare(Collider& c) {
+    impl_->prepare(c);
 }
 
 }  // namespace pitlane
