@@ -321,6 +321,90 @@ INSTANTIATE_TEST_SUITE_P(Physics, TriggerLeaves,
                              }
                          });
 
+// A static collider or trigger switched off stays built but is out of every pair and query;
+// switched back on it is found again where it stands now (moved while it was off included).
+// prepare() builds a hidden one the same way before it was ever on.
+enum class Comeback { SwitchedOff, MovedWhileOff, PreparedHidden };
+
+class SwitchedOff : public Physics, public ::testing::WithParamInterface<Comeback> {};
+
+TEST_P(SwitchedOff, AColliderOffIsInvisibleAndComesBackWhereItStands) {
+    SceneObject* gate = box("gate", {0, 0, 0}, {2, 2, 2});
+    auto* collider = gate->get<BoxCollider>();
+    collider->is_trigger = true;
+    probe(gate);
+    box("car", {0, 0, 0}, {1, 1, 1});
+    const bool prepared = GetParam() == Comeback::PreparedHidden;
+    if (prepared) {
+        gate->set_active(false);
+        engine.physics().prepare(*collider);
+        engine.physics().prepare(*collider);  // a second call changes nothing
+    }
+    steps(2);
+    if (!prepared) {
+        ASSERT_EQ(events_of("gate").size(), 2u);  // enter, stay
+        gate->set_active(false);
+    }
+    steps(2);
+    EXPECT_FALSE(collider->in_world());
+    // A ray from above meets the car, not the gate around it.
+    const auto off_hit = engine.physics().raycast({0, 5, 0}, {0, -1, 0}, 10, kAllLayers, true);
+    ASSERT_TRUE(off_hit);
+    EXPECT_NE(off_hit->collider, collider);
+    EXPECT_FALSE(collider->raycast({0, 5, 0}, {0, -1, 0}, 10));
+    const size_t before = events_of("gate").size();
+    EXPECT_EQ(before, prepared ? 0u : 2u);  // hidden, it hears nothing more (not its exit)
+    if (GetParam() == Comeback::MovedWhileOff) {
+        gate->transform().set_position({10, 0, 0});
+        box("rock", {10, 0, 0}, {1, 1, 1});
+    }
+    gate->set_active(true);
+    steps(2);
+    EXPECT_TRUE(collider->in_world());
+    const auto ev = events_of("gate");
+    ASSERT_EQ(ev.size(), before + 2);
+    EXPECT_EQ(ev[before].kind, "enter");
+    EXPECT_EQ(ev[before].other, GetParam() == Comeback::MovedWhileOff ? "rock" : "car");
+    const auto hit = engine.physics().raycast(
+        {GetParam() == Comeback::MovedWhileOff ? 10.0f : 0.0f, 5, 0}, {0, -1, 0}, 10, kAllLayers,
+        true);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, collider);
+    EXPECT_EQ(errors(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, SwitchedOff,
+                         ::testing::Values(Comeback::SwitchedOff, Comeback::MovedWhileOff,
+                                           Comeback::PreparedHidden),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Comeback::SwitchedOff:
+                                     return "SwitchedOffAndOn";
+                                 case Comeback::MovedWhileOff:
+                                     return "MovedWhileOff";
+                                 default:
+                                     return "PreparedHidden";
+                             }
+                         });
+
+TEST_F(Physics, GroundSwitchedOffLetsABodyFallAndHoldsItAgainWhenBackOn) {
+    SceneObject* floor = box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    SceneObject* crate = box("crate", {0, 0.5f, 0}, {1, 1, 1});
+    Rigidbody* rb = body(crate, 10);
+    steps(100);  // settled (and asleep)
+    const float rest = crate->transform().position().y;
+    EXPECT_NEAR(rest, 0.5f, 0.05f);
+    floor->set_active(false);
+    steps(25);
+    EXPECT_LT(crate->transform().position().y, rest - 0.5f);  // it woke and fell
+    rb->set_velocity({0, 0, 0});
+    crate->transform().set_position({0, 2, 0});
+    floor->set_active(true);
+    steps(150);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+    EXPECT_EQ(errors(), 0);
+}
+
 // A checkpoint hides itself when entered; the exit reaches the car, the hidden object hears
 // nothing more, and the hook switching things off mid-delivery is safe.
 struct HideOnEnter : Component {
