@@ -6,6 +6,7 @@
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/mesh_append.h"
 #include "platform/engine/render/render.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace pitlane {
 
@@ -81,6 +82,7 @@ void build_barriers(Engine& e, SceneObject& level, const TrackPath& path, float 
                                                   .thickness_m = side * kWallThickness_m,
                                                   .low_m = -1.0f,
                                                   .high_m = kWallHeight_m + 1.5f});
+        wall->set_layer(kWallLayer);  // bodywork meets it; wheels' ground rays do not look
         wall->add<MeshCollider>()->set_mesh(std::move(solid.vertices), std::move(solid.indices));
     }
 }

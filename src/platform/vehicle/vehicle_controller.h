@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/layers.h"
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
@@ -26,6 +27,12 @@ class Rigidbody;
 // Every car's objects sit on this layer, so that a driver looking for traffic asks the
 // physics about cars only, not about the road and the barriers.
 inline constexpr int kVehicleLayer = 8;
+// Walls and barriers: the bodywork meets them, but a wheel's short ray down to the ground never
+// looks for them (a barrier solid spans the whole track, so its triangle tree would be walked
+// by every wheel on every step for nothing).
+inline constexpr int kWallLayer = 9;
+inline constexpr LayerMask kWheelGroundLayers =
+    ~(layer_bit(kIgnoreRaycastLayer) | layer_bit(kWallLayer));
 
 enum class WheelPosition { FrontLeft = 0, FrontRight = 1, RearLeft = 2, RearRight = 3 };
 enum class DriveWheels { Front, Rear, All };

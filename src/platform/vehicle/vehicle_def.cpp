@@ -114,6 +114,7 @@ void build_vehicle(SceneObject& root, const VehicleDef& def) {
             c.radius = def.wheel_radius_m;
             c.mass = def.wheel_mass_kg;
             c.suspension_distance = travel;
+            c.ground_layers = kWheelGroundLayers;
             c.suspension_spring.spring = front ? def.wheels.front_spring : def.wheels.rear_spring;
             c.suspension_spring.damper = front ? def.wheels.front_damper : def.wheels.rear_damper;
             const float sag = def.mass_kg * 0.25f * 9.81f / c.suspension_spring.spring;

@@ -324,6 +324,9 @@ void WorldImpl::unpark(ColliderRecord& r) {
     // its place, a body above it) is taken up by resolve. Unchanged, this builds nothing.
     r.role = Role::None;
     resolve(r);
+    // As for any collider joining: the next sync goes over every record (and lays each wheel's
+    // mount out again from the car's pose now, which the race's results depend on).
+    structure_dirty = true;
 }
 
 void WorldImpl::forget_collider(Collider* c) {
