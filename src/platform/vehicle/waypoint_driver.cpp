@@ -1,6 +1,7 @@
 #include "platform/vehicle/waypoint_driver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 #include "platform/engine/core/engine.h"
@@ -53,6 +54,17 @@ int WaypointDriver::laps() const {
     return static_cast<int>(std::floor(distance_along_path() / length_));
 }
 
+namespace {
+
+// Whether the settings still hold the path as prepared: one comparison of the raw numbers, which
+// is all a step needs (a point set to the same value again is the same path).
+bool same_points(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)) == 0);
+}
+
+}  // namespace
+
 void WaypointDriver::rebuild_path() {
     path_ = waypoints;
     closed_setting_ = closed_path;
@@ -62,6 +74,25 @@ void WaypointDriver::rebuild_path() {
         cumulative_[i + 1] = cumulative_[i] + glm::length(flat(point(i + 1) - point(i)));
     }
     length_ = path_.size() >= 2 ? cumulative_[static_cast<size_t>(segment_count())] : 0.0f;
+    // Each point's bend, worked out once: the arc that meets both legs halfway along the shorter
+    // one (no bend: 0), and the flat length of the leg leaving it.
+    const int n = static_cast<int>(path_.size());
+    bend_radius_.assign(path_.size(), 0.0f);
+    leg_out_.assign(path_.size(), 0.0f);
+    for (int i = 0; i < n; ++i) {
+        const Vec3 in = flat(point(i) - point(i - 1));
+        const Vec3 out = flat(point(i + 1) - point(i));
+        const float len_in = glm::length(in), len_out = glm::length(out);
+        leg_out_[static_cast<size_t>(i)] = len_out;
+        if (len_in > 1e-3f && len_out > 1e-3f) {
+            const float cos_turn = std::clamp(glm::dot(in, out) / (len_in * len_out), -1.0f, 1.0f);
+            const float turn = std::acos(cos_turn);
+            if (turn > 0.02f) {
+                const float leg = 0.5f * std::min({len_in, len_out, 30.0f});
+                bend_radius_[static_cast<size_t>(i)] = std::max(3.0f, leg / std::tan(turn * 0.5f));
+            }
+        }
+    }
     segment_ = 0;
     started_driving_ = false;
     finished_ = false;
@@ -173,23 +204,14 @@ float WaypointDriver::corner_speed_limit(float speed) const {
                                                2 * braking_decel * std::max(0.0f, ahead - 3)));
             break;
         }
-        const Vec3 in = flat(point(i) - point(i - 1));
-        const Vec3 out = flat(point(i + 1) - point(i));
-        const float len_in = glm::length(in), len_out = glm::length(out);
-        if (len_in > 1e-3f && len_out > 1e-3f) {
-            const float cos_turn = std::clamp(glm::dot(in, out) / (len_in * len_out), -1.0f, 1.0f);
-            const float turn = std::acos(cos_turn);
-            if (turn > 0.02f) {
-                // The arc that meets both legs halfway along the shorter one.
-                const float leg = 0.5f * std::min({len_in, len_out, 30.0f});
-                const float radius = std::max(3.0f, leg / std::tan(turn * 0.5f));
-                const float v_bend = std::max(kMinCornerSpeed, std::sqrt(grip * radius));
-                const float v_now =
-                    std::sqrt(v_bend * v_bend + 2 * braking_decel * std::max(0.0f, ahead - 3));
-                limit = std::min(limit, v_now);
-            }
+        const size_t at = static_cast<size_t>(((i % n) + n) % n);
+        if (const float radius = bend_radius_[at]; radius > 0) {
+            const float v_bend = std::max(kMinCornerSpeed, std::sqrt(grip * radius));
+            const float v_now =
+                std::sqrt(v_bend * v_bend + 2 * braking_decel * std::max(0.0f, ahead - 3));
+            limit = std::min(limit, v_now);
         }
-        ahead += len_out;
+        ahead += leg_out_[at];
     }
     return limit;
 }
@@ -375,7 +397,7 @@ void WaypointDriver::reset_onto_path(VehicleController& car) {
 void WaypointDriver::on_physics_step() {
     VehicleController* car = object().get<VehicleController>();
     if (!car) return;
-    if (waypoints != path_ || closed_path != closed_setting_) rebuild_path();
+    if (closed_path != closed_setting_ || !same_points(waypoints, path_)) rebuild_path();
     if (segment_count() == 0 || length_ <= 0) return;
     if (!car->can_control) {
         // Held (a countdown, a result screen): no input, and being held is not being stuck.

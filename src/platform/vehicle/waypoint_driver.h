@@ -96,6 +96,8 @@ class WaypointDriver : public Component {
     bool path_closed_ = true;
     bool closed_setting_ = true;
     std::vector<float> cumulative_;
+    std::vector<float> bend_radius_;  // per point: its bend's radius (0: straight on)
+    std::vector<float> leg_out_;      // per point: flat length of the leg after it
     float length_ = 0;
 
     bool started_driving_ = false;
