@@ -600,12 +600,12 @@ std::string PhysicsBenchResult::refusal() const {
         for (const CarRun& c : cars) {
             char why[200];
             if (c.left_road) {
-                std::snprintf(why, sizeof why, "%s car %s left the road", who, c.name.c_str());
+                std::snprintf(why, sizeof why, "%s: %s left the road", who, c.name.c_str());
             } else if (c.stopped) {
-                std::snprintf(why, sizeof why, "%s car %s stopped", who, c.name.c_str());
+                std::snprintf(why, sizeof why, "%s: %s stopped", who, c.name.c_str());
             } else if (c.distance_m < 0.5 * other) {
                 std::snprintf(why, sizeof why,
-                              "%s car %s covered %.0f m, under half the other side's %.0f m", who,
+                              "%s: %s covered %.0f m, under half the other side's %.0f m", who,
                               c.name.c_str(), c.distance_m, other);
             } else {
                 continue;
