@@ -2,10 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/physics/physics.h"
 
 namespace pitlane {
+
+namespace {
+// The ground rays' hits, reused (the frame is one thread): a put-back mid-race asks the heap for
+// nothing.
+std::vector<RaycastHit>& ground_hits() {
+    static std::vector<RaycastHit> hits = [] {
+        std::vector<RaycastHit> v;
+        v.reserve(16);
+        return v;
+    }();
+    return hits;
+}
+const bool ground_hits_ready = (ground_hits(), true);
+}  // namespace
 
 bool put_back_spot_is_clear(PhysicsWorld& world, const Vec3& at, const Vec3& dir,
                             const Rigidbody* own, float& ground_y) {
@@ -14,7 +29,9 @@ bool put_back_spot_is_clear(PhysicsWorld& world, const Vec3& at, const Vec3& dir
     for (int i = 0; i < 2; ++i) {
         const Vec3 from = at + dir * (i == 0 ? 1.6f : -1.6f) + Vec3(0, 3, 0);
         bool found = false;
-        for (const RaycastHit& hit : world.raycast_all(from, -vec_up, 8)) {
+        std::vector<RaycastHit>& hits = ground_hits();
+        world.raycast_all(from, -vec_up, 8, hits);
+        for (const RaycastHit& hit : hits) {
             if (hit.rigidbody == own) continue;
             if (hit.normal.y < 0.85f) return false;
             heights[i] = hit.point.y;
