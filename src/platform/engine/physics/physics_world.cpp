@@ -113,7 +113,7 @@ void top_up() {
 // would freeze a car that rolls slowly to a stop.
 constexpr float kSleepLinear = 0.05f;   // m/s
 constexpr float kSleepAngular = 0.05f;  // rad/s
-constexpr size_t kTriggerOverlapsReserved = 8;
+constexpr size_t kTriggerOverlapsReserved = 16;
 
 template <typename T>
 void erase_value(std::vector<T*>& v, const T* x) {
