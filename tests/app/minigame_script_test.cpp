@@ -38,7 +38,9 @@ TEST(MiniGameScript, FromTheGarageButtonToTheGameOverPanel) {
     // The texts are compared as shown, without their size and bold markup.
     // The block stands still in the middle of the floor: the pick-ups are never on the floor,
     // so the run scores nothing, and a bar across the floor comes sooner or later.
+    // The garage settles on its showroom in its first frame.
     std::ofstream(script) << "until-scene 0bMainMenu\n"
+                             "frames 2\n"
                              "press MiniGameButton\n"
                              "until-scene Menu\n"
                              "until Select\n"

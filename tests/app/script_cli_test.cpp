@@ -255,6 +255,7 @@ TEST_F(ScriptCli, AFreshStartBuysUpgradesFitsAndPaintsACarAndRacesIt) {
     const std::string keys = saved_keys(dir / "data" / "prefs.sqlite3");
     EXPECT_NE(keys.find("1Wheel1|0|3\n"), std::string::npos) << keys;
     EXPECT_NE(keys.find("Engine1|0|1\n"), std::string::npos) << keys;
+}
 
 // The open map end to end: walk, get in by the nearest door, drive onto the runway, fly, land,
 // get out; the script checks positions and what the player is doing on the way.

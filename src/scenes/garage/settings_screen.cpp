@@ -131,7 +131,7 @@ void build_settings_screen(Garage& g) {
         Button* open = kit::button(g.e, showroom,
                                    {.name = "OpenSettings",
                                     .text = "SETTINGS",
-                                    .place = {.anchor = kit::TopLeft, .pos = {170, -170}, .size = {300, 80}},
+                                    .place = {.anchor = kit::TopLeft, .pos = {180, -260}, .size = {300, 80}},
                                     .font_size = 38});
         const Ref<GarageScreens> to(g.screens);
         open->on_click.add_listener([to] {
