@@ -102,31 +102,40 @@ class Icecast : public ::testing::Test {
         char tmpl[] = "/tmp/pitlane-icecast-XXXXXX";
         dir_ = ::mkdtemp(tmpl);
         fs::permissions(dir_, fs::perms::all);
-        port_ = free_port();
-        const bool root = ::geteuid() == 0;
-        std::ofstream(dir_ / "icecast.xml")
-            << "<icecast><location>loopback</location><admin>test@localhost</admin>"
-               "<limits><clients>8</clients><sources>4</sources><burst-on-connect>1</"
-               "burst-on-connect>"
-               "<burst-size>32768</burst-size><source-timeout>10</source-timeout></limits>"
-               "<authentication><source-password>hackme</source-password>"
-               "<admin-user>admin</admin-user><admin-password>hackme</admin-password></"
-               "authentication>"
-               "<hostname>127.0.0.1</hostname><listen-socket><port>"
-            << port_
-            << "</port><bind-address>127.0.0.1</bind-address></listen-socket><fileserve>0</"
-               "fileserve>"
-               "<paths><basedir>"
-            << dir_.string() << "</basedir><logdir>" << dir_.string()
-            << "</logdir><webroot>/usr/share/icecast2/web</webroot>"
-               "<adminroot>/usr/share/icecast2/admin</adminroot></paths>"
-               "<logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog>"
-               "<loglevel>2</loglevel></logging><security><chroot>0</chroot>"
-            << (root ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>" : "")
-            << "</security></icecast>\n";
-        server_ = new Process({"icecast2", "-c", (dir_ / "icecast.xml").string()});
-        for (int i = 0; i < 100 && http_get(port_, "/").empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Another test may take the free port before icecast binds it under a busy parallel
+        // run: then the server exits at once, and another port is tried.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            port_ = free_port();
+            const bool root = ::geteuid() == 0;
+            std::ofstream(dir_ / "icecast.xml")
+                << "<icecast><location>loopback</location><admin>test@localhost</admin>"
+                   "<limits><clients>8</clients><sources>4</sources><burst-on-connect>1</"
+                   "burst-on-connect>"
+                   "<burst-size>32768</burst-size><source-timeout>10</source-timeout></limits>"
+                   "<authentication><source-password>hackme</source-password>"
+                   "<admin-user>admin</admin-user><admin-password>hackme</admin-password></"
+                   "authentication>"
+                   "<hostname>127.0.0.1</hostname><listen-socket><port>"
+                << port_
+                << "</port><bind-address>127.0.0.1</bind-address></listen-socket><fileserve>0</"
+                   "fileserve>"
+                   "<paths><basedir>"
+                << dir_.string() << "</basedir><logdir>" << dir_.string()
+                << "</logdir><webroot>/usr/share/icecast2/web</webroot>"
+                   "<adminroot>/usr/share/icecast2/admin</adminroot></paths>"
+                   "<logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog>"
+                   "<loglevel>2</loglevel></logging><security><chroot>0</chroot>"
+                << (root ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>" : "")
+                << "</security></icecast>\n";
+            server_ = new Process({"icecast2", "-c", (dir_ / "icecast.xml").string()});
+            for (int i = 0; i < 100 && http_get(port_, "/").empty(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (server_->alive() && !http_get(port_, "/").empty()) break;
+            if (attempt < 2) {
+                delete server_;
+                server_ = nullptr;
+            }
         }
         const auto mp3 = testing::make_tone("ice.mp3", 4, 523);
         const auto first = testing::make_tone("first.ogg", 3, 440, "First", "Lab");
