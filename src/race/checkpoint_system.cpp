@@ -10,6 +10,7 @@
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "race/car_tags.h"
 #include "race/race_hud.h"
+#include "race/race_progress.h"
 #include "state/names.h"
 #include "state/saved_keys.h"
 
@@ -37,9 +38,11 @@ void CheckpointSystem::on_frame() {
         return;
     }
     const Vec3 here = transform().position();
-    const float player = glm::distance(here, PlayerCar->position());
-    const float ai1 = glm::distance(here, aiCar01->position());
-    const float ai2 = glm::distance(here, aiCar02->position());
+    // A car a gate or a lap behind ranks behind whatever its distance (see RaceProgress).
+    const auto key = ranking_keys(progress.get(), {glm::distance(here, PlayerCar->position()),
+                                                   glm::distance(here, aiCar01->position()),
+                                                   glm::distance(here, aiCar02->position())});
+    const float player = key[0], ai1 = key[1], ai2 = key[2];
     DistanceArrays[0] = player;
     DistanceArrays[1] = ai1;
     DistanceArrays[2] = ai2;

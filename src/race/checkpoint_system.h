@@ -9,6 +9,8 @@
 
 namespace pitlane {
 
+class RaceProgress;
+
 class CheckpointSystem : public Component {
   public:
     std::vector<float> DistanceArrays = std::vector<float>(3);  // work array, three distances
@@ -18,6 +20,7 @@ class CheckpointSystem : public Component {
     Ref<Text> CarplayerText;              // 1/3, 2/3 or 3/3
     Ref<WorldText> Car01Text, Car02Text;  // 1st, 2nd or 3rd over the computer cars
     Ref<SceneObject> NextCheckPoint;
+    Ref<RaceProgress> progress;  // the level's; may be empty (then distances alone rank)
 
     std::string type_name() const override { return "CheckpointSystem"; }
 

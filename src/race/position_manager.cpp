@@ -7,6 +7,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "race/car_tags.h"
+#include "race/race_progress.h"
 #include "state/names.h"
 
 namespace pitlane {
@@ -37,17 +38,23 @@ void PositionManager::on_physics_step() {
     car_position[1] = aiPlayerPosition1;
     car_position[2] = aiPlayerPosition2;
     std::sort(car_position.begin(), car_position.end());
+    // Places go by these keys: the distances, with a car that is a gate (or a lap) behind
+    // another put behind it whatever its distance.
+    const auto key = ranking_keys(progress.get(), {PlayerPosition, aiPlayerPosition1,
+                                                   aiPlayerPosition2});
+    std::vector<float> ranked(key.begin(), key.end());
+    std::sort(ranked.begin(), ranked.end());
 
-    if (const int i = place_index(car_position, PlayerPosition); i >= 0 && i <= 2) {
+    if (const int i = place_index(ranked, key[0]); i >= 0 && i <= 2) {
         currentpos = i + 1;
         Player_posText->set_text(std::to_string(car_position.size()) + "/" +
                                  std::to_string(currentpos) + kSuffix[i]);
     }
-    if (const int i = place_index(car_position, aiPlayerPosition1); i >= 0 && i <= 2) {
+    if (const int i = place_index(ranked, key[1]); i >= 0 && i <= 2) {
         aicurrentpos1 = i + 1;
         ai_1_posText->set_text(std::to_string(aicurrentpos1) + kSuffix[i]);
     }
-    if (const int i = place_index(car_position, aiPlayerPosition2); i >= 0 && i <= 2) {
+    if (const int i = place_index(ranked, key[2]); i >= 0 && i <= 2) {
         aicurrentpos2 = i + 1;
         ai_2_posText->set_text(std::to_string(aicurrentpos2) + kSuffix[i]);
     }

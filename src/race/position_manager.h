@@ -11,6 +11,8 @@
 
 namespace pitlane {
 
+class RaceProgress;
+
 class PositionManager : public Component {
   public:
     std::vector<float> car_position = std::vector<float>(3);  // its length is the "3" in 3/1st
@@ -21,6 +23,7 @@ class PositionManager : public Component {
     Ref<Text> Player_posText;  // its object must be named "PlayerPosition"
     Ref<Text> ai_1_posText, ai_2_posText;
     Ref<SceneObject> NextCheckPoint;
+    Ref<RaceProgress> progress;  // the level's; may be empty (then distances alone rank)
 
     std::string type_name() const override { return "PositionManager"; }
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
@@ -116,6 +118,40 @@ TEST(RaceFinish, APlayerThatHoldsSecondFinishesSecond) {
     }
     ASSERT_TRUE(race.lm->isFinished);
     EXPECT_TRUE(judge->twoWin) << race.engine.find("PlayerPosition")->get<Text>()->text;
+}
+
+// The leader has lapped the player and sits just behind it when the player reaches the line: the
+// player is nearer the gate ahead of the leader, yet a lap down. It must read and finish second,
+// never "3/1st"; and the HUD it saw on the way in says the same as the result.
+TEST(RaceFinish, ALappedPlayerNeverReadsFirst) {
+    HandMovedRace race(0);
+    ASSERT_TRUE(race.def.shape.closed);
+    const double n = static_cast<double>(race.path.points.size());
+    const double finish = race.finish_at();
+    double player = 6, leader = 10, chaser = 2;
+    CheckpointFinish* judge = race.lm->Checkpointfinish.get();
+    ASSERT_NE(judge, nullptr);
+    Text* position = race.engine.find("PlayerPosition")->get<Text>();
+    std::string seen_near_line;
+    bool read_first_while_lapped = false;
+    for (int frame = 0; frame < 60 * 900 && !race.lm->isFinished; ++frame) {
+        player += 0.25;
+        chaser += 0.2;
+        // The leader goes round once more and waits a few samples short of the line, behind
+        // the player when it comes by.
+        leader = std::min(leader + 0.55, finish + n - 6);
+        race.place(0, player);
+        race.place(1, leader);
+        race.place(2, chaser);
+        race.engine.frame();
+        if (leader > player + n * 0.5 && position->text == "3/1st") read_first_while_lapped = true;
+        if (player > finish - 3) seen_near_line = position->text;
+    }
+    ASSERT_TRUE(race.lm->isFinished);
+    EXPECT_FALSE(read_first_while_lapped);
+    EXPECT_EQ(seen_near_line, "3/2nd");
+    EXPECT_FALSE(judge->firstWin);
+    EXPECT_TRUE(judge->twoWin);
 }
 
 }  // namespace

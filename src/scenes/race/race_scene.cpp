@@ -22,6 +22,7 @@
 #include "race/player_recovery.h"
 #include "race/position_manager.h"
 #include "race/race_line.h"
+#include "race/race_progress.h"
 #include "race/track_mesh.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/race_tracks.h"
@@ -139,6 +140,7 @@ struct LevelRun {
     SceneObject* ai1;
     SceneObject* ai2;
     const race::SharedHud& hud;
+    RaceProgress* progress;
 };
 
 // The player's checkpoints, one showing at a time, the last one showing the finish.
@@ -152,6 +154,7 @@ void build_checkpoint_chain(const LevelRun& r, SceneObject* finish) {
         cs->aiCar01 = &r.ai1->transform();
         cs->aiCar02 = &r.ai2->transform();
         cs->CarplayerText = r.hud.player_rank;
+        cs->progress = r.progress;
         cs->Car01Text = r.ai1->transform().find(names::kRankLabel)->object().get<WorldText>();
         cs->Car02Text = r.ai2->transform().find(names::kRankLabel)->object().get<WorldText>();
         if (!checkpoints.empty()) {
@@ -188,6 +191,7 @@ void build_position_chain(const LevelRun& r) {
         pm->Player_posText = r.hud.player_position;
         pm->ai_1_posText = r.hud.ai1_position;
         pm->ai_2_posText = r.hud.ai2_position;
+        pm->progress = r.progress;
         if (!markers.empty()) {
             markers.back()->NextCheckPoint = gate;
             gate->set_active(false);  // only the first of this chain is waiting at the start
@@ -234,6 +238,15 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::
     finish->add<CheckpointFinish>();
     build_finish_banner(e, finish, def.road_width_m);
 
+    auto* progress = level->add_configured<RaceProgress>([&](RaceProgress& p) {
+        p.line = line;
+        p.start_index = s0;
+        p.gate_every = kPositionEvery;
+        p.laps = static_cast<int>(laps);
+        p.cars = {Ref<Transform>(), Ref<Transform>(&ai1->transform()),
+                  Ref<Transform>(&ai2->transform())};
+    });
+
     const LevelRun run{.e = e,
                        .level = level,
                        .path = path,
@@ -242,7 +255,8 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::
                        .finish_at = finish_at,
                        .ai1 = ai1,
                        .ai2 = ai2,
-                       .hud = hud};
+                       .hud = hud,
+                       .progress = progress};
     build_checkpoint_chain(run, finish);
     build_position_chain(run);
     return level;
