@@ -37,6 +37,7 @@ void CheckpointSystem::on_frame() {
         if (VehicleController* car = current_player_car(engine())) PlayerCar = &car->transform();
         return;
     }
+    if (progress && progress->player_finished()) return;  // the places stand as judged
     const Vec3 here = transform().position();
     // A car a gate or a lap behind ranks behind whatever its distance (see RaceProgress).
     const auto key = ranking_keys(progress.get(), {glm::distance(here, PlayerCar->position()),

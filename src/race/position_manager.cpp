@@ -30,6 +30,8 @@ void PositionManager::on_physics_step() {
         if (VehicleController* car = current_player_car(engine())) Player = &car->transform();
         return;
     }
+    // The player's finish is judged: the HUD keeps the places the result was given by.
+    if (progress && progress->player_finished()) return;
     const Vec3 here = transform().position();
     PlayerPosition = glm::distance(here, Player->position());
     aiPlayerPosition1 = glm::distance(here, AI[0]->transform().position());

@@ -5,6 +5,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
+#include "race/level_manager.h"
 #include "race/race_line.h"
 
 namespace pitlane {
@@ -72,6 +73,10 @@ void RaceProgress::measure() {
         }
         car = {true, along, best.segment};
     }
+}
+
+bool RaceProgress::player_finished() const {
+    return race && race->isFinished;
 }
 
 int RaceProgress::stage(size_t car) const {

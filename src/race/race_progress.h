@@ -15,6 +15,7 @@
 
 namespace pitlane {
 
+class LevelManager;
 class RaceLine;
 
 class RaceProgress : public Component {
@@ -26,6 +27,10 @@ class RaceProgress : public Component {
     int gate_every = 12;       // samples between two ranking gates: the stages of the race
     int laps = 1;              // closed lines: laps of the race
     std::array<Ref<Transform>, kCars> cars;  // [0] is taken from the current player car
+    Ref<LevelManager> race;  // the level's controller: once it has the player's finish, the
+                             // places on the HUD stand as the result has them
+
+    bool player_finished() const;
 
     // Samples along the race from the grid (fractional; laps count n samples each); NaN while
     // the car has not been seen yet.

@@ -208,6 +208,44 @@ TEST_F(ScriptCli, ARecordedRaceReplaysToTheSameKeysAndLog) {
               without(script, recorded.string(), "FILE"));
 }
 
+// Level 1 driven by hand: the keyboard alone, a fixed pattern of key holds, no autopilot. The
+// race ends at the line in first place, well inside the time limit.
+TEST_F(ScriptCli, TheKeyboardAloneWinsLevelOne) {
+    const Result r =
+        play("--scene Race --script " PITLANE_SCRIPTS "/level1_keyboard.txt --frames 9000");
+    EXPECT_EQ(r.code, 0) << r.out;
+    const std::string log = read_file(dir / "data" / "pitlane.log");
+    EXPECT_NE(log.find("finish1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Kaybettin"), std::string::npos) << log;
+}
+
+// Into the wall at speed, on purpose: the car is racing again within a few seconds, the way of
+// the race ahead (the next checkpoint taken, no wrong-way notice), whether it drives away along
+// the barrier or the player asks for the put-back with R.
+TEST_F(ScriptCli, AfterAWallAtSpeedTheCarRacesOnWithinSeconds) {
+    struct WallCase {
+        const char* name;
+        const char* steer;   // the hold that turns the car into the barrier
+        const char* after;   // what the player does then
+    };
+    for (const WallCase& c : {
+             WallCase{"slides-off", "hold Left 1.2", ""},
+             WallCase{"put-back", "hold Left 2.0", "hold R 0.1"},
+         }) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = write(std::string(c.name) + ".txt",
+                                    std::string("key Up down\n"
+                                                "until Checkpoint2 30\n") +
+                                        c.steer + "\n" + c.after +
+                                        "\n"
+                                        "until Checkpoint3 8\n"
+                                        "expect-inactive WrongWay\n"
+                                        "quit\n");
+        const Result r = play("--scene Race --script " + file.string(), c.name);
+        EXPECT_EQ(r.code, 0) << r.out;
+    }
+}
+
 }  // namespace
 
 TEST_F(ScriptCli, AFreshStartBuysUpgradesFitsAndPaintsACarAndRacesIt) {

@@ -152,6 +152,19 @@ TEST(RaceFinish, ALappedPlayerNeverReadsFirst) {
     EXPECT_EQ(seen_near_line, "3/2nd");
     EXPECT_FALSE(judge->firstWin);
     EXPECT_TRUE(judge->twoWin);
+    // The small rank label agrees, and neither moves once the result is given, even while the
+    // third car comes past before the menu freezes the race.
+    Text* rank = race.engine.find("CarplayerText")->get<Text>();
+    EXPECT_EQ(rank->text, "2/3");
+    for (int frame = 0; frame < 60; ++frame) {
+        player += 0.1;
+        chaser = player + 0.3 * frame;
+        race.place(0, player);
+        race.place(2, chaser);
+        race.engine.frame();
+    }
+    EXPECT_EQ(position->text, "3/2nd");
+    EXPECT_EQ(rank->text, "2/3");
 }
 
 }  // namespace

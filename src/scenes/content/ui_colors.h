@@ -10,6 +10,8 @@ inline constexpr Color kInk{1, 1, 1, 1};                  // every caption and l
 inline constexpr Color kShade{0, 0, 0, 0.55f};            // backs of the race HUD's read-outs
 inline constexpr Color kHidden{0, 0, 0, 0};               // texts kept for the game, not the player
 inline constexpr Color kPedalPad{0, 0, 0, 0.35f};         // on-screen pedals over the road
+inline constexpr Color kPedalHeld{1, 0.75f, 0.15f, 0.6f};  // a pedal while it is held
+inline constexpr Color kWarning{1, 0.3f, 0.15f, 1};        // the wrong-way notice
 inline constexpr Color kCountGo{0.1f, 0.7f, 0.2f, 0.8f};  // the countdown's "GO!"
 inline constexpr Color kCountStep{0.8f, 0.2f, 0.1f, 0.8f};  // its "3", "2", "1"
 inline constexpr Color kWinTint{0.05f, 0.3f, 0.1f, 0.9f};   // the result menu after a win

@@ -38,6 +38,24 @@ Text* result_line(Engine& e, SceneObject* menu, const std::string& name, float y
                   .font_size = 48});
 }
 
+// A line with its caption: the caption on the left half, the number on the right.
+Text* captioned_line(Engine& e, SceneObject* menu, const std::string& name,
+                     const std::string& caption, float y, Text*& caption_text) {
+    caption_text = label(e, menu,
+                         {.name = name + "Caption",
+                          .text = caption,
+                          .place = {.anchor = Top, .pos = {-215, y}, .size = {430, 70}},
+                          .font_size = 44,
+                          .color = {1, 1, 1, 0.8f},
+                          .align = TextAnchor::MiddleRight});
+    return label(e, menu,
+                 {.name = name,
+                  .place = {.anchor = Top, .pos = {235, y}, .size = {430, 70}},
+                  .font_size = 48,
+                  .align = TextAnchor::MiddleLeft,
+                  .style = FontStyle::Bold});
+}
+
 }  // namespace
 
 ResultMenu result_menu(Engine& e, SceneObject* parent, const ResultMenuDef& def) {
@@ -48,8 +66,14 @@ ResultMenu result_menu(Engine& e, SceneObject* parent, const ResultMenuDef& def)
     menu.forward = menu_button(e, menu.root, def.forward, kButtonX);
     menu.back = menu_button(e, menu.root, def.back, -kButtonX);
     float y = kFirstLineY;
-    for (const std::string& name : def.lines) {
-        menu.lines.push_back(result_line(e, menu.root, name, y));
+    for (size_t i = 0; i < def.lines.size(); ++i) {
+        const std::string caption = i < def.captions.size() ? def.captions[i] : "";
+        Text* caption_text = nullptr;
+        menu.lines.push_back(caption.empty()
+                                 ? result_line(e, menu.root, def.lines[i], y)
+                                 : captioned_line(e, menu.root, def.lines[i], caption, y,
+                                                  caption_text));
+        menu.captions.push_back(caption_text);
         y -= kLineStep;
     }
     return menu;

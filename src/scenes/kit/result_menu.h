@@ -23,13 +23,17 @@ struct ResultMenuDef {
     ResultButtonDef forward{};         // bottom right
     ResultButtonDef back{};            // bottom left
     std::vector<std::string> lines{};  // names of the result texts, top to bottom
+    // What each line's number is ("Prize"), shown to its left; "" or missing: the line has the
+    // whole width to itself.
+    std::vector<std::string> captions{};
 };
 
 struct ResultMenu {
     SceneObject* root = nullptr;
     Button* forward = nullptr;
     Button* back = nullptr;
-    std::vector<Text*> lines;  // in the order of ResultMenuDef::lines
+    std::vector<Text*> lines;     // in the order of ResultMenuDef::lines
+    std::vector<Text*> captions;  // the same order; nullptr for a line without one
 };
 
 ResultMenu result_menu(Engine& e, SceneObject* parent, const ResultMenuDef& def);

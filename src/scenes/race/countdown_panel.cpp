@@ -23,16 +23,17 @@ const std::array<CountSign, 4> kSigns{{
 }};
 
 SceneObject* count_sign(Engine& e, SceneObject* canvas, size_t index) {
-    const Vec2 size{360, 360};
+    // High on the screen, between the clock and the car, so the car stays in view.
+    const Vec2 size{240, 240};
     Image* sign = kit::panel(e, canvas,
                              {.name = "Count" + std::to_string(index),
-                              .place = {.pos = {0, 120}, .size = size},
+                              .place = {.anchor = kit::Top, .pos = {0, -330}, .size = size},
                               .color = kSigns[index].color});
     kit::label(e, &sign->object(),
                {.name = "Text",
                 .text = kSigns[index].text,
                 .place = {.size = size},
-                .font_size = 200,
+                .font_size = 150,
                 .style = FontStyle::Bold});
     return &sign->object();
 }

@@ -26,6 +26,7 @@ SharedHud build_hud(Engine& e, LevelSaveSystem* exits) {
     build_clock_panel(e, canvas, hud);
     build_countdown_panel(e, canvas, hud);
     build_notices(e, canvas, hud);
+    build_gauges(e, canvas, controls);
     const ResultMenus menus = build_result_menus(e, canvas, exits);
     hud.win_menu = menus.win.root;
     hud.lose_menu = menus.lose.root;

@@ -36,6 +36,9 @@ void build_clock_panel(Engine& e, SceneObject* canvas, SharedHud& hud);
 void build_countdown_panel(Engine& e, SceneObject* canvas, SharedHud& hud);
 // notices.cpp: the short notices in the middle of the screen (the put-back).
 void build_notices(Engine& e, SceneObject* canvas, SharedHud& hud);
+// gauges_panel.cpp: the speed, the lap and the wrong-way notice, and the pedals of `controls`
+// lit while held.
+void build_gauges(Engine& e, SceneObject* canvas, SceneObject* controls);
 // result_menus.cpp: the win and lose menus, their buttons wired to `exits`, and the hand-over
 // of their result lines to the race HUD texts.
 struct ResultMenus {

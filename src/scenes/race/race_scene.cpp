@@ -81,6 +81,22 @@ void build_finish_banner(Engine& e, SceneObject* finish, float width_m) {
                  flat_material("FinishBanner", Color(0.1f, 0.1f, 0.1f, 1)));
 }
 
+// The checkpoint to reach, as the driver sees it: a yellow post at each side of the road and a
+// stripe across it (only the checkpoint to reach is showing).
+void build_checkpoint_marker(Engine& e, SceneObject* gate, float width_m,
+                             const std::shared_ptr<Material>& yellow) {
+    for (float side : {-1.0f, 1.0f}) {
+        SceneObject* post = e.create_object("Marker", &gate->transform());
+        post->transform().set_local_position({side * (width_m * 0.5f + 0.3f), 1.5f, 0});
+        post->transform().set_local_scale({0.3f, 3, 0.3f});
+        add_renderer(post, Mesh::primitive(PrimitiveKind::Box), yellow);
+    }
+    SceneObject* stripe = e.create_object("Stripe", &gate->transform());
+    stripe->transform().set_local_position({0, 0.03f, 0});
+    stripe->transform().set_local_scale({width_m, 0.02f, 0.6f});
+    add_renderer(stripe, Mesh::primitive(PrimitiveKind::Box), yellow);
+}
+
 SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, float lane_m,
                           const TrackPath& path, const TrackDef& def, float speed_kmh,
                           const char* name, Color paint) {
@@ -146,10 +162,14 @@ struct LevelRun {
 // The player's checkpoints, one showing at a time, the last one showing the finish.
 void build_checkpoint_chain(const LevelRun& r, SceneObject* finish) {
     SceneObject* chain = r.e.create_object("Checkpoints", &r.level->transform());
+    auto marker = flat_material("CheckpointMarker", Color(1.0f, 0.8f, 0.1f, 1));
     std::vector<CheckpointSystem*> checkpoints;
     for (size_t k = kCheckpointEvery; k + 10 <= r.finish_at; k += kCheckpointEvery) {
-        SceneObject* gate =
-            trigger_gate(r.e, chain, "Checkpoint", r.path, r.start + k, r.def.road_width_m);
+        // Numbered from 1 along the race, so a script or a test can wait for the n-th one.
+        SceneObject* gate = trigger_gate(r.e, chain,
+                                         "Checkpoint" + std::to_string(checkpoints.size() + 1),
+                                         r.path, r.start + k, r.def.road_width_m);
+        build_checkpoint_marker(r.e, gate, r.def.road_width_m, marker);
         auto* cs = gate->add<CheckpointSystem>();
         cs->aiCar01 = &r.ai1->transform();
         cs->aiCar02 = &r.ai2->transform();
@@ -166,6 +186,17 @@ void build_checkpoint_chain(const LevelRun& r, SceneObject* finish) {
         checkpoints.push_back(cs);
     }
     checkpoints.back()->NextCheckPoint = finish;  // the finish shows once the chain is done
+    // While the finish shows, the player's rank label goes on ranking by the distance to the
+    // line itself (no volume: nothing takes it), so it is never left standing at the place of
+    // the last checkpoint, 40 m or more before the line.
+    SceneObject* last_rank = r.e.create_object("FinishRank", &finish->transform());
+    auto* cs = last_rank->add<CheckpointSystem>();
+    cs->aiCar01 = &r.ai1->transform();
+    cs->aiCar02 = &r.ai2->transform();
+    cs->CarplayerText = r.hud.player_rank;
+    cs->Car01Text = r.ai1->transform().find(names::kRankLabel)->object().get<WorldText>();
+    cs->Car02Text = r.ai2->transform().find(names::kRankLabel)->object().get<WorldText>();
+    cs->progress = r.progress;
     finish->set_active(false);
 }
 
@@ -218,7 +249,8 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::
     line->closed = def.shape.closed;
     line->target_speed_kmh = speed_kmh;
 
-    wire_level_manager(*level->add<LevelManager>(), def, hud);
+    LevelManager* controller = level->add<LevelManager>();
+    wire_level_manager(*controller, def, hud);
 
     build_track(e, *level, path, def.road_width_m);
     SceneObject* ai1 = computer_car(e, level, index / 2, -kLaneOffset_m, path, def, speed_kmh,
@@ -243,6 +275,7 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::
         p.start_index = s0;
         p.gate_every = kPositionEvery;
         p.laps = static_cast<int>(laps);
+        p.race = controller;
         p.cars = {Ref<Transform>(), Ref<Transform>(&ai1->transform()),
                   Ref<Transform>(&ai2->transform())};
     });

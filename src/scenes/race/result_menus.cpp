@@ -15,20 +15,25 @@ namespace {
 struct ResultLine {
     const char* name;
     Ref<Text> RaceHud::*text;
+    const char* caption = "";  // what its number is, shown beside it
 };
 
 const std::array<ResultLine, 5> kWinLines{{
     {.name = "Levelname_finish", .text = &RaceHud::Levelname_finish},
     {.name = "FinalPosition_Finish", .text = &RaceHud::FinalPosition_Finish},
-    {.name = "Remaining_Time_Finish", .text = &RaceHud::Remaining_Time_Finish},
-    {.name = "RacinLevelCash", .text = &RaceHud::RacinLevelCash},
-    {.name = "Level_FinishScore", .text = &RaceHud::Level_FinishScore},
+    {.name = "Remaining_Time_Finish",
+     .text = &RaceHud::Remaining_Time_Finish,
+     .caption = "Time left"},
+    {.name = "RacinLevelCash", .text = &RaceHud::RacinLevelCash, .caption = "Prize"},
+    {.name = "Level_FinishScore", .text = &RaceHud::Level_FinishScore, .caption = "Balance"},
 }};
 const std::array<ResultLine, 4> kLoseLines{{
     {.name = "Levelname_gameover", .text = &RaceHud::Levelname_gameover},
     {.name = "FinalPosition_GameOver", .text = &RaceHud::FinalPosition_GameOver},
-    {.name = "Remaining_Time_GameOver", .text = &RaceHud::Remaining_Time_GameOver},
-    {.name = "Level_GameOverScore", .text = &RaceHud::Level_GameOverScore},
+    {.name = "Remaining_Time_GameOver",
+     .text = &RaceHud::Remaining_Time_GameOver,
+     .caption = "Time left"},
+    {.name = "Level_GameOverScore", .text = &RaceHud::Level_GameOverScore, .caption = "Total"},
 }};
 
 template <size_t N>
@@ -36,6 +41,13 @@ std::vector<std::string> line_names(const std::array<ResultLine, N>& lines) {
     std::vector<std::string> names;
     for (const ResultLine& l : lines) names.emplace_back(l.name);
     return names;
+}
+
+template <size_t N>
+std::vector<std::string> line_captions(const std::array<ResultLine, N>& lines) {
+    std::vector<std::string> captions;
+    for (const ResultLine& l : lines) captions.emplace_back(l.caption);
+    return captions;
 }
 
 template <size_t N>
@@ -59,7 +71,8 @@ kit::ResultMenu win_menu(Engine& e, SceneObject* canvas, const Ref<LevelSaveSyst
          .tint = colors::kWinTint,
          .forward = {.name = "Continue", .text = "NEXT", .color = colors::kForwardButton},
          .back = {.name = "ExitWin", .text = "GARAGE", .color = colors::kBackButton},
-         .lines = line_names(kWinLines)});
+         .lines = line_names(kWinLines),
+         .captions = line_captions(kWinLines)});
     tag_for_game_manager(menu, names::kFinishPanelTag);
     menu.forward->on_click.add_listener([exits] { exits->Continue(); });
     menu.back->on_click.add_listener([exits] { exits->ExitWin(); });
@@ -74,7 +87,8 @@ kit::ResultMenu lose_menu(Engine& e, SceneObject* canvas, const Ref<LevelSaveSys
          .tint = colors::kLoseTint,
          .forward = {.name = "Retry", .text = "RETRY", .color = colors::kForwardButton},
          .back = {.name = "Exit", .text = "GARAGE", .color = colors::kBackButton},
-         .lines = line_names(kLoseLines)});
+         .lines = line_names(kLoseLines),
+         .captions = line_captions(kLoseLines)});
     tag_for_game_manager(menu, names::kGameOverPanelTag);
     menu.forward->on_click.add_listener([exits] { exits->Retry(); });
     menu.back->on_click.add_listener([exits] { exits->Exit(); });

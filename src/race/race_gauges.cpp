@@ -1,0 +1,87 @@
+#include "race/race_gauges.h"
+
+#include <cmath>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/time.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_scene_manager.h"
+#include "race/race_line.h"
+#include "race/race_progress.h"
+
+namespace pitlane {
+
+namespace {
+constexpr float kHeld = 0.05f;           // an input above this lights its pedal
+constexpr float kMovingAt_kmh = 8;       // slower than this never counts as the wrong way
+}  // namespace
+
+RaceProgress* RaceGauges::level_progress() {
+    RaceProgress* p = progress_.get();
+    if (!p || !p->is_active_and_enabled()) {
+        progress_ = engine().find_object_of_type<RaceProgress>();
+        p = progress_.get();
+    }
+    return p;
+}
+
+void RaceGauges::on_frame() {
+    VehicleController* car = current_player_car(engine());
+    RaceProgress* progress = level_progress();
+
+    if (speed) {
+        const int kmh = car ? static_cast<int>(std::lround(car->speed_kmh())) : 0;
+        if (kmh != shown_speed_) {
+            shown_speed_ = kmh;
+            speed->set_text(std::to_string(kmh) + " km/h");
+        }
+    }
+
+    if (lap) {
+        const bool circuit = progress && progress->line && progress->line->closed;
+        lap->object().set_active(circuit);
+        if (circuit) {
+            const std::string text =
+                "Lap " + std::to_string(progress->lap(0)) + "/" + std::to_string(progress->laps);
+            if (text != shown_lap_) {
+                shown_lap_ = text;
+                lap->set_text(text);
+            }
+        }
+    }
+
+    if (wrong_way) {
+        bool against = false;
+        float turn = 0;  // > 0: the way of the race lies to the car's right
+        if (car && progress && car->can_control && !std::isnan(progress->progress(0)) &&
+            car->speed_kmh() > kMovingAt_kmh) {
+            const Vec3 way = progress->heading(0);
+            Vec3 facing = car->transform().forward();
+            facing.y = 0;
+            const Vec3 flat_way{way.x, 0, way.z};
+            const float lf = glm::length(facing), lw = glm::length(flat_way);
+            if (lf > 1e-3f && lw > 1e-3f) {
+                const float c = glm::dot(facing / lf, flat_way / lw);
+                against = c < std::cos(glm::radians(wrong_way_angle_deg));
+                turn = glm::cross(facing / lf, flat_way / lw).y;
+            }
+        }
+        against_s_ = against ? against_s_ + engine().time().delta_time : 0;
+        const bool show = showing_wrong_way();
+        if (show) {
+            // x right, y up, z ahead: forward × way points up when the way lies to the right.
+            // Turned right round, either arrow is as good.
+            wrong_way->set_text(turn < 0 ? "<< WRONG WAY" : "WRONG WAY >>");
+        }
+        if (wrong_way->object().active_self() != show) wrong_way->object().set_active(show);
+    }
+
+    const std::array<bool, 4> held{
+        car && car->throttle_input > kHeld, car && car->brake_input > kHeld,
+        car && car->steer_input < -kHeld, car && car->steer_input > kHeld};
+    for (size_t i = 0; i < pedals.size(); ++i) {
+        if (pedals[i]) pedals[i]->color = held[i] ? pedal_held : pedal_rest;
+    }
+}
+
+}  // namespace pitlane

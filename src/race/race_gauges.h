@@ -1,0 +1,48 @@
+// RaceGauges: the HUD read-outs beside the race texts, for the player's car in the level showing:
+// the speed, the lap on circuits, a wrong-way notice whose arrow points the way to turn, and the
+// on-screen pedals lit while their input is held (from the pads or the keyboard alike).
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/core/ref.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
+
+namespace pitlane {
+
+class RaceProgress;
+
+class RaceGauges : public Component {
+  public:
+    enum Pedal : size_t { Throttle, Brake, Left, Right };
+
+    Ref<Text> speed;      // "87 km/h"
+    Ref<Text> lap;        // "Lap 1/2"; hidden on sprints
+    Ref<Text> wrong_way;  // "<< WRONG WAY" or "WRONG WAY >>": the arrow points the way to turn
+    std::array<Ref<Image>, 4> pedals;  // in Pedal order
+    Color pedal_rest{0, 0, 0, 0.35f};
+    Color pedal_held{1, 0.8f, 0.2f, 0.6f};
+    float wrong_way_after_s = 1.0f;  // heading against the race this long, moving
+    float wrong_way_angle_deg = 110;  // further than this from the way of the race
+
+    bool showing_wrong_way() const { return against_s_ >= wrong_way_after_s; }
+
+    std::string type_name() const override { return "RaceGauges"; }
+
+  protected:
+    void on_frame() override;
+
+  private:
+    RaceProgress* level_progress();
+
+    Ref<RaceProgress> progress_;
+    float against_s_ = 0;
+    int shown_speed_ = -1;
+    std::string shown_lap_;
+};
+
+}  // namespace pitlane

@@ -1,0 +1,79 @@
+// The race HUD's read-outs in a real level: the speed, the lap, the wrong-way notice with its
+// arrow, and the on-screen pedal lit while the keyboard holds the throttle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_scene_manager.h"
+#include "race/level_manager.h"
+#include "scenes/content/ui_colors.h"
+#include "scenes/scenes.h"
+
+using namespace pitlane;
+
+namespace {
+
+struct Level1 {
+    Level1() {
+        Log::get().set_console(false);
+        scenes::register_all(engine);
+        engine.load_scene_now(engine.build_index("Race"));
+        for (int i = 0; i < 60 * 8 && !(lm && lm->startcount); ++i) {
+            engine.frame();
+            if (!lm) lm = engine.find_object_of_type<LevelManager>();
+        }
+        car = current_player_car(engine);
+    }
+    ~Level1() { Log::get().set_console(true); }
+    Text* text(const char* name) { return engine.find(name)->get<Text>(); }
+    Color pad(const char* name) { return engine.find(name)->get<Image>()->color; }
+
+    ScopedLogCapture capture;
+    Engine engine;
+    LevelManager* lm = nullptr;
+    VehicleController* car = nullptr;
+};
+
+TEST(RaceGauges, SpeedLapAndLitPedalOnTheWayOfTheRace) {
+    Level1 race;
+    ASSERT_NE(race.car, nullptr);
+    EXPECT_EQ(race.pad("Throttle"), scenes::colors::kPedalPad);
+    race.engine.input().press_key(Key::Up);
+    race.engine.run_frames(60 * 3);
+    EXPECT_EQ(race.pad("Throttle"), scenes::colors::kPedalHeld);
+    EXPECT_EQ(race.pad("Brake"), scenes::colors::kPedalPad);
+    const int kmh = static_cast<int>(std::lround(race.car->speed_kmh()));
+    EXPECT_GT(kmh, 20);
+    EXPECT_EQ(race.text("Speedometer")->text, std::to_string(kmh) + " km/h");
+    EXPECT_EQ(race.text("LapCounter")->text, "Lap 1/2");
+    EXPECT_EQ(race.engine.find("WrongWay"), nullptr);  // not showing
+    race.engine.input().release_key(Key::Up);
+    race.engine.run_frames(30);  // the key's axis eases back to nothing
+    EXPECT_EQ(race.pad("Throttle"), scenes::colors::kPedalPad);
+}
+
+TEST(RaceGauges, TurnedRoundTheNoticeShowsAfterASecondWithAnArrow) {
+    Level1 race;
+    ASSERT_NE(race.car, nullptr);
+    // Turned round on the grid, then off along the road the wrong way.
+    Rigidbody* body = race.car->body();
+    ASSERT_NE(body, nullptr);
+    body->set_rotation(body->rotation() * euler_to_quat({0, 180, 0}));
+    race.engine.input().press_key(Key::Up);
+    race.engine.run_frames(60 * 4);
+    ASSERT_GT(race.car->speed_kmh(), 15);
+    SceneObject* notice = race.engine.find("WrongWay");
+    ASSERT_NE(notice, nullptr);
+    const std::string shown = notice->get<Text>()->text;
+    EXPECT_TRUE(shown == "<< WRONG WAY" || shown == "WRONG WAY >>") << shown;
+}
+
+}  // namespace
