@@ -17,7 +17,8 @@ constexpr const char* kSuffix[] = {"st", "nd", "rd"};
 
 // The first index whose value equals `d`, so that equal distances share the better place;
 // -1 when there is none (a distance that is not a number).
-int place_index(const std::vector<float>& sorted, float d) {
+template <typename Sorted>
+int place_index(const Sorted& sorted, float d) {
     for (size_t i = 0; i < sorted.size(); ++i) {
         if (sorted[i] == d) return static_cast<int>(i);
     }
@@ -44,7 +45,7 @@ void PositionManager::on_physics_step() {
     // another put behind it whatever its distance.
     const auto key = ranking_keys(progress.get(), {PlayerPosition, aiPlayerPosition1,
                                                    aiPlayerPosition2});
-    std::vector<float> ranked(key.begin(), key.end());
+    auto ranked = key;
     std::sort(ranked.begin(), ranked.end());
 
     if (const int i = place_index(ranked, key[0]); i >= 0 && i <= 2) {

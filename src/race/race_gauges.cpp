@@ -39,13 +39,13 @@ void RaceGauges::on_frame() {
 
     if (lap) {
         const bool circuit = progress && progress->line && progress->line->closed;
-        lap->object().set_active(circuit);
+        if (lap->object().active_self() != circuit) lap->object().set_active(circuit);
         if (circuit) {
-            const std::string text =
-                "Lap " + std::to_string(progress->lap(0)) + "/" + std::to_string(progress->laps);
-            if (text != shown_lap_) {
-                shown_lap_ = text;
-                lap->set_text(text);
+            const int now = progress->lap(0) * 1000 + progress->laps;
+            if (now != shown_lap_) {
+                shown_lap_ = now;
+                lap->set_text("Lap " + std::to_string(progress->lap(0)) + "/" +
+                              std::to_string(progress->laps));
             }
         }
     }
