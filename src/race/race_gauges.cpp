@@ -14,6 +14,7 @@ namespace pitlane {
 namespace {
 constexpr float kHeld = 0.05f;           // an input above this lights its pedal
 constexpr float kMovingAt_kmh = 8;       // slower than this never counts as the wrong way
+constexpr float kSpeedEvery_s = 0.1f;
 }  // namespace
 
 RaceProgress* RaceGauges::level_progress() {
@@ -29,7 +30,11 @@ void RaceGauges::on_frame() {
     VehicleController* car = current_player_car(engine());
     RaceProgress* progress = level_progress();
 
-    if (speed) {
+    // The speed ten times a second, as a dial's needle would settle: laying out its text every
+    // frame costs more than it shows.
+    speed_wait_s_ -= engine().time().delta_time;
+    if (speed && speed_wait_s_ <= 0) {
+        speed_wait_s_ = kSpeedEvery_s;
         const int kmh = car ? static_cast<int>(std::lround(car->speed_kmh())) : 0;
         if (kmh != shown_speed_) {
             shown_speed_ = kmh;

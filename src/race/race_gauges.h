@@ -42,6 +42,7 @@ class RaceGauges : public Component {
     Ref<RaceProgress> progress_;
     float against_s_ = 0;
     int shown_speed_ = -1;
+    float speed_wait_s_ = 0;
     int shown_lap_ = -1;  // lap × 1000 + laps, as last written
 };
 
