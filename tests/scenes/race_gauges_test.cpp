@@ -52,7 +52,11 @@ TEST(RaceGauges, SpeedLapAndLitPedalOnTheWayOfTheRace) {
     EXPECT_EQ(race.pad("Brake"), scenes::colors::kPedalPad);
     const int kmh = static_cast<int>(std::lround(race.car->speed_kmh()));
     EXPECT_GT(kmh, 20);
-    EXPECT_EQ(race.text("Speedometer")->text, std::to_string(kmh) + " km/h");
+    // The read-out settles ten times a second: within a tenth of a second's gain of the car.
+    const std::string shown = race.text("Speedometer")->text;
+    ASSERT_GT(shown.size(), 5u);
+    EXPECT_EQ(shown.substr(shown.size() - 5), " km/h");
+    EXPECT_NEAR(std::stoi(shown), kmh, 3) << shown;
     EXPECT_EQ(race.text("LapCounter")->text, "Lap 1/2");
     EXPECT_EQ(race.engine.find("WrongWay"), nullptr);  // not showing
     race.engine.input().release_key(Key::Up);
