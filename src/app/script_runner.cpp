@@ -488,27 +488,7 @@ void ScriptRunner::publish(Input& in, double dt) {
     // The same phases and movement the SDL backend reports for a finger.
     published_.clear();
     for (Finger& f : fingers_) {
-        f.since_event += dt;
-        Touch t;
-        t.finger_id = f.id;
-        t.position = f.position;
-        t.delta_position = f.began ? Vec2{0, 0} : f.position - f.reported;
-        t.delta_time = static_cast<float>(f.since_event);
-        if (f.began) {
-            t.phase = TouchPhase::Began;
-            f.began = false;
-            f.since_event = 0;
-        } else if (f.ending) {
-            t.phase = f.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
-            f.since_event = 0;
-            f.id = -1;
-        } else if (t.delta_position != Vec2{0, 0}) {
-            t.phase = TouchPhase::Moved;
-            f.since_event = 0;
-        } else {
-            t.phase = TouchPhase::Stationary;
-        }
-        f.reported = f.position;
+        const Touch t = f.publish(dt);
         in.add_touch(t);
         published_.push_back(t);
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/script.h"
+#include "platform/engine/input/finger.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/input/input.h"
 
@@ -68,15 +69,6 @@ class ScriptRunner {
         Vec2 pixels{0, 0};  // screen pixels from the bottom left
     };
     // A finger of the script's, published each frame as a Touch (the SDL backend's rules).
-    struct Finger {
-        int id = 0;
-        Vec2 position{0, 0};
-        Vec2 reported{0, 0};
-        double since_event = 0;
-        bool began = true;
-        bool ending = false;
-        bool canceled = false;
-    };
 
     void run(const Step& s);
     void start_until(const Step& s);

@@ -134,7 +134,7 @@ Vec2 SdlInputMapper::to_pixels(float x, float y) const {
     return {x * sx, static_cast<float>(geo_.drawable_h) - y * sy};
 }
 
-SdlInputMapper::Finger* SdlInputMapper::finger(int id) {
+Finger* SdlInputMapper::finger(int id) {
     for (Finger& f : fingers_) {
         if (f.id == id && !f.ending) return &f;
     }
@@ -257,30 +257,7 @@ void SdlInputMapper::end_frame(Engine& engine, double dt) {
     Input& in = engine.input();
     in.set_screen_size(geo_.drawable_w, geo_.drawable_h);
     std::vector<Touch> touches;
-    for (Finger& f : fingers_) {
-        f.since_event += dt;
-        Touch t;
-        t.finger_id = f.id;
-        t.position = f.position;
-        t.delta_position = f.began ? Vec2{0, 0} : f.position - f.reported;
-        t.delta_time = static_cast<float>(f.since_event);
-        if (f.began) {
-            t.phase = TouchPhase::Began;
-            f.began = false;
-            f.since_event = 0;
-        } else if (f.ending) {
-            t.phase = f.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
-            f.since_event = 0;
-            f.id = -1;  // published: gone after this frame
-        } else if (t.delta_position != Vec2{0, 0}) {
-            t.phase = TouchPhase::Moved;
-            f.since_event = 0;
-        } else {
-            t.phase = TouchPhase::Stationary;
-        }
-        f.reported = f.position;
-        touches.push_back(t);
-    }
+    for (Finger& f : fingers_) touches.push_back(f.publish(dt));
     std::erase_if(fingers_, [](const Finger& f) { return f.id < 0; });
     in.set_touches(std::move(touches));
     apply_controller(engine);

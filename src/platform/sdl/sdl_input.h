@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/engine/input/finger.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/input/input.h"
 
@@ -57,15 +58,6 @@ class SdlInputMapper {
     void request_quit() { quit_ = true; }
 
   private:
-    struct Finger {
-        int id = 0;
-        Vec2 position{0, 0};
-        Vec2 reported{0, 0};  // position at the last published frame
-        double since_event = 0;
-        bool began = true;    // not yet published
-        bool ending = false;  // lifted, Ended still to publish
-        bool canceled = false;
-    };
     Vec2 to_pixels(float window_x, float window_y) const;
     Finger* finger(int id);
     void press_finger(int id, Vec2 p);
