@@ -8,6 +8,10 @@ HandleTable* HandleTable::create() {
     return table;
 }
 
+void HandleTable::release_user() {
+    if (--users_ == 0) delete this;
+}
+
 Handle HandleTable::acquire(void* target) {
     uint32_t index;
     if (!free_.empty()) {

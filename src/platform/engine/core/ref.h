@@ -40,9 +40,9 @@ class HandleTable {
     HandleTable& operator=(const HandleTable&) = delete;
 
     void retain() { ++users_; }
-    void release_user() {
-        if (--users_ == 0) delete this;
-    }
+    // Out of line on purpose: inlined into the many Ref copies that std::function makes, GCC 12
+    // loses track of the count and warns of a use after free that cannot happen.
+    void release_user();
 
     Handle acquire(void* target);
     // The target is gone (or going): every handle to it reads as empty from now on.
