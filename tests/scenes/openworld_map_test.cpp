@@ -12,6 +12,7 @@
 
 using namespace pitlane;
 using namespace pitlane::scenes;
+using namespace pitlane::scenes::openworld;
 
 namespace {
 

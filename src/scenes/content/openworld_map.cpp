@@ -1,6 +1,6 @@
 #include "scenes/content/openworld_map.h"
 
-namespace pitlane::scenes {
+namespace pitlane::scenes::openworld {
 
 const std::vector<ArcadeCarRow>& openworld_cars() {
     static const std::vector<ArcadeCarRow> rows = {
@@ -72,4 +72,4 @@ float openworld_figure_yaw() {
     return openworld_cars().front().yaw_deg + 90;
 }
 
-}  // namespace pitlane::scenes
+}  // namespace pitlane::scenes::openworld

@@ -7,7 +7,9 @@
 
 #include "platform/engine/core/math.h"
 
-namespace pitlane::scenes {
+// In the open world's own namespace: the free-drive map has rows of the same names and other
+// shapes, and two classes of one name in one namespace would quietly break the program.
+namespace pitlane::scenes::openworld {
 
 // One parked arcade car; the first is the one the figure stands beside.
 struct ArcadeCarRow {
@@ -73,4 +75,4 @@ Vec3 openworld_figure_start();
 // The way the figure faces there: towards the car.
 float openworld_figure_yaw();
 
-}  // namespace pitlane::scenes
+}  // namespace pitlane::scenes::openworld

@@ -42,7 +42,8 @@ void build_openworld(Engine& e) {
     openworld::build_town(e, world);
     openworld::build_airfield(e, world);
     openworld::build_skidmarks(e);
-    for (const ArcadeCarRow& row : openworld_cars()) openworld::build_arcade_car(e, world, row);
+    for (const openworld::ArcadeCarRow& row : openworld::openworld_cars())
+        openworld::build_arcade_car(e, world, row);
     const openworld::Figures figures = openworld::build_figures(e, world);
     const openworld::CameraRig rig = openworld::build_cameras(e, figures);
     e.create_object("Players")->add_configured<PlayerSwitch>([&](PlayerSwitch& s) {
