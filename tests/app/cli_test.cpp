@@ -12,26 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "run_command.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out;  // standard output and standard error together
-};
+using Result = pitlane::test::CommandResult;
+using pitlane::test::read_file;
 
 Result run(const std::string& args, const std::string& env = "") {
-    const std::string cmd = env + " " PITLANE_BIN " " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return pitlane::test::run_pitlane(args, env);
 }
 
 fs::path fresh_dir(const std::string& name) {
@@ -39,13 +30,6 @@ fs::path fresh_dir(const std::string& name) {
         fs::temp_directory_path() / ("pitlane-cli-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(d);
     return d;
-}
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 TEST(Cli, HelpVersionAndBadInput) {
@@ -146,15 +130,8 @@ TEST(Cli, OutputIsTheSameUnderATurkishLocale) {
 // The four figures, one line each and nothing else on standard output; "quick" runs a little of
 // each, so the values mean nothing and are not looked at.
 TEST(Cli, BenchEnginePrintsItsFourLines) {
-    const std::string cmd = PITLANE_BIN " bench engine quick 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    std::string out;
-    std::array<char, 4096> buf;
-    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
-    const int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    const auto [code, out] = pitlane::test::run_command(PITLANE_BIN " bench engine quick 2>/dev/null");
+    EXPECT_EQ(code, 0) << out;
 
     const std::string number = R"([0-9]+(\.[0-9]+)?)";
     const std::vector<std::string> forms = {

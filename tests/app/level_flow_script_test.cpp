@@ -11,14 +11,13 @@
 #include <filesystem>
 #include <string>
 
+#include "run_command.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Session {
-    int code = -1;
-    std::string out;
-};
+using Session = pitlane::test::CommandResult;
 
 Session play_script(const std::string& script, const std::string& extra) {
     const fs::path data =
@@ -29,14 +28,7 @@ Session play_script(const std::string& script, const std::string& extra) {
                             " --headless --seed 7 --ads fill=1,latency=0.5,errors=0" +
                             " --data-dir " + data.string() + " " + extra + " --script " +
                             PITLANE_SCRIPTS "/" + script + " 2>&1";
-    Session r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const Session r = pitlane::test::run_command(cmd);
     fs::remove_all(data);
     return r;
 }
@@ -69,14 +61,8 @@ TEST(AdsOptionCli, AMalformedValueIsOneLineAndExitTwoBeforeAnythingIsOpened) {
         SCOPED_TRACE(bad);
         const std::string cmd = std::string(PITLANE_BIN) + " --headless --frames 1 --data-dir " +
                                 data.string() + " --ads " + bad + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        ASSERT_TRUE(p);
-        std::string out;
-        std::array<char, 512> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        const int status = pclose(p);
-        EXPECT_EQ(WEXITSTATUS(status), 2);
+        const auto [code, out] = pitlane::test::run_command(cmd);
+        EXPECT_EQ(code, 2);
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
         EXPECT_FALSE(fs::exists(data));
     }

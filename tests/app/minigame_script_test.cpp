@@ -10,19 +10,17 @@
 #include <fstream>
 #include <string>
 
+#include "run_command.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
+// Appends what the run printed to `out`.
 int run(const std::string& args, std::string& out) {
-    const std::string cmd = PITLANE_BIN " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto r = pitlane::test::run_pitlane(args);
+    out += r.out;
+    return r.code;
 }
 
 TEST(MiniGameScript, FromTheGarageButtonToTheGameOverPanel) {

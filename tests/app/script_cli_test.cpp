@@ -13,26 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "run_command.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out;  // standard output and standard error together
-};
+using Result = pitlane::test::CommandResult;
+using pitlane::test::read_file;
 
 Result run(const std::string& args, const std::string& before = "") {
-    const std::string cmd = before + " " PITLANE_BIN " " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return pitlane::test::run_pitlane(args, before);
 }
 
 class ScriptCli : public ::testing::Test {
@@ -58,13 +49,6 @@ class ScriptCli : public ::testing::Test {
         return run("--headless --data-dir " + (dir / data).string() + " " + args);
     }
 };
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Every saved key as "key|kind|value" lines, read straight from the database.
 std::string saved_keys(const fs::path& db_path) {

@@ -9,27 +9,15 @@
 #include <filesystem>
 #include <string>
 
+#include "run_command.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out;
-};
+using Result = pitlane::test::CommandResult;
 
-Result run(const std::string& args) {
-    const std::string cmd = std::string(PITLANE_BIN) + " " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+Result run(const std::string& args) { return pitlane::test::run_pitlane(args); }
 
 std::string script(const char* name) {
     return (fs::path(PITLANE_SCRIPTS) / name).string();
