@@ -77,7 +77,7 @@ std::vector<VehicleController*> add_grid(Engine& engine, int level, int count) {
         car->add_configured<WaypointDriver>([&](WaypointDriver& d) {
             d.waypoints = lane(path, lane_m * 0.4f);
             d.closed_path = def.shape.closed;
-            d.target_speed_kmh = 112 + 5.5f * static_cast<float>(level);
+            d.target_speed_kmh = def.pace_kmh;
         });
         if (auto* vc = car->get<VehicleController>()) out.push_back(vc);
     }

@@ -30,6 +30,10 @@ std::string two_digits(int v, bool pad) {
 }
 }  // namespace
 
+int first_place_prize(int level) {
+    return level >= 0 && level < kPaidLevels ? kFirstPlaceReward * (level + 1) : 0;
+}
+
 void LevelManager::on_first_frame() {
     // The checkpoint and position gates that wait hidden go into the physics world now,
     // switched off, so that showing one mid-race builds nothing.

@@ -18,6 +18,9 @@ namespace pitlane {
 class CheckpointFinish;
 class VehicleController;
 
+// What first place in level `level` pays (nothing from the tenth level on).
+int first_place_prize(int level);
+
 class LevelManager : public Component {
   public:
     Ref<SceneObject> WinMenu;       // after a first or second place

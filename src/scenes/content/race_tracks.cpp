@@ -4,6 +4,44 @@ namespace pitlane::scenes {
 
 namespace {
 
+// The computer cars, level by level: the quicker one sets the level's pace, the other is a
+// little slower, and their lines and braking differ. They are set against what a player who
+// wins every level in turn can own by then, spending the prizes on the dearest car the money
+// buys and on its upgrades (the README's career table; `pitlane bench career` plays it).
+struct Field {
+    float pace_kmh;
+    RivalDef quick;
+    RivalDef slow;
+};
+
+// The quicker car drives the player's likely car of the time (or its match) a little more
+// carefully in the bends; the slower one goes off at about five sixths of the pace, braking
+// earlier. Level 1 stays as gentle as it always was: a beginner with the first car wins it.
+std::vector<Field> fields() {
+    auto quick = [](int car, float pace, float corner, float braking) {
+        return RivalDef{.car = car, .pace_kmh = pace, .line_m = -1.8f, .corner_accel = corner,
+                        .braking_decel = braking};
+    };
+    auto slow = [](int car, float pace, float corner, float braking) {
+        return RivalDef{.car = car, .pace_kmh = pace, .line_m = 2.4f, .corner_accel = corner,
+                        .braking_decel = braking};
+    };
+    return {
+        {112, quick(0, 112, 7.0f, 6.0f), slow(0, 92, 5.6f, 5.0f)},
+        {116, quick(1, 116, 6.5f, 5.5f), slow(0, 96, 5.6f, 5.0f)},
+        {120, quick(1, 120, 6.5f, 5.5f), slow(1, 99, 5.6f, 5.0f)},
+        {124, quick(1, 124, 6.5f, 5.5f), slow(1, 102, 5.6f, 5.0f)},
+        {128, quick(1, 128, 6.5f, 5.5f), slow(1, 105, 5.6f, 5.0f)},
+        {132, quick(2, 132, 6.5f, 5.5f), slow(1, 109, 5.6f, 5.0f)},
+        {136, quick(2, 136, 6.5f, 5.5f), slow(2, 112, 5.6f, 5.0f)},
+        {140, quick(2, 140, 6.5f, 5.5f), slow(2, 115, 5.6f, 5.0f)},
+        {144, quick(2, 144, 6.5f, 5.5f), slow(2, 118, 5.6f, 5.0f)},
+        {148, quick(3, 148, 6.0f, 5.0f), slow(2, 122, 5.0f, 5.0f)},
+        {152, quick(3, 152, 6.5f, 5.5f), slow(3, 125, 5.6f, 5.0f)},
+        {156, quick(3, 156, 6.5f, 5.5f), slow(3, 128, 5.6f, 5.0f)},
+    };
+}
+
 // Time limits: about one and a half times what a driver as quick as the computer cars needs,
 // so a good driver has room to spare and a slow one runs out. The first level is kinder, so
 // that a beginner can still finish it.
@@ -128,10 +166,20 @@ std::vector<TrackDef> rows() {
     };
 }
 
+std::vector<TrackDef> with_fields() {
+    std::vector<TrackDef> tracks = rows();
+    const std::vector<Field> f = fields();
+    for (size_t i = 0; i < tracks.size() && i < f.size(); ++i) {
+        tracks[i].pace_kmh = f[i].pace_kmh;
+        tracks[i].rivals = {f[i].quick, f[i].slow};
+    }
+    return tracks;
+}
+
 }  // namespace
 
 const std::vector<TrackDef>& race_tracks() {
-    static const std::vector<TrackDef> tracks = rows();
+    static const std::vector<TrackDef> tracks = with_fields();
     return tracks;
 }
 

@@ -2,12 +2,22 @@
 // circuits are driven for a number of laps; point-to-point sprints once.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "race/track_path.h"
 
 namespace pitlane::scenes {
+
+// One of a level's two computer cars: the car it drives and how it drives it.
+struct RivalDef {
+    int car = 0;               // catalogue index
+    float pace_kmh = 112;      // the speed it aims for on the straights
+    float line_m = 0;          // its line: this far right of the centre line (left if negative)
+    float corner_accel = 7;    // sideways m/s² it plans bends with (lower: slower through them)
+    float braking_decel = 6;   // m/s² it plans its braking with (lower: it brakes earlier)
+};
 
 struct TrackDef {
     std::string name;
@@ -17,6 +27,10 @@ struct TrackDef {
     // The time limit: `dakika` whole minutes plus `saniye` seconds.
     float dakika = 2;
     float saniye = 59;
+    // The level's pace: the speed its quicker computer car aims for on the straights, and the
+    // one the autopilot scales by its skill.
+    float pace_kmh = 112;
+    std::array<RivalDef, 2> rivals{RivalDef{.line_m = -1.8f}, RivalDef{.line_m = 1.8f}};
 };
 
 const std::vector<TrackDef>& race_tracks();

@@ -97,12 +97,12 @@ void build_checkpoint_marker(Engine& e, SceneObject* gate, float width_m,
     add_renderer(stripe, Mesh::primitive(PrimitiveKind::Box), yellow);
 }
 
-SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, float lane_m,
-                          const TrackPath& path, const TrackDef& def, float speed_kmh,
-                          const char* name, Color paint) {
+SceneObject* computer_car(Engine& e, SceneObject* level, const RivalDef& rival, float lane_m,
+                          const TrackPath& path, const TrackDef& def, const char* name,
+                          Color paint) {
     const auto& cars = car_catalogue();
     const CarRow& row = cars[static_cast<size_t>(
-        std::clamp<int>(catalogue_index, 0, static_cast<int>(cars.size()) - 1))];
+        std::clamp<int>(rival.car, 0, static_cast<int>(cars.size()) - 1))];
     SceneObject* car =
         e.instantiate(row.car.template_name, {lane_m, 0.05f, 0}, {1, 0, 0, 0}, &level->transform());
     car->set_name(name);
@@ -116,9 +116,11 @@ SceneObject* computer_car(Engine& e, SceneObject* level, int catalogue_index, fl
         }
     }
     car->add_configured<WaypointDriver>([&](WaypointDriver& d) {
-        d.waypoints = lane(path, lane_m * 0.4f);
+        d.waypoints = lane(path, rival.line_m);
         d.closed_path = def.shape.closed;
-        d.target_speed_kmh = speed_kmh;
+        d.target_speed_kmh = rival.pace_kmh;
+        d.corner_accel = rival.corner_accel;
+        d.braking_decel = rival.braking_decel;
         d.skill = 1;
     });
     SceneObject* label = e.create_object(std::string(names::kRankLabel), &car->transform());
@@ -242,20 +244,19 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::
     if (!beep->clip) beep->clip = AudioClip::make("beep", 0.25f);
     beep->play_on_awake = false;
 
-    // Computer cars get quicker, and better cars, level by level.
-    const float speed_kmh = 112 + 5.5f * static_cast<float>(index);
+    // The computer cars' cars and pace come with the level's row.
     auto* line = level->add<RaceLine>();
     line->centre = path.points;
     line->closed = def.shape.closed;
-    line->target_speed_kmh = speed_kmh;
+    line->target_speed_kmh = def.pace_kmh;
 
     LevelManager* controller = level->add<LevelManager>();
     wire_level_manager(*controller, def, hud);
 
     build_track(e, *level, path, def.road_width_m);
-    SceneObject* ai1 = computer_car(e, level, index / 2, -kLaneOffset_m, path, def, speed_kmh,
+    SceneObject* ai1 = computer_car(e, level, def.rivals[0], -kLaneOffset_m, path, def,
                                     "ComputerCar1", {0.15f, 0.35f, 0.85f, 1});
-    SceneObject* ai2 = computer_car(e, level, (index + 1) / 2, kLaneOffset_m, path, def, speed_kmh,
+    SceneObject* ai2 = computer_car(e, level, def.rivals[1], kLaneOffset_m, path, def,
                                     "ComputerCar2", {0.1f, 0.6f, 0.25f, 1});
 
     // The checkpoints run over the whole race (every lap) to the finish line.
