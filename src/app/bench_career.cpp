@@ -243,7 +243,7 @@ auto on_a_copy(PrefsStore& prefs, Fn fn) {
 
 int bench_career(const std::vector<std::string>& args) {
     float low_skill = 0.8f;
-    int low_levels = 4;  // the first levels also raced at `low_skill`
+    int low_levels = 5;  // the first levels also raced at `low_skill`
     int levels = static_cast<int>(scenes::race_tracks().size());
     for (size_t i = 0; i + 1 < args.size(); i += 2) {
         const auto v = format::parse_int(args[i + 1]);
@@ -282,7 +282,9 @@ int bench_career(const std::vector<std::string>& args) {
             std::snprintf(buf, sizeof buf, "; at %.1f: %s in %.1f s", low_skill,
                           place_word(r.place), r.seconds);
             low = buf;
-            if (r.place == 3) ++low_last;  // a weaker driver should still win a prize there
+            // A weaker driver should still win a prize there; level 1's computer cars are both
+            // at the full first pace (the recorded keyboard drive is set against them).
+            if (r.place == 3 && level > 0) ++low_last;
         }
         const RaceOutcome r = race(engine, level, 1.0f);
         if (r.place != 1) ++lost;
@@ -292,7 +294,7 @@ int bench_career(const std::vector<std::string>& args) {
                     r.seconds, low.c_str());
         std::fflush(stdout);
     }
-    std::printf("career: %d of %d levels won at skill 1.0; last at %.1f in %d of %d\n",
+    std::printf("career: %d of %d levels won at skill 1.0; last at %.1f in %d of levels 2 to %d\n",
                 levels - lost, levels, low_skill, low_last, std::min(low_levels, levels));
     return lost == 0 && low_last == 0 ? 0 : 1;
 }
