@@ -365,9 +365,9 @@ TEST_P(SwitchedOff, AColliderOffIsInvisibleAndComesBackWhereItStands) {
     ASSERT_EQ(ev.size(), before + 2);
     EXPECT_EQ(ev[before].kind, "enter");
     EXPECT_EQ(ev[before].other, GetParam() == Comeback::MovedWhileOff ? "rock" : "car");
-    const auto hit = engine.physics().raycast(
-        {GetParam() == Comeback::MovedWhileOff ? 10.0f : 0.0f, 5, 0}, {0, -1, 0}, 10, kAllLayers,
-        true);
+    const auto hit =
+        engine.physics().raycast({GetParam() == Comeback::MovedWhileOff ? 10.0f : 0.0f, 5, 0},
+                                 {0, -1, 0}, 10, kAllLayers, true);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, collider);
     EXPECT_EQ(errors(), 0);
@@ -709,3 +709,61 @@ TEST_F(Physics, SceneLoadsDropTheOldWorldWhateverTheOrder) {
 }
 
 }  // namespace
+
+// Rays against a long curved ribbon of triangles lying in one tilted plane, on a turned and
+// moved object: short wheel-like rays (answered from the mesh's grid of cells), long slanted
+// ones (answered by Bullet's tree) and rays past the edges must all meet the plane where it is,
+// wherever they fall on the grid's cell borders.
+TEST(PhysicsRaycast, LongMeshHitsWhereItsPlaneIs) {
+    Engine e;
+    SceneObject* road = e.create_object("ribbon");
+    road->transform().set_position({30, 2, -40});
+    road->transform().set_euler_angles({0, 40, 0});
+    const auto height = [](float x, float z) { return 0.05f * x - 0.03f * z + 1; };
+    std::vector<Vec3> verts;
+    std::vector<uint32_t> idx;
+    constexpr int kSegments = 120;
+    constexpr float kRadius = 80, kHalfWidth = 6;
+    for (int i = 0; i <= kSegments; ++i) {
+        const float a = 3.0f * static_cast<float>(i) / kSegments;  // most of a half circle
+        for (float side : {-kHalfWidth, kHalfWidth}) {
+            const float x = (kRadius + side) * std::cos(a), z = (kRadius + side) * std::sin(a);
+            verts.push_back({x, height(x, z), z});
+        }
+        if (i == kSegments) break;
+        const uint32_t b = static_cast<uint32_t>(2 * i);
+        idx.insert(idx.end(), {b, b + 2, b + 1, b + 1, b + 2, b + 3});
+    }
+    road->add<MeshCollider>()->set_mesh(verts, idx);
+    const Quat turn = road->transform().rotation();
+    const Vec3 at = road->transform().position();
+    int hits = 0;
+    for (int i = 0; i < 60; ++i) {
+        for (float r : {kRadius - kHalfWidth - 0.5f, kRadius - 3.1f, kRadius, kRadius + 5.9f,
+                        kRadius + kHalfWidth + 0.5f}) {
+            const float a = 3.0f * (static_cast<float>(i) + 0.37f) / 60;
+            const Vec3 local(r * std::cos(a), 0, r * std::sin(a));
+            const Vec3 world = at + turn * local;
+            const float expect_y = at.y + height(local.x, local.z);
+            const bool on = std::abs(r - kRadius) < kHalfWidth;
+            const std::string where = "segment " + std::to_string(i) + " r " + std::to_string(r);
+            // Short: from just above, as a wheel's ray.
+            auto shortr = e.physics().raycast(world + Vec3(0, expect_y - world.y + 0.6f, 0),
+                                              {0, -1, 0}, 1.0f);
+            // Long and slanted: ends at the same point of the plane from far off.
+            const Vec3 dir = glm::normalize(Vec3(0.8f, -1, 0.5f));
+            auto longr =
+                e.physics().raycast(Vec3(world.x, expect_y, world.z) - dir * 60.0f, dir, 80.0f);
+            ASSERT_EQ(shortr.has_value(), on) << where;
+            if (!on) continue;
+            ++hits;
+            EXPECT_NEAR(shortr->point.y, expect_y, 2e-3f) << where;
+            EXPECT_EQ(&shortr->collider->object(), road) << where;
+            ASSERT_TRUE(longr) << where;
+            EXPECT_NEAR(glm::distance(longr->point, Vec3(world.x, expect_y, world.z)), 0, 5e-3f)
+                << where;
+            EXPECT_NEAR(glm::dot(shortr->normal, longr->normal), 1, 1e-4f) << where;
+        }
+    }
+    EXPECT_EQ(hits, 60 * 3);
+}

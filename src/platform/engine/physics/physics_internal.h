@@ -75,6 +75,21 @@ struct Overlap {
     bool fresh = false;  // new this step: an enter
 };
 
+// A triangle mesh's triangles by square cell of a grid across its own x and z, so that a short
+// ray (a wheel's, a camera's) tests the few triangles around it instead of walking the tree of
+// a whole loop of road. Each triangle is listed in every cell its box (a little enlarged)
+// touches; the test of each triangle is Bullet's own, so a hit is the same as through the tree.
+struct TriangleGrid {
+    float x0 = 0, z0 = 0;  // corner of the grid
+    float inv_cell = 1;    // cells per unit
+    int nx = 0, nz = 0;
+    std::vector<uint32_t> start;  // cell c's triangles: tris[start[c] .. start[c + 1])
+    std::vector<uint32_t> tris;
+    std::vector<btVector3> lo, hi;  // each triangle's enlarged box
+};
+// Built for meshes of at least this many triangles.
+inline constexpr size_t kGridFewestTriangles = 64;
+
 struct ColliderRecord {
     Collider* collider = nullptr;
     uint64_t serial = 0;  // registration order: triggers and pairs go in this order
@@ -86,6 +101,7 @@ struct ColliderRecord {
     std::shared_ptr<const CollisionMesh> mesh;  // keeps the triangles alive
     std::unique_ptr<btStridingMeshInterface> mesh_iface;
     std::unique_ptr<btCollisionShape> inner;    // a mesh under a scaling wrapper
+    std::unique_ptr<TriangleGrid> grid;         // an unscaled triangle mesh's, for rays
     std::unique_ptr<btCollisionShape> shape;    // what goes into Bullet
     std::unique_ptr<btCollisionObject> object;  // Static / Trigger / Mover
     bool in_bullet = false;
@@ -308,6 +324,8 @@ struct WorldImpl {
 // A ray starting inside a box, sphere or capsule does not hit it.
 bool ray_record(const ColliderRecord& r, const btVector3& from, const btVector3& to,
                 float& fraction, btVector3& normal);
+// The grid of a triangle mesh (nothing for a small one).
+std::unique_ptr<TriangleGrid> build_triangle_grid(const CollisionMesh& mesh);
 // The pose of a record's shape in the world (a body's child included); false if not in Bullet.
 bool shape_pose(const ColliderRecord& r, btTransform& out);
 

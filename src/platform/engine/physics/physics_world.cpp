@@ -447,6 +447,7 @@ void build_mesh_shape(ColliderRecord& r, const Vec3& s) {
     auto bvh = std::make_unique<btBvhTriangleMeshShape>(r.mesh_iface.get(), true);
     if (s == Vec3(1)) {
         r.shape = std::move(bvh);
+        r.grid = build_triangle_grid(*r.mesh);
     } else {
         r.shape = std::make_unique<btScaledBvhTriangleMeshShape>(bvh.get(), bt(s));
         r.inner = std::move(bvh);
@@ -460,6 +461,7 @@ void build_mesh_shape(ColliderRecord& r, const Vec3& s) {
 void WorldImpl::build_shape(ColliderRecord& r) {
     r.shape.reset();
     r.inner.reset();
+    r.grid.reset();
     r.mesh_iface.reset();
     r.mesh.reset();
     const ShapeDesc& d = r.desc;
