@@ -5,13 +5,14 @@
 
 #include "platform/engine/core/engine.h"
 #include "vehicles/car_motor.h"
+#include "vehicles/drive_keys.h"
 
 namespace pitlane {
 
 namespace {
 
-// The flight axes with a game controller's sticks added: right stick rolls and pitches as the
-// mouse does, left stick yaws and works the throttle as the arrow keys do.
+// The pointer axes with a game controller's right stick added: it rolls and pitches as the
+// mouse does. Its left stick and triggers reach "Horizontal" and "Vertical" through the engine.
 float pad_axis(const Input& in, GamepadAxis a) {
     return in.gamepad().connected ? in.gamepad().axis(a) : 0.0f;
 }
@@ -29,9 +30,9 @@ void Aircraft::on_physics_step() {
     const Input& in = input();
     RollInput = in.axis("Mouse X") + pad_axis(in, GamepadAxis::RightX);
     PitchInput = in.axis("Mouse Y") + pad_axis(in, GamepadAxis::RightY);
-    AirBrakes = in.key(Key::Down);
-    YawInput = in.axis("Horizontal") + pad_axis(in, GamepadAxis::LeftX);
-    ThrottleInput = in.axis("Vertical") + pad_axis(in, GamepadAxis::LeftY);
+    AirBrakes = read_drive_keys(in).down;
+    YawInput = in.axis("Horizontal");
+    ThrottleInput = in.axis("Vertical");
     CarMotor& motor = *carMotor;
     if (motor.wheelsUp) {
         Move(RollInput, PitchInput, YawInput, ThrottleInput, AirBrakes);

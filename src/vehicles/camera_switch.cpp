@@ -22,12 +22,9 @@ void CameraSwitch::on_first_frame() {
 }
 
 void CameraSwitch::on_frame() {
-    if (input().key_down(Key::C) || (input().gamepad().connected &&
-                                     input().gamepad().button(GamepadButton::Back) &&
-                                     !was_back_held_)) {
-        next();
-    }
-    was_back_held_ = input().gamepad().button(GamepadButton::Back);
+    const bool pad_button = input().gamepad().button(GamepadButton::Y);
+    if (input().key_down(Key::C) || (pad_button && !was_pad_held_)) next();
+    was_pad_held_ = pad_button;
     if (PhysicsCharacterController* d = driver.get()) {
         if (d->insideVehicle != was_inside_) show(d->insideVehicle ? chase_index : follow_index);
         was_inside_ = d->insideVehicle;

@@ -1,5 +1,5 @@
 // CameraSwitch: the open map's cameras, one active at a time. C (or the on-screen camera
-// button, or the controller's Back button) moves to the next; getting into a car switches to
+// button, or the controller's Y button) moves to the next; getting into a car switches to
 // the chase camera and getting out back to the follow camera. It also aims the car cameras at
 // whatever the CamTarget follows.
 #pragma once
@@ -37,7 +37,7 @@ class CameraSwitch : public Component {
 
   private:
     bool was_inside_ = false;
-    bool was_back_held_ = false;
+    bool was_pad_held_ = false;
 };
 
 }  // namespace pitlane

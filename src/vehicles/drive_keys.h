@@ -1,6 +1,9 @@
 // The arcade car's keys as one record: the arrow keys (or WASD), B and Space, and the same
-// from a game controller (left stick or d-pad to steer, right / left trigger or A / X to drive
-// forward / back, B for the handbrake, Y for the flip push). Read on every physics step.
+// from a game controller: left stick or d-pad to steer, right trigger or A to drive forward,
+// left trigger back, left shoulder for the handbrake, X for the flip push. The controller's
+// B, Back and Start are the phone's back button everywhere (the backend presses Escape for
+// them), so driving leaves them alone; X also presses Space there, which is the flip push.
+// Read on every physics step.
 #pragma once
 
 #include "platform/engine/input/input.h"

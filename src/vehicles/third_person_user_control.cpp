@@ -18,12 +18,8 @@ void ThirdPersonUserControl::on_first_frame() {
 
 void ThirdPersonUserControl::on_physics_step() {
     const Input& in = input();
-    float h = in.axis("Horizontal");
-    float v = in.axis("Vertical");
-    if (in.gamepad().connected) {
-        h += in.gamepad().axis(GamepadAxis::LeftX);
-        v += in.gamepad().axis(GamepadAxis::LeftY);
-    }
+    const float h = in.axis("Horizontal");  // a controller's left stick comes in here too
+    const float v = in.axis("Vertical");
     if (SceneObject* cam = m_CamTrans.get()) {
         const Transform& ct = cam->transform();
         const Vec3 f{ct.forward().x, 0, ct.forward().z};

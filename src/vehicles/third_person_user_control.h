@@ -1,5 +1,5 @@
-// ThirdPersonUserControl: turns the "Horizontal" and "Vertical" axes (and a game controller's
-// left stick) into a movement relative to the main camera and hands it to the
+// ThirdPersonUserControl: turns the "Horizontal" and "Vertical" axes (the keys or a game
+// controller's left stick) into a movement relative to the main camera and hands it to the
 // ThirdPersonCharacter on the same object every physics step.
 #pragma once
 

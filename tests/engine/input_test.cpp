@@ -74,4 +74,41 @@ TEST(Input, MouseAxesAndTextLastOneFrameAndDevicesOverrideKeys) {
     EXPECT_GT(engine.input().axis("Vertical"), 0.0f);  // back to the held key
 }
 
+TEST(Input, AGamepadFillsTheKeyAxesUnlessItRestsOrAScriptSetThem) {
+    struct Case {
+        const char* what;
+        float lx, ly, rt, lt;
+        bool connected;
+        float script_h;  // set by the script this frame when not 0
+        float want_h, want_v;
+    };
+    // The keyboard holds Right and Down throughout: a resting stick leaves them their axes.
+    const float key_h = 3.0f / 60, key_v = -3.0f / 60;
+    for (const Case& c : {
+             Case{"stick", -0.5f, 0.75f, 0, 0, true, 0, -0.5f, 0.75f},
+             Case{"triggers outrank the stick's y", 0.2f, -1, 1, 0.25f, true, 0, 0.2f, 0.75f},
+             Case{"a full left trigger", 0, 0.5f, 0, 1, true, 0, key_h, -1},
+             Case{"at rest", 0, 0, 0, 0, true, 0, key_h, key_v},
+             Case{"unplugged", -1, 1, 1, 0, false, 0, key_h, key_v},
+             Case{"a script's axis wins", -1, 1, 0, 0, true, 0.3f, 0.3f, 1},
+         }) {
+        Engine engine;
+        Gamepad pad;
+        pad.connected = c.connected;
+        pad.set_axis(GamepadAxis::LeftX, c.lx);
+        pad.set_axis(GamepadAxis::LeftY, c.ly);
+        pad.set_axis(GamepadAxis::RightTrigger, c.rt);
+        pad.set_axis(GamepadAxis::LeftTrigger, c.lt);
+        engine.input().set_gamepad(pad);  // stands until set again
+        engine.set_input_script([&](Engine& e) {
+            e.input().press_key(Key::Right);
+            e.input().press_key(Key::Down);
+            if (c.script_h != 0) e.input().set_axis("Horizontal", c.script_h);
+        });
+        engine.frame(1.0 / 60);
+        EXPECT_NEAR(engine.input().axis("Horizontal"), c.want_h, 1e-5f) << c.what;
+        EXPECT_NEAR(engine.input().axis("Vertical"), c.want_v, 1e-5f) << c.what;
+    }
+}
+
 }  // namespace

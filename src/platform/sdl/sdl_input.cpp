@@ -305,14 +305,6 @@ void SdlInputMapper::apply_controller(Engine& engine) {
         for (const auto& [button, sdl_button] : kButtons) {
             pad.set_button(button, SDL_GameControllerGetButton(c, sdl_button) != 0);
         }
-        // A stick at rest leaves the axes to the keyboard.
-        Input& in = engine.input();
-        const float lx = pad.axis(GamepadAxis::LeftX);
-        if (lx != 0) in.set_axis("Horizontal", lx);
-        const float pedals =
-            pad.axis(GamepadAxis::RightTrigger) - pad.axis(GamepadAxis::LeftTrigger);
-        const float vertical = pedals != 0 ? pedals : pad.axis(GamepadAxis::LeftY);
-        if (vertical != 0) in.set_axis("Vertical", vertical);
     }
     engine.input().set_gamepad(pad);
 }

@@ -2,8 +2,8 @@
 // touch screen (began / moved / stationary / ended with its movement), real touch events are
 // more fingers, keys are keys, mouse motion and the wheel fill "Mouse X", "Mouse Y" and
 // "Mouse ScrollWheel", typed text is the frame's text, and a game controller is the engine's
-// gamepad (its buttons also press keys, its sticks and triggers fill "Horizontal" and
-// "Vertical"). Escape is the phone's back button.
+// gamepad (its buttons also press keys; the engine fills "Horizontal" and "Vertical" from its
+// sticks and triggers). Escape is the phone's back button.
 //
 // One SdlInputMapper per window. Per frame: handle() every event, then end_frame().
 #pragma once

@@ -87,7 +87,23 @@ void Input::begin_frame() {
     }
 }
 
+void Input::apply_gamepad() {
+    if (!gamepad_.connected) return;
+    // The left stick steers; the triggers work "Vertical" as the up and down keys do, and the
+    // stick's y only while both are let go. A stick at rest leaves the axes to the keyboard.
+    const float pedals = gamepad_.axis(GamepadAxis::RightTrigger) -
+                         gamepad_.axis(GamepadAxis::LeftTrigger);
+    const float values[] = {gamepad_.axis(GamepadAxis::LeftX),
+                            pedals != 0 ? pedals : gamepad_.axis(GamepadAxis::LeftY)};
+    const std::string_view names[] = {"Horizontal", "Vertical"};
+    for (size_t i = 0; i < std::size(names); ++i) {
+        Axis* a = find_axis(names[i]);
+        if (a && !a->overridden && values[i] != 0) set_axis(names[i], values[i]);
+    }
+}
+
 void Input::end_frame_input(float real_dt) {
+    apply_gamepad();
     for (Axis& a : axes_) {
         if (a.overridden || a.per_frame || a.positive == Key::None) continue;
         const bool pos = key(a.positive) || key(a.alt_positive);

@@ -129,7 +129,9 @@ class Input {
     // --- filled by a backend or a script ---
     // Called by the engine at the start of every frame: clears what lasts one frame only.
     void begin_frame();
-    // Called by the engine after the backend and scripts: key axes follow the keys, smoothed.
+    // Called by the engine after the backend and scripts: a connected gamepad's left stick and
+    // triggers fill "Horizontal" and "Vertical" unless a script set them this frame; otherwise
+    // key axes follow the keys, smoothed.
     void end_frame_input(float real_dt);
 
     void press_key(Key k);
@@ -168,6 +170,7 @@ class Input {
     static bool in_range(int b) { return b >= 0 && b < 3; }
     Axis* find_axis(std::string_view name);
     const Axis* find_axis(std::string_view name) const;
+    void apply_gamepad();
 
     static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
     std::array<bool, kKeys> held_{}, down_{}, up_{};
