@@ -45,8 +45,12 @@ void CameraController::on_frame() {
         ++count;
     }
     if (count == 1 && moved(*free[0])) {
-        x += input().axis("Mouse X") * xSpeed * 0.02f;
-        y -= input().axis("Mouse Y") * ySpeed * 0.02f;
+        // The pointer axes move with the mouse; a finger on a touch screen (or a script's)
+        // moves no mouse, so its own movement stands in for them at the mouse's rate.
+        Vec2 axes{input().axis("Mouse X"), input().axis("Mouse Y")};
+        if (axes == Vec2(0, 0)) axes = free[0]->delta_position * kPointerAxisPerPixel;
+        x += axes.x * xSpeed * 0.02f;
+        y -= axes.y * ySpeed * 0.02f;
     } else if (count >= 2 && (moved(*free[0]) || moved(*free[1]))) {
         const Vec2 p1 = free[0]->position, p2 = free[1]->position;
         if (isEnlarge(oldPosition1, oldPosition2, p1, p2)) {

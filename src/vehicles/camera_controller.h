@@ -10,6 +10,8 @@ namespace pitlane {
 class CameraController : public Component {
   public:
     static constexpr float kPinchStep = 0.5f;
+    // A finger's movement in pixels to the pointer axes, as the mouse gives them.
+    static constexpr float kPointerAxisPerPixel = 0.1f;
 
     Ref<SceneObject> target;
     float DistanceMin = 1;

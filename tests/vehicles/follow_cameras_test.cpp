@@ -94,6 +94,40 @@ TEST(CameraController, APinchZoomsWithinItsLimitsAndEqualSpreadsCountAsClosing) 
                 1.5f, 1e-4f);
 }
 
+TEST(CameraController, OneMovingFingerTurnsByTheMouseAxesOrElseByItsOwnMovement) {
+    struct Case {
+        const char* what;
+        Vec2 mouse;         // "Mouse X", "Mouse Y" this frame
+        Vec2 finger_delta;  // pixels
+        TouchPhase phase;
+        float want_dx, want_dy;  // degrees of yaw and pitch
+    };
+    const float k = CameraController::kPointerAxisPerPixel;
+    for (const Case& c : {
+             Case{"mouse", {2, -1}, {50, 50}, TouchPhase::Moved, 2 * 200 * 0.02f, 100 * 0.02f},
+             Case{"a finger alone", {0, 0}, {30, -20}, TouchPhase::Moved, 30 * k * 200 * 0.02f,
+                  20 * k * 100 * 0.02f},
+             Case{"a finger at rest", {0, 0}, {30, -20}, TouchPhase::Stationary, 0, 0},
+         }) {
+        Rig r;
+        auto* orbit = r.engine.create_object("Cam")->add_configured<CameraController>(
+            [&](CameraController& o) { o.target = r.car; });
+        r.engine.frame();
+        const float x0 = orbit->x, y0 = orbit->y;
+        r.engine.set_input_script([&c](Engine& e) {
+            e.input().set_touches({{.finger_id = 0, .position = {500, 500},
+                                    .delta_position = c.finger_delta, .phase = c.phase}});
+            if (c.mouse != Vec2(0, 0)) {
+                e.input().add_axis("Mouse X", c.mouse.x);
+                e.input().add_axis("Mouse Y", c.mouse.y);
+            }
+        });
+        r.engine.frame();
+        EXPECT_NEAR(orbit->x - x0, c.want_dx, 1e-4f) << c.what;
+        EXPECT_NEAR(orbit->y - y0, c.want_dy, 1e-4f) << c.what;
+    }
+}
+
 TEST(CamTarget, FollowsExponentiallyAndOvershootsOnALongFrame) {
     Rig r;
     SceneObject* t = r.engine.create_object("CamTarget");
