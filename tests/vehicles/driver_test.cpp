@@ -13,6 +13,7 @@
 #include "vehicles/car_motor.h"
 #include "vehicles/driver_states.h"
 #include "vehicles/physics_character_controller.h"
+#include "vehicles/seated_pose.h"
 
 using namespace pitlane;
 
@@ -169,4 +170,42 @@ TEST(Driver, ALeftClickWalksTheFigureThereByRootMotion) {
     EXPECT_TRUE(s.figure->stop);
     EXPECT_LT(glm::distance(s.figure->transform().position(), Vec3(-10, 0, 5)), 1.2f);
     EXPECT_FALSE(s.figure->insideVehicle);
+}
+
+TEST(SeatedPose, TheLegsFoldForwardAndTheFigureRisesByTheSeatHeightOnlyWhileSeated) {
+    ScopedLogCapture log;
+    Engine engine;
+    SceneObject* fig = engine.create_object("Figure");
+    engine.begin_creation_batch();
+    auto* anim = fig->add_configured<Animator>([](Animator& a) {
+        a.add_state({.name = "Idle", .length = 1, .loop = true});
+        a.add_state({.name = "GetIn", .length = 1});
+        a.add_state({.name = "Inside", .length = 1, .loop = true});
+        using C = AnimatorCondition;
+        a.add_transition({.from = "Idle", .to = "GetIn", .conditions = {C{"GetIn"}}});
+        a.add_transition({.from = "GetIn", .to = "Inside", .has_exit_time = true});
+        a.add_transition(
+            {.from = "Inside", .to = "Idle", .conditions = {C{"GetIn", ConditionMode::IfNot}}});
+    });
+    SceneObject* legs = engine.create_object("Legs", &fig->transform());
+    legs->transform().set_local_position({0, 0.45f, 0});
+    SceneObject* head = engine.create_object("Head", &fig->transform());
+    head->transform().set_local_position({0, 1.7f, 0});
+    fig->add_configured<SeatedPose>([&](SeatedPose& p) {
+        p.legs = legs;
+        p.lifted = {legs, head};
+    });
+    engine.end_creation_batch();
+    engine.run_frames(2);
+    anim->set_float("SeatHeight", 0.3f);
+    anim->set_bool("GetIn", true);
+    engine.run_frames(90);  // climbed in and sitting
+    EXPECT_NEAR(glm::distance(legs->transform().local_position(), Vec3(0, 1.2f, 0.45f)), 0, 1e-4f)
+        << "in front of the hips, raised with them";
+    EXPECT_NEAR(legs->transform().local_euler_angles().x, 90, 1e-3f);
+    EXPECT_NEAR(head->transform().local_position().y, 2.0f, 1e-4f);
+    anim->set_bool("GetIn", false);
+    engine.run_frames(2);
+    EXPECT_NEAR(glm::distance(legs->transform().local_position(), Vec3(0, 0.45f, 0)), 0, 1e-4f);
+    EXPECT_NEAR(head->transform().local_position().y, 1.7f, 1e-4f);
 }

@@ -104,6 +104,7 @@ EntryPoint door(Engine& e, SceneObject* car, float side, const std::shared_ptr<M
     const float open = side < 0 ? -70.0f : 70.0f;
     const DoorCurve swing{{{0, 0}, {0.3f, open}, {0.9f, open}, {1.3f, 0}}};
     return EntryPoint{.entryPoint = at,
+                      .seatHeight = 0.3f,  // the cushion above the floor the figure sinks to
                       .driver = side < 0,
                       .leftSide = side < 0,
                       .hasDoor = true,

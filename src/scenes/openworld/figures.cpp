@@ -12,6 +12,7 @@
 #include "vehicles/driver_states.h"
 #include "vehicles/mobile_fast_shadow.h"
 #include "vehicles/physics_character_controller.h"
+#include "vehicles/seated_pose.h"
 #include "vehicles/shadow_shader_replacement.h"
 #include "vehicles/third_person_character.h"
 #include "vehicles/third_person_user_control.h"
@@ -20,7 +21,8 @@ namespace pitlane::scenes::openworld {
 
 namespace {
 
-void build_body(Engine& e, SceneObject* fig, Color shirt) {
+// The parts, legs first.
+std::vector<SceneObject*> build_body(Engine& e, SceneObject* fig, Color shirt) {
     const BoxDef parts[] = {
         {.name = "Legs", .pos = {0, 0.45f, 0}, .size = {0.45f, 0.9f, 0.3f},
          .color = {0.2f, 0.22f, 0.35f, 1}, .solid = false},
@@ -31,7 +33,11 @@ void build_body(Engine& e, SceneObject* fig, Color shirt) {
         {.name = "HandRight", .pos = {0.36f, 1.0f, 0.05f}, .size = {0.12f, 0.5f, 0.12f},
          .color = shirt, .solid = false},
     };
-    for (const BoxDef& p : parts) box(e, fig, p)->set_layer(fig->layer());
+    std::vector<SceneObject*> made;
+    for (const BoxDef& p : parts) {
+        made.push_back(box(e, fig, p));
+        made.back()->set_layer(fig->layer());
+    }
     SceneObject* head = e.create_object("Head", &fig->transform());
     head->set_layer(fig->layer());
     head->transform().set_local_position({0, 1.7f, 0});
@@ -41,6 +47,8 @@ void build_body(Engine& e, SceneObject* fig, Color shirt) {
     auto skin = Material::create("Standard", "FigureSkin");
     skin->set_color({0.93f, 0.76f, 0.62f, 1});
     r->set_shared_material(skin);
+    made.push_back(head);
+    return made;
 }
 
 PhysicsCharacterController* build_driver(Engine& e, SceneObject* world) {
@@ -54,7 +62,11 @@ PhysicsCharacterController* build_driver(Engine& e, SceneObject* world) {
         m.center = {0, 0.9f, 0};
     });
     fig->add_configured<Animator>([](Animator& a) { build_driver_states(a); });
-    build_body(e, fig, {0.85f, 0.3f, 0.2f, 1});
+    const std::vector<SceneObject*> parts = build_body(e, fig, {0.85f, 0.3f, 0.2f, 1});
+    fig->add_configured<SeatedPose>([&](SeatedPose& p) {
+        p.legs = parts.front();
+        for (SceneObject* part : parts) p.lifted.push_back(part);
+    });
     return fig->add<PhysicsCharacterController>();
 }
 
