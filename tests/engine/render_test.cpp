@@ -263,3 +263,89 @@ TEST_F(Render, RenderSettingsBelongToTheScene) {
 }
 
 }  // namespace
+
+// A projector looking straight down from 10 m over the origin, 4 m square, reaching 20 m.
+class ProjectorTest : public Render {
+  protected:
+    Projector* projector() {
+        SceneObject* o = engine.create_object("Shadow");
+        o->transform().set_position({0, 10, 0});
+        o->transform().set_euler_angles({90, 0, 0});
+        auto* p = o->add<Projector>();
+        p->orthographic_size = 2;
+        p->near_clip = 0.1f;
+        p->far_clip = 20;
+        return p;
+    }
+};
+
+TEST_F(ProjectorTest, ProjectsLikeACameraOnTheSameObject) {
+    // The shadow texture is drawn by a camera on the projector's object: both must map the
+    // world alike, or the shadow lands beside its caster.
+    Projector* p = projector();
+    Camera* cam = p->object().add<Camera>();
+    cam->orthographic = true;
+    cam->orthographic_size = 2;
+    cam->near_clip = 0.1f;
+    cam->far_clip = 20;
+    auto rt = std::make_shared<RenderTexture>(64, 64);
+    cam->target_texture = rt;
+    const Mat4 a = p->projection_matrix() * p->world_to_projector_matrix();
+    const Mat4 b = cam->projection_matrix() * cam->world_to_camera_matrix();
+    for (const Vec3& w : {Vec3{1, 0, 0}, Vec3{0, 0, 1}, Vec3{-1.5f, 3, 0.5f}}) {
+        const Vec4 pa = a * Vec4(w, 1), pb = b * Vec4(w, 1);
+        EXPECT_NEAR(glm::distance(pa, pb), 0, 1e-4f) << w.x << " " << w.y << " " << w.z;
+    }
+    // Right is +x and up is +z for a projector looking down; 1 m is half the half-width.
+    const Vec4 right = a * Vec4(1, 0, 0, 1);
+    const Vec4 ahead = a * Vec4(0, 0, 1, 1);
+    EXPECT_NEAR(right.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(ahead.y, 0.5f, 1e-4f);
+    EXPECT_GT(right.z, -1);
+    EXPECT_LT(right.z, 1);
+}
+
+TEST_F(ProjectorTest, FootprintBoundsWhereTheVolumeMeetsABox) {
+    Projector* p = projector();
+    struct Case {
+        const char* name;
+        Vec3 lo, hi;
+        bool meets;
+        Vec3 want_lo, want_hi;  // bounds of the points found
+    };
+    const Case cases[] = {
+        {"wide flat ground: the volume's square", {-50, 0, -50}, {50, 0, 50}, true,
+         {-2, 0, -2}, {2, 0, 2}},
+        {"small box inside: the box itself", {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, true,
+         {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}},
+        {"pole across: the part inside", {-10, 1, -0.1f}, {10, 1.2f, 0.1f}, true,
+         {-2, 1, -0.1f}, {2, 1.2f, 0.1f}},
+        {"box beside", {5, 0, -1}, {7, 1, 1}, false, {}, {}},
+        {"ground beyond the far end", {-50, -20, -50}, {50, -15, 50}, false, {}, {}},
+        {"above the projector", {-1, 12, -1}, {1, 13, 1}, false, {}, {}},
+    };
+    std::vector<Vec3> pts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(p->footprint(c.lo, c.hi, pts), c.meets);
+        if (!c.meets) {
+            EXPECT_TRUE(pts.empty());
+            continue;
+        }
+        Vec3 lo = pts[0], hi = pts[0];
+        for (const Vec3& v : pts) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        EXPECT_NEAR(glm::distance(lo, c.want_lo), 0, 0.01f);
+        EXPECT_NEAR(glm::distance(hi, c.want_hi), 0, 0.01f);
+    }
+}
+
+TEST_F(ProjectorTest, IgnoredLayersReceiveNothing) {
+    Projector* p = projector();
+    p->ignore_layers = 1u << 8;
+    EXPECT_FALSE(p->projects_onto(8));
+    EXPECT_TRUE(p->projects_onto(0));
+    EXPECT_TRUE(p->projects_onto(9));
+}

@@ -169,6 +169,66 @@ TEST_F(RenderTest, VertexColourAlphaBlendsOverWhatIsBehind) {
     expect_near(renderer_->pixel(kW / 2, kH / 2), {0.5f, 0, 0.5f, 1}, 0.04f);
 }
 
+TEST_F(RenderTest, ProjectedShadowDarkensReceiversUnderTheCaster) {
+    // A white ground seen from above, a box over it on a layer the main camera does not draw,
+    // and a shadow rig looking straight down: its camera draws the box into a texture and its
+    // projector lays that texture on the ground.
+    constexpr int kCasterLayer = 8, kIgnoredLayer = 9;
+    Camera* main = add_camera({0, 5, 0}, {0, 0, 1, 1});
+    main->transform().set_euler_angles({90, 0, 0});
+    main->culling_mask = ~(1u << kCasterLayer);
+    MeshRenderer* ground = add_box({0, -0.05f, 0}, Color::white());
+    ground->transform().set_local_scale({20, 0.1f, 20});
+    MeshRenderer* caster = add_box({0, 1, 0}, Color::red());
+    caster->object().set_layer(kCasterLayer);
+
+    SceneObject* rig = engine_.create_object("Shadow");
+    rig->transform().set_position({0, 10, 0});
+    rig->transform().set_euler_angles({90, 0, 0});
+    auto rt = std::make_shared<RenderTexture>(64, 64, 0, TextureFormat::R8);
+    Camera* cam = rig->add<Camera>();
+    cam->orthographic = true;
+    cam->orthographic_size = 2;
+    cam->clear_flags = CameraClearFlags::SolidColor;
+    cam->background_color = {0, 0, 0, 0};
+    cam->culling_mask = 1u << kCasterLayer;
+    cam->target_texture = rt;
+    auto* proj = rig->add<Projector>();
+    proj->orthographic_size = 2;
+    proj->far_clip = 40;
+    proj->ignore_layers = (1u << kCasterLayer) | (1u << kIgnoredLayer);
+    proj->material = Material::create("Projector/Shadow");
+    proj->material->set_color("_Color", Color::black());
+    proj->material->set_float("_Intensity", 0.8f);
+    proj->material->set_texture("_ShadowTex", rt);
+
+    struct Case {
+        const char* name;
+        bool receives;
+        int ground_layer;
+        bool projectors_on;
+        float want_centre;  // red of the ground under the box
+    };
+    const Case cases[] = {
+        {"shadow at the set strength", true, 0, true, 0.2f},
+        {"ground that takes no shadows", false, 0, true, 1},
+        {"ground on an ignored layer", true, kIgnoredLayer, true, 1},
+        {"projectors switched off", true, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ground->receive_shadows = c.receives;
+        ground->object().set_layer(c.ground_layer);
+        main->culling_mask = ~(1u << kCasterLayer) | (1u << c.ground_layer);
+        engine_.service<RenderSettings>().projectors = c.projectors_on;
+        render();
+        const float v = c.want_centre;
+        expect_near(renderer_->pixel(kW / 2, kH / 2), {v, v, v, 1});
+        // Well outside the caster's outline the ground stays white.
+        expect_near(renderer_->pixel(kW / 2 + 70, kH / 2), Color::white());
+    }
+}
+
 TEST_F(RenderTest, ParticlesDrawAsBillboards) {
     add_camera({0, 0, -5}, {0, 0, 0, 1});
     SceneObject* fx = engine_.create_object("Smoke");

@@ -27,6 +27,7 @@ using ProcLookup = void* (*)(const char* name);
     X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)               \
     X(PFNGLCULLFACEPROC, glCullFace)                                 \
     X(PFNGLFRONTFACEPROC, glFrontFace)                               \
+    X(PFNGLPOLYGONOFFSETPROC, glPolygonOffset)                       \
     X(PFNGLPIXELSTOREIPROC, glPixelStorei)                           \
     X(PFNGLREADPIXELSPROC, glReadPixels)                             \
     X(PFNGLREADBUFFERPROC, glReadBuffer)                             \
@@ -70,6 +71,7 @@ using ProcLookup = void* (*)(const char* name);
     X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)             \
     X(PFNGLUNIFORM1IPROC, glUniform1i)                               \
     X(PFNGLUNIFORM1FPROC, glUniform1f)                               \
+    X(PFNGLUNIFORM2FPROC, glUniform2f)                               \
     X(PFNGLUNIFORM3FPROC, glUniform3f)                               \
     X(PFNGLUNIFORM4FPROC, glUniform4f)                               \
     X(PFNGLUNIFORM4FVPROC, glUniform4fv)                             \

@@ -11,6 +11,7 @@
 #include "platform/engine/core/driver_pin.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/ui/overlay.h"
+#include "platform/engine/ui/ui_service.h"
 #include "platform/gl/renderer_impl.h"
 #include "platform/gl/shaders.h"
 
@@ -121,26 +122,47 @@ std::unique_ptr<Renderer> Renderer::create(ProcLookup lookup, std::string& why) 
     std::unique_ptr<Renderer> r(new Renderer);
     r->impl_ = std::make_unique<Impl>();
     Impl& m = *r->impl_;
-    m.mesh_program = link(shaders::kMeshVertex, shaders::kMeshFragment, why);
-    m.quad_program = m.mesh_program ? link(shaders::kQuadVertex, shaders::kQuadFragment, why) : 0;
+    bool linked = true;
+    for (int textured = 0; textured < 2 && linked; ++textured) {
+        for (int fog = 0; fog < Impl::kFogModes && linked; ++fog) {
+            Impl::MeshProgram& mp = m.mesh_programs[Impl::mesh_variant(textured != 0, fog)];
+            const std::string fs = "#version 330 core\n#define TEXTURED " +
+                                   std::to_string(textured) + "\n#define FOG_MODE " +
+                                   std::to_string(fog) + "\n" + shaders::kMeshFragment;
+            mp.id = link(shaders::kMeshVertex, fs.c_str(), why);
+            linked = mp.id != 0;
+        }
+    }
+    m.quad_program = linked ? link(shaders::kQuadVertex, shaders::kQuadFragment, why) : 0;
     m.sky_program = m.quad_program ? link(shaders::kSkyVertex, shaders::kSkyFragment, why) : 0;
-    if (!m.sky_program) return nullptr;
+    m.projector_program =
+        m.sky_program ? link(shaders::kProjectorVertex, shaders::kProjectorFragment, why) : 0;
+    if (!m.projector_program) return nullptr;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    const GLuint mp = m.mesh_program;
-    m.mu = {u(mp, "u_model"),       u(mp, "u_view_proj"),       u(mp, "u_normal_matrix"),
-            u(mp, "u_tex_st"),      u(mp, "u_texture"),         u(mp, "u_color"),
-            u(mp, "u_rim_color"),   u(mp, "u_rim_power"),       u(mp, "u_gloss"),
-            u(mp, "u_lit"),         u(mp, "u_light_dir"),       u(mp, "u_light_color"),
-            u(mp, "u_ambient_sky"), u(mp, "u_ambient_equator"), u(mp, "u_ambient_ground"),
-            u(mp, "u_camera_pos"),  u(mp, "u_camera_forward"),  u(mp, "u_fog_mode"),
-            u(mp, "u_fog_params"),  u(mp, "u_fog_color"),       u(mp, "u_two_sided"),
-            u(mp, "u_textured")};
+    for (Impl::MeshProgram& prog : m.mesh_programs) {
+        const GLuint mp = prog.id;
+        prog.mu = {u(mp, "u_model"),       u(mp, "u_view_proj"),       u(mp, "u_normal_matrix"),
+                   u(mp, "u_tex_st"),      u(mp, "u_texture"),         u(mp, "u_color"),
+                   u(mp, "u_rim_color"),   u(mp, "u_rim_power"),       u(mp, "u_gloss"),
+                   u(mp, "u_lit"),         u(mp, "u_light_dir"),       u(mp, "u_light_color"),
+                   u(mp, "u_ambient_sky"), u(mp, "u_ambient_equator"), u(mp, "u_ambient_ground"),
+                   u(mp, "u_camera_pos"),  u(mp, "u_camera_forward"),  u(mp, "u_fog_params"),
+                   u(mp, "u_fog_color"),   u(mp, "u_two_sided")};
+        glUseProgram(mp);
+        glUniform1i(prog.mu.texture, 0);
+    }
     m.qu = {u(m.quad_program, "u_mvp"), u(m.quad_program, "u_texture"),
             u(m.quad_program, "u_coverage")};
     m.su = {u(m.sky_program, "u_inverse_view_proj"), u(m.sky_program, "u_sky_top"),
             u(m.sky_program, "u_sky_horizon"), u(m.sky_program, "u_sky_ground")};
-    glUseProgram(m.mesh_program);
-    glUniform1i(m.mu.texture, 0);
+    const GLuint pp = m.projector_program;
+    m.pu = {u(pp, "u_model"),       u(pp, "u_view_proj"), u(pp, "u_normal_matrix"),
+            u(pp, "u_projector"),   u(pp, "u_projector_dir"), u(pp, "u_two_sided"),
+            u(pp, "u_shadow"),      u(pp, "u_falloff"),   u(pp, "u_has_falloff"),
+            u(pp, "u_color"),       u(pp, "u_intensity"), u(pp, "u_texel")};
+    glUseProgram(pp);
+    glUniform1i(m.pu.shadow, 0);
+    glUniform1i(m.pu.falloff, 1);
     glUseProgram(m.quad_program);
     glUniform1i(m.qu.texture, 0);
 
@@ -184,15 +206,18 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &m.quad_vbo);
     glDeleteVertexArrays(1, &m.quad_vao);
     glDeleteVertexArrays(1, &m.empty_vao);
-    glDeleteProgram(m.mesh_program);
+    for (const Impl::MeshProgram& p : m.mesh_programs) glDeleteProgram(p.id);
     glDeleteProgram(m.quad_program);
     glDeleteProgram(m.sky_program);
+    glDeleteProgram(m.projector_program);
 }
 
 // The scene pass lives in scene_pass.cpp, the UI and overlay in ui_pass.cpp; both reach the
 // implementation through these hooks.
-void draw_cameras(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, int w, int h);
-void draw_screen_ui(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, int w, int h);
+void draw_cameras(Renderer::Impl& m, FontLibrary& fonts, Engine& engine,
+                  const std::vector<UiService::DrawItem>& ui_items, int w, int h);
+void draw_screen_ui(Renderer::Impl& m, FontLibrary& fonts, Engine& engine,
+                    const std::vector<UiService::DrawItem>& ui_items, int w, int h);
 void draw_overlay(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, int w, int h);
 
 void Renderer::render_scene(Engine& engine, int w, int h) {
@@ -206,10 +231,12 @@ void Renderer::render_scene(Engine& engine, int w, int h) {
     fonts_.next_frame();
     if (m.frame_number % kSweepEveryFrames == 0) m.sweep();
     m.ensure_frame(w, h);
-    draw_cameras(m, fonts_, engine, w, h);
+    // One list for world-space canvases and the screen's.
+    const std::vector<UiService::DrawItem> ui_items = engine.service<UiService>().draw_list();
+    draw_cameras(m, fonts_, engine, ui_items, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, m.frame_fbo);
     glViewport(0, 0, w, h);
-    draw_screen_ui(m, fonts_, engine, w, h);
+    draw_screen_ui(m, fonts_, engine, ui_items, w, h);
 }
 
 void Renderer::render_overlay(Engine& engine) {

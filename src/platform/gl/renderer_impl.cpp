@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/engine/core/log.h"
+#include "platform/engine/ui/text.h"
 
 namespace pitlane::gl {
 
@@ -38,6 +39,21 @@ Color scaled(const Color& c, float k) {
 }
 
 }  // namespace detail
+
+ComponentKind Renderer::Impl::kind_of(const Component& c) {
+    const std::type_index type(typeid(c));
+    if (auto it = component_kinds.find(type); it != component_kinds.end()) return it->second;
+    const Component* p = &c;
+    const ComponentKind kind = dynamic_cast<const MeshRenderer*>(p)     ? ComponentKind::MeshRenderer
+                               : dynamic_cast<const ParticleSystem*>(p) ? ComponentKind::ParticleSystem
+                               : dynamic_cast<const WorldText*>(p)      ? ComponentKind::WorldText
+                               : dynamic_cast<const Projector*>(p)      ? ComponentKind::Projector
+                               : dynamic_cast<const Camera*>(p)         ? ComponentKind::Camera
+                               : dynamic_cast<const Light*>(p)          ? ComponentKind::Light
+                                                                        : ComponentKind::Other;
+    component_kinds.emplace(type, kind);
+    return kind;
+}
 
 GLuint Renderer::Impl::make_texture(int w, int h, GLenum internal, GLenum format, const void* data,
                                     bool linear, bool repeat) {
@@ -78,7 +94,9 @@ GLuint Renderer::Impl::named_texture(std::string_view name) {
         const std::vector<uint8_t> px = named_pixels(name, size);
         t = make_texture(size, size, GL_RGBA8, GL_RGBA, px.data(), true, true);
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // One mip level per pixel: these are fine noise, where blending two levels shows
+        // nothing and costs a software rasteriser twice the texture reads.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     } else if (unknown_names.insert(std::string(name)).second) {
         // White keeps the material's colour, which is what an untextured look needs.
         log_info("Renderer: no image named \"" + std::string(name) + "\"; drawn plain");
@@ -175,12 +193,13 @@ void Renderer::Impl::ensure_frame(int w, int h) {
     frame_color = make_texture(w, h, GL_RGBA8, GL_RGBA, nullptr, true, false);
     glGenRenderbuffers(1, &frame_depth);
     glBindRenderbuffer(GL_RENDERBUFFER, frame_depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    // Nothing uses stencil; a plain float depth is the cheapest for a software rasteriser to
+    // test and write (no stencil bits to keep).
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, w, h);
     glGenFramebuffers(1, &frame_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, frame_fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame_color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              frame_depth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frame_depth);
 }
 
 Renderer::Impl::GpuMesh& Renderer::Impl::mesh_entry(const std::shared_ptr<Mesh>& mesh) {
@@ -219,8 +238,12 @@ Renderer::Impl::GpuMesh& Renderer::Impl::mesh_entry(const std::shared_ptr<Mesh>&
     std::vector<MeshVertex> verts(p.size());
     e.has_alpha = false;
     e.radius = 0;
+    e.lo = p.empty() ? Vec3{0} : p[0];
+    e.hi = e.lo;
     for (size_t i = 0; i < p.size(); ++i) {
         e.radius = std::max(e.radius, glm::length(p[i]));
+        e.lo = glm::min(e.lo, p[i]);
+        e.hi = glm::max(e.hi, p[i]);
         const Vec3 nn = i < n.size() ? n[i] : Vec3{0, 1, 0};
         const Vec2 tt = i < uv.size() ? uv[i] : Vec2{0, 0};
         const Color cc = i < c.size() ? c[i] : Color::white();

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/render/render.h"
@@ -36,6 +38,9 @@ Color scaled(const Color& c, float k);
 // Procedural images for the texture names the game uses without shipping files.
 std::vector<uint8_t> named_pixels(std::string_view name, int& size);
 
+// What the renderer does with a component, by its type.
+enum class ComponentKind { Other, MeshRenderer, ParticleSystem, WorldText, Projector, Camera, Light };
+
 struct Cached {
     std::weak_ptr<void> owner;
     uint64_t version = 0;
@@ -45,19 +50,34 @@ struct Cached {
 }  // namespace detail
 
 struct Renderer::Impl {
-    // Programs and their uniform locations.
-    GLuint mesh_program = 0, quad_program = 0, sky_program = 0;
-    struct {
+    // Programs and their uniform locations. Meshes have one program per texture use and fog
+    // mode: a software rasteriser runs both sides of a branch for every pixel, so the choice
+    // is made here instead of in the shader.
+    struct MeshUniforms {
         GLint model, view_proj, normal_matrix, tex_st, texture, color, rim_color, rim_power, gloss,
             lit, light_dir, light_color, amb_sky, amb_eq, amb_ground, camera_pos, camera_forward,
-            fog_mode, fog_params, fog_color, two_sided, textured;
-    } mu{};
+            fog_params, fog_color, two_sided;
+    };
+    struct MeshProgram {
+        GLuint id = 0;
+        MeshUniforms mu{};
+    };
+    static constexpr int kFogModes = 4;  // none, linear, exponential, exponential squared
+    MeshProgram mesh_programs[2 * kFogModes];
+    static int mesh_variant(bool textured, int fog_mode) {
+        return (textured ? kFogModes : 0) + fog_mode;
+    }
+    GLuint quad_program = 0, sky_program = 0, projector_program = 0;
     struct {
         GLint mvp, texture, coverage;
     } qu{};
     struct {
         GLint inverse_view_proj, top, horizon, ground;
     } su{};
+    struct {
+        GLint model, view_proj, normal_matrix, projector, projector_dir, two_sided, shadow,
+            falloff, has_falloff, color, intensity, texel;
+    } pu{};
     GLuint empty_vao = 0;
     GLuint quad_vao = 0, quad_vbo = 0;
     size_t quad_capacity = 0;
@@ -72,6 +92,7 @@ struct Renderer::Impl {
         GLsizei count = 0;
         bool has_alpha = false;
         float radius = 0;  // of the bounds, around the mesh's own origin
+        Vec3 lo{0}, hi{0};  // bounds in the mesh's own space
     };
     std::map<const Mesh*, GpuMesh> meshes;
     struct GpuTexture : detail::Cached {
@@ -83,6 +104,10 @@ struct Renderer::Impl {
     std::map<std::string, GLuint, std::less<>> named;
     std::set<std::string, std::less<>> unknown_names;
     std::map<uint64_t, std::pair<GLuint, uint64_t>> atlas_textures;  // atlas id -> texture, use
+
+    // Component types seen so far and what they are to the renderer (one cast per type).
+    std::unordered_map<std::type_index, detail::ComponentKind> component_kinds;
+    detail::ComponentKind kind_of(const Component& c);
 
     std::vector<detail::QuadVertex> quads;  // the batch being built
     GLuint batch_texture = 0;

@@ -1,6 +1,7 @@
 // The camera passes: sky or clear, opaque meshes, then everything that blends, back to front.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -26,6 +27,7 @@ struct DrawItem {
     Mat4 model;
     float distance;  // from the camera, for back-to-front order
     float order;     // opaque order: near first, very large pieces last
+    bool first;      // the renderer's first material (projectors redraw each receiver once)
 };
 
 constexpr float kLargeObject_m = 40;
@@ -36,18 +38,17 @@ struct SceneLists {
     std::vector<ParticleSystem*> particles;
     std::vector<WorldText*> world_texts;
     std::vector<UiService::DrawItem> world_ui;
+    std::vector<Projector*> projectors;
+    Light* first_directional = nullptr;  // the sun when the settings name none
 };
 
 bool in_mask(LayerMask mask, int layer) {
     return layer >= 0 && layer < 32 && (mask & (1u << static_cast<unsigned>(layer))) != 0;
 }
 
-Light* find_sun(Engine& engine, RenderSettings& rs) {
+Light* find_sun(const SceneLists& lists, RenderSettings& rs) {
     if (Light* l = rs.sun.get(); l && l->is_active_and_enabled()) return l;
-    for (Light* l : engine.find_objects_of_type<Light>()) {
-        if (l->is_active_and_enabled() && l->type == LightType::Directional) return l;
-    }
-    return nullptr;
+    return lists.first_directional;
 }
 
 Color sky_top_of(const Material& sky) {
@@ -86,6 +87,7 @@ class CameraPass {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        draw_projectors();
         for (const DrawItem& d : blended_) draw(d);
         glDisable(GL_CULL_FACE);
         draw_particles();
@@ -181,7 +183,7 @@ class CameraPass {
             const size_t n = std::max<size_t>(1, mats.size());
             for (size_t i = 0; i < n; ++i) {
                 Material* mat = i < mats.size() ? mats[i].get() : nullptr;
-                DrawItem d{r, mat, &gm, r->mesh->kind(), model, dist, dist};
+                DrawItem d{r, mat, &gm, r->mesh->kind(), model, dist, dist, i == 0};
                 // Ground and road pieces lie behind everything else: they go after the rest,
                 // the largest (the ground under the road) last.
                 const float scale = glm::length(Vec3(model[0])) + glm::length(Vec3(model[2]));
@@ -205,14 +207,27 @@ class CameraPass {
 
     void set_scene_uniforms() {
         RenderSettings& rs = engine_.service<RenderSettings>();
-        const auto& u = m_.mu;
-        glUseProgram(m_.mesh_program);
+        fog_mode_ = !rs.fog                               ? 0
+                    : rs.fog_mode == FogMode::Linear      ? 1
+                    : rs.fog_mode == FogMode::Exponential ? 2
+                                                          : 3;
+        // Both texture variants of this pass's fog mode take the scene's values.
+        for (bool textured : {false, true}) {
+            const Renderer::Impl::MeshProgram& p =
+                m_.mesh_programs[Renderer::Impl::mesh_variant(textured, fog_mode_)];
+            glUseProgram(p.id);
+            set_scene_uniforms(p.mu, rs);
+        }
+        program_ = nullptr;
+    }
+
+    void set_scene_uniforms(const Renderer::Impl::MeshUniforms& u, RenderSettings& rs) {
         glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj_));
         glUniform3f(u.camera_pos, cam_pos_.x, cam_pos_.y, cam_pos_.z);
         glUniform3f(u.camera_forward, cam_fwd_.x, cam_fwd_.y, cam_fwd_.z);
         Vec3 dir{0, -1, 0};
         Color lc{0, 0, 0, 1};
-        if (Light* sun = find_sun(engine_, rs)) {
+        if (Light* sun = find_sun(lists_, rs)) {
             dir = glm::normalize(sun->direction());
             lc = scaled(sun->color, sun->intensity);
         }
@@ -225,22 +240,29 @@ class CameraPass {
         glUniform3f(u.amb_sky, sky.r, sky.g, sky.b);
         glUniform3f(u.amb_eq, eq.r, eq.g, eq.b);
         glUniform3f(u.amb_ground, ground.r, ground.g, ground.b);
-        const int fog = !rs.fog                               ? 0
-                        : rs.fog_mode == FogMode::Linear      ? 1
-                        : rs.fog_mode == FogMode::Exponential ? 2
-                                                              : 3;
-        glUniform1i(u.fog_mode, fog);
         glUniform3f(u.fog_params, rs.fog_density, rs.fog_start_distance, rs.fog_end_distance);
         glUniform3f(u.fog_color, rs.fog_color.r, rs.fog_color.g, rs.fog_color.b);
     }
 
+    // Picks the program for the material's texture use and sets the material's uniforms on it;
+    // nothing is sent again while consecutive draws share the material.
     void set_material(const Material* mat) {
         if (mat == current_material_ && material_set_) return;
         current_material_ = mat;
         material_set_ = true;
-        const auto& u = m_.mu;
         static const Material kDefault;
         const Material& mm = mat ? *mat : kDefault;
+        const TextureSlot& slot = mm.get_texture_slot("_MainTex");
+        const GLuint tex =
+            slot.texture ? m_.texture_of(slot.texture) : m_.named_texture(slot.texture_name);
+        const bool textured = tex != m_.white;
+        const Renderer::Impl::MeshProgram* p =
+            &m_.mesh_programs[Renderer::Impl::mesh_variant(textured, fog_mode_)];
+        if (p != program_) {
+            program_ = p;
+            glUseProgram(p->id);
+        }
+        const auto& u = p->mu;
         const std::string& shader =
             cam_.replacement_shader.empty() ? mm.shader : cam_.replacement_shader;
         const Color c = mm.get_color("_Color");
@@ -258,19 +280,14 @@ class CameraPass {
                     std::clamp(mm.has_property("_Glossiness") ? mm.get_float("_Glossiness") : 0.15f,
                                0.0f, 1.0f));
         glUniform1i(u.lit, unlit_shader(shader) ? 0 : 1);
-        const TextureSlot& slot = mm.get_texture_slot("_MainTex");
-        const GLuint tex =
-            slot.texture ? m_.texture_of(slot.texture) : m_.named_texture(slot.texture_name);
         glUniform4f(u.tex_st, slot.scale.x, slot.scale.y, slot.offset.x, slot.offset.y);
-        glUniform1i(u.textured, tex != m_.white ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex);
     }
 
     void draw(const DrawItem& d) {
-        glUseProgram(m_.mesh_program);
         set_material(d.material);
-        const auto& u = m_.mu;
+        const auto& u = program_->mu;
         glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(d.model));
         const glm::mat3 nm = glm::inverseTranspose(glm::mat3(d.model));
         glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, glm::value_ptr(nm));
@@ -291,6 +308,134 @@ class CameraPass {
         glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
         ++m_.stats->draw_calls;
         m_.stats->triangles += d.mesh->count / 3;
+    }
+
+    // Each projector redraws the opaque receivers it reaches, each clipped to the screen
+    // rectangle of the part it reaches, so a small shadow costs a small patch of pixels.
+    void draw_projectors() {
+        // A camera drawing with a replacement shader makes silhouettes (a shadow camera):
+        // nothing is projected there.
+        if (!cam_.replacement_shader.empty()) return;
+        for (Projector* p : lists_.projectors) {
+            const Material& mat = *p->material;
+            const TextureSlot& slot = mat.get_texture_slot("_ShadowTex");
+            // A camera never reads the texture it is drawing into.
+            if (target_ && slot.texture.get() == target_) continue;
+            const GLuint shadow =
+                slot.texture ? m_.texture_of(slot.texture) : m_.named_texture(slot.texture_name);
+            const TextureSlot& fall = mat.get_texture_slot("_FalloffTex");
+            const GLuint falloff =
+                fall.texture ? m_.texture_of(fall.texture) : m_.named_texture(fall.texture_name);
+            begin_projector(*p, shadow, falloff, slot.texture.get());
+            for (const DrawItem& d : opaque_) {
+                if (d.first) project_onto(*p, d);
+            }
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // The mesh programs' texture unit was rebound and another program is in use.
+        material_set_ = false;
+        program_ = nullptr;
+    }
+
+    void begin_projector(const Projector& p, GLuint shadow, GLuint falloff, const Texture* tex) {
+        const auto& u = m_.pu;
+        const Material& mat = *p.material;
+        glUseProgram(m_.projector_program);
+        glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj_));
+        const Mat4 proj = p.projection_matrix() * p.world_to_projector_matrix();
+        glUniformMatrix4fv(u.projector, 1, GL_FALSE, glm::value_ptr(proj));
+        const Vec3 dir = p.transform().forward();
+        glUniform3f(u.projector_dir, dir.x, dir.y, dir.z);
+        const Color c = mat.has_property("_Color") ? mat.get_color("_Color") : Color::black();
+        glUniform4f(u.color, c.r, c.g, c.b, c.a);
+        glUniform1f(u.intensity, mat.has_property("_Intensity") ? mat.get_float("_Intensity") : 1);
+        glUniform1i(u.has_falloff, falloff != m_.white ? 1 : 0);
+        // Taps one and a half texels out blur the silhouette's edge into a soft one.
+        const float tw = tex && tex->width > 0 ? 1.5f / static_cast<float>(tex->width) : 0.01f;
+        const float th = tex && tex->height > 0 ? 1.5f / static_cast<float>(tex->height) : 0.01f;
+        glUniform2f(u.texel, tw, th);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, falloff);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadow);
+        // Drawn over the receiver at its own depth; the offset keeps it from fighting it.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1, -1);
+        glEnable(GL_SCISSOR_TEST);
+    }
+
+    void project_onto(const Projector& p, const DrawItem& d) {
+        MeshRenderer& r = *d.renderer;
+        if (!r.receive_shadows || !p.projects_onto(r.object().layer())) return;
+        Vec3 lo{0}, hi{0};
+        world_bounds(d, lo, hi);
+        if (!p.footprint(lo, hi, footprint_)) return;
+        int sx = 0, sy = 0, sw = 0, sh = 0;
+        if (!screen_rect(footprint_, sx, sy, sw, sh)) return;
+        glScissor(sx, sy, sw, sh);
+        const auto& u = m_.pu;
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(d.model));
+        const glm::mat3 nm = glm::inverseTranspose(glm::mat3(d.model));
+        glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, glm::value_ptr(nm));
+        const bool closed = d.kind == PrimitiveKind::Box || d.kind == PrimitiveKind::Sphere ||
+                            d.kind == PrimitiveKind::Cylinder;
+        glUniform1i(u.two_sided, closed ? 0 : 1);
+        if (closed) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0;
+            glFrontFace((mirrored != cam_.invert_culling) ? GL_CCW : GL_CW);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        glBindVertexArray(d.mesh->vao);
+        glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+        ++m_.stats->draw_calls;
+        m_.stats->triangles += d.mesh->count / 3;
+    }
+
+    static void world_bounds(const DrawItem& d, Vec3& lo, Vec3& hi) {
+        lo = Vec3{std::numeric_limits<float>::max()};
+        hi = -lo;
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 c{(i & 1) ? d.mesh->hi.x : d.mesh->lo.x, (i & 2) ? d.mesh->hi.y : d.mesh->lo.y,
+                         (i & 4) ? d.mesh->hi.z : d.mesh->lo.z};
+            const Vec3 w{d.model * Vec4(c, 1)};
+            lo = glm::min(lo, w);
+            hi = glm::max(hi, w);
+        }
+    }
+
+    // The viewport pixels covering `points`; false when none are on screen. Points behind the
+    // camera make it the whole viewport.
+    bool screen_rect(const std::vector<Vec3>& points, int& x, int& y, int& w, int& h) const {
+        Vec2 lo{1, 1}, hi{-1, -1};
+        for (const Vec3& pt : points) {
+            const Vec4 c = view_proj_ * Vec4(pt, 1);
+            if (c.w <= 1e-4f) {
+                lo = {-1, -1};
+                hi = {1, 1};
+                break;
+            }
+            const Vec2 n{c.x / c.w, c.y / c.w};
+            lo = glm::min(lo, n);
+            hi = glm::max(hi, n);
+        }
+        lo = glm::max(lo, Vec2{-1, -1});
+        hi = glm::min(hi, Vec2{1, 1});
+        if (lo.x >= hi.x || lo.y >= hi.y) return false;
+        const float fw = static_cast<float>(vw_), fh = static_cast<float>(vh_);
+        const int x0 = static_cast<int>(std::floor((lo.x * 0.5f + 0.5f) * fw));
+        const int y0 = static_cast<int>(std::floor((lo.y * 0.5f + 0.5f) * fh));
+        const int x1 = static_cast<int>(std::ceil((hi.x * 0.5f + 0.5f) * fw));
+        const int y1 = static_cast<int>(std::ceil((hi.y * 0.5f + 0.5f) * fh));
+        x = vx_ + x0;
+        y = vy_ + y0;
+        w = x1 - x0;
+        h = y1 - y0;
+        return w > 0 && h > 0;
     }
 
     void draw_particles() {
@@ -409,27 +554,67 @@ class CameraPass {
     Mat4 view_proj_{1};
     Vec3 cam_pos_{0}, cam_fwd_{0, 0, 1};
     std::vector<DrawItem> opaque_, blended_;
+    std::vector<Vec3> footprint_;
     const Material* current_material_ = nullptr;
+    const Renderer::Impl::MeshProgram* program_ = nullptr;
+    int fog_mode_ = 0;
     bool material_set_ = false;
 };
 
 }  // namespace
 
-void draw_cameras(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, int w, int h) {
-    SceneLists lists;
-    for (MeshRenderer* r : engine.find_objects_of_type<MeshRenderer>()) {
-        if (r->visible()) lists.renderers.push_back(r);
+// What the cameras draw, gathered in one walk over the components: a scene holds thousands,
+// and a walk per kind (each asking every component's hierarchy whether it is active) costs more
+// than some of the drawing.
+void gather(Renderer::Impl& m, Engine& engine, const std::vector<UiService::DrawItem>& ui_items,
+            SceneLists& lists, std::vector<Camera*>& cameras) {
+    const bool projectors = engine.service<RenderSettings>().projectors;
+    for (Component* c : engine.all_components()) {
+        if (!c || !c->alive() || !c->is_active_and_enabled()) continue;
+        switch (m.kind_of(*c)) {
+            case ComponentKind::MeshRenderer: {
+                auto* r = static_cast<MeshRenderer*>(c);
+                if (r->visible()) lists.renderers.push_back(r);
+                break;
+            }
+            case ComponentKind::ParticleSystem: {
+                auto* ps = static_cast<ParticleSystem*>(c);
+                if (ps->particle_count() > 0) lists.particles.push_back(ps);
+                break;
+            }
+            case ComponentKind::WorldText: {
+                auto* t = static_cast<WorldText*>(c);
+                if (!t->text.empty()) lists.world_texts.push_back(t);
+                break;
+            }
+            case ComponentKind::Projector: {
+                auto* p = static_cast<Projector*>(c);
+                if (projectors && p->material) lists.projectors.push_back(p);
+                break;
+            }
+            case ComponentKind::Camera: cameras.push_back(static_cast<Camera*>(c)); break;
+            case ComponentKind::Light: {
+                auto* l = static_cast<Light*>(c);
+                if (!lists.first_directional && l->type == LightType::Directional) {
+                    lists.first_directional = l;
+                }
+                break;
+            }
+            case ComponentKind::Other: break;
+        }
     }
-    for (ParticleSystem* ps : engine.find_objects_of_type<ParticleSystem>()) {
-        if (ps->is_active_and_enabled() && ps->particle_count() > 0) lists.particles.push_back(ps);
-    }
-    for (WorldText* t : engine.find_objects_of_type<WorldText>()) {
-        if (t->is_active_and_enabled() && !t->text.empty()) lists.world_texts.push_back(t);
-    }
-    for (const UiService::DrawItem& item : engine.service<UiService>().draw_list()) {
+    for (const UiService::DrawItem& item : ui_items) {
         if (item.canvas && !item.canvas->screen_space()) lists.world_ui.push_back(item);
     }
-    const std::vector<Camera*> cameras = Camera::all(engine);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+void draw_cameras(Renderer::Impl& m, FontLibrary& fonts, Engine& engine,
+                  const std::vector<UiService::DrawItem>& ui_items, int w, int h) {
+    SceneLists lists;
+    std::vector<Camera*> cameras;
+    gather(m, engine, ui_items, lists, cameras);
     // Render textures first, so a camera drawing to the screen can show what they captured.
     std::vector<Camera*> order;
     for (Camera* c : cameras) {

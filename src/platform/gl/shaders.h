@@ -1,5 +1,5 @@
-// The renderer's three GLSL 3.30 programs: lit/unlit meshes, textured coloured quads (UI,
-// text, particles, world texts) and the gradient sky.
+// The renderer's GLSL 3.30 programs: lit/unlit meshes, textured coloured quads (UI, text,
+// particles, world texts), the gradient sky and projected textures (shadows, decals).
 #pragma once
 
 namespace pitlane::gl::shaders {
@@ -61,30 +61,35 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
+// Compiled once per variant, after "#version" and the defines TEXTURED (0 or 1) and FOG_MODE
+// (0 none, 1 linear, 2 exponential, 3 exponential squared).
+inline constexpr const char* kMeshFragment = R"(
 in vec2 v_uv;
 in vec4 v_tint;
 in vec3 v_add;
 in float v_depth;
 uniform sampler2D u_texture;
-uniform int u_textured;
 uniform vec4 u_color;
-uniform int u_fog_mode;     // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 u_fog_params;  // density, start, end
 uniform vec3 u_fog_color;
 out vec4 o_color;
 void main() {
     vec4 base = u_color * v_tint;
-    if (u_textured != 0) base *= texture(u_texture, v_uv);
+#if TEXTURED
+    base *= texture(u_texture, v_uv);
+#endif
     vec3 rgb = base.rgb + v_add;
-    if (u_fog_mode != 0) {
-        float d = max(v_depth, 0.0);
-        float f;
-        if (u_fog_mode == 1) f = (u_fog_params.z - d) / max(u_fog_params.z - u_fog_params.y, 1e-4);
-        else if (u_fog_mode == 2) f = exp(-u_fog_params.x * d);
-        else f = exp(-(u_fog_params.x * d) * (u_fog_params.x * d));
-        rgb = mix(u_fog_color, rgb, clamp(f, 0.0, 1.0));
-    }
+#if FOG_MODE != 0
+    float d = max(v_depth, 0.0);
+#if FOG_MODE == 1
+    float f = (u_fog_params.z - d) / max(u_fog_params.z - u_fog_params.y, 1e-4);
+#elif FOG_MODE == 2
+    float f = exp(-u_fog_params.x * d);
+#else
+    float f = exp(-(u_fog_params.x * d) * (u_fog_params.x * d));
+#endif
+    rgb = mix(u_fog_color, rgb, clamp(f, 0.0, 1.0));
+#endif
     o_color = vec4(rgb, base.a);
 }
 )";
@@ -140,6 +145,61 @@ void main() {
     vec3 c = y >= 0.0 ? mix(u_sky_horizon, u_sky_top, pow(y, 0.6))
                       : mix(u_sky_horizon, u_sky_ground, min(-y * 6.0, 1.0));
     o_color = vec4(c, 1.0);
+}
+)";
+
+// A projector's texture laid over a receiver already drawn: the receiver is drawn again at the
+// same depth, and each pixel takes its place in the projector's volume to read the texture.
+// The texture's alpha is the coverage (a shadow camera clears to clear and draws its casters
+// opaque), softened by a few taps around the pixel.
+inline constexpr const char* kProjectorVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+uniform mat3 u_normal_matrix;
+uniform mat4 u_projector;     // world to the projector's clip space
+uniform vec3 u_projector_dir; // the way it projects, unit length
+uniform int u_two_sided;
+out vec4 v_projected;
+out float v_facing;  // 1 where the surface faces the projector square on, 0 edge on
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_projected = u_projector * world;
+    float facing = -dot(normalize(u_normal_matrix * a_normal), u_projector_dir);
+    v_facing = u_two_sided != 0 ? abs(facing) : facing;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+inline constexpr const char* kProjectorFragment = R"(#version 330 core
+in vec4 v_projected;
+in float v_facing;
+uniform sampler2D u_shadow;
+uniform sampler2D u_falloff;
+uniform int u_has_falloff;  // 0: fade out over the far half of the volume
+uniform vec4 u_color;
+uniform float u_intensity;
+uniform vec2 u_texel;  // the softening taps' reach in texture units
+out vec4 o_color;
+void main() {
+    vec3 p = v_projected.xyz / v_projected.w;
+    if (v_facing <= 0.0 || any(greaterThan(abs(p), vec3(1.0)))) discard;
+    vec2 uv = p.xy * 0.5 + 0.5;
+    float cover = texture(u_shadow, uv).a * 0.2;
+    cover += (texture(u_shadow, uv + vec2(u_texel.x, 0.0)).a +
+              texture(u_shadow, uv - vec2(u_texel.x, 0.0)).a +
+              texture(u_shadow, uv + vec2(0.0, u_texel.y)).a +
+              texture(u_shadow, uv - vec2(0.0, u_texel.y)).a) * 0.125;
+    cover += (texture(u_shadow, uv + u_texel).a + texture(u_shadow, uv - u_texel).a +
+              texture(u_shadow, uv + vec2(u_texel.x, -u_texel.y)).a +
+              texture(u_shadow, uv + vec2(-u_texel.x, u_texel.y)).a) * 0.075;
+    float depth = p.z * 0.5 + 0.5;
+    float fade = u_has_falloff != 0 ? texture(u_falloff, vec2(depth, 0.5)).a
+                                    : 1.0 - smoothstep(0.5, 1.0, depth);
+    float a = cover * u_intensity * u_color.a * fade * min(v_facing * 4.0, 1.0);
+    if (a < 0.004) discard;
+    o_color = vec4(u_color.rgb, a);
 }
 )";
 

@@ -283,9 +283,9 @@ void emit_graphic(Renderer::Impl& m, FontLibrary& fonts, Graphic& g, float ppu, 
     }
 }
 
-void draw_screen_ui(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, int w, int h) {
+void draw_screen_ui(Renderer::Impl& m, FontLibrary& fonts, Engine& engine,
+                    const std::vector<UiService::DrawItem>& items, int w, int h) {
     UiService& ui = engine.service<UiService>();
-    const std::vector<UiService::DrawItem> items = ui.draw_list();
     if (items.empty()) return;
     set_ui_state();
     const float s = ui.scale_factor(w, h);

@@ -1,6 +1,7 @@
 #include "platform/engine/render/render.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -497,6 +498,109 @@ Ray Camera::screen_point_to_ray(Vec2 screen) const {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Projector
+
+namespace {
+
+// A half-space dot(n, p) + d >= 0 as (n, d).
+using Plane = Vec4;
+
+// Cuts the segment a..b down to the part inside every plane; false when nothing is left.
+bool clip_segment(Vec3& a, Vec3& b, const Plane* planes, int count) {
+    float t0 = 0, t1 = 1;
+    const Vec3 d = b - a;
+    for (int i = 0; i < count; ++i) {
+        const Vec3 n{planes[i]};
+        const float start = glm::dot(n, a) + planes[i].w;
+        const float rate = glm::dot(n, d);
+        if (std::abs(rate) < 1e-12f) {
+            if (start < 0) return false;
+            continue;
+        }
+        const float t = -start / rate;
+        if (rate > 0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) return false;
+    }
+    const Vec3 from = a;
+    a = from + d * t0;
+    b = from + d * t1;
+    return true;
+}
+
+std::array<Vec3, 8> box_corners(const Vec3& lo, const Vec3& hi) {
+    std::array<Vec3, 8> c;
+    for (int i = 0; i < 8; ++i) {
+        c[i] = {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+    }
+    return c;
+}
+
+// Adds what is left of each of the twelve edges of `corners` inside `planes`.
+void add_clipped_edges(const std::array<Vec3, 8>& corners, const Plane* planes, int count,
+                       std::vector<Vec3>& out) {
+    for (int i = 0; i < 8; ++i) {
+        for (int bit : {1, 2, 4}) {
+            if (i & bit) continue;
+            Vec3 a = corners[i], b = corners[i | bit];
+            if (!clip_segment(a, b, planes, count)) continue;
+            out.push_back(a);
+            out.push_back(b);
+        }
+    }
+}
+
+}  // namespace
+
+Mat4 Projector::world_to_projector_matrix() const {
+    Mat4 m = glm::translate(Mat4(1.0f), transform().position());
+    m *= glm::mat4_cast(transform().rotation());
+    return glm::inverse(m);
+}
+
+Mat4 Projector::projection_matrix() const {
+    const float a = aspect_ratio > 0 ? aspect_ratio : 1;
+    if (orthographic) {
+        const float h = orthographic_size;
+        return glm::orthoLH_NO(-h * a, h * a, -h, h, near_clip, far_clip);
+    }
+    return glm::perspectiveLH_NO(glm::radians(field_of_view), a, near_clip, far_clip);
+}
+
+bool Projector::projects_onto(int layer) const {
+    return layer < 0 || layer >= 32 || (ignore_layers & (1u << static_cast<unsigned>(layer))) == 0;
+}
+
+bool Projector::footprint(const Vec3& lo, const Vec3& hi, std::vector<Vec3>& points) const {
+    points.clear();
+    const Mat4 clip = projection_matrix() * world_to_projector_matrix();
+    const Mat4 to_world = glm::inverse(clip);
+    // Every corner of the shared part lies on an edge of one box where it crosses the other,
+    // so clipping both boxes' edges against each other finds them all.
+    std::array<Vec3, 8> volume;
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 p = to_world * Vec4((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, (i & 4) ? 1 : -1, 1);
+        volume[i] = Vec3(p) / p.w;
+    }
+    // Flat pieces (a ground plane) have no thickness: a hair of slack keeps them in.
+    constexpr float kSlack_m = 1e-3f;
+    const Plane box_planes[6] = {{1, 0, 0, kSlack_m - lo.x}, {-1, 0, 0, hi.x + kSlack_m},
+                                 {0, 1, 0, kSlack_m - lo.y}, {0, -1, 0, hi.y + kSlack_m},
+                                 {0, 0, 1, kSlack_m - lo.z}, {0, 0, -1, hi.z + kSlack_m}};
+    add_clipped_edges(volume, box_planes, 6, points);
+    // The volume's sides, from the rows of its clip matrix: w ± x >= 0 and so on.
+    const glm::mat4 t = glm::transpose(clip);
+    Plane volume_planes[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                              t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (Plane& p : volume_planes) p.w += kSlack_m * glm::length(Vec3(p));
+    add_clipped_edges(box_corners(lo, hi), volume_planes, 6, points);
+    return !points.empty();
+}
+
+// ---------------------------------------------------------------------------------------------
 // ParticleSystem
 
 template <typename F>
@@ -631,6 +735,7 @@ void RenderSettings::scene_unloaded(Engine& engine) {
     fresh.anti_aliasing = anti_aliasing;
     fresh.anisotropic_filtering = anisotropic_filtering;
     fresh.texture_mip_limit = texture_mip_limit;
+    fresh.projectors = projectors;
     *this = fresh;
 }
 

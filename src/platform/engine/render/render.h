@@ -336,6 +336,17 @@ class Projector : public Component {
     LayerMask ignore_layers = 0;
 
     std::string type_name() const override { return "Projector"; }
+
+    // Projector space: +z along the projection, +x right, +y up; no scale.
+    Mat4 world_to_projector_matrix() const;
+    // Projector space to clip space: what it reaches has x, y and z in -1..1.
+    Mat4 projection_matrix() const;
+    // Objects on `layer` are projected onto unless the layer is ignored.
+    bool projects_onto(int layer) const;
+    // Where the projector's volume meets the world-space box [lo, hi]: fills `points` (cleared
+    // first) with points whose bounds hold all of the part they share, and says whether they
+    // meet at all. The renderer turns these into the screen rectangle it redraws.
+    bool footprint(const Vec3& lo, const Vec3& hi, std::vector<Vec3>& points) const;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -444,6 +455,7 @@ class RenderSettings : public EngineService {
     int anti_aliasing = 0;  // samples: 0 (off), 2, 4, 8
     bool anisotropic_filtering = false;
     int texture_mip_limit = 0;  // skip this many top mip levels (2 = quarter resolution)
+    bool projectors = true;     // projected shadows and decals
 
     // The flat ambient colour is the sky colour.
     Color ambient_light() const { return ambient_sky_color; }
