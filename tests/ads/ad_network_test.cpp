@@ -14,6 +14,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_service.h"
 
 using namespace pitlane;
 using pitlane::testing::AdsFixture;
@@ -275,6 +276,24 @@ TEST(AdNetwork, BannersSitInTheirPlacesInTheirSizesUntilHidden) {
     EXPECT_TRUE(views[1]->drawn());
     views[2]->destroy();
     EXPECT_EQ(f.network().banners().size(), 2u);
+    // Drawn, each keeps to its corner or edge of a screen of any shape.
+    for (const auto& [w, h] : {std::pair{800, 600}, std::pair{2560, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        f.engine.input().set_screen_size(w, h);
+        f.engine.frame();
+        const Vec2 canvas = f.engine.service<UiService>().canvas_size();
+        const Rect corner = views[0]->canvas_rect(canvas);
+        EXPECT_NEAR(corner.x_max(), canvas.x, 0.5f);
+        EXPECT_NEAR(corner.y_max(), canvas.y, 0.5f);
+        EXPECT_NEAR(views[1]->canvas_rect(canvas).center().x, canvas.x * 0.5f, 0.5f);
+        std::vector<Rect> drawn;
+        for (RectTransform* rt : f.engine.find_objects_of_type<RectTransform>()) {
+            if (rt->object().name() == "AdBanner") drawn.push_back(rt->canvas_rect());
+        }
+        ASSERT_EQ(drawn.size(), 2u);
+        EXPECT_NEAR(drawn[0].x, corner.x, 0.5f);
+        EXPECT_NEAR(drawn[0].y, corner.y, 0.5f);
+    }
     // Banners survive scene changes, as a phone's do.
     f.engine.register_scene("Other", [](Engine&) {});
     f.engine.load_scene_now(0);

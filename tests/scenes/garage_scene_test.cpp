@@ -15,6 +15,7 @@
 #include "garage/t_rings.h"
 #include "garage/neons_tuning.h"
 #include "garage/car_spoiler.h"
+#include "platform/ads/ad_network.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
@@ -288,6 +289,41 @@ TEST(GarageTuning, BackWithoutBuyingRestoresTheStoredTuningAndCostsNothing) {
     EXPECT_FLOAT_EQ(g.prefs().get_float(g.car_on_show().name() + "_RearCamber", 0), -4);
 }
 
+// The showroom car is held still, so nothing but the stance moves its body: a longer travel must
+// lift it at once while its wheels stay on the stand, and back without buying must lower it again.
+TEST(GarageTuning, TheBodyFollowsTheSuspensionSlidersAtOnceWithTheWheelsOnTheStand) {
+    GarageScene g(0);
+    ASSERT_TRUE(g.press("OpenTuning"));
+    VehicleController* car = g.menu().currentCar.get();
+    Transform& body = car->transform();
+    auto wheel_y = [car] {
+        return car->wheel(WheelPosition::FrontLeft).model->transform().position().y;
+    };
+    const float body0 = body.position().y, wheel0 = wheel_y();
+    struct Case {
+        float front, rear;
+        int rises;          // +1 higher than as built, -1 lower
+        float nose;         // the sign of the body's forward axis' height, 0 level
+    };
+    const Case cases[] = {{0.4f, 0.4f, +1, 0}, {0.08f, 0.08f, -1, 0}, {0.4f, 0.08f, +1, +1},
+                          {0.08f, 0.4f, +1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.front) + " / " + std::to_string(c.rear));
+        drag(g, "FrontSuspension", c.front);
+        drag(g, "RearSuspension", c.rear);
+        const float rise = body.position().y - body0;
+        EXPECT_GT(rise * static_cast<float>(c.rises), 0.01f) << "the body stands where it stood";
+        EXPECT_NEAR(body.forward().y, 0, c.nose == 0 ? 1e-4f : 1.0f);
+        if (c.nose != 0) {
+            EXPECT_GT(body.forward().y * c.nose, 0.01f);
+        }
+        EXPECT_NEAR(wheel_y(), wheel0, 0.03f) << "the wheels leave the stand";
+    }
+    ASSERT_TRUE(g.press("TuningScreenBack"));
+    EXPECT_NEAR(body.position().y, body0, 1e-4f);
+    EXPECT_NEAR(body.forward().y, 0, 1e-4f);
+}
+
 TEST(GarageTuning, NaNAndAbsurdStoredTuningLeaveASensibleCarAndTheKeysAlone) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     GarageScene g(0, [nan](PrefsStore& p) {
@@ -398,8 +434,37 @@ std::vector<std::pair<std::string, Rect>> buttons_on_screen(Engine& engine) {
     return out;
 }
 
+// What must stay clear of every button: the balance, and the advert banner that the ad manager
+// keeps in the top right corner (drawn by the network over every scene).
+std::vector<std::pair<std::string, Rect>> fixed_on_screen(Engine& engine) {
+    ads::BannerView top(engine.service<ads::AdNetwork>(), "top", ads::AdSize::banner(),
+                        ads::AdPosition::TopRight);
+    const Vec2 canvas = engine.service<UiService>().canvas_size();
+    return {{"Money", engine.find("Money")->get<RectTransform>()->canvas_rect()},
+            {"AdBanner", top.canvas_rect(canvas)}};
+}
+
+Rect rect_of(SceneObject& obj) { return obj.get<RectTransform>()->canvas_rect(); }
+
 bool overlap(const Rect& a, const Rect& b) {
     return a.x < b.x_max() && b.x < a.x_max() && a.y < b.y_max() && b.y < a.y_max();
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
+           inner.x_max() <= outer.x_max() + 0.5f && inner.y_max() <= outer.y_max() + 0.5f;
+}
+
+// Every rectangle inside the canvas, and no two of them overlapping.
+void expect_on_screen_and_apart(const std::vector<std::pair<std::string, Rect>>& rects, Vec2 canvas) {
+    const Rect screen{0, 0, canvas.x, canvas.y};
+    for (size_t i = 0; i < rects.size(); ++i) {
+        EXPECT_TRUE(inside(rects[i].second, screen)) << rects[i].first << " runs off the screen";
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            EXPECT_FALSE(overlap(rects[i].second, rects[j].second))
+                << rects[i].first << " and " << rects[j].first;
+        }
+    }
 }
 
 TEST(GarageLayout, EveryScreensButtonsStayOnScreenAndApartFromFourThreeToTwentyOneNine) {
@@ -411,8 +476,8 @@ TEST(GarageLayout, EveryScreensButtonsStayOnScreenAndApartFromFourThreeToTwentyO
         {"", ""}, {"OpenUpgrades", "UpgradeScreenBack"}, {"OpenTuning", "TuningScreenBack"},
         {"OpenRims", "RimsScreenBack"}, {"OpenNeon", "NeonScreenBack"},
         {"OpenSpoiler", "SpoilerScreenBack"}, {"OpenPaint", "PaintScreenBack"},
-        {"Rim1", ""}};
-    for (const Size size : {Size{800, 600}, Size{1920, 1080}, Size{2560, 1080}}) {
+        {"Rim1", ""}, {"OpenSettings", "SettingsScreenBack"}, {"Race", "LevelsScreenBack"}};
+    for (const Size size : {Size{800, 600}, Size{1024, 768}, Size{1920, 1080}, Size{2560, 1080}}) {
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
         GarageScene g(0);
         g.engine.input().set_screen_size(size.w, size.h);
@@ -420,28 +485,48 @@ TEST(GarageLayout, EveryScreensButtonsStayOnScreenAndApartFromFourThreeToTwentyO
         EXPECT_NEAR(canvas.y, 1080, 0.5f) << "the shorter side spans the reference";
         for (const auto& [open, back] : ways) {
             SCOPED_TRACE(open);
-            if (*open == 'R') g.press("OpenRims");  // the shop window over the rim screen
+            if (*open == 'R' && open[1] == 'i') g.press("OpenRims");  // the shop window over the rim screen
             if (*open) g.press(open);
-            const auto buttons = buttons_on_screen(g.engine);
-            EXPECT_GE(buttons.size(), 2u);
-            for (size_t i = 0; i < buttons.size(); ++i) {
-                const Rect& r = buttons[i].second;
-                EXPECT_GE(r.x, 0) << buttons[i].first;
-                EXPECT_GE(r.y, 0) << buttons[i].first;
-                EXPECT_LE(r.x_max(), canvas.x + 0.5f) << buttons[i].first;
-                EXPECT_LE(r.y_max(), canvas.y + 0.5f) << buttons[i].first;
-                for (size_t j = i + 1; j < buttons.size(); ++j) {
-                    EXPECT_FALSE(overlap(r, buttons[j].second))
-                        << buttons[i].first << " and " << buttons[j].first;
-                }
-            }
+            auto rects = buttons_on_screen(g.engine);
+            EXPECT_GE(rects.size(), 2u);
+            for (auto& fixed : fixed_on_screen(g.engine)) rects.push_back(std::move(fixed));
+            expect_on_screen_and_apart(rects, canvas);
             if (*back) g.press(back);
-            if (*open == 'R') {
+            if (*open == 'R' && open[1] == 'i') {
                 g.press("CloseShop");
                 g.press("RimsScreenBack");
             }
         }
     }
+}
+
+TEST(GarageLayout, EachLockedLevelShowsItsNumberPadlockAndCaptionApartOnTheButton) {
+    GarageScene g(0);
+    g.engine.input().set_screen_size(800, 600);
+    ASSERT_TRUE(g.press("Race"));
+    ASSERT_TRUE(g.active("Level11"));
+    int locked = 0;
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        SceneObject& button = *g.engine.find("Level" + std::to_string(i));
+        Transform* lock = button.transform().find("Lock");
+        ASSERT_NE(lock, nullptr);
+        if (!lock->object().active_self()) continue;
+        ++locked;
+        const Rect whole = rect_of(button);
+        const std::vector<std::pair<std::string, Rect>> parts = {
+            {"number", rect_of(button.transform().find("Text")->object())},
+            {"padlock", rect_of(lock->find("Padlock")->object())},
+            {"caption", rect_of(lock->find("Text")->object())}};
+        for (size_t a = 0; a < parts.size(); ++a) {
+            EXPECT_TRUE(inside(parts[a].second, whole)) << parts[a].first;
+            for (size_t b = a + 1; b < parts.size(); ++b) {
+                EXPECT_FALSE(overlap(parts[a].second, parts[b].second))
+                    << parts[a].first << " and " << parts[b].first;
+            }
+        }
+    }
+    EXPECT_EQ(locked, 11) << "a fresh save has only the first level open";
 }
 
 }  // namespace

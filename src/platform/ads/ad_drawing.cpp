@@ -111,7 +111,10 @@ void BannerView::refresh_drawing() {
     const Rect r = canvas_rect();
     const HousePoster poster = poster_at(network_->settings, poster_);
     SceneObject* root = network_->banner_layer();
-    SceneObject* obj = box(e, root, "AdBanner", {0, 0}, r.center(), {r.width, r.height});
+    // Kept to its corner of the screen whatever the window's shape.
+    const Vec2 anchor = canvas_anchor();
+    SceneObject* obj = box(e, root, "AdBanner", anchor, r.center() - anchor * Vec2{1920, 1080},
+                           {r.width, r.height});
     Image* back = fill(obj, poster.color);
     Button* click = obj->add<Button>();
     click->target_graphic = back;

@@ -367,4 +367,32 @@ Rect BannerView::canvas_rect() const {
     return {x, y, w, h};
 }
 
+Vec2 BannerView::canvas_anchor() const {
+    switch (position_) {
+        case AdPosition::Top:
+            return {0.5f, 1};
+        case AdPosition::Bottom:
+            return {0.5f, 0};
+        case AdPosition::TopLeft:
+            return {0, 1};
+        case AdPosition::TopRight:
+            return {1, 1};
+        case AdPosition::BottomLeft:
+            return {0, 0};
+        case AdPosition::BottomRight:
+            return {1, 0};
+        case AdPosition::Center:
+            break;
+    }
+    return {0.5f, 0.5f};
+}
+
+Rect BannerView::canvas_rect(Vec2 canvas_size) const {
+    Rect r = canvas_rect();
+    const Vec2 a = canvas_anchor();
+    r.x += a.x * (canvas_size.x - 1920);
+    r.y += a.y * (canvas_size.y - 1080);
+    return r;
+}
+
 }  // namespace pitlane::ads

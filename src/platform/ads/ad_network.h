@@ -167,6 +167,10 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
     const std::string& unit_id() const { return unit_; }
     // Where it sits on the 1920x1080 reference canvas (bottom-left origin).
     Rect canvas_rect() const;
+    // Where it sits on a canvas of another shape: it keeps to its corner or edge.
+    Rect canvas_rect(Vec2 canvas_size) const;
+    // That corner or edge's middle, as fractions of the canvas from the bottom left.
+    Vec2 canvas_anchor() const;
 
     AdEvent<> loaded_event;
     AdEvent<AdError> load_failed;

@@ -64,9 +64,9 @@ ItemButtons item_row(Garage& g, SceneObject* root, const std::string& word,
 }
 
 T_Shop* build_shop_window(Garage& g) {
-    // Under the title and over the car, so the previewed item stays in sight.
+    // Under the title and the balance and over the car, so the previewed item stays in sight.
     SceneObject* window = kit::element(
-        g.e, g.canvas, {.name = "ShopWindow", .place = {.anchor = kit::Top, .pos = {0, -290}, .size = {620, 300}}});
+        g.e, g.canvas, {.name = "ShopWindow", .place = {.anchor = kit::Top, .pos = {0, -360}, .size = {620, 300}}});
     kit::panel(g.e, window, {.name = "ShopBack", .place = {.size = {620, 300}}, .color = {0.1f, 0.11f, 0.15f, 0.96f}});
     Text* offer = kit::label(g.e, window, {.name = "ShopOffer", .place = {.pos = {0, 95}, .size = {580, 70}},
                                            .font_size = 48, .style = FontStyle::Bold});

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "platform/engine/core/engine.h"
@@ -12,18 +13,26 @@ namespace pitlane::scenes::garage {
 
 namespace {
 
-// Rows of six from the top left of the grid, the first row 300 units above the bottom edge.
+// Rows of six, centred, in the band under the FREE DRIVE button. Six 200-unit buttons 220 apart
+// take 1,300 units: the width of a 4:3 screen (1,440 units) with room at both ends. When more
+// rows come than the band holds, the whole grid shrinks to fit it.
 constexpr int kColumns = 6;
-constexpr Vec2 kFirstButton{-750, 300};
-constexpr Vec2 kButtonStep{300, -200};
-constexpr Vec2 kButtonSize{260, 160};
+constexpr Vec2 kButtonStep{220, 175};
+constexpr Vec2 kButtonSize{200, 150};
+constexpr float kBandTop = 290;     // under the FREE DRIVE button, from the top edge
+constexpr float kBandBottom = 40;   // above the bottom edge
+constexpr float kBandHeight = 1080 - kBandTop - kBandBottom;
 
-kit::Place grid_place(int level) {
-    const float column = static_cast<float>(level % kColumns);
+kit::Place grid_place(int level, int levels) {
+    const int rows = (levels + kColumns - 1) / kColumns;
+    const float needed = kButtonStep.y * static_cast<float>(rows - 1) + kButtonSize.y;
+    const float scale = std::min(1.0f, kBandHeight / needed);
+    const float column = static_cast<float>(level % kColumns) - (kColumns - 1) * 0.5f;
     const float row = static_cast<float>(level / kColumns);
-    return {.anchor = kit::Bottom,
-            .pos = {kFirstButton.x + kButtonStep.x * column, kFirstButton.y + kButtonStep.y * row},
-            .size = kButtonSize};
+    return {.anchor = kit::Top,
+            .pos = {kButtonStep.x * scale * column,
+                    -kBandTop - (kButtonSize.y * 0.5f + kButtonStep.y * row) * scale},
+            .size = kButtonSize * scale};
 }
 
 // Free drive is never locked; it is loaded by its build position, behind the ad manager's
@@ -50,7 +59,7 @@ LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas) {
         const kit::LevelButton b = kit::level_button(e, canvas,
                                                      {.name = "Level" + std::to_string(i),
                                                       .text = std::to_string(i + 1),
-                                                      .place = grid_place(i),
+                                                      .place = grid_place(i, levels),
                                                       .color = colors::kLevelButton});
         b.button->on_click.add_listener([to, i] { to->LoadLevel(i); });
         select->lock_İcons.emplace_back(b.lock);

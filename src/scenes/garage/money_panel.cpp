@@ -10,8 +10,9 @@ void build_money_panel(Engine& e, SceneObject* canvas) {
     Text* balance =
         kit::label(e, canvas,
                    {.name = "Money",
-                    .place = {.anchor = kit::TopRight, .pos = {-230, -70}, .size = {420, 90}},
-                    .font_size = 56,
+                    // Under the advert banner that holds the top right corner.
+                    .place = {.anchor = kit::TopRight, .pos = {-230, -150}, .size = {420, 80}},
+                    .font_size = 52,
                     .align = TextAnchor::MiddleRight,
                     .style = FontStyle::Bold});
     SceneObject* money = e.create_object("T_Money");

@@ -10,11 +10,13 @@ SceneObject* screen(Garage& g, const std::string& name, const std::string& title
     SceneObject* root = kit::element(g.e, g.canvas, {.name = name});
     root->get<RectTransform>()->stretch();
     if (!title.empty()) {
+        // Beside BACK, clear of the advert banner in the top right corner even at 4:3.
         kit::label(g.e, root,
                    {.name = name + "Title",
                     .text = "<b>" + title + "</b>",
-                    .place = {.anchor = kit::Top, .pos = {0, -70}, .size = {900, 100}},
-                    .font_size = 64});
+                    .place = {.anchor = kit::TopLeft, .pos = {530, -70}, .size = {500, 100}},
+                    .font_size = 56,
+                    .align = TextAnchor::MiddleLeft});
     }
     if (name != kShowroom) {
         Button* back = kit::button(

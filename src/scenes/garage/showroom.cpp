@@ -53,8 +53,9 @@ SceneObject* build_mod_panel(Garage& g, SceneObject* root) {
     SceneObject* panel = kit::element(
         g.e, root,
         {.name = "ModCarPanel",
-         // Under the balance and the reward button, over FREE DRIVE, at every window height.
-         .place = {.anchor = kit::TopRight, .pos = {-190, -500}, .size = {320, 540}}});
+         // Under the banner, the balance and the reward button, over FREE DRIVE, at every
+         // window shape.
+         .place = {.anchor = kit::TopRight, .pos = {-190, -546}, .size = {320, 492}}});
     const std::pair<const char*, const char*> entries[] = {
         {"OpenUpgrades", "UPGRADE"}, {"OpenTuning", "TUNING"}, {"OpenRims", "RIMS"},
         {"OpenNeon", "NEON"},        {"OpenSpoiler", "SPOILER"}, {"OpenPaint", "PAINT"}};
@@ -66,8 +67,8 @@ SceneObject* build_mod_panel(Garage& g, SceneObject* root) {
                                 {.name = entries[i].first,
                                  .text = entries[i].second,
                                  .place = {.anchor = kit::Top,
-                                           .pos = {0, -40.0f - 92.0f * static_cast<float>(i)},
-                                           .size = {300, 80}},
+                                           .pos = {0, -36.0f - 82.0f * static_cast<float>(i)},
+                                           .size = {300, 72}},
                                  .color = kModButton,
                                  .font_size = 36});
         const std::string name = screens[i];
@@ -111,7 +112,8 @@ void build_showroom(Garage& g) {
                                  .style = FontStyle::Bold});
     Text* car_name = kit::label(e, root,
                                 {.name = "VehicleName",
-                                 .place = {.anchor = kit::Top, .pos = {0, -80}, .size = {560, 110}},
+                                 // Under the top row, which the banner shares at 4:3.
+                                 .place = {.anchor = kit::Top, .pos = {0, -160}, .size = {500, 100}},
                                  .font_size = 80,
                                  .style = FontStyle::Bold});
     const auto sliders = build_stats(g, root);
@@ -156,7 +158,7 @@ void build_showroom(Garage& g) {
     Button* reward = bottom_button(g, root,
                                    {.name = "Reward5000",
                                     .text = "+5,000 $",
-                                    .place = {.anchor = kit::TopRight, .pos = {-230, -165}, .size = {300, 80}},
+                                    .place = {.anchor = kit::TopRight, .pos = {-230, -245}, .size = {300, 80}},
                                     .color = {0.55f, 0.4f, 0.05f, 1},
                                     .font_size = 38});
     Button* quit = bottom_button(g, root,

@@ -1,4 +1,5 @@
 #include "garage/menu_camera.h"
+#include "garage/showroom_stance.h"
 #include "garage/smooth_orbit_cam.h"
 #include "garage/turntable.h"
 #include "platform/engine/core/engine.h"
@@ -56,6 +57,7 @@ void build_hall(Garage& g) {
     SceneObject* stand = e.create_object("CarStand");
     stand->transform().set_position({0, 0.02f, 0});
     stand->add<Turntable>();
+    stand->add<ShowroomStance>();
     // The disc is a child, so the cars (children of the stand too) keep a scale of one.
     shape(e, "Turntable", PrimitiveKind::Cylinder, {0, 0, 0}, {7, 0.04f, 7},
           paint("TurntableTop", {0.3f, 0.3f, 0.33f, 1}), &stand->transform());

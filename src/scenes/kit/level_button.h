@@ -1,5 +1,6 @@
 // A level button of the level selection: the level's number on a coloured panel, and over it a
-// lock panel that the level selection hides once the level is unlocked.
+// lock panel that the level selection hides once the level is unlocked. The lock shows a padlock
+// and its caption side by side under the number, so that none of the three covers another.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@ namespace pitlane::scenes::kit {
 struct LevelButtonDef {
     std::string name{};
     std::string text{};  // the level's number as the player counts, from 1
-    Place place{};
+    Place place{};       // its size sets the size of everything on it
     Color color{};
     std::string lock_text = "LOCKED";
     Color lock_color = colors::kLock;
@@ -21,6 +22,8 @@ struct LevelButtonDef {
 struct LevelButton {
     Button* button = nullptr;
     SceneObject* lock = nullptr;  // "Lock", a child of the button covering it whole
+    SceneObject* padlock = nullptr;  // "Padlock", the lock's icon
+    Text* lock_label = nullptr;      // the lock's caption, "Text"
 };
 
 LevelButton level_button(Engine& e, SceneObject* parent, const LevelButtonDef& def);

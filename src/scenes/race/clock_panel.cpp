@@ -5,10 +5,11 @@
 namespace pitlane::scenes::race {
 
 void build_clock_panel(Engine& e, SceneObject* canvas, SharedHud& hud) {
+    // Top middle, under the top row that the advert banner reaches into on narrow screens.
     const Vec2 size{300, 110};
     Image* back = kit::panel(e, canvas,
                              {.name = "TimeDownMenu",
-                              .place = {.anchor = kit::Top, .pos = {0, -70}, .size = size},
+                              .place = {.anchor = kit::Top, .pos = {0, -165}, .size = size},
                               .color = colors::kShade});
     hud.clock_panel = &back->object();
     hud.clock = kit::label(

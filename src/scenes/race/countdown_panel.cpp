@@ -12,22 +12,23 @@ namespace {
 struct CountSign {
     const char* text;
     Color color;
+    float width;  // wide enough for the sign's text on one line
 };
 
 // In the race controller's order: the last sign it shows comes first.
 const std::array<CountSign, 4> kSigns{{
-    {.text = "GO!", .color = colors::kCountGo},
-    {.text = "1", .color = colors::kCountStep},
-    {.text = "2", .color = colors::kCountStep},
-    {.text = "3", .color = colors::kCountStep},
+    {.text = "GO!", .color = colors::kCountGo, .width = 420},
+    {.text = "1", .color = colors::kCountStep, .width = 240},
+    {.text = "2", .color = colors::kCountStep, .width = 240},
+    {.text = "3", .color = colors::kCountStep, .width = 240},
 }};
 
 SceneObject* count_sign(Engine& e, SceneObject* canvas, size_t index) {
-    // High on the screen, between the clock and the car, so the car stays in view.
-    const Vec2 size{240, 240};
+    // Under the clock and over the car, so the car stays in view.
+    const Vec2 size{kSigns[index].width, 240};
     Image* sign = kit::panel(e, canvas,
                              {.name = "Count" + std::to_string(index),
-                              .place = {.anchor = kit::Top, .pos = {0, -330}, .size = size},
+                              .place = {.anchor = kit::Top, .pos = {0, -420}, .size = size},
                               .color = kSigns[index].color});
     kit::label(e, &sign->object(),
                {.name = "Text",

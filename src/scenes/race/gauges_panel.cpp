@@ -24,16 +24,16 @@ void build_gauges(Engine& e, SceneObject* canvas, SceneObject* controls) {
                               .place = speed_place,
                               .font_size = 64,
                               .style = FontStyle::Bold});
-    // The lap under the level's name, top left.
+    // The lap under the level's name, top left beside the pause button.
     Text* lap = kit::label(e, canvas,
                            {.name = "LapCounter",
-                            .place = {.anchor = kit::TopLeft, .pos = {200, -140}, .size = {380, 70}},
+                            .place = {.anchor = kit::TopLeft, .pos = {350, -140}, .size = {380, 70}},
                             .font_size = 52,
                             .style = FontStyle::Bold});
     Text* wrong = kit::label(e, canvas,
                              {.name = "WrongWay",
                               .text = "WRONG WAY",
-                              .place = {.anchor = kit::Top, .pos = {0, -320}, .size = {900, 90}},
+                              .place = {.anchor = kit::Top, .pos = {0, -380}, .size = {900, 90}},
                               .font_size = 72,
                               .color = colors::kWarning,
                               .style = FontStyle::Bold});

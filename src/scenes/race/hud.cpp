@@ -10,7 +10,8 @@ namespace {
 Text* build_level_name(Engine& e, SceneObject* canvas) {
     return kit::label(e, canvas,
                       {.name = "LevelNameGamePlay",
-                       .place = {.anchor = kit::TopLeft, .pos = {200, -60}, .size = {380, 80}}});
+                       // Right of the pause button's column.
+                       .place = {.anchor = kit::TopLeft, .pos = {350, -60}, .size = {380, 80}}});
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ void build_notices(Engine& e, SceneObject* canvas, SharedHud& hud) {
     Text* notice = kit::label(e, canvas,
                               {.name = "PutBackNotice",
                                .text = "Back on the road",
-                               .place = {.anchor = kit::Top, .pos = {0, -230}, .size = {700, 80}},
+                               .place = {.anchor = kit::Top, .pos = {0, -275}, .size = {700, 80}},
                                .font_size = 52,
                                .style = FontStyle::Bold});
     notice->object().set_active(false);

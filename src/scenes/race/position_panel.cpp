@@ -12,7 +12,7 @@ namespace {
 Text* hidden_position(Engine& e, SceneObject* canvas, const char* name) {
     return kit::label(e, canvas,
                       {.name = name,
-                       .place = {.anchor = kit::TopRight, .pos = {-470, -70}, .size = {10, 10}},
+                       .place = {.anchor = kit::TopRight, .pos = {-470, -170}, .size = {10, 10}},
                        .font_size = 1,
                        .color = colors::kHidden});
 }
@@ -20,7 +20,8 @@ Text* hidden_position(Engine& e, SceneObject* canvas, const char* name) {
 }  // namespace
 
 void build_position_panel(Engine& e, SceneObject* canvas, SharedHud& hud) {
-    const kit::Place corner{.anchor = kit::TopRight, .pos = {-170, -70}, .size = {300, 110}};
+    // Under the advert banner in the top right corner.
+    const kit::Place corner{.anchor = kit::TopRight, .pos = {-170, -170}, .size = {300, 110}};
     kit::panel(e, canvas, {.name = "PositionBack", .place = corner, .color = colors::kShade});
     hud.player_position = kit::label(e, canvas,
                                      {.name = std::string(names::kPlayerPosition),
@@ -30,7 +31,7 @@ void build_position_panel(Engine& e, SceneObject* canvas, SharedHud& hud) {
     hud.player_rank =
         kit::label(e, canvas,
                    {.name = "CarplayerText",
-                    .place = {.anchor = kit::TopRight, .pos = {-170, -150}, .size = {300, 50}},
+                    .place = {.anchor = kit::TopRight, .pos = {-170, -255}, .size = {300, 50}},
                     .font_size = 36});
     hud.ai1_position = hidden_position(e, canvas, "ComputerCar1Position");
     hud.ai2_position = hidden_position(e, canvas, "ComputerCar2Position");
