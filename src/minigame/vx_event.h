@@ -60,7 +60,8 @@ class vx_Event {
             if (_dictionary.count(id)) return;
             _dictionary.emplace(id, Sender.size());
             Sender.push_back({std::move(id), Ref<Referable>(owner),
-                              [owner, method](const T& m) { (owner->*method)(m); }});
+                              std::make_shared<const Handler>(
+                                  [owner, method](const T& m) { (owner->*method)(m); })});
         }
         template <typename Owner>
         void RemoveCallbackMethod(Owner* owner, void (Owner::*method)(const T&)) {
@@ -94,8 +95,10 @@ class vx_Event {
             // By index: a handler may add or remove handlers while this runs.
             for (size_t i = 0; i < Sender.size(); ++i) {
                 if (!Sender[i].fn || !Sender[i].owner) continue;
-                auto fn = Sender[i].fn;  // the entry may move if a handler adds one
-                fn(m);
+                // Held by a second owner: the entry may move if a handler adds one, or be
+                // removed by the handler itself. Sharing it costs no allocation per event.
+                const std::shared_ptr<const Handler> fn = Sender[i].fn;
+                (*fn)(m);
             }
             --depth_;
             sweep();
@@ -103,10 +106,11 @@ class vx_Event {
         int Count() const { return static_cast<int>(_dictionary.size()); }
 
       private:
+        using Handler = std::function<void(const T&)>;
         struct Entry {
             std::string id;
             Ref<Referable> owner;  // empty once the listener is destroyed
-            std::function<void(const T&)> fn;
+            std::shared_ptr<const Handler> fn;
         };
         void sweep() {
             if (depth_ > 0) return;

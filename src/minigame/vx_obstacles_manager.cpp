@@ -7,6 +7,7 @@
 #include "minigame/vx_obstacle.h"
 #include "minigame/vx_obstacle_root.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/engine/physics/physics.h"
 
 namespace pitlane {
 
@@ -19,6 +20,12 @@ void vx_ObstaclesManager::on_instance_create() {
         CurrentSecuence - (free ? SpaceBetweenSecuences : SpaceBetweenSecuencesInfinity);
 }
 
+void vx_ObstaclesManager::prepare_colliders(SceneObject& pooled) {
+    // Built into the world now, switched off: a group or pick-up coming back from the pool
+    // switches its colliders on without building shapes or records again.
+    for (Collider* c : pooled.get_all_in_children<Collider>(true)) engine().physics().prepare(*c);
+}
+
 void vx_ObstaclesManager::on_first_frame() {
     if (!UsePoolMethod) return;
     if (!ObstaclePrefabs.empty()) {
@@ -28,6 +35,7 @@ void vx_ObstaclesManager::on_first_frame() {
             if (!g) break;
             PoolArray.emplace_back(g);
             g->set_active(false);
+            prepare_colliders(*g);
         }
     }
     if (!ItemPrefab.empty()) {
@@ -37,6 +45,7 @@ void vx_ObstaclesManager::on_first_frame() {
             if (!item) break;
             PoolItemArray.emplace_back(item);
             item->set_active(false);
+            prepare_colliders(*item);
         }
     }
 }

@@ -124,6 +124,36 @@ TEST_F(Routines, StopByNameStopAllAndDeactivation) {
     EXPECT_EQ(Log::get().captured().size(), 1u);
 }
 
+// A pooled object starts the same routine every time it comes back: after the first round its
+// coroutine frame comes off the free list, and a reused record still answers to its new name
+// (a long one, past the short-string buffer) and not to the old one.
+TEST_F(Routines, AComebackReusesTheFrameAndTheRecord) {
+    auto round = [&](const char* name) {
+        host->object().set_active(true);
+        const RoutineId id = host->start_routine(host->Forever(), name);
+        engine.run_frames(2);
+        EXPECT_TRUE(engine.routine_running(id));
+        host->object().set_active(false);
+        engine.frame();  // ended routines are swept at the end of a frame
+        EXPECT_FALSE(engine.routine_running(id));
+    };
+    round("spin-the-pick-up-forever");
+    const size_t blocks = routine_frames::heap_blocks();
+    for (int i = 0; i < 20; ++i) round("spin-the-pick-up-forever");
+    EXPECT_EQ(routine_frames::heap_blocks(), blocks);
+
+    host->object().set_active(true);
+    host->start_routine(host->Forever(), "second-name-of-the-record");
+    host->events.clear();
+    host->stop_routine("spin-the-pick-up-forever");
+    engine.frame();
+    EXPECT_EQ(host->events.size(), 1u);
+    host->stop_routine("second-name-of-the-record");
+    engine.frame();
+    EXPECT_EQ(host->events.size(), 1u);
+    EXPECT_EQ(routine_frames::heap_blocks(), blocks);
+}
+
 TEST_F(Routines, AThrowingRoutineIsLoggedAndEnds) {
     const RoutineId id = host->start_routine(host->Throws());
     engine.run_frames(3);

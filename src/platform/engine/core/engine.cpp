@@ -380,7 +380,15 @@ void Engine::destroy_pending() {
 }
 
 void Engine::compact() {
-    std::erase_if(routines_, [](const auto& r) { return r->done && !r->running; });
+    size_t kept = 0;
+    for (auto& r : routines_) {
+        if (r->done && !r->running) {
+            spare_routines_.push_back(std::move(r));
+        } else {
+            routines_[kept++] = std::move(r);
+        }
+    }
+    routines_.resize(kept);
     std::erase_if(invokes_, [](const auto& i) { return i->cancelled; });
 }
 
@@ -553,18 +561,28 @@ void Engine::load_scene_now(int index) {
 // ---------------------------------------------------------------------------------------------
 // Routines
 
-RoutineId Engine::start_routine(Component* owner, TimedRoutine routine, std::string name) {
+RoutineId Engine::start_routine(Component* owner, TimedRoutine routine, std::string_view name) {
     if (!routine.valid()) return {};
     if (!owner->alive() || !owner->object().active_in_hierarchy()) {
         log_error("Routine of " + owner->type_name() + " cannot start: object \"" +
                   owner->object().name() + "\" is inactive");
         return {};
     }
-    auto r = std::make_unique<Routine>();
+    std::unique_ptr<Routine> r;
+    if (spare_routines_.empty()) {
+        r = std::make_unique<Routine>();
+    } else {
+        r = std::move(spare_routines_.back());
+        spare_routines_.pop_back();
+        // Every field afresh; the name keeps the memory it had.
+        std::string kept = std::move(r->name);
+        *r = Routine{};
+        r->name = std::move(kept);
+    }
     r->id = next_routine_id_++;
     r->owner = owner;
     r->owner_ref = owner;
-    r->name = std::move(name);
+    r->name.assign(name);
     r->handle = routine.release();
     Routine& ref = *r;
     routines_.push_back(std::move(r));

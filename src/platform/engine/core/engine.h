@@ -216,7 +216,7 @@ class Engine {
     void activate_component(Component* c);  // bring its lifecycle up to date
     void queue_destroy(SceneObject* obj);
     void queue_destroy(Component* c);
-    RoutineId start_routine(Component* owner, TimedRoutine routine, std::string name);
+    RoutineId start_routine(Component* owner, TimedRoutine routine, std::string_view name);
     void stop_routines(Component* owner, std::string_view name, bool all);
     void stop_routine(RoutineId id);
     bool routine_running(RoutineId id) const;
@@ -305,6 +305,9 @@ class Engine {
     bool needs_compact_ = false;
 
     std::vector<std::unique_ptr<Routine>> routines_;
+    // Records of ended routines, handed out again: starting one allocates nothing once the
+    // game has run as many at once as it ever does.
+    std::vector<std::unique_ptr<Routine>> spare_routines_;
     uint64_t next_routine_id_ = 1;
     std::vector<std::unique_ptr<Invoke>> invokes_;
 

@@ -102,8 +102,8 @@ std::string Component::type_name() const {
     return out;
 }
 
-RoutineId Component::start_routine(TimedRoutine routine, std::string name) {
-    return engine().start_routine(this, std::move(routine), std::move(name));
+RoutineId Component::start_routine(TimedRoutine routine, std::string_view name) {
+    return engine().start_routine(this, std::move(routine), name);
 }
 void Component::stop_routine(std::string_view name) {
     engine().stop_routines(this, name, false);

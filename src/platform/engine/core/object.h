@@ -145,7 +145,7 @@ class Component : public Referable {
 
     // Routines: start runs the routine at once up to its first wait. Routines of a component on
     // an inactive object cannot start (one error line, nothing runs).
-    RoutineId start_routine(TimedRoutine routine, std::string name = {});
+    RoutineId start_routine(TimedRoutine routine, std::string_view name = {});
     void stop_routine(std::string_view name);
     void stop_routine(RoutineId id);
     void stop_all_routines();

@@ -10,9 +10,14 @@
 // A started routine runs at once up to its first wait. The engine resumes waits over in step 5
 // of the frame and end-of-frame waits in step 8. Stopping destroys the coroutine frame at its
 // suspension point, so locals are cleaned up as usual.
+//
+// Coroutine frames come from a free list of blocks in size classes kept by the thread, so a
+// routine that a pooled object starts every time it comes back (a spinning pick-up, a shake)
+// reuses the block the last one left instead of going to the heap.
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -20,6 +25,15 @@
 #include <utility>
 
 namespace pitlane {
+
+namespace routine_frames {
+// A block of at least `bytes`, from the free list when one of its class waits there.
+void* take(std::size_t bytes);
+// Back onto the free list of its class (`bytes` as asked of take).
+void give_back(void* block, std::size_t bytes) noexcept;
+// Blocks taken from the heap so far (this thread), for tests of the reuse.
+std::size_t heap_blocks();
+}  // namespace routine_frames
 
 enum class WaitKind { None, ScaledSeconds, RealSeconds, NextFrame, EndOfFrame, Until, Routine };
 
@@ -40,6 +54,11 @@ class TimedRoutine {
     struct promise_type {
         RoutineWait wait;
         std::exception_ptr error;
+
+        static void* operator new(std::size_t bytes) { return routine_frames::take(bytes); }
+        static void operator delete(void* block, std::size_t bytes) noexcept {
+            routine_frames::give_back(block, bytes);
+        }
 
         TimedRoutine get_return_object() {
             return TimedRoutine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -315,6 +315,7 @@ struct WorldImpl {
     std::vector<WheelContact> wheel_contacts;  // scratch for the wheel solve
     std::vector<Collider*> dead_colliders;     // scratch for sync
     std::vector<RayFound> ray_scratch;         // scratch for raycast_all
+    std::vector<ColliderRecord*> overlap_scratch;  // the overlap queries' list, reused
 };
 
 // Ray tests run our own way: Bullet's broadphase finds the candidates, and each candidate's

@@ -47,7 +47,8 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe = nullptr;
     LayerMask mask = kAllLayers;
     int groups = kSolidGroups;
-    std::vector<ColliderRecord*> found;
+    std::vector<ColliderRecord*>& found;
+    explicit Overlaps(std::vector<ColliderRecord*>& into) : found(into) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return (proxy->m_collisionFilterGroup & groups) != 0;
     }
@@ -94,20 +95,33 @@ bool ray_ends(const Vec3& origin, const Vec3& direction, float max_distance, btV
     return true;
 }
 
-std::vector<Collider*> overlap(WorldImpl& w, btCollisionShape& shape, const btTransform& pose,
-                               LayerMask mask, bool include_triggers) {
+// The records overlapping the probe, in the world's scratch list (valid until the next query):
+// the yes-or-no checks go through here without touching the heap.
+const std::vector<physics_detail::ColliderRecord*>& overlapping(WorldImpl& w, btCollisionShape& shape,
+                                                                const btTransform& pose, LayerMask mask,
+                                                                bool include_triggers) {
     w.ensure_built();
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(pose);
-    physics_detail::Overlaps cb;
+    w.overlap_scratch.clear();
+    physics_detail::Overlaps cb(w.overlap_scratch);
     cb.probe = &probe;
     cb.mask = mask;
     cb.groups = physics_detail::query_groups(include_triggers);
     w.world.contactTest(&probe, cb);
+    return w.overlap_scratch;
+}
+
+std::vector<Collider*> overlap(WorldImpl& w, btCollisionShape& shape, const btTransform& pose,
+                               LayerMask mask, bool include_triggers) {
     std::vector<Collider*> out;
-    for (auto* r : cb.found) out.push_back(r->collider);
+    for (auto* r : overlapping(w, shape, pose, mask, include_triggers)) out.push_back(r->collider);
     return out;
+}
+
+btBoxShape probe_box(const Vec3& half_extents) {
+    return btBoxShape(bt(glm::max(glm::abs(half_extents), Vec3(1e-4f))));
 }
 
 }  // namespace
@@ -163,20 +177,26 @@ std::optional<RaycastHit> PhysicsWorld::linecast(const Vec3& from, const Vec3& t
 
 bool PhysicsWorld::check_box(const Vec3& center, const Vec3& half_extents, const Quat& rotation,
                              LayerMask layer_mask, bool include_triggers) {
-    return !overlap_box(center, half_extents, rotation, layer_mask, include_triggers).empty();
+    btBoxShape box = probe_box(half_extents);
+    return !overlapping(*impl_, box, physics_detail::bt(center, glm::normalize(rotation)), layer_mask,
+                        include_triggers)
+                .empty();
 }
 
 std::vector<Collider*> PhysicsWorld::overlap_box(const Vec3& center, const Vec3& half_extents,
                                                  const Quat& rotation, LayerMask layer_mask,
                                                  bool include_triggers) {
-    btBoxShape box(bt(glm::max(glm::abs(half_extents), Vec3(1e-4f))));
+    btBoxShape box = probe_box(half_extents);
     return overlap(*impl_, box, physics_detail::bt(center, glm::normalize(rotation)), layer_mask,
                    include_triggers);
 }
 
 bool PhysicsWorld::check_sphere(const Vec3& center, float radius, LayerMask layer_mask,
                                 bool include_triggers) {
-    return !overlap_sphere(center, radius, layer_mask, include_triggers).empty();
+    btSphereShape sphere(std::max(std::abs(radius), 1e-4f));
+    return !overlapping(*impl_, sphere, physics_detail::bt(center, Quat(1, 0, 0, 0)), layer_mask,
+                        include_triggers)
+                .empty();
 }
 
 std::vector<Collider*> PhysicsWorld::overlap_sphere(const Vec3& center, float radius,
