@@ -15,7 +15,7 @@
 #include "minigame/vx_utils.h"
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/core/format.h"
-#include "platform/engine/core/link_opener.h"
+#include "platform/links/link_opener.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/core/screen_png.h"
 #include "platform/engine/ui/text.h"
@@ -424,7 +424,7 @@ void vx_GameManager::ShareScreenshot() {
         }
     }
     if (!write_png(path, img)) return;
-    engine().service<LinkOpener>().open(path);
+    engine().service<links::LinkOpener>().open_file(path);
     log_info(std::string("File exits: ") + (std::filesystem::exists(path, ec) ? "True" : "False") +
              " --- " + path);
 }

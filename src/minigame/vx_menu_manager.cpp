@@ -3,7 +3,7 @@
 #include "state/key_masters.h"
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/audio/audio.h"
-#include "platform/engine/core/link_opener.h"
+#include "platform/links/link_opener.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/text.h"
@@ -88,11 +88,11 @@ void vx_MenuManager::CloseSelectGM() {
 }
 
 void vx_MenuManager::RateApp() {
-    if (!StoreAddress.empty()) engine().service<LinkOpener>().open(StoreAddress);
+    if (!StoreAddress.empty()) engine().service<links::LinkOpener>().open(StoreAddress);
 }
 
 void vx_MenuManager::FollowFacebook() {
-    if (!SocialAddress.empty()) engine().service<LinkOpener>().open(SocialAddress);
+    if (!SocialAddress.empty()) engine().service<links::LinkOpener>().open(SocialAddress);
 }
 
 void vx_MenuManager::LoadScene() {

@@ -72,6 +72,11 @@ TEST_F(FakeOpener, ALinkIsTheOpenersOneArgumentAndMarketGoesAsItsWebPage) {
         {"mailto:team@example.com", "mailto:team@example.com"},
         {"market://details?id=com.pitlane.racing",
          "https://play.google.com/store/apps/details?id=com.pitlane.racing"},
+        // Parentheses are legal in a link (a Wikipedia page) and harmless as one argument
+        // with no shell: they go out as they stand; `$(` stays refused for its `$`.
+        {"https://en.wikipedia.org/wiki/Pit_lane_(motorsport)",
+         "https://en.wikipedia.org/wiki/Pit_lane_(motorsport)"},
+        {"https://example.com/(a)(b)", "https://example.com/(a)(b)"},
     };
     for (const Case& c : cases) {
         Engine e;
@@ -89,6 +94,7 @@ TEST_F(FakeOpener, LinksAShellWouldReadOrOtherKindsAreRefusedWithOneLine) {
     const char* links[] = {
         "https://example.com/a b", "https://example.com/\"x\"", "https://example.com/'x'",
         "https://example.com/;rm -rf x", "https://example.com/$(touch pwned)",
+        "https://example.com/(a)$(touch pwned)", "https://example.com/(a;b)",
         "https://example.com/`id`", "https://example.com/\nfile:///etc/passwd",
         "file:///etc/passwd", "javascript:alert(1)", "-h", "", "https:", "market:",
     };
@@ -101,6 +107,37 @@ TEST_F(FakeOpener, LinksAShellWouldReadOrOtherKindsAreRefusedWithOneLine) {
     }
     EXPECT_FALSE(fs::exists(dir / "args"));
     EXPECT_FALSE(fs::exists("pwned"));
+}
+
+// A file of the game's own (the shared picture) goes out as its absolute path, spaces and all;
+// a name that is not an existing file, or one with control characters, is refused in one line.
+TEST_F(FakeOpener, AFileGoesAsItsAbsolutePathAndOnlyWhenItExists) {
+    opener();
+    const fs::path picture = dir / "My Record (1).png";
+    std::ofstream(picture) << "png";
+    {
+        Engine e;
+        ScopedLogCapture log;
+        const fs::path old = fs::current_path();
+        fs::current_path(dir);
+        const bool ok = e.service<links::LinkOpener>().open_file("My Record (1).png");
+        fs::current_path(old);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(args(), picture.string() + "\n");
+        settle(e);
+        EXPECT_TRUE(Log::get().captured().empty());
+    }
+    fs::remove(dir / "args");
+    const std::string refused[] = {"", (dir / "missing.png").string(), dir.string(),
+                                   picture.string() + "\n-h", "-h"};
+    for (const std::string& name : refused) {
+        Engine e;
+        ScopedLogCapture log;
+        EXPECT_FALSE(e.service<links::LinkOpener>().open_file(name)) << name;
+        ASSERT_EQ(Log::get().captured().size(), 1u) << name;
+        EXPECT_EQ(Log::get().captured()[0].text.find('\n'), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(dir / "args"));
 }
 
 TEST_F(FakeOpener, AMissingFailingOrHangingOpenerLogsOneLineAndTheGameGoesOn) {

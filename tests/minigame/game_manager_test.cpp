@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "minigame/minigame_fixture.h"
-#include "platform/engine/core/link_opener.h"
+#include "platform/links/link_opener.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/screen_png.h"
 
@@ -221,7 +221,7 @@ TEST_F(ShareTest, ThePictureIsTakenSixSecondsAfterTheCrashAndSharedAsAPng) {
     FrameScreen screen;
     f.engine.set_backend(&screen);
     std::vector<std::string> opened;
-    f.engine.service<LinkOpener>().handler = [&](const std::string& p) {
+    f.engine.service<links::LinkOpener>().handler = [&](const std::string& p) {
         opened.push_back(p);
         return true;
     };
@@ -257,7 +257,7 @@ TEST_F(ShareTest, NoDataFolderOrAnUnwritableOneIsOneErrorLineAndNoCrash) {
         FrameScreen screen;
         f.engine.set_backend(&screen);
         int opened = 0;
-        f.engine.service<LinkOpener>().handler = [&](const std::string&) { return ++opened > 0; };
+        f.engine.service<links::LinkOpener>().handler = [&](const std::string&) { return ++opened > 0; };
         f.start_run();
         score(f, 2);
         f.gm->GameOver();

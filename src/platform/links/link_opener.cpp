@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/engine/core/log.h"
 
@@ -101,8 +103,31 @@ bool LinkOpener::open(std::string_view link) {
         log_info("Link not opened (" + why + "): " + printable(link));
         return false;
     }
-    opened_.push_back(*address);
-    if (handler) return handler(*address);
+    return hand_on(*address);
+}
+
+bool LinkOpener::open_file(std::string_view path) {
+    std::error_code ec;
+    const std::string name(path);
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+    const std::filesystem::path full = name.empty() ? std::filesystem::path() : std::filesystem::absolute(name, ec);
+    const char* why = name.empty()                                    ? "no file named"
+                      : control                                        ? "its name holds control characters"
+                      : ec || !std::filesystem::is_regular_file(full, ec) ? "no such file"
+                                                                       : nullptr;
+    if (why) {
+        log_info("File not opened (" + std::string(why) + "): " + printable(path));
+        return false;
+    }
+    return hand_on(full.string());
+}
+
+bool LinkOpener::hand_on(const std::string& address) {
+    opened_.push_back(address);
+    if (handler) return handler(address);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -110,16 +135,16 @@ bool LinkOpener::open(std::string_view link) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::string prog = program;
-    std::string arg = *address;
+    std::string arg = address;
     char* argv[] = {prog.data(), arg.data(), nullptr};
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, prog.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        log_info("No link opener (" + program + ") for " + *address + ": " + std::strerror(rc));
+        log_info("No link opener (" + program + ") for " + address + ": " + std::strerror(rc));
         return false;
     }
-    children_.push_back({pid, *address, std::chrono::steady_clock::now()});
+    children_.push_back({pid, address, std::chrono::steady_clock::now()});
     return true;
 }
 

@@ -2,8 +2,9 @@
 // started directly with the link as its one argument, never through a shell. Only http, https,
 // mailto and market links go out; a market link goes as its web store page. Anything else, or a
 // link with characters a link never needs (spaces, quotes, `;`, `$`, control characters), is
-// refused with one log line. A missing opener, one that fails and one that does not finish all
-// log one line each; the game never waits for it.
+// refused with one log line. A file of our own (the mini-game's shared picture) goes out as its
+// absolute path, as long as it exists. A missing opener, one that fails and one that does not
+// finish all log one line each; the game never waits for it.
 #pragma once
 
 #include <chrono>
@@ -40,6 +41,10 @@ class LinkOpener : public EngineService {
 
     // False, with one log line, when the link was refused or no opener could be started.
     bool open(std::string_view link);
+    // Hands a file to the desktop's default handler for its kind, as its absolute path (so it
+    // can never read as an option). False, with one log line, when it is not an existing
+    // file, its name holds control characters, or no opener could be started.
+    bool open_file(std::string_view path);
     // Every address handed on, in order.
     const std::vector<std::string>& opened() const { return opened_; }
     // Openers started and not yet finished.
@@ -50,6 +55,7 @@ class LinkOpener : public EngineService {
     void reap();
 
   private:
+    bool hand_on(const std::string& address);
     struct Child {
         int pid;
         std::string address;
