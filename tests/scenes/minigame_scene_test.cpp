@@ -4,19 +4,22 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "state/key_masters.h"
 #include "minigame/vx_game_manager.h"
 #include "minigame/vx_obstacles_manager.h"
 #include "minigame/vx_ui_manager.h"
+#include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
-#include "platform/engine/core/link_opener.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/core/screen_png.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/text.h"
+#include "platform/links/link_opener.h"
 #include "scenes/scenes.h"
 
 using namespace pitlane;
@@ -87,7 +90,7 @@ TEST_F(MiniGameScenes, FromTheGarageButtonThroughTheMenuToACrashTheScoresAndTheS
     NumberedScreen screen;
     engine.set_backend(&screen);
     std::vector<std::string> opened;
-    engine.service<LinkOpener>().handler = [&](const std::string& path) {
+    engine.service<links::LinkOpener>().handler = [&](const std::string& path) {
         opened.push_back(path);
         return true;
     };
@@ -111,11 +114,25 @@ TEST_F(MiniGameScenes, FromTheGarageButtonThroughTheMenuToACrashTheScoresAndTheS
 
     auto* gm = engine.find_object_of_type<vx_GameManager>();
     ASSERT_NE(gm, nullptr);
+    // Every level has its announcer line; the first one's plays a second into the run.
+    ASSERT_FALSE(gm->Levels.empty());
+    for (const vx_LevelInfo& level : gm->Levels) {
+        ASSERT_TRUE(level.m_AudioClip) << level.Name;
+        EXPECT_GT(level.m_AudioClip->length, 0.3f) << level.Name;
+        float loudest = 0;
+        for (float v : level.m_AudioClip->samples) loudest = std::max(loudest, std::abs(v));
+        EXPECT_GT(loudest, 0.05f) << level.Name;
+        EXPECT_LE(loudest, 1.0f) << level.Name;
+    }
     ASSERT_TRUE(button(engine, "PlayButton")->press());
     EXPECT_FALSE(gm->isGameOver);
+    EXPECT_FALSE(gm->VoiceSource->is_playing());
+    engine.run_frames(70);
+    EXPECT_TRUE(gm->VoiceSource->is_playing());
+    EXPECT_EQ(gm->VoiceSource->clip, gm->Levels[0].m_AudioClip);
     // Hands off: standing in the middle of the floor, the block meets a bar sooner or later.
     // Two points on the way make the score something to check.
-    engine.run_frames(120);
+    engine.run_frames(50);
     gm->set_point(gm->point() + 1);
     gm->set_point(gm->point() + 1);
     ASSERT_TRUE(run_until(engine, 90, [&] { return gm->isGameOver; }));

@@ -133,6 +133,73 @@ Samples make_music(const std::vector<int>& roots, int arp_style) {
     return s;
 }
 
+// One sung syllable of the announcer: a buzz at a gliding pitch (the vocal folds) through three
+// resonances (the vowel's formants), so it reads as a voice, not a tone.
+struct Syllable {
+    double start, length;  // seconds
+    double pitch_from, pitch_to;  // Hz
+    double f1, f2, f3;            // formants, Hz
+};
+
+void sing(Samples& s, const Syllable& v, float gain) {
+    struct Resonator {  // two-pole band-pass, unity gain at its centre
+        double a1, a2, b0, y1 = 0, y2 = 0;
+        Resonator(double hz, double width_hz) {
+            const double r = std::exp(-kTau * 0.5 * width_hz / kRate);
+            a1 = 2 * r * std::cos(kTau * hz / kRate);
+            a2 = -r * r;
+            b0 = 1 - r;
+        }
+        double step(double x) {
+            const double y = b0 * x + a1 * y1 + a2 * y2;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+    Resonator r1(v.f1, 90), r2(v.f2, 120), r3(v.f3, 160);
+    const size_t a = static_cast<size_t>(v.start * kRate);
+    const size_t n = static_cast<size_t>(v.length * kRate);
+    double phase = 0;
+    for (size_t i = 0; i < n && a + i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double hz = v.pitch_from + (v.pitch_to - v.pitch_from) * t / v.length;
+        phase += hz / kRate;
+        phase -= std::floor(phase);
+        const double buzz = 1 - 2 * phase;  // a sawtooth: rich in the harmonics formants need
+        const double env = std::min(1.0, t / 0.02) * std::min(1.0, (v.length - t) / 0.05);
+        const double y = r1.step(buzz) + 0.6 * r2.step(buzz) + 0.3 * r3.step(buzz);
+        s[a + i] += static_cast<float>(gain * env * y);
+    }
+}
+
+// Vowel formants (F1, F2, F3) of an adult voice.
+constexpr double kAh[] = {730, 1090, 2440};
+constexpr double kEh[] = {530, 1840, 2480};
+constexpr double kOh[] = {570, 840, 2410};
+constexpr double kEe[] = {270, 2290, 3010};
+
+Syllable syllable(double start, double length, double from, double to, const double (&f)[3]) {
+    return {start, length, from, to, f[0], f[1], f[2]};
+}
+
+// "Go!" at the start of a run; "le-vel N" for each level after it, the pitch rising with N.
+Samples make_level_voice(int row) {
+    Samples s = silence(0.9);
+    if (row == 0) {
+        sing(s, syllable(0.0, 0.35, 150, 200, kOh), 0.9f);
+        sing(s, syllable(0.35, 0.3, 200, 140, kOh), 0.7f);
+        return s;
+    }
+    const double base = 110 + 12 * row;
+    sing(s, syllable(0.0, 0.18, base, base * 1.1, kEh), 0.8f);
+    sing(s, syllable(0.2, 0.18, base * 1.1, base * 0.95, kEh), 0.7f);
+    // The number, as a vowel of its own per level, held and falling.
+    static constexpr const double (*number[])[3] = {&kAh, &kEe, &kOh, &kAh, &kEe, &kOh};
+    sing(s, syllable(0.45, 0.4, base * 1.3, base, *number[static_cast<size_t>(row) % 6]), 0.9f);
+    return s;
+}
+
 struct Recipe {
     std::string_view name;
     std::function<Samples()> make;
@@ -158,6 +225,12 @@ const std::vector<Recipe>& recipes() {
          [] {
              return make_music({62, 67, 69, 69}, 0);
          }},  // D G A A
+        {sound::kLevelVoice[0], [] { return make_level_voice(0); }},
+        {sound::kLevelVoice[1], [] { return make_level_voice(1); }},
+        {sound::kLevelVoice[2], [] { return make_level_voice(2); }},
+        {sound::kLevelVoice[3], [] { return make_level_voice(3); }},
+        {sound::kLevelVoice[4], [] { return make_level_voice(4); }},
+        {sound::kLevelVoice[5], [] { return make_level_voice(5); }},
     };
     return r;
 }

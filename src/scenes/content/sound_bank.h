@@ -22,6 +22,11 @@ inline constexpr std::string_view kError = "error";           // not enough mone
 inline constexpr std::string_view kPickup = "pickup";         // a mini-game point
 inline constexpr std::string_view kBonus = "bonus";           // a mini-game progressive bonus
 inline constexpr std::string_view kMusic[] = {"music_1", "music_2", "music_3"};  // loops
+// The mini-game's announcer, one line per row of its level table: the first at the start of a
+// run, each other one on entering that level.
+inline constexpr std::string_view kLevelVoice[] = {"voice_go",      "voice_level_2",
+                                                   "voice_level_3", "voice_level_4",
+                                                   "voice_level_5", "voice_level_6"};
 }  // namespace sound
 
 // Registers every clip, each made on first use (once per engine; later calls keep the clips

@@ -6,6 +6,7 @@
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
+#include "scenes/content/sound_bank.h"
 #include "scenes/kit/widgets.h"
 #include "scenes/minigame/game_parts.h"
 #include "scenes/minigame/minigame_scenes.h"
@@ -51,6 +52,10 @@ void build_managers(Engine& e, GameParts& parts) {
     mixer.add_snapshot("Pause", {{"Master", 0.6f}, {"Lowpass", 900.0f}});
     parts.gm = obj->add_configured<vx_GameManager>([&](vx_GameManager& gm) {
         gm.Levels = level_table();
+        // The announcer: every row has its line (the first one's plays as a run starts).
+        for (size_t i = 0; i < gm.Levels.size() && i < std::size(sound::kLevelVoice); ++i) {
+            gm.Levels[i].m_AudioClip = sound_clip(e, sound::kLevelVoice[i]);
+        }
         gm.pointSound = clip(e, "mg_point");
         gm.progresivePointSound = clip(e, "mg_bonus");
         gm.musics = {clip(e, "mg_music")};

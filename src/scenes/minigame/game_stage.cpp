@@ -3,6 +3,7 @@
 #include "minigame/vx_camera_controller.h"
 #include "minigame/vx_camera_til.h"
 #include "minigame/vx_changer_manager.h"
+#include "minigame/vx_invert_camera.h"
 #include "minigame/vx_player_controller.h"
 #include "minigame/vx_shaker.h"
 #include "minigame/vx_side_limit_detector.h"
@@ -118,6 +119,18 @@ void build_camera(Engine& e, GameParts& parts) {
     camera->clear_flags = CameraClearFlags::SolidColor;
     camera->background_color = {0.02f, 0.0f, 0.06f, 1};
     cam->add<AudioSource>()->play_on_awake = false;
+    // A second view of the tunnel, upside down, in the bottom-left corner: it rides the same
+    // rig (roll, tilt, shake), so it shows where the block is heading from the other side.
+    SceneObject* mirror = e.create_object("MirrorCamera", &shake->transform());
+    mirror->transform().set_local_euler_angles({8, 0, 0});
+    auto* mirrored = mirror->add<Camera>();
+    mirrored->field_of_view = 62;
+    mirrored->far_clip = 200;
+    mirrored->depth = 1;  // over the main view
+    mirrored->viewport = {0.02f, 0.03f, 0.24f, 0.24f};
+    mirrored->clear_flags = CameraClearFlags::SolidColor;
+    mirrored->background_color = camera->background_color;
+    mirror->add<vx_InvertCamera>();
     rig->add_configured<vx_CameraController>([&](vx_CameraController& c) {
         c.Target = &parts.player->transform();
         c.FoVTarget = 100;  // a wide but readable rush during slow motion
