@@ -1,6 +1,7 @@
 // The game's own scripts of a whole session, as a player would play them: a fresh start through
 // the loading screen to the garage, a race won by the autopilot, the next level, the pause menu
-// and back to the garage; and free drive until the tank is dry, with the refill reward.
+// and back to the garage; free drive until the tank is dry, with the refill reward; and both
+// level scenes' pause menus in Turkish.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +52,14 @@ TEST(LevelFlowScript, FreeDriveUntilTheFuelRunsOutThenTheRefill) {
     EXPECT_TRUE(has_line(r.out, "free drive yakıt fuelle Odul")) << r.out;
     EXPECT_TRUE(has_line(r.out, "Rewarded ad rewarded the user. Type: coins, amount: 10."))
         << r.out;
+}
+
+// The language switched in the garage reaches the level scenes: their pause menus show the
+// table's Turkish from their first frame.
+TEST(LevelFlowScript, TurkishPauseMenusInTheRaceAndInFreeDrive) {
+    const Session r = play_script("turkish_levels.txt", "--autopilot 1");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("script line"), std::string::npos) << r.out;
 }
 
 TEST(AdsOptionCli, AMalformedValueIsOneLineAndExitTwoBeforeAnythingIsOpened) {

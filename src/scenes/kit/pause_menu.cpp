@@ -23,11 +23,12 @@ struct MenuButton {
 
 constexpr Vec2 kButtonSize{440, 110};
 
+// The captions are the language table's words, so they show in Turkish too.
 const std::array<MenuButton, 6> kPauseButtons{{
-    {"Resume", "RESUME", {-240, 130}, colors::kForwardButton, &OpenWorldManager::Continue},
+    {"Resume", "CONTINUE", {-240, 130}, colors::kForwardButton, &OpenWorldManager::Continue},
     {"Settings", "SETTINGS", {240, 130}, colors::kBackButton, &OpenWorldManager::settingButton},
     {"PauseRetry", "RETRY", {-240, -10}, colors::kBackButton, &OpenWorldManager::Retry},
-    {"PauseExit", "GARAGE", {240, -10}, colors::kBackButton, &OpenWorldManager::Exit},
+    {"PauseExit", "MAIN MENU", {240, -10}, colors::kBackButton, &OpenWorldManager::Exit},
     {"FuelRefill",
      "FILL TANK (AD)",
      {-240, -190},

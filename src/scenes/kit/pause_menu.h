@@ -15,7 +15,7 @@ class OpenWorldManager;
 namespace pitlane::scenes::kit {
 
 struct PauseMenuDef {
-    std::string title = "PAUSED";
+    std::string title = "GAME PAUSED";  // a word of the language table
     int sort_order = 5;  // over the HUD, under the loading screen and the adverts
 };
 
