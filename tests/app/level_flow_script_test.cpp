@@ -57,9 +57,11 @@ TEST(LevelFlowScript, FreeDriveUntilTheFuelRunsOutThenTheRefill) {
 // The language switched in the garage reaches the level scenes: their pause menus show the
 // table's Turkish from their first frame.
 TEST(LevelFlowScript, TurkishPauseMenusInTheRaceAndInFreeDrive) {
-    const Session r = play_script("turkish_levels.txt", "--autopilot 1");
-    EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_EQ(r.out.find("script line"), std::string::npos) << r.out;
+    for (const char* script : {"turkish_race.txt", "turkish_free_drive.txt"}) {
+        const Session r = play_script(script, "--autopilot 1");
+        EXPECT_EQ(r.code, 0) << script << ": " << r.out;
+        EXPECT_EQ(r.out.find("script line"), std::string::npos) << script << ": " << r.out;
+    }
 }
 
 TEST(AdsOptionCli, AMalformedValueIsOneLineAndExitTwoBeforeAnythingIsOpened) {

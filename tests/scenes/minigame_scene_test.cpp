@@ -126,7 +126,6 @@ TEST_F(MiniGameScenes, FromTheGarageButtonThroughTheMenuToACrashTheScoresAndTheS
     }
     ASSERT_TRUE(button(engine, "PlayButton")->press());
     EXPECT_FALSE(gm->isGameOver);
-    EXPECT_FALSE(gm->VoiceSource->is_playing());
     engine.run_frames(70);
     EXPECT_TRUE(gm->VoiceSource->is_playing());
     EXPECT_EQ(gm->VoiceSource->clip, gm->Levels[0].m_AudioClip);

@@ -1,5 +1,6 @@
 #include "scenes/content/sound_bank.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -200,6 +201,18 @@ Samples make_level_voice(int row) {
     return s;
 }
 
+// The resonances ring far louder on some vowels than on others: every line is brought to the
+// same peak, well clear of clipping.
+Samples make_level_line(int row) {
+    Samples s = make_level_voice(row);
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::abs(v));
+    if (peak > 0) {
+        for (float& v : s) v *= 0.8f / peak;
+    }
+    return s;
+}
+
 struct Recipe {
     std::string_view name;
     std::function<Samples()> make;
@@ -225,12 +238,12 @@ const std::vector<Recipe>& recipes() {
          [] {
              return make_music({62, 67, 69, 69}, 0);
          }},  // D G A A
-        {sound::kLevelVoice[0], [] { return make_level_voice(0); }},
-        {sound::kLevelVoice[1], [] { return make_level_voice(1); }},
-        {sound::kLevelVoice[2], [] { return make_level_voice(2); }},
-        {sound::kLevelVoice[3], [] { return make_level_voice(3); }},
-        {sound::kLevelVoice[4], [] { return make_level_voice(4); }},
-        {sound::kLevelVoice[5], [] { return make_level_voice(5); }},
+        {sound::kLevelVoice[0], [] { return make_level_line(0); }},
+        {sound::kLevelVoice[1], [] { return make_level_line(1); }},
+        {sound::kLevelVoice[2], [] { return make_level_line(2); }},
+        {sound::kLevelVoice[3], [] { return make_level_line(3); }},
+        {sound::kLevelVoice[4], [] { return make_level_line(4); }},
+        {sound::kLevelVoice[5], [] { return make_level_line(5); }},
     };
     return r;
 }
