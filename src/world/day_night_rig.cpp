@@ -1,5 +1,6 @@
 #include "world/day_night_rig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -134,11 +135,25 @@ Color DaySky::color_at(float t) const {
 }
 
 void DaySky::on_late_frame() {
-    Camera* cam = camera.get();
+    Camera* cam = camera ? camera.get() : Camera::main(engine());
     DayAndNightControl* c = clock.get();
     if (!cam || !c) return;
+    Color sky = color_at(c->currentTime);
+    if (const skyboxDinamik* blend = tint.get()) {
+        const Color k = mix(blend->DayColor, blend->NightColor, blend->value);
+        sky = {sky.r * k.r, sky.g * k.g, sky.b * k.b, 1};
+    }
     cam->clear_flags = CameraClearFlags::SolidColor;
-    cam->background_color = color_at(c->currentTime);
+    cam->background_color = sky;
+    engine().service<RenderSettings>().fog_color = sky;
+    object().transform().set_position(cam->transform().position());
+}
+
+void SpawnedCarLamps::on_first_frame() {
+    SceneObject* car = engine().find_with_tag(tag);
+    if (NightLights* n = night.get(); car && n) {
+        world::add_head_lamps(engine(), *n, &car->transform(), lamps);
+    }
 }
 
 bool NightLights::night() const {
@@ -168,16 +183,120 @@ SceneObject* add_night_lamp(Engine& e, Transform* parent, Vec3 local_position, f
     return lamp;
 }
 
+namespace {
+
+// A flat disc of light on the ground, drawn over the road.
+SceneObject* light_pool(Engine& e, Transform* parent, Vec3 centre, Vec2 size, Color c) {
+    c.a = 0.28f;
+    SceneObject* pool = shape(e, "LightPool", parent, PrimitiveKind::Cylinder, centre,
+                              {size.x, 0.005f, size.y}, unlit(c, true));
+    pool->get<MeshRenderer>()->material()->render_queue = 2900;  // before the halos
+    return pool;
+}
+
+// The vertices and triangles of many boxes, gathered for one mesh.
+struct Boxes {
+    std::vector<Vec3> positions;
+    std::vector<uint32_t> indices;
+    void add(Vec3 centre, Vec3 size) {
+        static const std::shared_ptr<Mesh> unit = Mesh::primitive(PrimitiveKind::Box);
+        const auto base = static_cast<uint32_t>(positions.size());
+        for (const Vec3& p : unit->positions()) positions.push_back(centre + p * size);
+        for (uint32_t i : unit->indices()) indices.push_back(base + i);
+    }
+};
+
+// The windows of one wall: `along` runs across it, `out` is its outward normal.
+void wall_windows(Boxes& mesh, const world::Building& b, Vec3 along, Vec3 out, float wall_width,
+                  float half_depth, uint32_t& seed) {
+    constexpr float kFloor = 3.5f, kColumn = 4.0f;
+    const int columns = std::max(1, static_cast<int>((wall_width - 3) / kColumn));
+    const float first = -(static_cast<float>(columns) - 1) * kColumn / 2;
+    for (float y = 2.2f; y < b.size.y - 1.2f; y += kFloor) {
+        for (int i = 0; i < columns; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            if ((seed >> 24) % 10 < 4) continue;  // not every room is lit
+            const Vec3 c = b.base_centre + Vec3{0, y, 0} + along * (first + kColumn * i) +
+                           out * (half_depth + 0.06f);
+            const Vec3 size = glm::abs(along) * 1.7f + Vec3{0, 1.4f, 0} + glm::abs(out) * 0.1f;
+            mesh.add(c, size);
+        }
+    }
+}
+
+}  // namespace
+
+void add_street_lamp(Engine& e, NightLights& night, const StreetLampDef& def) {
+    SceneObject* lamp = e.create_object("StreetLamp");
+    lamp->transform().set_position(def.foot);
+    Vec3 arm = def.towards - def.foot;
+    arm.y = 0;
+    arm = glm::length(arm) > 0.01f ? glm::normalize(arm) : Vec3{0, 0, 1};
+    lamp->transform().set_euler_angles({0, glm::degrees(std::atan2(arm.x, arm.z)), 0});
+    const auto dark = Material::create("Standard");
+    dark->set_color({0.2f, 0.2f, 0.22f, 1});
+    Transform* t = &lamp->transform();
+    const float h = def.height;
+    shape(e, "Post", t, PrimitiveKind::Cylinder, {0, h / 2, 0}, {0.18f, h / 2, 0.18f}, dark);
+    shape(e, "Arm", t, PrimitiveKind::Box, {0, h, 0.6f}, {0.12f, 0.12f, 1.4f}, dark);
+    const Color glow{1.0f, 0.82f, 0.45f, 1};
+    night.lights.push_back(add_night_lamp(e, t, {0, h - 0.25f, 1.2f}, 0.4f, glow));
+    SceneObject* pool = light_pool(e, t, {0, 0.06f, 1.6f}, Vec2{def.pool_radius * 2}, glow);
+    pool->set_active(false);
+    night.lights.push_back(pool);
+}
+
+void add_lit_windows(Engine& e, NightLights& night, const std::vector<Building>& buildings) {
+    Boxes boxes;
+    uint32_t seed = 7;
+    for (const Building& b : buildings) {
+        const float hx = b.size.x / 2, hz = b.size.z / 2;
+        for (float side : {-1.0f, 1.0f}) {
+            wall_windows(boxes, b, {0, 0, 1}, {side, 0, 0}, b.size.z, hx, seed);
+            wall_windows(boxes, b, {1, 0, 0}, {0, 0, side}, b.size.x, hz, seed);
+        }
+    }
+    auto mesh = std::make_shared<Mesh>("LitWindows");
+    mesh->set_positions(std::move(boxes.positions));
+    mesh->set_indices(std::move(boxes.indices));
+    SceneObject* windows = e.create_object("LitWindows");
+    auto* r = windows->add<MeshRenderer>();
+    r->mesh = mesh;
+    r->set_shared_material(unlit({1.0f, 0.84f, 0.5f, 1}));
+    r->shadow_casting = ShadowCasting::Off;
+    windows->set_active(false);
+    night.lights.push_back(windows);
+}
+
+void add_head_lamps(Engine& e, NightLights& night, Transform* car, const HeadLampDef& def) {
+    const Color glow{1.0f, 0.97f, 0.85f, 1};
+    for (float x : {-def.half_width, def.half_width}) {
+        night.lights.push_back(
+            add_night_lamp(e, car, {x, def.height, def.front}, 0.16f, glow));
+    }
+    SceneObject* beam =
+        light_pool(e, car, {0, def.ground, def.front + 5.5f}, {def.half_width * 5, 10}, glow);
+    beam->set_active(false);
+    night.lights.push_back(beam);
+}
+
 DayNight add_day_and_night(Engine& e, const DayNightDef& def) {
     DayNight out;
     SceneObject* ctl = e.create_object("Day and Night Controller");
     out.controller = ctl;
 
-    SceneObject* sun = e.create_object("Sun", &ctl->transform());
-    out.sun = sun->add<Light>();
+    SceneObject* sun = nullptr;
+    if (Light* own = def.sun.get()) {
+        sun = &own->object();
+        sun->transform().set_parent(&ctl->transform(), false);
+        out.sun = own;
+    } else {
+        sun = e.create_object("Sun", &ctl->transform());
+        out.sun = sun->add<Light>();
+        out.sun->intensity = def.sun_intensity;
+        out.sun->color = {1.0f, 0.96f, 0.88f, 1};
+    }
     out.sun->type = LightType::Directional;
-    out.sun->intensity = def.sun_intensity;
-    out.sun->color = {1.0f, 0.96f, 0.88f, 1};
     e.service<RenderSettings>().sun = out.sun;
     // The sun's disc sits where its light comes from.
     shape(e, "SunDisc", &sun->transform(), PrimitiveKind::Sphere, {0, 0, -def.sky_radius * 0.9f},
@@ -218,10 +337,6 @@ DayNight add_day_and_night(Engine& e, const DayNightDef& def) {
             {0.55f, 0.45f, 0.45f, 1}, {0.45f, 0.33f, 0.28f, 1}, {0.16f, 0.12f, 0.1f, 1}};
         c.dayColors = {{0.55f, 0.62f, 0.75f, 1}, {0.38f, 0.4f, 0.42f, 1}, {0.18f, 0.16f, 0.13f, 1}};
     });
-    ctl->add_configured<DaySky>([&](DaySky& s) {
-        s.clock = out.control;
-        s.camera = def.camera;
-    });
     out.night_lights =
         ctl->add_configured<NightLights>([&](NightLights& n) { n.clock = out.control; });
     // The sky blend swings on its own; its sun colours stay close so the day light only warms
@@ -232,10 +347,16 @@ DayNight add_day_and_night(Engine& e, const DayNightDef& def) {
     out.sky_blend = ctl->add_configured<skyboxDinamik>([&](skyboxDinamik& s) {
         s.skybox = sky;
         s.sunLight = out.sun;
-        s.SunDayColor = {1.0f, 0.96f, 0.88f, 1};
-        s.SunNightColor = {0.85f, 0.88f, 1.0f, 1};
-        s.DayColor = {0.62f, 0.7f, 0.8f, 1};
-        s.NightColor = {0.05f, 0.06f, 0.1f, 1};
+        s.SunDayColor = out.sun->color;
+        s.SunNightColor = mix(out.sun->color, {0.85f, 0.88f, 1.0f, 1}, 0.8f);
+        // A tint of the sky's colour, which DaySky gives the fog and the camera.
+        s.DayColor = Color::white();
+        s.NightColor = {0.86f, 0.9f, 1.0f, 1};
+    });
+    ctl->add_configured<DaySky>([&](DaySky& s) {
+        s.clock = out.control;
+        s.camera = def.camera;
+        s.tint = out.sky_blend;
     });
     if (def.clock) build_clock(e, def, out);
     return out;

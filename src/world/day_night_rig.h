@@ -16,11 +16,15 @@
 
 namespace pitlane {
 
-// The camera's clear colour by the time of day, so the sky goes dark at night.
+// The camera's clear colour and the fog by the time of day, so the sky and the distance go dark
+// at night; the sky blend tints both a little. It keeps the controller (the sun's disc, the
+// moon and the stars under it) round the camera, so the sky stays the same wherever the player
+// drives.
 class DaySky : public Component {
   public:
     Ref<DayAndNightControl> clock;
-    Ref<Camera> camera;
+    Ref<Camera> camera;  // empty: the main camera of the moment (a map that switches cameras)
+    Ref<skyboxDinamik> tint;
     Color midnight{0.01f, 0.015f, 0.045f, 1};
     Color dawn{0.85f, 0.52f, 0.38f, 1};
     Color noon{0.42f, 0.63f, 0.92f, 1};
@@ -52,7 +56,10 @@ class NightLights : public Component {
 namespace world {
 
 struct DayNightDef {
-    Ref<Camera> camera;  // its clear colour follows the sky
+    Ref<Camera> camera;  // its clear colour follows the sky; empty: the main camera
+    // The scene's own sun to take over (moved under the controller, its intensity the full day's
+    // and its colour the day colour); a new "Sun" when empty.
+    Ref<Light> sun;
     float seconds_in_a_day = 120;
     bool start_day = true;  // start at 0.3 (morning)
     float start_time = -1;  // from 0 to 1: start there instead (the asset "TimeOfDay")
@@ -80,5 +87,45 @@ DayNight add_day_and_night(Engine& engine, const DayNightDef& def);
 SceneObject* add_night_lamp(Engine& engine, Transform* parent, Vec3 local_position, float size,
                             Color glow);
 
+// A street lamp: a post at `foot` with its head out over the road towards `towards` (a point
+// the arm leans to), and a pool of light on the ground under it at night.
+struct StreetLampDef {
+    Vec3 foot{0, 0, 0};
+    Vec3 towards{0, 0, 1};
+    float height = 5.5f;
+    float pool_radius = 6;
+};
+void add_street_lamp(Engine& engine, NightLights& night, const StreetLampDef& def);
+
+// Windows lit at night on the four walls of box buildings, all in one mesh.
+struct Building {
+    Vec3 base_centre;  // the middle of the ground floor's footprint
+    Vec3 size;
+};
+void add_lit_windows(Engine& engine, NightLights& night, const std::vector<Building>& buildings);
+
+// Head lamps: two lamps at the car's front corners and a pool of light on the road ahead.
+struct HeadLampDef {
+    float half_width = 0.65f;
+    float height = 0.7f;   // above the car's origin
+    float front = 2.2f;    // ahead of it
+    float ground = 0.05f;  // the road under the car, from its origin
+};
+void add_head_lamps(Engine& engine, NightLights& night, Transform* car, const HeadLampDef& def);
+
 }  // namespace world
+
+// Head lamps on the car with `tag` once it has been placed (a car that spawns on the first
+// frame); add it after the spawn point so that the car is there.
+class SpawnedCarLamps : public Component {
+  public:
+    Ref<NightLights> night;
+    std::string tag = "Player";
+    world::HeadLampDef lamps;
+    std::string type_name() const override { return "SpawnedCarLamps"; }
+
+  protected:
+    void on_first_frame() override;
+};
+
 }  // namespace pitlane

@@ -90,8 +90,9 @@ class RadioPlayer {
     static void add_total_bytes(int64_t n);
 };
 
-// Whether the device has a network connection out: a configured interface other than loopback
-// with a default route. Reads two small files of the kernel; never touches the network.
+// Whether the device has a network connection out: the last answer of the probe watching a
+// station's host (internet_probe.h) when there is one; otherwise whether an interface other
+// than loopback has a default route (two small files of the kernel). Never waits on the network.
 bool internet_available();
 // Tests force an answer (or, with `reset`, go back to asking the system).
 void force_internet_available(bool available, bool reset = false);

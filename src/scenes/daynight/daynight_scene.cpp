@@ -3,7 +3,7 @@
 #include "garage/car_spawn.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
-#include "scenes/daynight/radio_panel.h"
+#include "scenes/kit/radio_panel.h"
 #include "scenes/kit/widgets.h"
 #include "vehicles/chase_camera.h"
 #include "world/ambient_clips.h"
@@ -30,20 +30,6 @@ SceneObject* block(Engine& e, const std::string& name, Transform* parent, Primit
     r->set_shared_material(flat(c));
     return o;
 }
-
-// Head lamps on the player's car once it has been placed.
-struct CarLamps : Component {
-    Ref<NightLights> night;
-    void on_first_frame() override {
-        SceneObject* car = engine().find_with_tag("Player");
-        if (!car || !night) return;
-        for (float x : {-0.65f, 0.65f}) {
-            night->lights.push_back(world::add_night_lamp(
-                engine(), &car->transform(), {x, 0.7f, 2.2f}, 0.16f, {1.0f, 0.97f, 0.85f, 1}));
-        }
-    }
-    std::string type_name() const override { return "CarLamps"; }
-};
 
 void build_ground(Engine& e) {
     SceneObject* ground = e.create_object("Ground");
@@ -124,10 +110,11 @@ void build_daynight(Engine& e) {
     SceneObject* spawn = e.create_object("PlayerSpawn");
     spawn->transform().set_position({-1.8f, 0.05f, 0});
     spawn->add<CarSpawn>();
-    cycle.controller->add_configured<CarLamps>([&](CarLamps& c) { c.night = cycle.night_lights; });
+    cycle.controller->add_configured<SpawnedCarLamps>(
+        [&](SpawnedCarLamps& c) { c.night = cycle.night_lights; });
     build_ambience(e);
     SceneObject* canvas = kit::canvas(e, {.name = "HUD"});
-    build_radio(e, canvas);
+    kit::radio_panel(e, canvas, {});
 }
 
 }  // namespace pitlane::scenes

@@ -33,6 +33,9 @@ void build_land(Engine& e, FreeDriveParts& parts);
 void build_lake(Engine& e, FreeDriveParts& parts);
 // hud.cpp: the driving controls with the race HUD texts, and the fuel gauge.
 void build_hud(Engine& e, FreeDriveParts& parts);
+// day_night.cpp: the day-night cycle on the map's sun, its lamps and clock, and the car's radio;
+// after the player and the HUD.
+void build_day_night(Engine& e, FreeDriveParts& parts);
 // game_over_panel.cpp: the panel of the fuel-out and the fall into water, with the refill;
 // needs the pause menu's OpenWorldManager for its buttons.
 void build_game_over_panel(Engine& e, FreeDriveParts& parts);

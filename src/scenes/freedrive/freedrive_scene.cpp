@@ -35,6 +35,7 @@ void build_freedrive(Engine& e) {
     freedrive::build_lake(e, parts);
     build_player(e);
     freedrive::build_hud(e, parts);
+    freedrive::build_day_night(e, parts);
     parts.pause = kit::pause_menu(e, {.title = "FREE DRIVE"}).manager;
     freedrive::build_game_over_panel(e, parts);
     e.create_object("GameManager")->add_configured<GameManager>([](GameManager& g) {

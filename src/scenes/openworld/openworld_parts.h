@@ -17,6 +17,8 @@ class CamTarget;
 class PlayerTracker;
 class CameraSwitch;
 class Text;
+class Light;
+class Camera;
 }  // namespace pitlane
 
 namespace pitlane::scenes {
@@ -70,5 +72,14 @@ struct Hud {
 Hud build_hud(Engine& e, const CameraRig& rig, const Figures& figures);
 // The way out of the map (Escape and the on-screen button).
 void build_exit(Engine& e, const Hud& hud);
+
+// The day-night cycle on the map's sun with its lamps and clock, and the cars' radio.
+struct DayNightParts {
+    Light* sun = nullptr;
+    Camera* camera = nullptr;  // its sky follows the time of day
+    std::vector<SceneObject*> cars;
+    SceneObject* canvas = nullptr;
+};
+void build_day_night(Engine& e, const DayNightParts& parts);
 
 }  // namespace pitlane::scenes::openworld

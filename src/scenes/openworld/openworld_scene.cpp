@@ -3,6 +3,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
 #include "scenes/content/openworld_map.h"
+#include "scenes/kit/outdoor.h"
 #include "scenes/openworld/openworld_parts.h"
 #include "vehicles/cam_target.h"
 #include "vehicles/player_switch.h"
@@ -13,37 +14,31 @@ namespace pitlane::scenes {
 
 namespace {
 
-void build_light(Engine& e) {
-    SceneObject* sun = e.create_object("Sun");
-    sun->transform().set_euler_angles({50, -30, 0});
-    auto* light = sun->add<Light>();
-    light->intensity = 1.1f;
-    light->color = {1, 0.96f, 0.88f, 1};
-    auto& rs = e.service<RenderSettings>();
-    rs.sun = light;
-    rs.ambient_mode = AmbientMode::Trilight;
-    rs.ambient_sky_color = {0.55f, 0.6f, 0.7f, 1};
-    rs.ambient_equator_color = {0.42f, 0.42f, 0.4f, 1};
-    rs.ambient_ground_color = {0.25f, 0.22f, 0.18f, 1};
-    rs.fog = true;
-    rs.fog_mode = FogMode::Linear;
-    rs.fog_color = {0.55f, 0.72f, 0.9f, 1};
-    rs.fog_start_distance = 300;
-    rs.fog_end_distance = 1400;
+Light* build_light(Engine& e) {
+    return kit::outdoor_light(e, {.intensity = 1.1f,
+                                  .color = {1, 0.96f, 0.88f, 1},
+                                  .ambient_sky = {0.55f, 0.6f, 0.7f, 1},
+                                  .ambient_equator = {0.42f, 0.42f, 0.4f, 1},
+                                  .ambient_ground = {0.25f, 0.22f, 0.18f, 1},
+                                  .fog_color = {0.55f, 0.72f, 0.9f, 1},
+                                  .fog_start_m = 300,
+                                  .fog_end_m = 1400});
 }
 
 }  // namespace
 
 void build_openworld(Engine& e) {
     e.set_time_scale(1);
-    build_light(e);
+    Light* sun = build_light(e);
     SceneObject* world = e.create_object("World");
     openworld::build_ground(e, world);
     openworld::build_town(e, world);
     openworld::build_airfield(e, world);
     openworld::build_skidmarks(e);
-    for (const openworld::ArcadeCarRow& row : openworld::openworld_cars())
-        openworld::build_arcade_car(e, world, row);
+    std::vector<SceneObject*> cars;
+    for (const openworld::ArcadeCarRow& row : openworld::openworld_cars()) {
+        cars.push_back(openworld::build_arcade_car(e, world, row));
+    }
     const openworld::Figures figures = openworld::build_figures(e, world);
     const openworld::CameraRig rig = openworld::build_cameras(e, figures);
     e.create_object("Players")->add_configured<PlayerSwitch>([&](PlayerSwitch& s) {
@@ -53,6 +48,8 @@ void build_openworld(Engine& e) {
     });
     const openworld::Hud hud = openworld::build_hud(e, rig, figures);
     openworld::build_exit(e, hud);
+    openworld::build_day_night(
+        e, {.sun = sun, .camera = nullptr, .cars = std::move(cars), .canvas = hud.canvas});
 }
 
 }  // namespace pitlane::scenes

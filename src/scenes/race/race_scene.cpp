@@ -26,10 +26,10 @@
 #include "race/track_mesh.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/race_tracks.h"
+#include "scenes/kit/outdoor.h"
 #include "scenes/kit/pause_menu.h"
 #include "scenes/race/hud.h"
 #include "state/names.h"
-#include "vehicles/chase_camera.h"
 
 namespace pitlane::scenes {
 
@@ -297,31 +297,9 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::
 }
 
 void build_world(Engine& e) {
-    SceneObject* sun = e.create_object("Sun");
-    sun->transform().set_euler_angles({50, -30, 0});
-    auto* light = sun->add<Light>();
-    light->intensity = 1.1f;
-    light->color = {1, 0.96f, 0.9f, 1};
-    RenderSettings& rs = e.service<RenderSettings>();
-    rs.ambient_mode = AmbientMode::Trilight;
-    rs.ambient_sky_color = {0.55f, 0.65f, 0.8f, 1};
-    rs.ambient_equator_color = {0.45f, 0.45f, 0.42f, 1};
-    rs.ambient_ground_color = {0.25f, 0.22f, 0.18f, 1};
-    rs.fog = true;
-    rs.fog_mode = FogMode::Linear;
-    rs.fog_color = {0.68f, 0.78f, 0.9f, 1};
-    rs.fog_start_distance = 250;
-    rs.fog_end_distance = 1200;
-    rs.sun = light;
-
-    SceneObject* cam = e.create_object("Main Camera");
-    cam->set_tag(std::string(names::kMainCameraTag));
-    cam->transform().set_position({0, 4, -9});
-    auto* camera = cam->add<Camera>();
-    camera->far_clip = 2000;
-    camera->clear_flags = CameraClearFlags::SolidColor;
-    camera->background_color = rs.fog_color;
-    cam->add<ChaseCamera>();
+    // The race's light and camera are the kit's defaults.
+    kit::outdoor_light(e, {});
+    kit::chase_camera(e, {.background = e.service<RenderSettings>().fog_color});
 
     SceneObject* ground = e.create_object("Ground");
     ground->transform().set_position({0, -0.8f, 0});

@@ -1,28 +1,49 @@
-#include "scenes/daynight/radio_panel.h"
+#include "scenes/kit/radio_panel.h"
 
 #include "platform/engine/core/engine.h"
+#include "platform/radio/internet_probe.h"
 #include "platform/radio/station_list.h"
 #include "platform/radio/stream_player.h"
 #include "scenes/kit/widgets.h"
 #include "world/radio_mnger.h"
 
-namespace pitlane::scenes {
+namespace pitlane::scenes::kit {
 
 namespace {
 
 constexpr Color kPanel{0.05f, 0.06f, 0.09f, 0.82f};
 constexpr Color kDim{0.7f, 0.74f, 0.8f, 1};
 
-// The car's radio: R switches it on and off; the station's name follows the player.
+// The screen's internet marker follows whether the playing station's host answers.
+void watch(const radio::RadioPlayer& player) {
+    radio::watch_internet_at(player.station().url);
+}
+
+// Opens the screen with the radio on, or closes it with the radio off.
+void toggle(radio::RadioPlayer& player, SceneObject& screen) {
+    const bool open = !screen.active_self();
+    screen.set_active(open);
+    if (open) watch(player);
+    open ? player.play() : player.stop();
+}
+
+void next_station(radio::RadioPlayer& player) {
+    player.next();
+    watch(player);
+}
+
+// The car's radio keys; the station's name and state follow the player.
 struct CarRadioKeys : Component {
     Ref<radio::SimpleRadio> radio;
+    Ref<SceneObject> screen;
     Ref<Text> station;
     Ref<Text> state;
+    Key key = Key::M;
     void on_frame() override {
         radio::RadioPlayer* p = radio ? radio->player.get() : nullptr;
         if (!p) return;
-        if (engine().input().key_down(Key::R)) p->is_playing() ? p->stop() : p->play();
-        if (engine().input().key_down(Key::N)) p->next();
+        if (SceneObject* s = screen.get(); s && engine().input().key_down(key)) toggle(*p, *s);
+        if (engine().input().key_down(Key::N)) next_station(*p);
         if (Text* t = station.get()) t->text = p->station().name;
         if (Text* t = state.get()) t->text = p->is_playing() ? "ON AIR" : "OFF";
     }
@@ -49,19 +70,13 @@ std::vector<radio::RadioStation> stations_of(Engine& e) {
 
 }  // namespace
 
-SceneObject* build_radio(Engine& e, SceneObject* canvas) {
+RadioPanel radio_panel(Engine& e, SceneObject* canvas, const RadioPanelDef& def) {
     SceneObject* radio_obj = e.create_object("Radio");
     auto* simple = radio_obj->add_configured<radio::SimpleRadio>([&](radio::SimpleRadio& r) {
         r.player = std::make_shared<radio::StreamRadioPlayer>(stations_of(e));
     });
 
-    Image* panel = kit::panel(e, canvas,
-                              {.name = "RadioScreen",
-                               .place = {.anchor = kit::BottomLeft,
-                                         .pos = {30, 30},
-                                         .size = {800, 560},
-                                         .pivot = kit::BottomLeft},
-                               .color = kPanel});
+    Image* panel = kit::panel(e, canvas, {.name = "RadioScreen", .place = def.screen, .color = kPanel});
     SceneObject* p = &panel->object();
     Text* station = line(e, p, "StationName", -20, 40, Color::white());
     Text* state = line(e, p, "RadioState", -70, 28, {0.5f, 0.9f, 0.6f, 1});
@@ -99,7 +114,7 @@ SceneObject* build_radio(Engine& e, SceneObject* canvas) {
     };
     control("Play", "PLAY", 40)->on_click.add_listener([simple] { simple->player->play(); });
     control("Stop", "STOP", 290)->on_click.add_listener([simple] { simple->player->stop(); });
-    control("Next", "NEXT", 540)->on_click.add_listener([simple] { simple->player->next(); });
+    control("Next", "NEXT", 540)->on_click.add_listener([simple] { next_station(*simple->player); });
 
     // The radio screen's component sits on the screen itself, so it lives as long as it does.
     p->add_configured<RadioMnger>([&](RadioMnger& m) {
@@ -114,25 +129,22 @@ SceneObject* build_radio(Engine& e, SceneObject* canvas) {
         m.ElapsedStationTime = elapsed;
     });
 
-    // The HUD button of the car: the radio on or off, as the R key.
-    kit::button(e, canvas,
-                {.name = "RadioButton",
-                 .text = "RADIO",
-                 .place = {.anchor = kit::BottomRight,
-                           .pos = {-40, 40},
-                           .size = {240, 110},
-                           .pivot = kit::BottomRight},
-                 .color = {0.15f, 0.2f, 0.35f, 0.9f}})
-        ->on_click.add_listener([simple] {
-            radio::RadioPlayer& r = *simple->player;
-            r.is_playing() ? r.stop() : r.play();
-        });
+    // The HUD button of the car: as the radio key.
+    Button* button = kit::button(e, canvas,
+                                 {.name = "RadioButton",
+                                  .text = "RADIO",
+                                  .place = def.button,
+                                  .color = {0.15f, 0.2f, 0.35f, 0.9f}});
+    button->on_click.add_listener([simple, p] { toggle(*simple->player, *p); });
+    p->set_active(def.open);
     radio_obj->add_configured<CarRadioKeys>([&](CarRadioKeys& k) {
         k.radio = simple;
+        k.screen = p;
         k.station = station;
         k.state = state;
+        k.key = def.key;
     });
-    return radio_obj;
+    return {.radio = radio_obj, .screen = p, .button = button};
 }
 
-}  // namespace pitlane::scenes
+}  // namespace pitlane::scenes::kit

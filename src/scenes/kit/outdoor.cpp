@@ -1,0 +1,44 @@
+#include "scenes/kit/outdoor.h"
+
+#include <string>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/render/render.h"
+#include "state/names.h"
+#include "vehicles/chase_camera.h"
+
+namespace pitlane::scenes::kit {
+
+Light* outdoor_light(Engine& e, const OutdoorLightDef& def) {
+    SceneObject* sun = e.create_object("Sun", def.parent);
+    sun->transform().set_euler_angles(def.sun_euler);
+    auto* light = sun->add<Light>();
+    light->intensity = def.intensity;
+    light->color = def.color;
+    RenderSettings& rs = e.service<RenderSettings>();
+    rs.ambient_mode = AmbientMode::Trilight;
+    rs.ambient_sky_color = def.ambient_sky;
+    rs.ambient_equator_color = def.ambient_equator;
+    rs.ambient_ground_color = def.ambient_ground;
+    rs.fog = true;
+    rs.fog_mode = FogMode::Linear;
+    rs.fog_color = def.fog_color;
+    rs.fog_start_distance = def.fog_start_m;
+    rs.fog_end_distance = def.fog_end_m;
+    rs.sun = light;
+    return light;
+}
+
+Camera* chase_camera(Engine& e, const ChaseCameraDef& def) {
+    SceneObject* cam = e.create_object("Main Camera");
+    cam->set_tag(std::string(names::kMainCameraTag));
+    cam->transform().set_position(def.position);
+    auto* camera = cam->add<Camera>();
+    camera->far_clip = def.far_clip;
+    camera->clear_flags = CameraClearFlags::SolidColor;
+    camera->background_color = def.background;
+    cam->add<ChaseCamera>();
+    return camera;
+}
+
+}  // namespace pitlane::scenes::kit
