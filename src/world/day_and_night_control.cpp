@@ -98,7 +98,8 @@ void DayAndNightControl::UpdateLight() {
 
 void DayAndNightControl::on_overlay() {
     if (!showUI) return;
-    OverlayLayout layout(engine().service<Overlay>());
+    const float top = overlayTop * static_cast<float>(targetCam ? targetCam->pixel_height() : 0);
+    OverlayLayout layout(engine().service<Overlay>(), {10, 10 + top, 160, 10000});
     layout.box("Day: " + std::to_string(currentDay));
     layout.box(TimeOfDay());
     layout.box("Time slider");

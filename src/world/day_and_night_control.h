@@ -37,6 +37,7 @@ class DayAndNightControl : public Component {
     float lightIntensity = 0;  // the sun's intensity at start-up: full day
     std::shared_ptr<Material> starMat;
     Ref<Camera> targetCam;  // the camera the moon faces
+    float overlayTop = 0;   // where the overlay starts: a fraction of the screen height from the top
 
     std::string TimeOfDay() const;
     void UpdateLight();

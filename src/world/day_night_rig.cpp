@@ -187,7 +187,7 @@ namespace {
 
 // A flat disc of light on the ground, drawn over the road.
 SceneObject* light_pool(Engine& e, Transform* parent, Vec3 centre, Vec2 size, Color c) {
-    c.a = 0.28f;
+    c.a = 0.17f;
     SceneObject* pool = shape(e, "LightPool", parent, PrimitiveKind::Cylinder, centre,
                               {size.x, 0.005f, size.y}, unlit(c, true));
     pool->get<MeshRenderer>()->material()->render_queue = 2900;  // before the halos
@@ -331,8 +331,10 @@ DayNight add_day_and_night(Engine& e, const DayNightDef& def) {
         c.directionalLight = out.sun;
         c.SecondsInAFullDay = def.seconds_in_a_day;
         c.showUI = def.show_ui;
+        c.overlayTop = def.overlay_top;
+        // Moonlight: dark, but the road, the cars and the houses still read.
         c.nightColors = {
-            {0.05f, 0.07f, 0.14f, 1}, {0.04f, 0.05f, 0.09f, 1}, {0.02f, 0.02f, 0.03f, 1}};
+            {0.2f, 0.24f, 0.4f, 1}, {0.13f, 0.15f, 0.24f, 1}, {0.06f, 0.06f, 0.08f, 1}};
         c.dawnColors = {
             {0.55f, 0.45f, 0.45f, 1}, {0.45f, 0.33f, 0.28f, 1}, {0.16f, 0.12f, 0.1f, 1}};
         c.dayColors = {{0.55f, 0.62f, 0.75f, 1}, {0.38f, 0.4f, 0.42f, 1}, {0.18f, 0.16f, 0.13f, 1}};

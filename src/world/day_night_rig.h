@@ -64,6 +64,7 @@ struct DayNightDef {
     bool start_day = true;  // start at 0.3 (morning)
     float start_time = -1;  // from 0 to 1: start there instead (the asset "TimeOfDay")
     bool show_ui = true;    // the overlay with the time slider
+    float overlay_top = 0;  // its top, a fraction of the screen height (clear of a map's HUD)
     float sun_intensity = 1.15f;
     float sky_radius = 450;  // star dome and moon distance; inside the camera's far clip
     bool clock = true;

@@ -61,6 +61,7 @@ void build_day_night(Engine& e, FreeDriveParts& parts) {
     const Vec3 clock_at = m.spawn_pos + Vec3{40, -m.spawn_pos.y, 20};
     const world::DayNight cycle = world::add_day_and_night(e, {.camera = parts.camera,
                                                                .sun = parts.sun,
+                                                               .overlay_top = 0.22f,
                                                                .clock_position = clock_at,
                                                                .clock_yaw = 60});
     NightLights& night = *cycle.night_lights;

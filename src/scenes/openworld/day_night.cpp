@@ -36,6 +36,7 @@ void build_day_night(Engine& e, const DayNightParts& parts) {
     // The clock stands by the road out, in view of the follow camera at the start.
     const world::DayNight cycle = world::add_day_and_night(e, {.camera = parts.camera,
                                                                .sun = parts.sun,
+                                                               .overlay_top = 0.3f,
                                                                .clock_position = {290, 0, -14},
                                                                .clock_yaw = 150});
     NightLights& night = *cycle.night_lights;

@@ -1,0 +1,70 @@
+// The radio's internet check on the loopback: a host that answers is reachable, a closed port
+// is not, and the check follows the probe's answer once it has one.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "fake_station.h"
+#include "platform/radio/internet_probe.h"
+#include "platform/radio/radio.h"
+
+using namespace pitlane;
+using namespace std::chrono_literals;
+
+namespace {
+
+int closed_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+std::optional<bool> first_answer(const radio::InternetProbe& p) {
+    for (int i = 0; i < 500 && !p.reachable(); ++i) std::this_thread::sleep_for(10ms);
+    return p.reachable();
+}
+
+TEST(InternetProbe, AnsweringServerIsReachableAClosedPortIsNot) {
+    radio::testing::FakeStation server;
+    const int port = std::stoi(server.url("/").substr(std::string("http://127.0.0.1:").size()));
+    struct Case {
+        int port;
+        bool reachable;
+    };
+    for (const Case c : {Case{port, true}, Case{closed_port(), false}}) {
+        EXPECT_EQ(radio::can_connect("127.0.0.1", c.port, 1s), c.reachable) << c.port;
+        radio::InternetProbe probe("127.0.0.1", c.port, 50ms, 1s);
+        EXPECT_EQ(first_answer(probe), std::optional<bool>(c.reachable)) << c.port;
+    }
+    EXPECT_FALSE(radio::can_connect("no-such-host.invalid", 80, 1s));
+}
+
+TEST(InternetProbe, TheCheckFollowsTheProbeOfTheStationsHost) {
+    radio::force_internet_available(true, true);
+    radio::testing::FakeStation server;
+    radio::watch_internet_at(server.url("/live"));
+    for (int i = 0; i < 500 && !radio::probed_internet(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(radio::probed_internet(), std::optional<bool>(true));
+    EXPECT_TRUE(radio::internet_available());
+    radio::watch_internet_at("http://127.0.0.1:" + std::to_string(closed_port()) + "/live");
+    for (int i = 0; i < 500 && !radio::probed_internet(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(radio::internet_available());
+    // A forced answer still wins (the other radio tests rely on it).
+    radio::force_internet_available(true);
+    EXPECT_TRUE(radio::internet_available());
+    radio::force_internet_available(true, true);
+    radio::stop_watching_internet();
+    EXPECT_EQ(radio::probed_internet(), std::nullopt);
+    // An address it cannot read leaves the check as it was.
+    radio::watch_internet_at("not a url");
+    EXPECT_EQ(radio::probed_internet(), std::nullopt);
+}
+
+}  // namespace
