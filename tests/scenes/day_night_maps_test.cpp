@@ -197,8 +197,9 @@ TEST(DayNightMaps, AStationHostThatDoesNotAnswerShowsNoInternetAndTheErrorAndThe
     radio::force_internet_available(true, true);  // ask the probe, not a forced answer
     Map m("FreeDrive", 0.5f);
     m.key(Key::M);
-    SceneObject* marker = m.engine.find("InternetNotAvailable");
-    Text* error = m.engine.find("ErrorText")->get<Text>();
+    // Hidden objects are not found by name: both are looked up on the open screen.
+    SceneObject* marker = &m.screen()->transform().find("InternetNotAvailable")->object();
+    Text* error = m.screen()->transform().find("ErrorText")->object().get<Text>();
     EXPECT_TRUE(frames_until(m.engine, [&] {
         return marker->active_self() && !error->text.empty();
     })) << "marker " << marker->active_self() << ", error \"" << error->text << "\"";
