@@ -30,6 +30,8 @@ void GraphicsQuality::set_quality(Quality q) {
     restore_ = quality_ != Quality::High && q == Quality::High;
     quality_ = q;
     engine_.service<RenderSettings>().anti_aliasing = limits(q).anti_aliasing;
+    // Projected shadows redraw what they fall on: LOW goes without them.
+    engine_.service<RenderSettings>().projectors = q != Quality::Low;
     log_info(std::string("Graphic quality: ") + name(q));
     apply();
 }

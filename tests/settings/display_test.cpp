@@ -51,7 +51,7 @@ TEST(FPSDisplay, LabelSizeAt1080F3TogglesAndItSurvivesSceneLoads) {
     EXPECT_EQ(&FPSDisplay::ensure(e), &fps);
 }
 
-TEST(GraphicsQuality, LowerQualityBringsFogAndDrawDistanceInAndHighRestoresThem) {
+TEST(GraphicsQuality, LowerQualityBringsFogDrawDistanceAndShadowsInAndHighRestoresThem) {
     Engine e;
     Camera* cam = e.create_object("Camera")->add<Camera>();
     cam->far_clip = 1000;
@@ -64,8 +64,10 @@ TEST(GraphicsQuality, LowerQualityBringsFogAndDrawDistanceInAndHighRestoresThem)
     EXPECT_TRUE(rs.fog);
     EXPECT_LE(rs.fog_end_distance, 110.0f);
     EXPECT_LE(cam->far_clip, 200.0f);
+    EXPECT_FALSE(rs.projectors);
     q.set_quality(Quality::Medium);
     e.frame();
+    EXPECT_TRUE(rs.projectors);
     EXPECT_GT(cam->far_clip, 200.0f);
     EXPECT_LT(cam->far_clip, 1000.0f);
     q.set_quality(Quality::High);
