@@ -10,9 +10,11 @@ namespace pitlane::scenes::freedrive {
 namespace {
 
 void build_fuel_gauge(Engine& e, SceneObject* canvas) {
+    // Top middle, under the top row that the advert banner reaches into on narrow screens (as
+    // the race's clock).
     Image* back = kit::panel(e, canvas,
                              {.name = "FuelGauge",
-                              .place = {.anchor = kit::Top, .pos = {0, -70}, .size = {620, 110}},
+                              .place = {.anchor = kit::Top, .pos = {0, -165}, .size = {620, 110}},
                               .color = colors::kShade});
     Slider* bar = kit::slider(e, &back->object(),
                               {.name = "FuelBar",
