@@ -288,14 +288,20 @@ class CameraPass {
     void draw(const DrawItem& d) {
         set_material(d.material);
         const auto& u = program_->mu;
-        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(d.model));
+        submit(d, u.model, u.normal_matrix, u.two_sided);
+    }
+
+    // The object's matrices, its face culling and the draw itself, for whichever program is
+    // bound (the mesh shader or the projector's).
+    void submit(const DrawItem& d, GLint model, GLint normal_matrix, GLint two_sided) {
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
         const glm::mat3 nm = glm::inverseTranspose(glm::mat3(d.model));
-        glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, glm::value_ptr(nm));
+        glUniformMatrix3fv(normal_matrix, 1, GL_FALSE, glm::value_ptr(nm));
         // Closed primitives drop their back faces; built meshes (tracks, marks, panels) may wind
         // either way and are drawn from both sides.
         const bool closed = d.kind == PrimitiveKind::Box || d.kind == PrimitiveKind::Sphere ||
                             d.kind == PrimitiveKind::Cylinder;
-        glUniform1i(u.two_sided, closed ? 0 : 1);
+        glUniform1i(two_sided, closed ? 0 : 1);
         if (closed) {
             glEnable(GL_CULL_FACE);
             glCullFace(GL_BACK);
@@ -375,25 +381,7 @@ class CameraPass {
         int sx = 0, sy = 0, sw = 0, sh = 0;
         if (!screen_rect(footprint_, sx, sy, sw, sh)) return;
         glScissor(sx, sy, sw, sh);
-        const auto& u = m_.pu;
-        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(d.model));
-        const glm::mat3 nm = glm::inverseTranspose(glm::mat3(d.model));
-        glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, glm::value_ptr(nm));
-        const bool closed = d.kind == PrimitiveKind::Box || d.kind == PrimitiveKind::Sphere ||
-                            d.kind == PrimitiveKind::Cylinder;
-        glUniform1i(u.two_sided, closed ? 0 : 1);
-        if (closed) {
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_BACK);
-            const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0;
-            glFrontFace((mirrored != cam_.invert_culling) ? GL_CCW : GL_CW);
-        } else {
-            glDisable(GL_CULL_FACE);
-        }
-        glBindVertexArray(d.mesh->vao);
-        glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
-        ++m_.stats->draw_calls;
-        m_.stats->triangles += d.mesh->count / 3;
+        submit(d, m_.pu.model, m_.pu.normal_matrix, m_.pu.two_sided);
     }
 
     static void world_bounds(const DrawItem& d, Vec3& lo, Vec3& hi) {
