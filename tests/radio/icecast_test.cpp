@@ -22,6 +22,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/radio/stream_player.h"
+#include "radio/loopback_port.h"
 #include "radio/tones.h"
 
 extern char** environ;
@@ -31,17 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uint16_t free_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+using pitlane::radio::testing::free_loopback_port;
 
 // One GET on the loopback; the answer's status line, or "" when nothing answered.
 std::string http_get(uint16_t port, const std::string& path, const std::string& auth = "") {
@@ -105,7 +96,7 @@ class Icecast : public ::testing::Test {
         // Another test may take the free port before icecast binds it under a busy parallel
         // run: then the server exits at once, and another port is tried.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            port_ = free_port();
+            port_ = free_loopback_port();
             const bool root = ::geteuid() == 0;
             std::ofstream(dir_ / "icecast.xml")
                 << "<icecast><location>loopback</location><admin>test@localhost</admin>"

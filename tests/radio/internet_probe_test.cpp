@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "fake_station.h"
+#include "loopback_port.h"
 #include "platform/radio/internet_probe.h"
 #include "platform/radio/radio.h"
 
@@ -14,17 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int closed_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+int closed_port() { return radio::testing::free_loopback_port(); }
 
 std::optional<bool> first_answer(const radio::InternetProbe& p) {
     for (int i = 0; i < 500 && !p.reachable(); ++i) std::this_thread::sleep_for(10ms);
