@@ -54,20 +54,33 @@ int bench_minigame(const std::vector<std::string>& args) {
     engine.run_frames(60 * 3);
     const int max_frames = 60 * max_seconds;
     int frames = 0;
+    // The frame of the crash builds its explosion and starts the game-over work; it is counted
+    // on its own line, apart from the frames of play.
+    uint64_t crash_allocs = 0;
     const uint64_t allocs_before = allocation_count();
     const auto t0 = Clock::now();
     while (frames < max_frames && !gm->isGameOver) {
+        const uint64_t frame_before = allocation_count();
         engine.frame(dt);
         ++frames;
+        if (gm->isGameOver) crash_allocs = allocation_count() - frame_before;
     }
     const auto t1 = Clock::now();
-    const uint64_t allocs = allocation_count() - allocs_before;
+    const uint64_t allocs = allocation_count() - allocs_before - crash_allocs;
+    const int play_frames = gm->isGameOver ? frames - 1 : frames;
     const double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / std::max(frames, 1);
     auto* om = engine.find_object_of_type<vx_ObstaclesManager>();
     std::printf("minigame: %.1f us/frame, allocations/frame: %.2f, score: %d\n", us,
-                static_cast<double>(allocs) / std::max(frames, 1), gm->GetCacheScore());
-    std::printf("minigame: %d frames (%.1f s of play), %d groups sent, %s\n", frames, frames * dt,
-                om ? om->groups_spawned : 0, gm->isGameOver ? "ended in a crash" : "still running");
+                static_cast<double>(allocs) / std::max(play_frames, 1), gm->GetCacheScore());
+    std::printf("minigame: %d frames (%.1f s of play), %d groups sent, %llu allocations in them\n",
+                play_frames, play_frames * dt, om ? om->groups_spawned : 0,
+                static_cast<unsigned long long>(allocs));
+    if (gm->isGameOver) {
+        std::printf("minigame: then the crash frame, %llu allocations (explosion, game-over panel)\n",
+                    static_cast<unsigned long long>(crash_allocs));
+    } else {
+        std::printf("minigame: still running at the end\n");
+    }
     return 0;
 }
 

@@ -90,6 +90,9 @@ void MiniGameAutopilot::find_parts() {
         if (dynamic_cast<vx_ObstacleCollision*>(c)) parts_.emplace_back(c);
         if (dynamic_cast<vx_ItemPickUp*>(c)) items_.emplace_back(c);
     }
+    // The frame's work lists can never hold more than this; sized once, they never grow.
+    threats_.reserve(parts_.size());
+    goodies_.reserve(items_.size());
 }
 
 void MiniGameAutopilot::collect_threats() {

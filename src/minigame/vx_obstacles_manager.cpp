@@ -8,6 +8,7 @@
 #include "minigame/vx_obstacle_root.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/physics/physics.h"
+#include "platform/engine/render/render.h"
 
 namespace pitlane {
 
@@ -20,10 +21,17 @@ void vx_ObstaclesManager::on_instance_create() {
         CurrentSecuence - (free ? SpaceBetweenSecuences : SpaceBetweenSecuencesInfinity);
 }
 
-void vx_ObstaclesManager::prepare_colliders(SceneObject& pooled) {
-    // Built into the world now, switched off: a group or pick-up coming back from the pool
-    // switches its colliders on without building shapes or records again.
+void vx_ObstaclesManager::prepare_pooled(SceneObject& pooled) {
+    // Everything a pooled group or pick-up needs is made now, while the pools fill, so that a
+    // run allocates nothing when one comes back: colliders built into the world and switched
+    // off, room for every particle of its effects, and room under each variant for the pick-up
+    // it may carry.
     for (Collider* c : pooled.get_all_in_children<Collider>(true)) engine().physics().prepare(*c);
+    for (ParticleSystem* p : pooled.get_all_in_children<ParticleSystem>(true)) p->prepare();
+    for (vx_Obstacle* o : pooled.get_all_in_children<vx_Obstacle>(true)) {
+        o->transform().reserve_children(o->transform().child_count() + 1);
+        SecuenceArray.reserve(o->Secuence.size());  // a follow-up list is copied in here
+    }
 }
 
 void vx_ObstaclesManager::on_first_frame() {
@@ -35,7 +43,7 @@ void vx_ObstaclesManager::on_first_frame() {
             if (!g) break;
             PoolArray.emplace_back(g);
             g->set_active(false);
-            prepare_colliders(*g);
+            prepare_pooled(*g);
         }
     }
     if (!ItemPrefab.empty()) {
@@ -45,7 +53,7 @@ void vx_ObstaclesManager::on_first_frame() {
             if (!item) break;
             PoolItemArray.emplace_back(item);
             item->set_active(false);
-            prepare_colliders(*item);
+            prepare_pooled(*item);
         }
     }
 }

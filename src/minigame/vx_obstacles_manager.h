@@ -70,7 +70,7 @@ class vx_ObstaclesManager : public Singleton<vx_ObstaclesManager> {
     void on_disable() override;
 
   private:
-    void prepare_colliders(SceneObject& pooled);
+    void prepare_pooled(SceneObject& pooled);
     std::vector<int> candidates_;  // GetNextNormal's work list, reused
 };
 

@@ -46,6 +46,7 @@ TouchPhase held_phase(bool down, bool held, bool up) {
 
 const std::vector<Touch>& GatherTouches(Engine& engine) {
     static std::vector<Touch> list;
+    constexpr size_t kFingers = 10;
     // Fingers (and the mouse, as finger 100) that went down on a button belong to the UI until
     // they lift: a press on the pause button must not also slide the block.
     static std::vector<int> on_ui;
@@ -62,6 +63,8 @@ const std::vector<Touch>& GatherTouches(Engine& engine) {
         return true;
     };
     list.clear();
+    // Room for ten fingers, the mouse and the three keys: a frame adds no memory.
+    list.reserve(kFingers + 4);
     const Input& in = engine.input();
     for (const Touch& t : in.touches()) {
         if (!owned_by_ui(t.finger_id, t.phase, t.position)) list.push_back(t);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
@@ -138,6 +139,23 @@ TEST_F(Audio, GainMultipliesVoiceGroupMasterAndListener) {
     source->mute = true;
     engine.frame();  // settings reach the voices by the end of the frame
     EXPECT_FLOAT_EQ(mixer().gain(mixer().voices()[0]), 0);
+}
+
+// A whole evening of racing plays sounds without end; the record of starts keeps the latest
+// ones only, in order.
+TEST_F(Audio, TheRecordKeepsTheLatestStartsOnly) {
+    const int starts = static_cast<int>(AudioMixer::kPlayedKept) * 3 + 7;
+    for (int i = 0; i < starts; ++i) {
+        source->play_one_shot(AudioClip::make("c" + std::to_string(i), 0.01f));
+    }
+    const auto& rec = mixer().played();
+    ASSERT_LE(rec.size(), AudioMixer::kPlayedKept);
+    ASSERT_GE(rec.size(), AudioMixer::kPlayedKept / 2);
+    EXPECT_EQ(rec.back().clip, "c" + std::to_string(starts - 1));
+    const int first = starts - static_cast<int>(rec.size());
+    for (size_t i = 0; i < rec.size(); ++i) {
+        ASSERT_EQ(rec[i].clip, "c" + std::to_string(first + static_cast<int>(i)));
+    }
 }
 
 TEST_F(Audio, SnapshotTransitionsBlendOnRealTime) {

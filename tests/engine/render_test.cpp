@@ -225,6 +225,28 @@ TEST_F(Render, ParticlesPlayStopAndFadeOut) {
     EXPECT_EQ(ps->particle_count(), 0);
 }
 
+// A pooled pick-up effect: made ready while the pool fills, then played twice in quick
+// succession. Neither play moves its particles to new memory.
+TEST_F(Render, APreparedBurstPlaysTwiceWithoutGrowing) {
+    auto* fx = engine.create_object("PickupEffect")->add_configured<ParticleSystem>([](ParticleSystem& p) {
+        p.play_on_awake = false;
+        p.looping = false;
+        p.duration = 0.2f;
+        p.emission_rate = 0;
+        p.burst_count = 40;
+        p.start_lifetime = 0.6f;
+    });
+    fx->prepare();
+    ASSERT_EQ(fx->particle_count(), 0);
+    const Particle* storage = fx->particles().data();
+    fx->play();
+    engine.run_frames(15);  // the first burst is still fading when the next one comes
+    ASSERT_FALSE(fx->is_playing());
+    fx->play();
+    EXPECT_EQ(fx->particle_count(), 80);
+    EXPECT_EQ(fx->particles().data(), storage);
+}
+
 TEST_F(Render, ParticlesRepeatWithTheSameSeed) {
     auto run = [](uint64_t seed) {
         Engine e(EngineConfig{std::nullopt, seed, true});

@@ -1,6 +1,7 @@
 // Timed routines, scheduled calls, time scale and the physics step clock.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,38 @@ TEST_F(Routines, ScheduledCallsOnceRepeatingAndCancelled) {
     host->cancel_invoke();
     engine.run_frames(60);
     EXPECT_EQ(repeat, 4);
+}
+
+// Records of ended calls are handed out again: a new call on an old record runs its own
+// function once, answers to its own name, and the old call's captures are let go.
+TEST_F(Routines, AScheduledCallOnAReusedRecordIsItsOwn) {
+    auto held = std::make_shared<int>(0);
+    host->invoke("HideLevelText", 0.1, [held] { ++*held; });
+    engine.run_frames(10);
+    EXPECT_EQ(*held, 1);
+    engine.frame();  // ended calls are swept at the end of a frame
+    EXPECT_EQ(held.use_count(), 1);
+
+    int second = 0;
+    host->invoke("ShowBonus", 0.1, [&] { ++second; });
+    EXPECT_FALSE(host->is_invoking("HideLevelText"));
+    EXPECT_TRUE(host->is_invoking("ShowBonus"));
+    engine.run_frames(30);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(*held, 1);
+    EXPECT_FALSE(host->is_invoking("ShowBonus"));
+}
+
+// A scene that starts many routines together (a crash: shake, slow motion, camera) makes room
+// for them first; starting them then takes no frame from the heap.
+TEST_F(Routines, ReservedRoutinesStartWithoutTheHeap) {
+    engine.reserve_routines(8);
+    const size_t blocks = routine_frames::heap_blocks();
+    std::vector<RoutineId> ids;
+    for (int i = 0; i < 8; ++i) ids.push_back(host->start_routine(host->Forever(), "crash-effect"));
+    engine.run_frames(2);
+    for (RoutineId id : ids) EXPECT_TRUE(engine.routine_running(id));
+    EXPECT_EQ(routine_frames::heap_blocks(), blocks);
 }
 
 TEST(TimeStep, PhysicsStepsFollowScaledTimeWithACap) {

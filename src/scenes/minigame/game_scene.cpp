@@ -69,6 +69,10 @@ void build_managers(Engine& e, GameParts& parts) {
 }  // namespace
 
 void build_minigame_game(Engine& e) {
+    // A point, a new level and a crash each start a handful of routines and timed calls at
+    // once (shakes, slow motion, the camera's dip, texts fading); their records and frames are
+    // made now rather than in the middle of a run.
+    e.reserve_routines(48);
     GameParts parts;
     parts.mats = make_materials();
     build_stage(e, parts);  // the player first: the manager caches its pose when created

@@ -24,6 +24,9 @@ struct GameTutorialSteps : Component {
 
     std::string type_name() const override { return "GameTutorialSteps"; }
     void on_enable() override {
+        // The key is made now, still "not done" (only 1 is done), so that finishing the
+        // tutorial in the middle of a run changes a key rather than adding one.
+        if (!prefs().has_key(KeyMasters::MG1Tut)) prefs().set_int(KeyMasters::MG1Tut, 0);
         vx_Event::Global().AddListener(this, &GameTutorialSteps::OnStartPlay);
         vx_Event::Global().AddListener(this, &GameTutorialSteps::OnChangeSide);
         vx_Event::Global().AddListener(this, &GameTutorialSteps::OnPoint);
@@ -88,7 +91,7 @@ void build_game_tutorial(Engine& e, GameParts& parts) {
         const float x = s.x;
         anim->add_state({.name = s.state, .length = 3, .sample = [hint_ref, spot, text, x](Animator&, float t) {
                              if (hint_ref) {
-                                 if (hint_ref->text != text) hint_ref->set_text(text);
+                                 if (hint_ref->text != text) hint_ref->text.assign(text);  // no copy made to hand over
                                  hint_ref->set_alpha(t < 1 ? 1.0f : 0.0f);
                              }
                              if (spot) spot->anchored_position = {x, 300};

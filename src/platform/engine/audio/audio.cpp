@@ -128,11 +128,19 @@ void AudioMixer::transition_to(std::string_view name, float seconds) {
         return;
     }
     // Start from what is heard now, so a transition that interrupts another does not jump.
-    std::map<std::string, float, std::less<>> now;
+    // Everything is read before anything is written (what is heard depends on from_); once
+    // every name has its entry, a transition allocates nothing.
+    heard_.clear();
     for (const Snapshot& s : snapshots_) {
-        for (const auto& kv : s.values) now[kv.first] = value(kv.first);
+        for (const auto& kv : s.values) heard_.emplace_back(&kv.first, value(kv.first));
     }
-    from_ = std::move(now);
+    for (const auto& [name, v] : heard_) {
+        if (auto it = from_.find(*name); it != from_.end()) {
+            it->second = v;
+        } else {
+            from_.emplace(*name, v);
+        }
+    }
     current_ = target->name;
     transition_elapsed_ = 0;
     transition_length_ = std::max(0.0f, seconds);
@@ -162,6 +170,9 @@ float AudioMixer::gain(const AudioVoice& v) const {
 
 uint64_t AudioMixer::start(AudioVoice v, std::string_view source_name) {
     v.id = next_voice_++;
+    if (played_.size() >= kPlayedKept) {
+        played_.erase(played_.begin(), played_.begin() + kPlayedKept / 2);
+    }
     played_.push_back({std::string(source_name), v.clip ? v.clip->name : std::string(), v.one_shot,
                        engine_.time().frame_count});
     voices_.push_back(std::move(v));

@@ -140,7 +140,12 @@ class AudioMixerSnapshot {
 
 class AudioMixer : public EngineService {
   public:
-    explicit AudioMixer(Engine& engine) : engine_(engine) {}
+    explicit AudioMixer(Engine& engine) : engine_(engine) {
+        voices_.reserve(kVoicesReserved);
+        played_.reserve(kPlayedKept);
+    }
+    // The record keeps the last starts only: a long session must not grow it without end.
+    static constexpr size_t kPlayedKept = 1024;
 
     // ---- the listener ----
     float volume = 1;     // global volume, 0..1
@@ -193,6 +198,7 @@ class AudioMixer : public EngineService {
     const Snapshot* find(std::string_view name) const;
 
     Engine& engine_;
+    static constexpr size_t kVoicesReserved = 64;  // more at once than any scene plays
     std::vector<AudioVoice> voices_;
     uint64_t next_voice_ = 1;
     std::vector<PlayRecord> played_;
@@ -200,6 +206,7 @@ class AudioMixer : public EngineService {
     std::vector<Snapshot> snapshots_;
     std::string current_;
     std::map<std::string, float, std::less<>> from_;  // the mix a transition started from
+    std::vector<std::pair<const std::string*, float>> heard_;  // transition_to's work list
     double transition_elapsed_ = 0;
     double transition_length_ = 0;
 };

@@ -155,6 +155,8 @@ void Engine::merge_pending_live() {
     std::vector<Component*>& incoming = merge_incoming_;
     incoming.clear();
     incoming.swap(pending_live_);
+    // The two lists trade buffers every merge; both keep the larger one's room.
+    pending_live_.reserve(incoming.capacity());
     // A component may have come and gone (or come twice) while it waited.
     std::erase_if(incoming, [](const Component* c) { return !c->live_; });
     auto by_seq = [](const Component* a, const Component* b) { return a->seq_ < b->seq_; };
@@ -163,7 +165,9 @@ void Engine::merge_pending_live() {
     sweep_live();
     std::vector<Component*>& merged = merge_buffer_;
     merged.clear();
-    merged.reserve(live_.size() + incoming.size());
+    // Room for every component there is: the live list can never be longer, so once a scene
+    // and its pools are built, coming alive never grows it.
+    merged.reserve(std::max(live_.size() + incoming.size(), components_.size()));
     std::merge(live_.begin(), live_.end(), incoming.begin(), incoming.end(),
                std::back_inserter(merged), by_seq);
     merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
@@ -389,7 +393,52 @@ void Engine::compact() {
         }
     }
     routines_.resize(kept);
-    std::erase_if(invokes_, [](const auto& i) { return i->cancelled; });
+    kept = 0;
+    for (auto& inv : invokes_) {
+        if (inv->cancelled) {
+            inv->owner = nullptr;
+            inv->owner_ref = nullptr;
+            inv->fn = nullptr;  // lets go of what the call held
+            spare_invokes_.push_back(std::move(inv));
+        } else {
+            invokes_[kept++] = std::move(inv);
+        }
+    }
+    invokes_.resize(kept);
+}
+
+namespace {
+
+constexpr size_t kRoutineNameRoom = 40;  // longer than the names routines are started under
+
+// A record (of a routine or a scheduled call) from the spares with every field afresh, or a
+// new one when none waits. The name keeps the memory it had.
+template <typename Record>
+std::unique_ptr<Record> take_spare(std::vector<std::unique_ptr<Record>>& spares) {
+    if (spares.empty()) return std::make_unique<Record>();
+    std::unique_ptr<Record> r = std::move(spares.back());
+    spares.pop_back();
+    std::string kept = std::move(r->name);
+    *r = Record{};
+    r->name = std::move(kept);
+    return r;
+}
+
+}  // namespace
+
+void Engine::reserve_routines(int n) {
+    const auto want = static_cast<size_t>(std::max(n, 0));
+    routines_.reserve(want);
+    spare_routines_.reserve(want);
+    while (spare_routines_.size() < want) {
+        spare_routines_.push_back(std::make_unique<Routine>());
+        spare_routines_.back()->name.reserve(kRoutineNameRoom);
+    }
+    invokes_.reserve(want);
+    spare_invokes_.reserve(want);
+    while (spare_invokes_.size() < want) spare_invokes_.push_back(std::make_unique<Invoke>());
+    // Frames of one size are seldom alive more than a few at once.
+    routine_frames::stock(std::min<size_t>(want, 8));
 }
 
 SceneObject* Engine::find(std::string_view name) const {
@@ -568,17 +617,7 @@ RoutineId Engine::start_routine(Component* owner, TimedRoutine routine, std::str
                   owner->object().name() + "\" is inactive");
         return {};
     }
-    std::unique_ptr<Routine> r;
-    if (spare_routines_.empty()) {
-        r = std::make_unique<Routine>();
-    } else {
-        r = std::move(spare_routines_.back());
-        spare_routines_.pop_back();
-        // Every field afresh; the name keeps the memory it had.
-        std::string kept = std::move(r->name);
-        *r = Routine{};
-        r->name = std::move(kept);
-    }
+    std::unique_ptr<Routine> r = take_spare(spare_routines_);
     r->id = next_routine_id_++;
     r->owner = owner;
     r->owner_ref = owner;
@@ -720,7 +759,7 @@ bool Engine::routine_running(RoutineId id) const {
 
 void Engine::add_invoke(Component* owner, std::string name, double after, double period,
                         std::function<void()> fn) {
-    auto inv = std::make_unique<Invoke>();
+    std::unique_ptr<Invoke> inv = take_spare(spare_invokes_);
     inv->owner = owner;
     inv->owner_ref = owner;
     inv->name = std::move(name);

@@ -217,6 +217,10 @@ class Engine {
     void queue_destroy(SceneObject* obj);
     void queue_destroy(Component* c);
     RoutineId start_routine(Component* owner, TimedRoutine routine, std::string_view name);
+    // Makes room for `n` routines and scheduled calls at once, with coroutine frames of every
+    // size class in stock, so that a scene that starts many of them together (a crash with its
+    // shake, slow motion and camera fall) allocates nothing for it mid-game.
+    void reserve_routines(int n);
     void stop_routines(Component* owner, std::string_view name, bool all);
     void stop_routine(RoutineId id);
     bool routine_running(RoutineId id) const;
@@ -310,6 +314,7 @@ class Engine {
     std::vector<std::unique_ptr<Routine>> spare_routines_;
     uint64_t next_routine_id_ = 1;
     std::vector<std::unique_ptr<Invoke>> invokes_;
+    std::vector<std::unique_ptr<Invoke>> spare_invokes_;  // ended calls, handed out again
 
     std::vector<Scene> scenes_;
     std::string active_scene_;

@@ -17,6 +17,7 @@ struct FreeBlock {
 
 struct Lists {
     std::array<FreeBlock*, kClasses> free{};
+    std::array<std::size_t, kClasses> count{};  // blocks on each list
     std::size_t from_heap = 0;
     ~Lists() {
         for (FreeBlock* head : free) {
@@ -53,6 +54,7 @@ void* take(std::size_t bytes) {
     if (FreeBlock* f = l.free[c]) {
         --l.from_heap;
         l.free[c] = f->next;
+        --l.count[c];
         return f;
     }
     return ::operator new(kSmallest << c);
@@ -69,10 +71,24 @@ void give_back(void* block, std::size_t bytes) noexcept {
     Lists& l = lists();
     f->next = l.free[c];
     l.free[c] = f;
+    ++l.count[c];
 }
 
 std::size_t heap_blocks() {
     return lists().from_heap;
+}
+
+void stock(std::size_t per_class) {
+    Lists& l = lists();
+    std::size_t size = kSmallest;
+    for (std::size_t c = 0; c < kClasses; ++c, size <<= 1) {
+        while (l.count[c] < per_class) {
+            auto* f = static_cast<FreeBlock*>(::operator new(size));
+            f->next = l.free[c];
+            l.free[c] = f;
+            ++l.count[c];
+        }
+    }
 }
 
 }  // namespace pitlane::routine_frames

@@ -33,6 +33,8 @@ void* take(std::size_t bytes);
 void give_back(void* block, std::size_t bytes) noexcept;
 // Blocks taken from the heap so far (this thread), for tests of the reuse.
 std::size_t heap_blocks();
+// Tops every class's free list (this thread) up to `per_class` blocks.
+void stock(std::size_t per_class);
 }  // namespace routine_frames
 
 enum class WaitKind { None, ScaledSeconds, RealSeconds, NextFrame, EndOfFrame, Until, Routine };

@@ -2,6 +2,7 @@
 // pose is computed from the parent chain on demand, so moving a parent moves its children.
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +75,9 @@ class Transform : public Referable {
     int child_count() const { return static_cast<int>(children_.size()); }
     Transform* child(int i) const { return children_[static_cast<size_t>(i)]; }
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for n children, so that objects taken from a pool and hung here later do not
+    // allocate.
+    void reserve_children(int n) { children_.reserve(static_cast<size_t>(std::max(n, 0))); }
     // A child by name, or a path of names separated by '/'.
     Transform* find(std::string_view path) const;
     Transform* root();

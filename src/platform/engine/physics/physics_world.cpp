@@ -459,6 +459,9 @@ void build_mesh_shape(ColliderRecord& r, const Vec3& s) {
 }  // namespace
 
 void WorldImpl::build_shape(ColliderRecord& r) {
+    // A shape built again (a part that grows or shrinks does so every step) gives its blocks
+    // back first and takes as many: only a first build draws on the stock.
+    if (!r.shape) built_new = true;
     r.shape.reset();
     r.inner.reset();
     r.grid.reset();
@@ -502,7 +505,6 @@ void WorldImpl::build_shape(ColliderRecord& r) {
     }
     r.shape->setUserPointer(&r);
     mark_moved(r);
-    built_new = true;
 }
 
 void WorldImpl::detach(ColliderRecord& r) {
@@ -771,8 +773,8 @@ void WorldImpl::rebuild_body(BodyRecord& b) {
     b.scale = t.lossy_scale();
     place_solids(*this, b, t, pos, rot);
     const float total_volume = place_centre_of_mass(b, rb.center_of_mass_);
+    if (!b.compound) built_new = true;
     build_compound(b, total_volume);
-    built_new = true;
 
     body.setCollisionShape(b.compound.get());
     set_contact_materials(body, b);

@@ -408,8 +408,12 @@ bool MeshRenderer::visible() const {
 // Camera
 
 Camera* Camera::main(const Engine& engine) {
-    for (Camera* c : engine.find_objects_of_type<Camera>()) {
-        if (c->enabled() && c->compare_tag(builtin_tags::kMainCamera)) return c;
+    // Walked in place rather than through find_objects_of_type: asked for every frame by some
+    // components, it must not build a list each time.
+    for (Component* c : engine.all_components()) {
+        if (!c || !c->alive() || !c->object().active_in_hierarchy()) continue;
+        auto* cam = dynamic_cast<Camera*>(c);
+        if (cam && cam->enabled() && cam->compare_tag(builtin_tags::kMainCamera)) return cam;
     }
     return nullptr;
 }
@@ -619,6 +623,7 @@ void ParticleSystem::play(bool with_children) {
             return;
         }
         if (p.playing_) return;
+        p.prepare();
         p.playing_ = true;
         p.cycle_time_ = 0;
         p.emit_accumulator_ = 0;
@@ -646,6 +651,16 @@ void ParticleSystem::clear(bool with_children) {
 
 void ParticleSystem::emit(int n) {
     for (int i = 0; i < n; ++i) spawn_one();
+}
+
+void ParticleSystem::prepare() {
+    // A burst may come again while the last one still fades.
+    const double alive = 2.0 * std::max(burst_count, 0) +
+                         std::ceil(static_cast<double>(std::max(emission_rate, 0.0f)) *
+                                   std::max(start_lifetime, 0.0f)) +
+                         1;
+    const auto peak = static_cast<size_t>(std::clamp(alive, 0.0, static_cast<double>(std::max(max_particles, 0))));
+    if (particles_.capacity() < peak) particles_.reserve(peak);
 }
 
 void ParticleSystem::spawn_one() {
@@ -719,6 +734,7 @@ void ParticleSystem::simulate(float dt) {
 void ParticleSystem::on_create() {}
 
 void ParticleSystem::on_enable() {
+    prepare();
     if (play_on_awake && !playing_) play(false);
 }
 

@@ -397,6 +397,9 @@ class ParticleSystem : public Component {
     void clear(bool with_children = true);
     // Emits n particles at once.
     void emit(int n);
+    // Makes room for as many particles as these settings can have alive at once, so that the
+    // first emission of a pooled effect does not allocate mid-game. Playing does it too.
+    void prepare();
     bool is_playing() const { return playing_ && !paused_; }
     bool is_paused() const { return paused_; }
     bool is_emitting() const { return playing_ && !paused_; }
