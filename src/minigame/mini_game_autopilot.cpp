@@ -155,12 +155,12 @@ void MiniGameAutopilot::on_frame() {
     if (gm_->isGameOver || gm_->isPause) {
         release_all();
         if (gm_->isPause) return;
+        parts_found_ = false;
         if (idle_since_ < 0) idle_since_ = now;
         const float wait = runs_started == 0 ? 1.0f : restart_after;
         if ((runs_started == 0 || restart_after > 0) && now - idle_since_ > wait) {
             idle_since_ = -1;
             ++runs_started;
-            find_parts();
             if (play_button && play_button->is_interactable()) {
                 play_button->press();
             } else {
@@ -170,6 +170,11 @@ void MiniGameAutopilot::on_frame() {
         return;
     }
     idle_since_ = -1;
+    // Looked up at the start of every run, whoever pressed PLAY (the autopilot or a player).
+    if (!parts_found_) {
+        find_parts();
+        parts_found_ = true;
+    }
     if (!player_->CanControll) return;
     if (input().key(Key::Up)) input().release_key(Key::Up);
 

@@ -62,6 +62,7 @@ class MiniGameAutopilot : public Component {
     // Every deadly part and pick-up of the scene, active or not (the pools never change after
     // they are filled), looked up again at the start of each run.
     std::vector<Ref<Component>> parts_, items_;
+    bool parts_found_ = false;  // for the run under way
     void find_parts();
     std::vector<Vec3> goodies_;
 };

@@ -176,3 +176,25 @@ TEST_F(MiniGameScenes, FromTheGarageButtonThroughTheMenuToACrashTheScoresAndTheS
 }
 
 }  // namespace
+
+// The autopilot (benchmarks, screenshots, --autopilot) also dodges in a run that someone else
+// started: a player's press on PLAY before its own. A block that does not dodge meets a bar
+// across its face within a few seconds.
+TEST_F(MiniGameScenes, TheAutopilotDodgesInARunAPlayerStarted) {
+    Log::get().set_console(false);
+    Engine engine;
+    scenes::register_all(engine);
+    engine.set_asset("Autopilot", std::make_shared<float>(1.0f));
+    engine.load_scene_now(engine.build_index("Game"));
+    engine.run_frames(2);
+    Button* play = button(engine, "PlayButton");
+    ASSERT_NE(play, nullptr);
+    play->press();
+    auto* gm = engine.find_object_of_type<vx_GameManager>();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_FALSE(gm->isGameOver);
+    engine.run_frames(60 * 40);
+    EXPECT_FALSE(gm->isGameOver);
+    EXPECT_EQ(gm->PlayTimes, 1);  // the same run: no crash and a restart in between
+    EXPECT_GT(gm->point(), 0);  // and it took pick-ups on the way
+}

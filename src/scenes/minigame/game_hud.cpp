@@ -111,8 +111,9 @@ void build_hud(Engine& e, GameParts& parts) {
         s.Anim = combo_anim;
     });
 
+    // Under the corner advert banner (100 units high), which would cover the top of it.
     Button* pause = kit::button(e, hud, {.name = "PauseButton", .text = "II",
-                                         .place = {.anchor = kit::TopRight, .pos = {-90, -90}, .size = {120, 120}},
+                                         .place = {.anchor = kit::TopRight, .pos = {-90, -190}, .size = {120, 120}},
                                          .color = {0.1f, 0.1f, 0.2f, 0.7f}, .font_size = 56});
     const Ref<vx_GameManager> gm(parts.gm);
     pause->on_click.add_listener([gm] {
