@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/engine/core/log.h"
@@ -372,14 +373,19 @@ void Engine::destroy_pending() {
                 c->object().remove_component(c);
             }
         }
-        // Children first, so no parent outlives the pointers its children keep to it.
-        for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-            SceneObject* o = *it;
-            auto pos = std::find_if(objects_.begin(), objects_.end(),
-                                    [&](const auto& p) { return p.get() == o; });
-            if (pos != objects_.end()) pos->reset();
+        // Taken out of the list in one pass (a whole scene going would otherwise search the
+        // list once per object), then freed children first, so that no parent outlives the
+        // pointers its children keep to it.
+        std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> taken;
+        taken.reserve(subtree.size());
+        for (auto& p : objects_) {
+            if (p && dying_objects.count(p.get())) {
+                const SceneObject* key = p.get();
+                taken.emplace(key, std::move(p));
+            }
         }
         std::erase_if(objects_, [](const auto& p) { return p == nullptr; });
+        for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) taken.erase(*it);
     }
 }
 
