@@ -157,7 +157,7 @@ int bench_race(const std::vector<std::string>& args) {
     const double physics_us = engine.stats().physics_world_seconds * 1e6 / frames;
 
     const double game_s = frames * dt;
-    char per_frame[32] = "0";
+    char per_frame[64] = "0";
     if (allocs > 0) {
         std::snprintf(per_frame, sizeof per_frame, "%.3f (%llu in all)",
                       static_cast<double>(allocs) / frames,

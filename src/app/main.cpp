@@ -61,7 +61,9 @@ void apply_ads_option(Engine& engine, const std::string& text) {
     const std::string_view name = ads::AdNetworkSettings::kAssetName;
     auto base = engine.asset<ads::AdNetworkSettings>(name);
     std::string error;  // the option was checked when the line was parsed
-    if (auto s = ads::parse_ads_option(text, error, base ? *base : ads::AdNetworkSettings{})) {
+    ads::AdNetworkSettings given;
+    if (base) given = *base;
+    if (auto s = ads::parse_ads_option(text, error, given)) {
         engine.set_asset(std::string(name), std::make_shared<ads::AdNetworkSettings>(*s));
     }
 }

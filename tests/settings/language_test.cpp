@@ -140,8 +140,12 @@ TEST(LanguageTable, TurkishUpperCaseRowsKeepTheirDottedAndDotlessI) {
     // Upper-casing in code would turn these into I and lose the dots.
     for (const auto& [en, tr] : GameLanguage::table()) {
         const std::string t(tr);
-        if (en == "SUSPANSION") EXPECT_EQ(t, "SÜSPANSİYON");
-        if (en == "EXIT") EXPECT_EQ(t, "ÇIKIŞ");
+        if (en == "SUSPANSION") {
+            EXPECT_EQ(t, "SÜSPANSİYON");
+        }
+        if (en == "EXIT") {
+            EXPECT_EQ(t, "ÇIKIŞ");
+        }
     }
     EXPECT_EQ(GameLanguage::table().size(), 53u);
 }
