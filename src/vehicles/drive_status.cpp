@@ -42,7 +42,9 @@ const char* DriveStatus::state_name() const {
 
 void DriveStatus::on_late_frame() {
     show(state.get(), state_name());
-    CarMotor* m = driven_car(driver.get());
+    // While the player walks, the car the driver sat in is not theirs to read.
+    const ThirdPersonUserControl* w = walker.get();
+    CarMotor* m = w && w->is_active_and_enabled() ? nullptr : driven_car(driver.get());
     char buf[32];
     const int mph = m ? static_cast<int>(std::lround(m->velocity)) : -1;
     if (mph != shown_mph_) {
