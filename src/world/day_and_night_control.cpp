@@ -99,7 +99,11 @@ void DayAndNightControl::UpdateLight() {
 void DayAndNightControl::on_overlay() {
     if (!showUI) return;
     const float top = overlayTop * static_cast<float>(targetCam ? targetCam->pixel_height() : 0);
-    OverlayLayout layout(engine().service<Overlay>(), {10, 10 + top, 160, 10000});
+    constexpr float kWidth = 160, kMargin = 10;
+    const float left = overlayRight && targetCam
+                           ? static_cast<float>(targetCam->pixel_width()) - kWidth - kMargin
+                           : kMargin;
+    OverlayLayout layout(engine().service<Overlay>(), {left, kMargin + top, kWidth, 10000});
     layout.box("Day: " + std::to_string(currentDay));
     layout.box(TimeOfDay());
     layout.box("Time slider");

@@ -38,6 +38,7 @@ class DayAndNightControl : public Component {
     std::shared_ptr<Material> starMat;
     Ref<Camera> targetCam;  // the camera the moon faces
     float overlayTop = 0;   // where the overlay starts: a fraction of the screen height from the top
+    bool overlayRight = false;  // at the right edge instead of the left
 
     std::string TimeOfDay() const;
     void UpdateLight();

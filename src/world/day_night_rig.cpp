@@ -332,6 +332,7 @@ DayNight add_day_and_night(Engine& e, const DayNightDef& def) {
         c.SecondsInAFullDay = def.seconds_in_a_day;
         c.showUI = def.show_ui;
         c.overlayTop = def.overlay_top;
+        c.overlayRight = def.overlay_right;
         // Moonlight: dark, but the road, the cars and the houses still read.
         c.nightColors = {
             {0.2f, 0.24f, 0.4f, 1}, {0.13f, 0.15f, 0.24f, 1}, {0.06f, 0.06f, 0.08f, 1}};

@@ -65,6 +65,7 @@ struct DayNightDef {
     float start_time = -1;  // from 0 to 1: start there instead (the asset "TimeOfDay")
     bool show_ui = true;    // the overlay with the time slider
     float overlay_top = 0;  // its top, a fraction of the screen height (clear of a map's HUD)
+    bool overlay_right = false;  // at the right edge
     float sun_intensity = 1.15f;
     float sky_radius = 450;  // star dome and moon distance; inside the camera's far clip
     bool clock = true;

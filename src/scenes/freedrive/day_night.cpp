@@ -61,7 +61,10 @@ void build_day_night(Engine& e, FreeDriveParts& parts) {
     const Vec3 clock_at = m.spawn_pos + Vec3{40, -m.spawn_pos.y, 20};
     const world::DayNight cycle = world::add_day_and_night(e, {.camera = parts.camera,
                                                                .sun = parts.sun,
-                                                               .overlay_top = 0.22f,
+                                                               // right, between the corner
+                                                               // banner and the RADIO button
+                                                               .overlay_top = 0.1f,
+                                                               .overlay_right = true,
                                                                .clock_position = clock_at,
                                                                .clock_yaw = 60});
     NightLights& night = *cycle.night_lights;
@@ -76,10 +79,11 @@ void build_day_night(Engine& e, FreeDriveParts& parts) {
         c.night = cycle.night_lights;
         c.tag = std::string(names::kPlayerTag);
     });
-    // The radio: its screen at the left, clear of the steering pads; the button above the gas.
+    // The radio: its screen at the left, between the pause button and the steering pads; the
+    // button above the gas.
     kit::radio_panel(e, parts.hud,
                      {.screen = {.anchor = kit::Left,
-                                 .pos = {30, 90},
+                                 .pos = {30, 16},
                                  .size = {800, 560},
                                  .pivot = kit::Left},
                       .button = {.anchor = kit::Right, .pos = {-40, 60}, .size = {240, 100},

@@ -50,13 +50,14 @@ struct CarRadioKeys : Component {
     std::string type_name() const override { return "CarRadioKeys"; }
 };
 
-Text* line(Engine& e, SceneObject* panel, const char* name, float y, int size, Color c) {
+Text* line(Engine& e, SceneObject* panel, const char* name, float y, int size, Color c,
+           float width = 720) {
     return kit::label(e, panel,
                       {.name = name,
                        .text = "",
                        .place = {.anchor = kit::TopLeft,
                                  .pos = {40, y},
-                                 .size = {720, 60},
+                                 .size = {width, 60},
                                  .pivot = kit::TopLeft},
                        .font_size = size,
                        .color = c,
@@ -78,7 +79,8 @@ RadioPanel radio_panel(Engine& e, SceneObject* canvas, const RadioPanelDef& def)
 
     Image* panel = kit::panel(e, canvas, {.name = "RadioScreen", .place = def.screen, .color = kPanel});
     SceneObject* p = &panel->object();
-    Text* station = line(e, p, "StationName", -20, 40, Color::white());
+    // The station's name stops short of the NO INTERNET marker in the top right corner.
+    Text* station = line(e, p, "StationName", -20, 34, Color::white(), 420);
     Text* state = line(e, p, "RadioState", -70, 28, {0.5f, 0.9f, 0.6f, 1});
     Text* title = line(e, p, "RecordTitle", -120, 44, Color::white());
     Text* artist = line(e, p, "RecordArtist", -175, 34, kDim);

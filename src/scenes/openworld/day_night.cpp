@@ -36,7 +36,10 @@ void build_day_night(Engine& e, const DayNightParts& parts) {
     // The clock stands by the road out, in view of the follow camera at the start.
     const world::DayNight cycle = world::add_day_and_night(e, {.camera = parts.camera,
                                                                .sun = parts.sun,
-                                                               .overlay_top = 0.3f,
+                                                               // right, under GARAGE and
+                                                               // clear of the radio screen
+                                                               .overlay_top = 0.13f,
+                                                               .overlay_right = true,
                                                                .clock_position = {290, 0, -14},
                                                                .clock_yaw = 150});
     NightLights& night = *cycle.night_lights;
