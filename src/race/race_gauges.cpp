@@ -17,6 +17,18 @@ constexpr float kMovingAt_kmh = 8;       // slower than this never counts as the
 constexpr float kSpeedEvery_s = 0.1f;
 }  // namespace
 
+float wrong_way_arrow_degrees(Vec3 facing, Vec3 way) {
+    const Vec3 f{facing.x, 0, facing.z};
+    const Vec3 w{way.x, 0, way.z};
+    const float lf = glm::length(f), lw = glm::length(w);
+    if (lf < 1e-3f || lw < 1e-3f) return 0;
+    // x right, y up, z ahead: forward × way points up when the way lies to the right.
+    const float right = glm::cross(f / lf, w / lw).y;
+    const float ahead = glm::dot(f / lf, w / lw);
+    const float deg = glm::degrees(std::atan2(right, ahead));
+    return deg <= -180.0f ? 180.0f : deg;
+}
+
 RaceProgress* RaceGauges::level_progress() {
     RaceProgress* p = progress_.get();
     if (!p || !p->is_active_and_enabled()) {
@@ -57,26 +69,19 @@ void RaceGauges::on_frame() {
 
     if (wrong_way) {
         bool against = false;
-        float turn = 0;  // > 0: the way of the race lies to the car's right
+        float turn = 0;  // clockwise degrees from ahead to the way of the race
         if (car && progress && car->can_control && !std::isnan(progress->progress(0)) &&
             car->speed_kmh() > kMovingAt_kmh) {
-            const Vec3 way = progress->heading(0);
-            Vec3 facing = car->transform().forward();
-            facing.y = 0;
-            const Vec3 flat_way{way.x, 0, way.z};
-            const float lf = glm::length(facing), lw = glm::length(flat_way);
-            if (lf > 1e-3f && lw > 1e-3f) {
-                const float c = glm::dot(facing / lf, flat_way / lw);
-                against = c < std::cos(glm::radians(wrong_way_angle_deg));
-                turn = glm::cross(facing / lf, flat_way / lw).y;
-            }
+            turn = wrong_way_arrow_degrees(car->transform().forward(), progress->heading(0));
+            against = std::abs(turn) > wrong_way_angle_deg;
         }
         against_s_ = against ? against_s_ + engine().time().delta_time : 0;
         const bool show = showing_wrong_way();
         if (show) {
-            // x right, y up, z ahead: forward × way points up when the way lies to the right.
             // Turned right round, either arrow is as good.
-            wrong_way->set_text(turn < 0 ? "<< WRONG WAY" : "WRONG WAY >>");
+            const char* text = turn < 0 ? "<< WRONG WAY" : "WRONG WAY >>";
+            if (wrong_way->text != text) wrong_way->set_text(text);
+            if (UiRotation* arrow = wrong_way_arrow.get()) arrow->degrees = turn;
         }
         if (wrong_way->object().active_self() != show) wrong_way->object().set_active(show);
     }

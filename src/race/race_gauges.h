@@ -1,6 +1,7 @@
 // RaceGauges: the HUD read-outs beside the race texts, for the player's car in the level showing:
-// the speed, the lap on circuits, a wrong-way notice whose arrow points the way to turn, and the
-// on-screen pedals lit while their input is held (from the pads or the keyboard alike).
+// the speed, the lap on circuits, a wrong-way notice whose arrows point the way to turn (in its
+// text, and a picture turned towards the way of the race), and the on-screen pedals lit while
+// their input is held (from the pads or the keyboard alike).
 #pragma once
 
 #include <array>
@@ -11,10 +12,16 @@
 #include "platform/engine/core/ref.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_rotation.h"
 
 namespace pitlane {
 
 class RaceProgress;
+
+// How far the wrong-way arrow turns, clockwise on the screen, from pointing straight up (ahead
+// of a car heading `facing`) to point along `way`, the way of the race; both are flattened onto
+// the ground first. In (-180, 180]; 0 when either has no length on the ground.
+float wrong_way_arrow_degrees(Vec3 facing, Vec3 way);
 
 class RaceGauges : public Component {
   public:
@@ -23,6 +30,7 @@ class RaceGauges : public Component {
     Ref<Text> speed;      // "87 km/h"
     Ref<Text> lap;        // "Lap 1/2"; hidden on sprints
     Ref<Text> wrong_way;  // "<< WRONG WAY" or "WRONG WAY >>": the arrow points the way to turn
+    Ref<UiRotation> wrong_way_arrow;  // the picture shown with it, turned to the way of the race
     std::array<Ref<Image>, 4> pedals;  // in Pedal order
     Color pedal_rest{0, 0, 0, 0.35f};
     Color pedal_held{1, 0.8f, 0.2f, 0.6f};

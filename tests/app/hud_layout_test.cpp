@@ -44,7 +44,7 @@ const char* const kPieces[] = {
     "LevelNameGamePlay", "LapCounter", "PauseButton", "TimeDownMenu", "PositionBack",
     "CarplayerText",     "SpeedBack",  "Left",        "Right",        "Brake",
     "Throttle",          "Count0",     "Count1",      "Count2",       "Count3",
-    "PutBackNotice",     "WrongWay"};
+    "PutBackNotice",     "WrongWay",   "WrongWayArrow"};
 
 class RaceHud {
   public:

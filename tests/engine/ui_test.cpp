@@ -17,6 +17,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_event.h"
 #include "platform/engine/ui/ui_service.h"
+#include "platform/engine/ui/ui_rotation.h"
 
 using namespace pitlane;
 
@@ -477,6 +478,24 @@ TEST_F(Ui, FilledImageCutsItsQuadAndModifiersSeeTheVertices) {
     v = img->mesh();
     EXPECT_EQ(v[0].color, Color::black());
     EXPECT_EQ(v[1].color, Color::white());
+}
+
+// A quarter turn clockwise about the rectangle's centre: the top edge ends on the right, and the
+// texture goes round with the corners.
+TEST_F(Ui, RotationTurnsTheQuadClockwiseAboutItsCentre) {
+    SceneObject* o = element("Arrow", {0, 0}, {200, 100});  // 860..1060 × 490..590
+    auto* img = o->add<Image>();
+    o->add<UiRotation>()->degrees = 90;
+    const auto v = img->mesh();
+    ASSERT_EQ(v.size(), 4u);
+    // Lower left, upper left, upper right, lower right before the turn.
+    const Vec2 turned[4] = {{910, 640}, {1010, 640}, {1010, 440}, {910, 440}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(v[static_cast<size_t>(i)].position.x, turned[i].x, 1e-3f);
+        EXPECT_NEAR(v[static_cast<size_t>(i)].position.y, turned[i].y, 1e-3f);
+    }
+    EXPECT_EQ(v[1].uv, Vec2(0, 1));  // the top left of the picture, now at the top right
 }
 
 TEST_F(Ui, OverlayRecordsCommandsAndDragsAVerticalSlider) {

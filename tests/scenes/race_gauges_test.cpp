@@ -11,9 +11,11 @@
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_rotation.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "race/level_manager.h"
+#include "race/race_gauges.h"
 #include "scenes/content/ui_colors.h"
 #include "scenes/scenes.h"
 
@@ -78,6 +80,40 @@ TEST(RaceGauges, TurnedRoundTheNoticeShowsAfterASecondWithAnArrow) {
     ASSERT_NE(notice, nullptr);
     const std::string shown = notice->get<Text>()->text;
     EXPECT_TRUE(shown == "<< WRONG WAY" || shown == "WRONG WAY >>") << shown;
+    // The arrow under the words points back along the road, and to the side the text says.
+    SceneObject* arrow = race.engine.find("WrongWayArrow");
+    ASSERT_NE(arrow, nullptr);
+    const float deg = arrow->get<UiRotation>()->degrees;
+    EXPECT_GT(std::abs(deg), 110) << deg;
+    EXPECT_EQ(deg < 0, shown == "<< WRONG WAY") << deg;
+}
+
+// The arrow's turn on the screen for a table of headings: x is the car's right, z ahead, y up;
+// the way of the race ahead points straight up (0), to the right turns clockwise (positive).
+TEST(RaceGauges, WrongWayArrowTurnsFromTheCarsHeadingToTheWayOfTheRace) {
+    struct Case {
+        const char* name;
+        Vec3 facing, way;
+        float degrees;
+    };
+    const float s = std::sqrt(0.5f);
+    for (const Case& c : {
+             Case{"ahead", {0, 0, 1}, {0, 0, 1}, 0},
+             Case{"right", {0, 0, 1}, {1, 0, 0}, 90},
+             Case{"left", {0, 0, 1}, {-1, 0, 0}, -90},
+             Case{"behind", {0, 0, 1}, {0, 0, -1}, 180},
+             Case{"behind, a hair to the left", {0, 0, 1}, {-0.001f, 0, -1}, -179.94f},
+             Case{"ahead right", {0, 0, 1}, {s, 0, s}, 45},
+             Case{"back right", {0, 0, 1}, {s, 0, -s}, 135},
+             Case{"car heading east, race going north", {1, 0, 0}, {0, 0, 1}, -90},
+             Case{"car heading west, race going south-west", {-1, 0, 0}, {-s, 0, -s}, -45},
+             Case{"slopes flattened", {0, 0.6f, 0.8f}, {0.6f, -0.8f, 0}, 90},
+             Case{"way straight up: no turn", {0, 0, 1}, {0, 1, 0}, 0},
+             Case{"car on its nose: no turn", {0, -1, 0}, {1, 0, 0}, 0},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(wrong_way_arrow_degrees(c.facing, c.way), c.degrees, 0.01f);
+    }
 }
 
 }  // namespace
