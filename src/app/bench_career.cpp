@@ -282,9 +282,8 @@ int bench_career(const std::vector<std::string>& args) {
             std::snprintf(buf, sizeof buf, "; at %.1f: %s in %.1f s", low_skill,
                           place_word(r.place), r.seconds);
             low = buf;
-            // A weaker driver should still win a prize there; level 1's computer cars are both
-            // at the full first pace (the recorded keyboard drive is set against them).
-            if (r.place == 3 && level > 0) ++low_last;
+            // A weaker driver should still win a prize there.
+            if (r.place == 3) ++low_last;
         }
         const RaceOutcome r = race(engine, level, 1.0f);
         if (r.place != 1) ++lost;
@@ -294,7 +293,7 @@ int bench_career(const std::vector<std::string>& args) {
                     r.seconds, low.c_str());
         std::fflush(stdout);
     }
-    std::printf("career: %d of %d levels won at skill 1.0; last at %.1f in %d of levels 2 to %d\n",
+    std::printf("career: %d of %d levels won at skill 1.0; last at %.1f in %d of levels 1 to %d\n",
                 levels - lost, levels, low_skill, low_last, std::min(low_levels, levels));
     return lost == 0 && low_last == 0 ? 0 : 1;
 }

@@ -16,7 +16,7 @@ struct Field {
 
 // The quicker car drives the player's likely car of the time (or its match) a little more
 // carefully in the bends; the slower one goes off at about five sixths of the pace, braking
-// earlier. Level 1 stays as it always was: a beginner with the first car wins it.
+// earlier. On level 1 both are first cars, so that a beginner with the first car wins it.
 std::vector<Field> fields() {
     auto quick = [](int car, float pace, float corner, float braking) {
         return RivalDef{.car = car, .pace_kmh = pace, .line_m = -1.8f, .corner_accel = corner,
@@ -26,11 +26,14 @@ std::vector<Field> fields() {
         return RivalDef{.car = car, .pace_kmh = pace, .line_m = 2.4f, .corner_accel = corner,
                         .braking_decel = braking};
     };
+    auto on_line = [](RivalDef r, float line_m) {
+        r.line_m = line_m;
+        return r;
+    };
     return {
-        // Two first cars at the first pace, on lines of exactly these values: the recorded
-        // keyboard drive of level 1 is played against them, to the last bit.
-        {112, {.car = 0, .pace_kmh = 112, .line_m = -4.5f * 0.4f},
-         {.car = 0, .pace_kmh = 112, .line_m = 4.5f * 0.4f}},
+        // Level 1 starts in a bend: a beginner's car that runs on with the wheels straight
+        // drifts out past 2.4 m and into a car there, so the slower one keeps to 1.8 m.
+        {112, quick(0, 112, 6.5f, 5.5f), on_line(slow(0, 92, 5.6f, 5.0f), 1.8f)},
         {116, quick(1, 116, 6.5f, 5.5f), slow(0, 96, 5.6f, 5.0f)},
         {120, quick(1, 120, 6.5f, 5.5f), slow(1, 99, 5.6f, 5.0f)},
         {124, quick(1, 124, 6.5f, 5.5f), slow(1, 102, 5.6f, 5.0f)},

@@ -85,14 +85,15 @@ void build_gauges(Engine& e, SceneObject* canvas, SceneObject* controls) {
     Text* wrong = kit::label(e, canvas,
                              {.name = "WrongWay",
                               .text = "WRONG WAY",
-                              .place = {.anchor = kit::Top, .pos = {0, -380}, .size = {900, 90}},
+                              .place = {.anchor = kit::Top, .pos = {-65, -380}, .size = {720, 90}},
                               .font_size = 72,
                               .color = colors::kWarning,
                               .style = FontStyle::Bold});
-    // Under the words, an arrow turned towards the way of the race; it shows and hides with them.
+    // After the words (the two together centred, clear of the car below), an arrow turned
+    // towards the way of the race; it shows and hides with them.
     Image* arrow = kit::panel(e, &wrong->object(),
                               {.name = "WrongWayArrow",
-                               .place = {.anchor = kit::Bottom, .pos = {0, -75}, .size = {120, 120}},
+                               .place = {.anchor = kit::Right, .pos = {70, 0}, .size = {110, 110}},
                                .color = colors::kWarning});
     arrow->set_sprite({.texture = arrow_texture()});
     arrow->raycast_target = false;
