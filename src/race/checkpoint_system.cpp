@@ -64,8 +64,10 @@ void CheckpointSystem::on_frame() {
             Car02Text->text = kPlaceLabels[p];
         }
     }
+    // The level being raced, as the race's start and its result menus write it; the count of
+    // unlocked levels would read "Level : 5" on a replay of level 1.
     RaceHud::instance->LevelNameGamePlay->set_text(
-        "Level : " + std::to_string(prefs().get_int(keys::kLevelNum)));
+        "Level : " + std::to_string(prefs().get_int(keys::kLevelId) + 1));
 }
 
 }  // namespace pitlane

@@ -71,7 +71,8 @@ TEST(Positions, RankingTextsAndTies) {
         pm->Player_posText = f.position;
         pm->ai_1_posText = f.engine.create_object("ai1")->add<Text>();
         pm->ai_2_posText = f.engine.create_object("ai2")->add<Text>();
-        f.engine.prefs().set_int("LevelNum", 3);
+        f.engine.prefs().set_int("LevelNum", 5);  // five unlocked, the third raced again
+        f.engine.prefs().set_int("Level_ID", 2);
         f.engine.run_frames(3);
         EXPECT_EQ(cs->CarplayerText->text, c.player_label);
         EXPECT_EQ(f.hud->FinalPosition_Finish->text, c.final_place);
