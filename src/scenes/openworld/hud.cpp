@@ -37,8 +37,9 @@ void build_readouts(Engine& e, SceneObject* canvas, Hud& hud) {
     hud.state = line(names::kDriveState, -90, 44);
     hud.speed = line(names::kSpeedText, -140, 38);
     hud.altitude = line(names::kAltitudeText, -185, 38);
+    // Two lines narrow enough for a 4:3 screen (the canvas is 1440 wide there).
     kit::label(e, canvas, {.name = "Help", .text = kHelp,
-                           .place = {.anchor = kit::Bottom, .pos = {0, 30}, .size = {1880, 40}},
+                           .place = {.anchor = kit::Bottom, .pos = {0, 45}, .size = {1380, 70}},
                            .font_size = 24});
 }
 
