@@ -45,7 +45,7 @@ ItemButtons item_row(Garage& g, SceneObject* root, const std::string& word,
                                            .pos = grid_cell(i, rows.size(), {170, 135}, 100),
                                            .size = {155, 120}},
                                  .color = {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, 1},
-                                 .font_size = 24});
+                                 .font_size = 22});  // the longest names ("Bronze Twin") on one line
         out.prices.emplace_back(kit::label(g.e, &b->object(),
                                            {.name = "Price",
                                             .place = {.anchor = kit::Bottom, .pos = {0, 18}, .size = {150, 36}},
