@@ -20,13 +20,13 @@ struct StatDef {
     float y;
 };
 
-// The three display sliders, bottom left above the browse row and clear of the price: what
-// the car is like, at a glance.
+// The three display sliders in the left column under SETTINGS, each bar under its name and
+// clear of the car on the stand: what the car is like, at a glance.
 std::array<Slider*, 3> build_stats(Garage& g, SceneObject* root) {
     std::array<Slider*, 3> out{};
-    const StatDef stats[] = {{"SpeedBar", "SPEED", 420},
-                             {"AccelerationBar", "ACCELERATION", 360},
-                             {"HandlingBar", "HANDLING", 300}};
+    const StatDef stats[] = {{"SpeedBar", "SPEED", 740},
+                             {"AccelerationBar", "ACCELERATION", 640},
+                             {"HandlingBar", "HANDLING", 540}};
     for (size_t i = 0; i < 3; ++i) {
         kit::label(g.e, root,
                    {.name = std::string(stats[i].name) + "Label",
@@ -37,7 +37,7 @@ std::array<Slider*, 3> build_stats(Garage& g, SceneObject* root) {
         out[i] = kit::slider(g.e, root,
                              {.name = stats[i].name,
                               .place = {.anchor = kit::BottomLeft,
-                                        .pos = {480, stats[i].y},
+                                        .pos = {170, stats[i].y - 38},
                                         .size = {260, 22}},
                               .fill_color = kStatFill});
     }
