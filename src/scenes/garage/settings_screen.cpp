@@ -121,6 +121,12 @@ void fps_switch(Garage& g, SceneObject* root) {
 
 void build_settings_screen(Garage& g) {
     SceneObject* root = screen(g, kSettingsScreen, "SETTINGS");
+    // A backing under the rows, so that their words and the slider read clearly over the car;
+    // its top stays under the balance, which reaches this far down on a 4:3 screen.
+    Image* back = kit::panel(g.e, root, {.name = "SettingsBack",
+                                         .place = {.anchor = kit::Top, .pos = {0, -548}, .size = {1120, 725}},
+                                         .color = {0.08f, 0.09f, 0.12f, 0.88f}});
+    back->raycast_target = false;
     language_row(g, root);
     quality_row(g, root);
     resolution_row(g, root);
