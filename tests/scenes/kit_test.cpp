@@ -37,6 +37,34 @@ TEST_F(KitFixture, SliderStartsAtItsValueAndItsFillFollows) {
     EXPECT_FALSE(bar->is_interactable()) << "a progress bar is not dragged";
 }
 
+// A slider the player drags has a knob at its value; a press on the knob still takes the bar.
+TEST_F(KitFixture, ADraggedSliderShowsItsHandleAndAPressOnItDrags) {
+    Slider* bar = kit::slider(engine, canvas,
+                              {.name = "Bar", .place = {.size = {400, 40}}, .value = 0.5f,
+                               .interactable = true});  // canvas x 760..1160
+    Vec2 at{0, 0};
+    bool held = false;
+    engine.set_input_script([&](Engine& e) {
+        e.input().clear_touches();
+        e.input().set_mouse_position(at);
+        e.input().set_mouse_button(0, held);
+    });
+    engine.run_frames(1);
+    RectTransform* knob = engine.find("Handle")->get<RectTransform>();
+    EXPECT_FLOAT_EQ(knob->anchor_min.x, 0.5f);
+    const Rect r = knob->canvas_rect();
+    EXPECT_NEAR(r.x + r.width / 2, 960, 0.5f);
+    EXPECT_GT(r.height, 40) << "a little taller than the bar";
+
+    at = {960, 540};  // on the knob
+    held = true;
+    engine.run_frames(1);
+    at = {1060, 540};
+    engine.run_frames(1);
+    EXPECT_NEAR(bar->value(), 0.75f, 1e-5);
+    EXPECT_FLOAT_EQ(knob->anchor_min.x, 0.75f);
+}
+
 TEST_F(KitFixture, InputFieldShowsTypedTextWithinItsLimitAndHidesItsHint) {
     InputField* field = kit::input_field(
         engine, canvas, {.name = "Nickname", .placeholder = "Your name", .character_limit = 4});

@@ -70,6 +70,20 @@ Slider* slider(Engine& e, SceneObject* parent, const SliderDef& def) {
     s->target_graphic = back;
     s->interactable = def.interactable;
     s->fill_rect = fill_rect;
+    if (def.interactable) {
+        // A knob at the end of the fill, a little taller than the bar, so that a slider the
+        // player drags shows where it stands even at its lowest value. It lets presses through
+        // to the bar.
+        constexpr float kHandleWidth = 26, kHandleOverhang = 14;
+        Image* knob = panel(e, &back->object(), {.name = "Handle", .color = def.handle_color});
+        knob->raycast_target = false;
+        auto* knob_rect = knob->object().get<RectTransform>();
+        knob_rect->anchor_min = {0, 0};
+        knob_rect->anchor_max = {0, 1};
+        knob_rect->anchored_position = {0, 0};
+        knob_rect->size_delta = {kHandleWidth, kHandleOverhang};
+        s->handle_rect = knob_rect;
+    }
     s->set_min_value(def.min_value);
     s->set_max_value(def.max_value);
     s->set_value_without_notify(def.value);

@@ -85,7 +85,8 @@ struct SliderDef {
     float min_value = 0;
     float max_value = 1;
     float value = 0;
-    bool interactable = false;  // a progress bar is not dragged
+    bool interactable = false;  // a progress bar is not dragged; one that is has a handle
+    Color handle_color{0.9f, 0.92f, 0.95f, 1.0f};
 };
 
 // One line the player types into, with a greyed hint while it is empty.
