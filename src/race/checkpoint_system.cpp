@@ -4,7 +4,6 @@
 #include <array>
 
 #include "platform/engine/core/engine.h"
-#include "platform/engine/core/prefs_store.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
@@ -12,7 +11,6 @@
 #include "race/race_hud.h"
 #include "race/race_progress.h"
 #include "state/names.h"
-#include "state/saved_keys.h"
 
 namespace pitlane {
 
@@ -66,8 +64,7 @@ void CheckpointSystem::on_frame() {
     }
     // The level being raced, as the race's start and its result menus write it; the count of
     // unlocked levels would read "Level : 5" on a replay of level 1.
-    RaceHud::instance->LevelNameGamePlay->set_text(
-        "Level : " + std::to_string(prefs().get_int(keys::kLevelId) + 1));
+    RaceHud::instance->LevelNameGamePlay->set_text(RaceHud::level_caption(prefs()));
 }
 
 }  // namespace pitlane

@@ -60,8 +60,7 @@ void GameManager::take_down_loading_screen() {
 void GameManager::label_race_hud() {
     RaceHud* hud = RaceHud::instance.get();
     if (!hud) return;
-    const std::string label =
-        "Level : " + format::plain(prefs().get_int(keys::kLevelId) + int64_t{1});
+    const std::string label = RaceHud::level_caption(prefs());
     hud->Levelname_finish->set_text(label);
     hud->Levelname_gameover->set_text(label);
     hud->LevelNameGamePlay->set_text(label);

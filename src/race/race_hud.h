@@ -2,10 +2,14 @@
 // controller, the checkpoints and the level panels all write here.
 #pragma once
 
+#include <string>
+
 #include "platform/engine/core/object.h"
 #include "platform/engine/ui/text.h"
 
 namespace pitlane {
+
+class PrefsStore;
 
 class RaceHud : public Component {
   public:
@@ -21,6 +25,10 @@ class RaceHud : public Component {
     Ref<Text> RacinLevelCash;           // the reward paid
 
     static inline Ref<RaceHud> instance;
+
+    // "Level : " and the level being raced (the stored level index + 1), as every level text
+    // of the race shows it.
+    static std::string level_caption(const PrefsStore& prefs);
 
     std::string type_name() const override { return "RaceHud"; }
 

@@ -27,8 +27,13 @@ CarMotor* driven_car(const PhysicsCharacterController* d) {
 
 }  // namespace
 
+bool DriveStatus::walker_has_controls() const {
+    const ThirdPersonUserControl* w = walker.get();
+    return w && w->is_active_and_enabled();
+}
+
 const char* DriveStatus::state_name() const {
-    if (ThirdPersonUserControl* w = walker.get(); w && w->is_active_and_enabled()) return "walker";
+    if (walker_has_controls()) return "walker";
     const PhysicsCharacterController* d = driver.get();
     if (!d) return "";
     if (CarMotor* m = driven_car(d)) {
@@ -43,8 +48,7 @@ const char* DriveStatus::state_name() const {
 void DriveStatus::on_late_frame() {
     show(state.get(), state_name());
     // While the player walks, the car the driver sat in is not theirs to read.
-    const ThirdPersonUserControl* w = walker.get();
-    CarMotor* m = w && w->is_active_and_enabled() ? nullptr : driven_car(driver.get());
+    CarMotor* m = walker_has_controls() ? nullptr : driven_car(driver.get());
     char buf[32];
     const int mph = m ? static_cast<int>(std::lround(m->velocity)) : -1;
     if (mph != shown_mph_) {

@@ -28,6 +28,7 @@ class DriveStatus : public Component {
     void on_late_frame() override;
 
   private:
+    bool walker_has_controls() const;
     int shown_mph_ = -1;
     int shown_altitude_ = -2;
 };

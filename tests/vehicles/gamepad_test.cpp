@@ -26,6 +26,16 @@ Gamepad pad_with(const std::function<void(Gamepad&)>& set) {
     return pad;
 }
 
+// A walker floating where it stands, with the player's controls on it.
+ThirdPersonUserControl* add_walker(Engine& engine) {
+    SceneObject* walker = engine.create_object("Walker");
+    walker->add_configured<Rigidbody>([](Rigidbody& r) { r.use_gravity = false; });
+    walker->add<CapsuleCollider>();
+    walker->add<Animator>();
+    walker->add<ThirdPersonCharacter>();
+    return walker->add<ThirdPersonUserControl>();
+}
+
 TEST(Gamepad, TheArcadeCarSteersDrivesAndHandbrakesFromTheController) {
     struct Case {
         const char* what;
@@ -129,12 +139,7 @@ TEST(Gamepad, TheWalkersStickMovesRelativeToTheCameraAtFullLengthOnly) {
         cam->set_tag("MainCamera");
         cam->transform().set_euler_angles({0, c.camera_yaw, 0});
         cam->add<Camera>();
-        SceneObject* walker = engine.create_object("Walker");
-        walker->add_configured<Rigidbody>([](Rigidbody& r) { r.use_gravity = false; });
-        walker->add<CapsuleCollider>();
-        walker->add<Animator>();
-        walker->add<ThirdPersonCharacter>();
-        auto* control = walker->add<ThirdPersonUserControl>();
+        auto* control = add_walker(engine);
         engine.input().set_gamepad(pad_with([&](Gamepad& p) {
             p.set_axis(GamepadAxis::LeftX, c.lx);
             p.set_axis(GamepadAxis::LeftY, c.ly);
@@ -153,12 +158,7 @@ TEST(Gamepad, ButtonsSwitchCamerasHandOverTheControlsAndLeaveOncePerPress) {
                 s.cameras.push_back(engine.create_object(n));
             }
         });
-    SceneObject* walker = engine.create_object("Walker");
-    walker->add_configured<Rigidbody>([](Rigidbody& r) { r.use_gravity = false; });
-    walker->add<CapsuleCollider>();
-    walker->add<Animator>();
-    walker->add<ThirdPersonCharacter>();
-    auto* control = walker->add<ThirdPersonUserControl>();
+    auto* control = add_walker(engine);
     auto* hand_over = engine.create_object("Players")->add_configured<PlayerSwitch>(
         [&](PlayerSwitch& s) { s.walker = control; });
     int escapes = 0;

@@ -143,9 +143,15 @@ class Engine {
     std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
     template <typename T>
     T* find_object_of_type() const {
+        return find_object_of_type<T>([](const T*) { return true; });
+    }
+    // The first active one that `pred` accepts; builds no list.
+    template <typename T, typename Pred>
+    T* find_object_of_type(Pred&& pred) const {
         for (Component* c : components_) {
             if (!c || !c->alive() || !c->object().active_in_hierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            auto* t = dynamic_cast<T*>(c);
+            if (t && pred(t)) return t;
         }
         return nullptr;
     }

@@ -408,14 +408,10 @@ bool MeshRenderer::visible() const {
 // Camera
 
 Camera* Camera::main(const Engine& engine) {
-    // Walked in place rather than through find_objects_of_type: asked for every frame by some
-    // components, it must not build a list each time.
-    for (Component* c : engine.all_components()) {
-        if (!c || !c->alive() || !c->object().active_in_hierarchy()) continue;
-        auto* cam = dynamic_cast<Camera*>(c);
-        if (cam && cam->enabled() && cam->compare_tag(builtin_tags::kMainCamera)) return cam;
-    }
-    return nullptr;
+    // Asked for every frame by some components: a lookup that builds no list.
+    return engine.find_object_of_type<Camera>([](const Camera* c) {
+        return c->enabled() && c->compare_tag(builtin_tags::kMainCamera);
+    });
 }
 
 std::vector<Camera*> Camera::all(const Engine& engine) {
