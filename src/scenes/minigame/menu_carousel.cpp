@@ -12,11 +12,12 @@ namespace pitlane::scenes::minigame {
 
 void build_menu_carousel(Engine& e, MenuParts& parts) {
     SceneObject* c = parts.canvas;
+    // Below the < GARAGE button and the corner banner, on a 4:3 screen too.
     kit::label(e, c, {.name = "Title", .text = "<b>SIDE SWITCH</b>",
-                      .place = {.anchor = kit::Top, .pos = {0, -170}, .size = {1600, 220}}, .font_size = 170,
+                      .place = {.anchor = kit::Top, .pos = {0, -200}, .size = {1400, 190}}, .font_size = 140,
                       .color = {0.4f, 1, 1, 1}});
     kit::label(e, c, {.name = "Subtitle", .text = "a neon tunnel run from the pit lane",
-                      .place = {.anchor = kit::Top, .pos = {0, -300}, .size = {1200, 70}}, .font_size = 44,
+                      .place = {.anchor = kit::Top, .pos = {0, -315}, .size = {1200, 70}}, .font_size = 44,
                       .color = {1, 0.5f, 0.8f, 1}});
     Text* name = kit::label(e, c, {.name = "MenuName", .text = "PLAY", .place = {.pos = {0, -20}, .size = {700, 160}},
                                    .font_size = 110, .style = FontStyle::Bold});
