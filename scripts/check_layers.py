@@ -2,7 +2,15 @@
 """Checks every #include of the tree in src/, tests/ and bench/ against the table in layers.txt.
 
 Prints one line per include that breaks the table (file:line: the include, and the rule) and
-exits 1; exits 0 when every include keeps to it. Usage: check_layers.py [--root DIR] [--table FILE]
+exits 1; exits 0 when every include keeps to it. Also a fault: a row whose folder does not exist,
+and a CMakeLists.txt that links a library of ours its folder may not reach.
+
+layers.txt is the one record of the dependency graph: with --links the script prints, for every
+folder that builds a library, the folders it links (one line each, "folder: folders", in the
+table's order), and the root CMakeLists.txt links the libraries from that, so the build and the
+include rules cannot drift apart.
+
+Usage: check_layers.py [--root DIR] [--table FILE] [--links]
 """
 
 import argparse
@@ -153,8 +161,90 @@ def sources(root):
                 yield path
 
 
-def check(root, table):
+def folder_path(root, folder):
+    """Where a row's folder lies: race -> src/race, bench/rig -> bench/rig."""
+    first = folder.split("/", 1)[0]
+    return root / folder if first in ("bench", "tests") else root / "src" / folder
+
+
+def build_folders(root, table):
+    """The folders that build a library (they hold a CMakeLists.txt) with a row in or under them,
+    in the order of their first row: platform/engine/core's row belongs to platform/engine."""
+    out = []
+    for row in table.folders:
+        parts = row.split("/")
+        for n in range(len(parts), 0, -1):
+            folder = "/".join(parts[:n])
+            if (folder_path(root, folder) / "CMakeLists.txt").is_file():
+                if folder not in out:
+                    out.append(folder)
+                break
+    return out
+
+
+def build_folder_of(name, builds):
+    best = None
+    for folder in builds:
+        if beneath(name, folder) and (best is None or len(folder) > len(best)):
+            best = folder
+    return best
+
+
+def link_rows(root, table):
+    """[(build folder, [build folders it links])]: the step down of its rows, in table order."""
+    builds = build_folders(root, table)
+    out = []
+    for folder in builds:
+        rows = [names for f, names in table.folders.items() if build_folder_of(f, builds) == folder]
+        rows += [names for f, names in table.files.items() if build_folder_of(f, builds) == folder]
+        links = []
+        for names in rows:
+            for name in names:
+                target = build_folder_of(name, builds)
+                if target is None:
+                    raise TableError(f"layers.txt: {folder} names {name}, which builds no library")
+                if target != folder and target not in links:
+                    links.append(target)
+        out.append((folder, links))
+    return out
+
+
+LINKED = re.compile(r"\bpitlane_([a-z0-9_]+)\b")
+
+
+def target_names(builds):
+    """pitlane_<last word of the folder> -> folder, for every folder that builds a library."""
+    return {"pitlane_" + f.rsplit("/", 1)[-1]: f for f in builds} | {"pitlane_bench_rig": "bench/rig"}
+
+
+def structure_faults(root, table):
+    """Rows without a folder, and CMake links that reach past a folder's row."""
     faults = []
+    for folder in table.folders:
+        if not folder_path(root, folder).is_dir():
+            faults.append(f"layers.txt: {folder} has a row but no folder")
+    builds = build_folders(root, table)
+    names = target_names(builds)
+    for folder in builds:
+        text = (folder_path(root, folder) / "CMakeLists.txt").read_text(encoding="utf-8")
+        reach = table.reach(folder)
+        for number, line in enumerate(text.splitlines(), 1):
+            code = line.split("#", 1)[0]
+            if "target_link_libraries" not in code and not code.startswith(" "):
+                continue
+            for m in LINKED.finditer(code):
+                linked = names.get(m.group(0))
+                if linked is None or linked == folder:
+                    continue
+                if not any(beneath(r, linked) or beneath(linked, r) for r in reach):
+                    faults.append(f"{folder_path(root, folder).relative_to(root)}/CMakeLists.txt:"
+                                  f"{number}: links {m.group(0)}, but {folder} may include "
+                                  f"{row_text(table.folders[folder])}")
+    return faults
+
+
+def check(root, table):
+    faults = structure_faults(root, table)
     for path in sources(root):
         rel = path.relative_to(root)
         rule = rule_for(rel, table)
@@ -194,12 +284,18 @@ def main(argv):
     here = pathlib.Path(__file__).resolve().parent.parent
     parser.add_argument("--root", type=pathlib.Path, default=here)
     parser.add_argument("--table", type=pathlib.Path, default=None)
+    parser.add_argument("--links", action="store_true",
+                        help="print each library folder and the folders it links, for CMake")
     args = parser.parse_args(argv)
     table_path = args.table or args.root / "layers.txt"
     try:
         table = Table(*read_table(table_path))
         for folder in table.folders:
             table.reach(folder)  # a cycle anywhere in the table is a fault, used or not
+        if args.links:
+            for folder, links in link_rows(args.root, table):
+                print(f"{folder}: {' '.join(links)}")
+            return 0
     except (OSError, TableError) as e:
         print(e, file=sys.stderr)
         return 2

@@ -14,10 +14,10 @@ platform/engine/core:
 platform/engine/core/engine.h: platform/engine/input
 platform/engine/input: platform/engine/core
 platform/engine/ui: platform/engine/core
-platform/vehicle: platform/engine
+platform/car_physics: platform/engine
 platform/sdl: platform/engine
 state: platform/engine
-race: state platform/vehicle
+race: state platform/car_physics
 scenes: race
 app: scenes platform/sdl bench/rig
 bench/rig: platform/engine
@@ -28,7 +28,7 @@ FILES = [
     "src/platform/engine/core/engine.h",
     "src/platform/engine/input/input.h",
     "src/platform/engine/ui/text.h",
-    "src/platform/vehicle/car.h",
+    "src/platform/car_physics/car.h",
     "src/platform/sdl/window.h",
     "src/state/keys.h",
     "src/race/level.h",
@@ -88,10 +88,10 @@ class IncludeRules(unittest.TestCase):
             ("src/race/a.cpp", "platform/sdl/window.h", False),
             ("src/race/a.cpp", "scenes/race/race_scene.h", False),  # upwards
             ("src/state/a.cpp", "race/level.h", False),
-            ("src/state/a.cpp", "platform/vehicle/car.h", False),  # not in state's row
-            ("src/scenes/kit/a.cpp", "platform/vehicle/car.h", True),  # two steps down
+            ("src/state/a.cpp", "platform/car_physics/car.h", False),  # not in state's row
+            ("src/scenes/kit/a.cpp", "platform/car_physics/car.h", True),  # two steps down
             ("src/app/a.cpp", "rig/rig.h", True),  # bench/rig found as the build does
-            ("src/platform/sdl/a.cpp", "platform/vehicle/car.h", False),
+            ("src/platform/sdl/a.cpp", "platform/car_physics/car.h", False),
             ("src/platform/engine/ui/a.cpp", "platform/engine/input/input.h", False),
             ("src/platform/engine/core/a.cpp", "platform/engine/input/input.h", False),
             ("src/platform/engine/core/engine.h", "platform/engine/input/input.h", True),
@@ -102,7 +102,7 @@ class IncludeRules(unittest.TestCase):
             ("tests/race/a_test.cpp", "scenes/race/race_scene.h", False),
             ("tests/race/a_test.cpp", "sdl/display.h", False),  # another test folder
             ("tests/engine/a_test.cpp", "platform/engine/ui/text.h", True),
-            ("tests/engine/a_test.cpp", "platform/vehicle/car.h", False),
+            ("tests/engine/a_test.cpp", "platform/car_physics/car.h", False),
             ("src/race/a.cpp", "no/such/header.h", True),  # outside the tree
         ]
         cases += [(f, "<" + i + ">", ok) for f, i, ok in cases if "/" in i]  # brackets alike
@@ -127,6 +127,46 @@ class IncludeRules(unittest.TestCase):
         faults = self.tree.check("src/garage/a.cpp", "state/keys.h")
         self.assertEqual(len(faults), 1)
         self.assertIn("src/garage has no row", faults[0])
+
+
+class BuildGraph(unittest.TestCase):
+    """layers.txt is also the link graph: drift between it, the folders and the CMake files fails."""
+
+    def setUp(self):
+        self.tree = Tree()
+        for folder in ("src/platform/engine", "src/state", "src/race", "src/platform/car_physics"):
+            (self.tree.root / folder / "CMakeLists.txt").write_text("add_library(x STATIC a.cpp)\n")
+
+    def tearDown(self):
+        self.tree.close()
+
+    def faults(self):
+        table = check_layers.Table(*check_layers.read_table(self.tree.root / "layers.txt"))
+        return check_layers.structure_faults(self.tree.root, table)
+
+    def test_the_links_are_each_rows_step_down(self):
+        table = check_layers.Table(*check_layers.read_table(self.tree.root / "layers.txt"))
+        self.assertEqual(check_layers.link_rows(self.tree.root, table),
+                         [("platform/engine", []), ("platform/car_physics", ["platform/engine"]),
+                          ("state", ["platform/engine"]), ("race", ["state", "platform/car_physics"])])
+
+    def test_a_row_without_a_folder_fails(self):
+        (self.tree.root / "layers.txt").write_text(TABLE + "platform/share: platform/engine\n")
+        self.assertEqual(self.faults(), ["layers.txt: platform/share has a row but no folder"])
+
+    def test_a_cmake_link_past_the_row_fails(self):
+        cmake = self.tree.root / "src/state/CMakeLists.txt"
+        self.assertEqual(self.faults(), [])
+        for text in ("target_link_libraries(pitlane_state PUBLIC pitlane_race)\n",
+                     "target_link_libraries(pitlane_state PUBLIC SQLite::SQLite3\n"
+                     "                     pitlane_car_physics)\n"):
+            with self.subTest(text=text):
+                cmake.write_text(text)
+                faults = self.faults()
+                self.assertEqual(len(faults), 1, faults)
+                self.assertIn("src/state/CMakeLists.txt:", faults[0])
+        cmake.write_text("target_link_libraries(pitlane_state PUBLIC pitlane_engine)\n")
+        self.assertEqual(self.faults(), [])
 
 
 class TableFaults(unittest.TestCase):
@@ -161,7 +201,7 @@ class RepositoryTable(unittest.TestCase):
         # The platform's devices stay below the vehicle package and the game.
         for device in ("platform/sdl", "platform/gl", "platform/engine/core"):
             reach = table.reach(device)
-            self.assertNotIn("platform/vehicle", reach)
+            self.assertNotIn("platform/car_physics", reach)
             self.assertFalse({"state", "race", "scenes", "app"} & reach)
 
 

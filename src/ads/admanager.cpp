@@ -5,7 +5,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/core/single_instance.h"
-#include "platform/vehicle/vehicle_controller.h"
+#include "platform/car_physics/vehicle_controller.h"
 #include "state/money.h"
 #include "state/names.h"
 #include "state/saved_keys.h"

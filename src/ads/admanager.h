@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ads/scene_load_slot.h"
-#include "platform/ads/ad_network.h"
+#include "platform/ad_network/ad_network.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/routine.h"
 

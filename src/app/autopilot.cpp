@@ -1,10 +1,10 @@
 #include "app/autopilot.h"
 #include "platform/engine/core/log.h"
 
-#include "platform/vehicle/player_driver.h"
-#include "platform/vehicle/vehicle_controller.h"
-#include "platform/vehicle/vehicle_scene_manager.h"
-#include "platform/vehicle/waypoint_driver.h"
+#include "platform/car_physics/player_driver.h"
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/vehicle_scene_manager.h"
+#include "platform/car_physics/waypoint_driver.h"
 #include "race/race_line.h"
 
 namespace pitlane::app {

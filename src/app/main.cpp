@@ -13,7 +13,7 @@
 #include "app/options.h"
 #include "app/script_session.h"
 #include "app/window.h"
-#include "platform/ads/ad_network.h"
+#include "platform/ad_network/ad_network.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"

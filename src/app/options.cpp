@@ -2,7 +2,7 @@
 
 #include "app/commands.h"
 #include "app/data_folder.h"
-#include "platform/ads/ad_network.h"
+#include "platform/ad_network/ad_network.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/format.h"
 

@@ -5,8 +5,8 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
-#include "platform/vehicle/vehicle_controller.h"
-#include "platform/vehicle/wheel_tuning.h"
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/wheel_tuning.h"
 
 namespace pitlane {
 

@@ -3,7 +3,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/prefs_store.h"
-#include "platform/vehicle/vehicle_scene_manager.h"
+#include "platform/car_physics/vehicle_scene_manager.h"
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 

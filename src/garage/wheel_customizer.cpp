@@ -2,9 +2,9 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/prefs_store.h"
-#include "platform/vehicle/vehicle_controller.h"
-#include "platform/vehicle/vehicle_scene_manager.h"
-#include "platform/vehicle/wheel_tuning.h"
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/vehicle_scene_manager.h"
+#include "platform/car_physics/wheel_tuning.h"
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 

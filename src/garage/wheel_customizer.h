@@ -11,7 +11,7 @@
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_service.h"
-#include "platform/vehicle/vehicle_singleton.h"
+#include "platform/car_physics/vehicle_singleton.h"
 
 namespace pitlane {
 class VehicleController;

@@ -7,10 +7,10 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/ui/text.h"
-#include "platform/vehicle/put_back.h"
-#include "platform/vehicle/vehicle_controller.h"
-#include "platform/vehicle/vehicle_scene_manager.h"
-#include "platform/vehicle/waypoint_driver.h"
+#include "platform/car_physics/put_back.h"
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/vehicle_scene_manager.h"
+#include "platform/car_physics/waypoint_driver.h"
 #include "race/race_line.h"
 
 namespace pitlane {

@@ -4,8 +4,8 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/time.h"
-#include "platform/vehicle/vehicle_controller.h"
-#include "platform/vehicle/vehicle_scene_manager.h"
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/vehicle_scene_manager.h"
 #include "race/race_line.h"
 #include "race/race_progress.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/engine/core/engine.h"
-#include "platform/vehicle/vehicle_controller.h"
-#include "platform/vehicle/vehicle_scene_manager.h"
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/vehicle_scene_manager.h"
 #include "race/level_manager.h"
 #include "race/race_line.h"
 

@@ -6,7 +6,7 @@
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/mesh_append.h"
 #include "platform/engine/render/render.h"
-#include "platform/vehicle/vehicle_controller.h"
+#include "platform/car_physics/vehicle_controller.h"
 
 namespace pitlane {
 

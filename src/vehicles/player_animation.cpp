@@ -1,6 +1,6 @@
 #include "vehicles/player_animation.h"
 
-#include "platform/vehicle/vehicle_controller.h"
+#include "platform/car_physics/vehicle_controller.h"
 
 namespace pitlane {
 

@@ -11,7 +11,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
-#include "platform/vehicle/vehicle_controller.h"
+#include "platform/car_physics/vehicle_controller.h"
 #include "state/t_money.h"
 
 using namespace pitlane;

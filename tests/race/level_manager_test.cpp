@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/log.h"
-#include "platform/vehicle/vehicle_controller.h"
-#include "platform/vehicle/vehicle_scene_manager.h"
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/vehicle_scene_manager.h"
 #include "race/race_fixture.h"
 
 using namespace pitlane;

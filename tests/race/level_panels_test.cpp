@@ -13,7 +13,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
-#include "platform/vehicle/vehicle_controller.h"
+#include "platform/car_physics/vehicle_controller.h"
 #include "race/game_manager.h"
 #include "race/level_select_scane.h"
 #include "race/open_world_manager.h"

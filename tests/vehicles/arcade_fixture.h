@@ -10,7 +10,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
-#include "platform/vehicle/flat_ground.h"
+#include "platform/car_physics/flat_ground.h"
 #include "vehicles/aircraft.h"
 #include "vehicles/car_motor.h"
 #include "vehicles/skidmarks.h"

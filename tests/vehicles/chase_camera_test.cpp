@@ -9,10 +9,10 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
-#include "platform/vehicle/flat_ground.h"
-#include "platform/vehicle/vehicle_controller.h"
-#include "platform/vehicle/vehicle_def.h"
-#include "platform/vehicle/vehicle_scene_manager.h"
+#include "platform/car_physics/flat_ground.h"
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/vehicle_def.h"
+#include "platform/car_physics/vehicle_scene_manager.h"
 #include "vehicles/chase_camera.h"
 
 using namespace pitlane;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vehicle/vehicle_def.h"
+#include "platform/car_physics/vehicle_def.h"
 
 namespace pitlane {
 class Engine;

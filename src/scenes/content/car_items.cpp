@@ -10,7 +10,7 @@
 #include "garage/upgrade_loader.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
-#include "platform/vehicle/vehicle_def.h"
+#include "platform/car_physics/vehicle_def.h"
 #include "scenes/content/garage_shop.h"
 
 namespace pitlane::scenes {

@@ -2,7 +2,7 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
-#include "platform/vehicle/vehicle_def.h"
+#include "platform/car_physics/vehicle_def.h"
 
 namespace pitlane::scenes {
 

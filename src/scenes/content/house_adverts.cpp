@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/ads/ad_network.h"
+#include "platform/ad_network/ad_network.h"
 #include "platform/engine/core/engine.h"
 
 namespace pitlane::scenes {

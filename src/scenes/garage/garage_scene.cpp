@@ -5,7 +5,7 @@
 #include "garage/garage_screens.h"
 #include "garage/main_menu.h"
 #include "platform/engine/core/engine.h"
-#include "platform/vehicle/vehicle_scene_manager.h"
+#include "platform/car_physics/vehicle_scene_manager.h"
 #include "race/level_select_scane.h"
 #include "scenes/garage/garage_parts.h"
 #include "scenes/kit/loading_screen.h"

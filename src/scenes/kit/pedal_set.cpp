@@ -3,8 +3,8 @@
 #include <array>
 
 #include "platform/engine/core/engine.h"
-#include "platform/vehicle/mobile_controls.h"
-#include "platform/vehicle/pedal_button.h"
+#include "platform/car_physics/mobile_controls.h"
+#include "platform/car_physics/pedal_button.h"
 #include "scenes/content/ui_colors.h"
 
 namespace pitlane::scenes::kit {

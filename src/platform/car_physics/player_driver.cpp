@@ -1,0 +1,74 @@
+#include "platform/car_physics/player_driver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/core/engine.h"
+#include "platform/car_physics/mobile_controls.h"
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/vehicle_scene_manager.h"
+#include "platform/car_physics/waypoint_driver.h"
+
+namespace pitlane {
+
+MobileControls* PlayerDriver::controls() {
+    if (MobileControls* c = controls_.get(); c && c->is_active_and_enabled()) return c;
+    // The controls may be shown later (or never); looking every half second is plenty.
+    const auto frame = engine().time().frame_count;
+    if (frame < next_controls_search_) return nullptr;
+    next_controls_search_ = static_cast<int>(frame) + 30;
+    controls_ = engine().find_object_of_type<MobileControls>();
+    return controls_.get();
+}
+
+float PlayerDriver::steer_input_limit(const VehicleController& car, float speed_ms,
+                                      float limit_accel) {
+    const float lock_deg = car.steer_limit_deg();
+    if (speed_ms < 1 || lock_deg <= 0) return 1;
+    // Bicycle model: the wheel angle that turns the car on a circle of radius v²/a.
+    const float needed_deg =
+        glm::degrees(std::atan(car.wheelbase_m() * limit_accel / (speed_ms * speed_ms)));
+    return std::clamp(needed_deg / lock_deg, 0.3f, 1.0f);
+}
+
+void PlayerDriver::on_frame() {
+    VehicleController* car = object().get<VehicleController>();
+    if (!car || current_player_car(engine()) != car) return;
+    if (WaypointDriver* ai = object().get<WaypointDriver>(); ai && ai->is_active_and_enabled()) {
+        return;
+    }
+    float throttle = 0, brake = 0, handbrake = 0;
+    float keys = 0;     // the keyboard's steering: -1, 0 or 1
+    float buttons = 0;  // the on-screen buttons' (and a controller's through them)
+    if (use_keyboard) {
+        const float vertical = input().axis("Vertical");
+        throttle = std::max(0.0f, vertical);
+        brake = std::max(0.0f, -vertical);
+        keys = input().axis_raw("Horizontal");
+        if (input().key(Key::Space)) handbrake = 1;
+    }
+    if (use_mobile_controls) {
+        if (MobileControls* mc = controls()) {
+            if (mc->throttle_pressed) throttle = 1;
+            if (mc->brake_pressed) brake = 1;
+            buttons = mc->steer();
+        }
+    }
+    const float limit =
+        steer_input_limit(*car, std::abs(car->forward_speed_ms()), steer_limit_accel);
+    // The keys move towards what they ask at the ramp's rate, back to the centre a little
+    // faster; the buttons, which a thumb holds, act at once (the wheels still turn at their own
+    // rate).
+    const float wanted = keys * limit;
+    const bool returning =
+        std::abs(wanted) < std::abs(key_steer_) || wanted * key_steer_ < 0;
+    key_steer_ = move_towards(key_steer_, wanted,
+                              (returning ? steer_return_rate : steer_rate) * time().delta_time);
+    const float steer = std::clamp(key_steer_ + buttons * limit, -limit, limit);
+    car->throttle_input = throttle;
+    car->brake_input = brake;
+    car->steer_input = std::clamp(steer, -1.0f, 1.0f);
+    car->handbrake_input = handbrake;
+}
+
+}  // namespace pitlane

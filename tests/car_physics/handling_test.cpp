@@ -1,0 +1,102 @@
+// How the cars feel at speed: a lift-off with the wheel turned does not spin them, and the
+// keyboard's all-or-nothing steering comes in quickly but never asks for more than the tyres give.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/car_physics/player_driver.h"
+#include "car_physics/vehicle_fixture.h"
+
+using namespace pitlane;
+using pitlane::testing::VehicleFixture;
+
+namespace {
+
+// Angle between where the car points and where it goes, degrees.
+float body_slip_deg(VehicleController* car) {
+    Vec3 v = car->body()->velocity();
+    v.y = 0;
+    Vec3 f = car->transform().forward();
+    f.y = 0;
+    if (glm::length(v) < 1 || glm::length(f) < 1e-3f) return 0;
+    const float c = glm::dot(glm::normalize(v), glm::normalize(f));
+    return glm::degrees(std::acos(std::clamp(c, -1.0f, 1.0f)));
+}
+
+// Flat out to `kmh`, then the throttle off and the wheel turned to `steer` at once: the worst
+// slip in the next three seconds.
+float worst_slip_after_lift_off(VehicleFixture& f, VehicleController* car, float kmh, float steer,
+                                float throttle_after) {
+    f.seconds(0.5);
+    f.hold(car, 1, 0);
+    if (f.run_until([&] { return car->speed_kmh() > kmh; }, 60) < 0) return -1;
+    f.hold(car, throttle_after, 0, steer);
+    float worst = 0;
+    f.run_until(
+        [&] {
+            worst = std::max(worst, body_slip_deg(car));
+            return false;
+        },
+        3);
+    return worst;
+}
+
+class LiftOff : public ::testing::TestWithParam<int> {};
+
+// Before the stability control's reference was held to what grip allows, every car spun here
+// (body slip of 44 to 83 degrees at 20 to 30 % steering).
+TEST_P(LiftOff, AStepSteerAt115KmhWithTheThrottleOffDoesNotSpinTheCar) {
+    for (float steer : {0.2f, 0.3f}) {
+        SCOPED_TRACE(steer);
+        VehicleFixture f;
+        VehicleController* car = f.spawn(GetParam());
+        const float slip = worst_slip_after_lift_off(f, car, 115, steer, 0);
+        ASSERT_GE(slip, 0) << "never reached 115 km/h";
+        EXPECT_LT(slip, 20) << "it spun";
+        EXPECT_GT(car->transform().up().y, 0.9f) << "it stayed on its wheels";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(VehicleController, LiftOff, ::testing::Range(0, 6), [](const auto& info) {
+    return std::string(pitlane::testing::test_cars()[static_cast<size_t>(info.param)].template_name);
+});
+
+// The player's car on the keyboard: `key` held for `hold_s`, the steering it gave.
+struct KeyboardCar {
+    VehicleFixture f;
+    VehicleController* car;
+    KeyboardCar() : car(f.spawn(1, {0, 0, 0}, true)) { f.seconds(0.5); }
+    float hold_right(double hold_s) {
+        f.engine.input().press_key(Key::Right);
+        f.seconds(hold_s);
+        const float steer = car->steer_input;
+        f.engine.input().release_key(Key::Right);
+        return steer;
+    }
+};
+
+TEST(PlayerDriver, KeyboardSteeringComesInQuicklyAndATapCounts) {
+    KeyboardCar k;
+    // One frame's tap is a clear nudge (it was 5 % of the range), a tenth of a second nearly
+    // all of it (it took a third of a second).
+    EXPECT_GT(k.hold_right(1.0 / 60), 0.1f);
+    k.f.seconds(0.5);
+    EXPECT_NEAR(k.car->steer_input, 0, 1e-4f) << "let go, it centres";
+    EXPECT_GT(k.hold_right(0.12), 0.95f);
+}
+
+TEST(PlayerDriver, AtSpeedTheKeysAskForNoMoreSteeringThanTheTyresGive) {
+    KeyboardCar k;
+    k.f.engine.input().press_key(Key::Up);
+    ASSERT_GT(k.f.run_until([&] { return k.car->speed_kmh() > 115; }, 60), 0);
+    k.f.engine.input().release_key(Key::Up);
+    const float steer = k.hold_right(0.5);
+    EXPECT_LT(steer, 0.6f) << "full lock at 115 km/h only spins the car";
+    EXPECT_GT(steer, 0.2f) << "but it still turns";
+    EXPECT_LT(body_slip_deg(k.car), 20);
+    // At a crawl the keys give the full lock.
+    EXPECT_FLOAT_EQ(PlayerDriver::steer_input_limit(*k.car, 2, 11), 1.0f);
+}
+
+}  // namespace
