@@ -18,11 +18,16 @@ class Button;
 
 class MiniGameAutopilot : public Component {
   public:
-    float look_ahead = 22;      // metres down the tunnel it watches
-    float restart_after = 8;    // seconds after a crash before it plays again (0: never)
-    float plane = 3.6f;         // the faces' planes, from the middle
-    float block = 0.8f;         // the block's size
-    Ref<Button> play_button;    // pressed to start a run
+    // Settings (filled by the scene)
+    float look_ahead = 22;    // metres down the tunnel it watches
+    float restart_after = 8;  // seconds after a crash before it plays again (0: never)
+    float plane = 3.6f;       // the faces' planes, from the middle
+    float block = 0.8f;       // the block's size
+
+    // Wiring (references the scene sets)
+    Ref<Button> play_button;  // pressed to start a run
+
+    // State (written by this component; read by tests)
     int runs_started = 0;
 
     std::string type_name() const override { return "MiniGameAutopilot"; }

@@ -13,6 +13,7 @@ namespace pitlane {
 
 class RaceLine : public Component {
   public:
+    // Settings (filled by the scene)
     std::vector<Vec3> centre;
     bool closed = true;
     float target_speed_kmh = 120;

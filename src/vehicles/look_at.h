@@ -7,6 +7,7 @@ namespace pitlane {
 
 class LookAt : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<SceneObject> target;
 
     std::string type_name() const override { return "LookAt"; }

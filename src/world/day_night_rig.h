@@ -22,13 +22,16 @@ namespace pitlane {
 // drives.
 class DaySky : public Component {
   public:
-    Ref<DayAndNightControl> clock;
-    Ref<Camera> camera;  // empty: the main camera of the moment (a map that switches cameras)
-    Ref<skyboxDinamik> tint;
+    // Settings (filled by the scene)
     Color midnight{0.01f, 0.015f, 0.045f, 1};
     Color dawn{0.85f, 0.52f, 0.38f, 1};
     Color noon{0.42f, 0.63f, 0.92f, 1};
     Color dusk{0.78f, 0.36f, 0.25f, 1};
+
+    // Wiring (references the scene sets)
+    Ref<DayAndNightControl> clock;
+    Ref<Camera> camera;  // empty: the main camera of the moment (a map that switches cameras)
+    Ref<skyboxDinamik> tint;
 
     std::string type_name() const override { return "DaySky"; }
     // The sky colour at time of day t (0..1).
@@ -41,10 +44,13 @@ class DaySky : public Component {
 // Switches objects on at dusk and off at dawn (street lamps, head lights, lit windows).
 class NightLights : public Component {
   public:
-    Ref<DayAndNightControl> clock;
-    std::vector<Ref<SceneObject>> lights;
+    // Settings (filled by the scene)
     float on_at = 0.74f;   // dusk
     float off_at = 0.25f;  // dawn
+
+    // Wiring (references the scene sets)
+    Ref<DayAndNightControl> clock;
+    std::vector<Ref<SceneObject>> lights;
 
     std::string type_name() const override { return "NightLights"; }
     bool night() const;
@@ -121,9 +127,12 @@ void add_head_lamps(Engine& engine, NightLights& night, Transform* car, const He
 // frame); add it after the spawn point so that the car is there.
 class SpawnedCarLamps : public Component {
   public:
-    Ref<NightLights> night;
+    // Settings (filled by the scene)
     std::string tag = "Player";
     world::HeadLampDef lamps;
+
+    // Wiring (references the scene sets)
+    Ref<NightLights> night;
     std::string type_name() const override { return "SpawnedCarLamps"; }
 
   protected:
