@@ -95,21 +95,31 @@ void OurPhysicsRun::step() {
 namespace {
 
 // Bullet's default vehicle ray caster, except that a car's rays do not stop on its own
-// chassis (the wheel mounts sit inside the body box).
+// chassis (the wheel mounts sit inside the body box), and that they leave out the layers our
+// wheels leave out (the walls): a Bullet user would not let a wheel's ray walk the triangle
+// tree of a barrier whose bounds cover the whole track either. Each static keeps its layer in
+// its user index; the test is the broadphase's, before any shape is touched.
 struct ChassisRaycaster : btVehicleRaycaster {
     btDynamicsWorld* world = nullptr;
     const btCollisionObject* own = nullptr;
+    LayerMask ground_layers = kAllLayers;
     struct Closest : btCollisionWorld::ClosestRayResultCallback {
         using ClosestRayResultCallback::ClosestRayResultCallback;
         const btCollisionObject* own = nullptr;
+        LayerMask layers = kAllLayers;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return proxy->m_clientObject != own && ClosestRayResultCallback::needsCollision(proxy);
+            if (proxy->m_clientObject == own) return false;
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const int layer = o->getUserIndex();
+            if (layer >= 0 && layer < 32 && (layers & layer_bit(layer)) == 0) return false;
+            return ClosestRayResultCallback::needsCollision(proxy);
         }
     };
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
         Closest cb(from, to);
         cb.own = own;
+        cb.layers = ground_layers;
         world->rayTest(from, to, cb);
         if (!cb.hasHit()) return nullptr;
         const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
@@ -370,6 +380,7 @@ BarePhysicsRun::BarePhysicsRun(Engine& src, const BarePlanOf& plan_of)
         auto o = std::make_unique<btRigidBody>(
             btRigidBody::btRigidBodyConstructionInfo(0, nullptr, w.static_shape(*r)));
         o->setWorldTransform(r->object->getWorldTransform());
+        o->setUserIndex(r->collider ? r->collider->object().layer() : -1);
         o->setFriction(r->object->getFriction());
         o->setRestitution(r->object->getRestitution());
         w.world.addRigidBody(o.get(), btBroadphaseProxy::StaticFilter,
@@ -408,6 +419,8 @@ BarePhysicsRun::BarePhysicsRun(Engine& src, const BarePlanOf& plan_of)
             car.raycaster = std::make_unique<ChassisRaycaster>();
             car.raycaster->world = &w.world;
             car.raycaster->own = body.get();
+            // Every wheel of a car looks for the same ground.
+            car.raycaster->ground_layers = b->wheels.front()->wheel->ground_layers;
             car.vehicle =
                 std::make_unique<btRaycastVehicle>(w.tuning, body.get(), car.raycaster.get());
             car.vehicle->setCoordinateSystem(0, 1, 2);
@@ -464,6 +477,12 @@ void BarePhysicsRun::step() {
 std::vector<std::string> BarePhysicsRun::car_names() const {
     std::vector<std::string> out;
     for (const BareCar& c : world_->cars) out.push_back(c.name);
+    return out;
+}
+
+std::vector<LayerMask> BarePhysicsRun::car_ray_layers() const {
+    std::vector<LayerMask> out;
+    for (const BareCar& c : world_->cars) out.push_back(c.raycaster->ground_layers);
     return out;
 }
 
@@ -573,6 +592,15 @@ std::vector<Vec3> our_positions(Engine& e) {
     return out;
 }
 
+std::vector<LayerMask> our_ray_layers(Engine& e) {
+    std::vector<LayerMask> out;
+    for (physics_detail::BodyRecord* b : e.physics().impl().bodies) {
+        if (b->in_bullet && !b->kinematic && !b->wheels.empty())
+            out.push_back(b->wheels.front()->wheel->ground_layers);
+    }
+    return out;
+}
+
 std::vector<std::string> our_names(Engine& e) {
     std::vector<std::string> out;
     for (physics_detail::BodyRecord* b : e.physics().impl().bodies) {
@@ -592,6 +620,11 @@ std::string PhysicsBenchResult::refusal() const {
     };
     if (ours_cars.empty() || bare_cars.empty()) return "a side has no cars";
     if (ours_cars.size() != bare_cars.size()) return "the two sides have different numbers of cars";
+    for (size_t k = 0; k < ours_cars.size(); ++k) {
+        if (ours_cars[k].ray_layers != bare_cars[k].ray_layers) {
+            return "the wheel rays of " + ours_cars[k].name + " test other layers on the two sides";
+        }
+    }
     const double ours_mean = total(ours_cars), bare_mean = total(bare_cars);
     for (int side = 0; side < 2; ++side) {
         const auto& cars = side == 0 ? ours_cars : bare_cars;
@@ -672,6 +705,12 @@ PhysicsBenchResult measure_physics(const PhysicsBenchScene& scene, int steps, in
     r.bare_step_us = median(bare_step);
     r.ours_cars = ours_watch.runs;
     r.bare_cars = bare_watch.runs;
+    const std::vector<LayerMask> ours_rays = our_ray_layers(ours.engine()),
+                                 bare_rays = bare.car_ray_layers();
+    for (size_t k = 0; k < r.ours_cars.size() && k < ours_rays.size(); ++k)
+        r.ours_cars[k].ray_layers = ours_rays[k];
+    for (size_t k = 0; k < r.bare_cars.size() && k < bare_rays.size(); ++k)
+        r.bare_cars[k].ray_layers = bare_rays[k];
     return r;
 }
 
@@ -681,9 +720,10 @@ std::string physics_cars_lines(const PhysicsBenchResult& r) {
         out += side == 0 ? "ours:" : "bullet:";
         const auto& cars = side == 0 ? r.ours_cars : r.bare_cars;
         for (size_t k = 0; k < cars.size(); ++k) {
-            char one[160];
-            std::snprintf(one, sizeof one, "%s %s %.0f m at %.1f m/s%s%s", k ? "," : "",
-                          cars[k].name.c_str(), cars[k].distance_m, cars[k].mean_speed_ms,
+            char one[200];
+            std::snprintf(one, sizeof one, "%s %s %.0f m at %.1f m/s, rays skip layers %08x%s%s",
+                          k ? "," : "", cars[k].name.c_str(), cars[k].distance_m,
+                          cars[k].mean_speed_ms, static_cast<unsigned>(~cars[k].ray_layers),
                           cars[k].left_road ? " (left the road)" : "",
                           cars[k].stopped ? " (stopped)" : "");
             out += one;

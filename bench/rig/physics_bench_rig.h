@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/layers.h"
 
 namespace pitlane {
 
@@ -77,6 +78,7 @@ class BarePhysicsRun {
     // Chassis positions, in the order of the mirrored bodies.
     std::vector<Vec3> car_positions() const;
     std::vector<std::string> car_names() const;  // of the objects they mirror
+    std::vector<LayerMask> car_ray_layers() const;  // the layers each car's wheel rays test
 
   private:
     struct World;
@@ -90,6 +92,7 @@ struct CarRun {
     double mean_speed_ms = 0;
     bool left_road = false;
     bool stopped = false;  // covered under 2 m in some 2 s of the run
+    LayerMask ray_layers = kAllLayers;  // what its wheel rays look for
 };
 
 struct PhysicsBenchResult {

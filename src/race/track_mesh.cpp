@@ -1,6 +1,8 @@
 #include "race/track_mesh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
@@ -103,7 +105,167 @@ void build_embankments(Engine& e, SceneObject& level, const TrackPath& path, flo
     add_renderer(*bank, combined, flat_material("Embankment", {0.42f, 0.38f, 0.3f, 1}));
 }
 
+void build_fields(Engine& e, SceneObject& level, const TrackPath& path, float half_m,
+                  float ground_y) {
+    SceneObject* grass = e.create_object("Grass", &level.transform());
+    add_renderer(*grass,
+                 build_ground(path, {.road_half_m = half_m + kVerge_m,
+                                     .bank_from_m = half_m + kVerge_m + kWallThickness_m,
+                                     .bank_top_m = kWallHeight_m,
+                                     .bank_run = kEmbankmentRun,
+                                     .y = ground_y}),
+                 flat_material("Grass", {0.32f, 0.55f, 0.25f, 1}));
+}
+
+// The fields: along the track, strips laid exactly to its edges (the ground seen between each
+// barrier's face and its bank, and an apron out from each bank's foot); beyond the aprons, a
+// quad tree: a square clear of the track is one quad, one wholly inside the strips' reach is
+// left out, one across their outer edge is split down to the smallest cell (and kept). Exact
+// edges where the camera is close, coarse squares where it is not.
+class GroundCutter {
+  public:
+    GroundCutter(const TrackPath& path, const GroundDef& def) : path_(path), def_(def) {
+        const size_t n = path.points.size();
+        for (size_t i = 0; i < n; ++i) {
+            // The bank's foot lies as far out as the road stands above the ground.
+            const float drop = path.points[i].y + def.bank_top_m - def.y;
+            foot_.push_back(def.bank_from_m + std::abs(drop) * def.bank_run);
+        }
+        const size_t segs = n < 2 ? 0 : path.closed ? n : n - 1;
+        for (size_t i = 0; i < segs; ++i) {
+            const size_t j = (i + 1) % n;
+            const Vec3& a = path.points[i];
+            const Vec3& b = path.points[j];
+            segs_.push_back({{a.x, a.z},
+                             {b.x, b.z},
+                             std::min(foot_[i], foot_[j]) + def.apron_m,
+                             std::max(foot_[i], foot_[j]) + def.apron_m});
+        }
+    }
+
+    std::shared_ptr<Mesh> build() {
+        for (float side : {-1.0f, 1.0f}) {
+            strip(side, [&](size_t) { return def_.road_half_m; },
+                  [&](size_t) { return def_.bank_from_m; });
+            strip(side, [&](size_t i) { return foot_[i] - def_.overlap_m; },
+                  [&](size_t i) { return foot_[i] + def_.apron_m; });
+        }
+        std::vector<uint32_t> all(segs_.size());
+        for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint32_t>(i);
+        float size = def_.cell_m;
+        while (size < 2 * def_.half_extent_m) size *= 2;
+        split({0, 0}, size * 0.5f, all);
+        auto mesh = std::make_shared<Mesh>("Ground");
+        mesh->set_positions(std::move(pos_));
+        mesh->set_normals(std::vector<Vec3>(mesh->positions().size(), Vec3(0, 1, 0)));
+        mesh->set_uvs(std::move(uv_));
+        mesh->set_indices(std::move(idx_));
+        return mesh;
+    }
+
+  private:
+    struct Seg {
+        Vec2 a, b;
+        float reach_near, reach_far;  // the apron's outer edge from the centre line, least, most
+    };
+
+    // A band of ground along the path on one side, between two offsets given per sample.
+    template <typename From, typename To>
+    void strip(float side, From from_m, To to_m) {
+        const size_t n = path_.points.size();
+        if (n < 2) return;
+        const uint32_t base = static_cast<uint32_t>(pos_.size());
+        for (size_t i = 0; i < n; ++i) {
+            const Vec3 r = right_of(path_.tangents[i]) * side;
+            const Vec3& p = path_.points[i];
+            for (float off : {from_m(i), to_m(i)}) {
+                const Vec2 at{p.x + r.x * off, p.z + r.z * off};
+                vertex(at);
+            }
+        }
+        const size_t segs = path_.closed ? n : n - 1;
+        for (size_t i = 0; i < segs; ++i) {
+            const uint32_t a = base + static_cast<uint32_t>(2 * i), b = a + 1;
+            const uint32_t c = base + static_cast<uint32_t>(2 * ((i + 1) % n)), d = c + 1;
+            idx_.insert(idx_.end(), {a, c, b, b, c, d});
+        }
+    }
+
+    static float distance(Vec2 p, const Seg& s) {
+        const Vec2 ab = s.b - s.a;
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 0 ? std::clamp(glm::dot(p - s.a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        return glm::length(p - (s.a + ab * t));
+    }
+
+    // Past the ends of a sprint's road nothing covers the ground.
+    bool beyond_ends(Vec2 c, float r) const {
+        if (path_.closed || path_.points.size() < 2) return false;
+        const Vec3& p0 = path_.points.front();
+        const Vec3& p1 = path_.points.back();
+        const Vec3& t0 = path_.tangents.front();
+        const Vec3& t1 = path_.tangents.back();
+        const float m = r + def_.overlap_m;
+        return glm::dot(c - Vec2(p0.x, p0.z), Vec2(t0.x, t0.z)) < m ||
+               glm::dot(Vec2(p1.x, p1.z) - c, Vec2(t1.x, t1.z)) < m;
+    }
+
+    void split(Vec2 c, float half, const std::vector<uint32_t>& near) {
+        const float r = half * std::sqrt(2.0f);
+        bool covered = false;
+        std::vector<uint32_t> closer;
+        for (uint32_t i : near) {
+            const Seg& s = segs_[i];
+            const float d = distance(c, s);
+            if (d - r > s.reach_far) continue;  // this square lies clear of that piece
+            closer.push_back(i);
+            // Every point of the square lies under the road, its banks or the strips.
+            covered = covered || d + r < s.reach_near - def_.overlap_m;
+        }
+        if (closer.empty()) {
+            quad(c, half);
+            return;
+        }
+        if (covered && !beyond_ends(c, r)) return;
+        if (2 * half <= def_.cell_m * 1.01f) {
+            quad(c, half);
+            return;
+        }
+        const float h = half * 0.5f;
+        for (Vec2 o : {Vec2{-h, -h}, Vec2{h, -h}, Vec2{-h, h}, Vec2{h, h}}) split(c + o, h, closer);
+    }
+
+    void vertex(Vec2 p) {
+        pos_.push_back({p.x, def_.y, p.y});
+        uv_.push_back(p / 10.0f);  // one texture tile per 10 m, as the plane primitive had
+    }
+
+    void quad(Vec2 c, float half) {
+        // The square clipped to the ground's extent.
+        const float e = def_.half_extent_m;
+        const float x0 = std::max(c.x - half, -e), x1 = std::min(c.x + half, e);
+        const float z0 = std::max(c.y - half, -e), z1 = std::min(c.y + half, e);
+        if (x0 >= x1 || z0 >= z1) return;
+        const uint32_t base = static_cast<uint32_t>(pos_.size());
+        for (Vec2 p : {Vec2{x0, z0}, Vec2{x0, z1}, Vec2{x1, z1}, Vec2{x1, z0}}) vertex(p);
+        // Clockwise seen from above in a left-handed space faces up.
+        idx_.insert(idx_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+
+    const TrackPath& path_;
+    const GroundDef& def_;
+    std::vector<float> foot_;  // each sample's bank foot from the centre line
+    std::vector<Seg> segs_;
+    std::vector<Vec3> pos_;
+    std::vector<Vec2> uv_;
+    std::vector<uint32_t> idx_;
+};
+
 }  // namespace
+
+std::shared_ptr<Mesh> build_ground(const TrackPath& path, const GroundDef& def) {
+    return GroundCutter(path, def).build();
+}
 
 std::shared_ptr<Mesh> build_embankment(const TrackPath& path, const EmbankmentDef& def) {
     std::vector<Vec3> pos, nrm;
@@ -127,8 +289,9 @@ std::shared_ptr<Mesh> build_embankment(const TrackPath& path, const EmbankmentDe
     for (size_t i = 0; i < segs; ++i) {
         const uint32_t a = static_cast<uint32_t>(2 * i), b = a + 1;
         const uint32_t c = static_cast<uint32_t>(2 * ((i + 1) % n)), d = c + 1;
-        // Both windings: a bank is seen from outside, a cutting's side from the road.
-        idx.insert(idx.end(), {a, c, b, b, c, d, a, b, c, b, d, c});
+        // One winding: built meshes are drawn from both sides (a bank is seen from outside, a
+        // cutting's side from the road), and a second copy would shade every pixel twice.
+        idx.insert(idx.end(), {a, c, b, b, c, d});
     }
     auto mesh = std::make_shared<Mesh>();
     mesh->set_positions(std::move(pos));
@@ -225,6 +388,7 @@ void build_track(Engine& engine, SceneObject& level, const TrackPath& path, floa
     build_markings(engine, level, path, half);
     build_barriers(engine, level, path, half);
     build_embankments(engine, level, path, half, ground_y);
+    build_fields(engine, level, path, half, ground_y);
 }
 
 }  // namespace pitlane

@@ -58,10 +58,27 @@ struct EmbankmentDef {
 };
 std::shared_ptr<Mesh> build_embankment(const TrackPath& path, const EmbankmentDef& def);
 
+// The fields round a track: ground at `y` everywhere but under the road and its banks, so that
+// no grass is drawn where the road is drawn over it. Along the track it is laid in strips cut
+// exactly to the track's edges (the ground seen beside each barrier's foot, and an apron out
+// from each bank); beyond the aprons in squares, merged where the track is far.
+struct GroundDef {
+    float road_half_m = 6;       // from the centre line to where the barrier's face stands
+    float bank_from_m = 7;       // where the embankment's top edge is (the barrier's back)
+    float bank_top_m = 1.1f;     // the embankment's top edge above the road
+    float bank_run = 1.5f;       // metres outwards per metre of height
+    float y = -0.3f;             // world height of the ground
+    float apron_m = 24;          // the strips run this far out from each bank's foot
+    float half_extent_m = 3000;  // the ground runs this far from the origin each way
+    float cell_m = 6;            // the smallest square, along the aprons' outer edges
+    float overlap_m = 0.5f;      // pieces run this far under each other's edges
+};
+std::shared_ptr<Mesh> build_ground(const TrackPath& path, const GroundDef& def);
+
 // The whole track under `level`: "Road" (drawn and solid, running out to the barrier faces),
 // "Markings" (kerbs and the centre dashes as one mesh), "BarrierLeft" and "BarrierRight"
 // (drawn and solid) and "Embankment" (drawn: the banks from the barriers down to the ground at
-// `ground_y`).
+// `ground_y`), and "Grass" (build_ground's fields at `ground_y`).
 void build_track(Engine& engine, SceneObject& level, const TrackPath& path, float road_width_m,
                  float ground_y = -0.3f);
 

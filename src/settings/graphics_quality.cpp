@@ -10,11 +10,11 @@ namespace pitlane {
 
 QualityLimits GraphicsQuality::limits(Quality q) {
     switch (q) {
-        case Quality::High: return {1e9f, 1e9f, 4};
-        case Quality::Medium: return {220.0f, 450.0f, 2};
-        case Quality::Low: return {110.0f, 200.0f, 0};
+        case Quality::High: return {1e9f, 1e9f, 4, 0.0f};
+        case Quality::Medium: return {220.0f, 450.0f, 2, 160.0f};
+        case Quality::Low: return {110.0f, 200.0f, 0, 90.0f};
     }
-    return {1e9f, 1e9f, 4};
+    return {1e9f, 1e9f, 4, 0.0f};
 }
 
 const char* GraphicsQuality::name(Quality q) {
@@ -30,6 +30,7 @@ void GraphicsQuality::set_quality(Quality q) {
     restore_ = quality_ != Quality::High && q == Quality::High;
     quality_ = q;
     engine_.service<RenderSettings>().anti_aliasing = limits(q).anti_aliasing;
+    engine_.service<RenderSettings>().prop_distance_m = limits(q).prop_distance_m;
     // Projected shadows redraw what they fall on: LOW goes without them.
     engine_.service<RenderSettings>().projectors = q != Quality::Low;
     log_info(std::string("Graphic quality: ") + name(q));
@@ -72,7 +73,8 @@ void GraphicsQuality::apply() {
         rs.fog_start_distance = std::min(scene_fog_start_, end * 0.25f);
     }
     std::erase_if(scene_far_, [](const auto& entry) { return !entry.second.first; });
-    for (Camera* cam : engine_.find_objects_of_type<Camera>()) {
+    for (Camera* cam : engine_.service<CameraList>().cameras()) {
+        if (!cam->alive() || !cam->object().active_in_hierarchy()) continue;
         auto it = scene_far_.find(cam);
         if (it == scene_far_.end() || it->second.first.get() != cam) {
             it = scene_far_.insert_or_assign(cam, std::pair{Ref<Camera>(cam), cam->far_clip}).first;

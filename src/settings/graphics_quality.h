@@ -21,6 +21,7 @@ struct QualityLimits {
     float fog_end_m;        // fog is full at this distance at most
     float draw_distance_m;  // cameras' far clip at most
     int anti_aliasing;      // samples
+    float prop_distance_m;  // scenery props farther away are not drawn (0: all are)
 };
 
 class GraphicsQuality : public EngineService {

@@ -168,6 +168,25 @@ TEST_F(Lifecycle, FindSeesActiveObjectsOnly) {
     EXPECT_EQ(engine.find_all_with_tag("Player").size(), 1u);
 }
 
+// Lookups by type keep a list per type between changes of the component list: a component
+// added after a lookup, or one destroyed, shows in the very next one.
+TEST_F(Lifecycle, FindByTypeFollowsComponentsComingAndGoing) {
+    SceneObject* a = engine.create_object("a");
+    Probe* first = probe(a, "a");
+    EXPECT_EQ(engine.find_objects_of_type<Probe>(), std::vector<Probe*>{first});
+    Probe* second = probe(engine.create_object("b"), "b");
+    EXPECT_EQ(engine.find_objects_of_type<Probe>(), (std::vector<Probe*>{first, second}));
+    EXPECT_EQ(engine.components_of_type<Probe>().size(), 2u);
+    first->destroy();
+    // Gone at once for lookups, although it is freed at the end of the frame.
+    EXPECT_EQ(engine.find_object_of_type<Probe>(), second);
+    engine.frame();
+    EXPECT_EQ(engine.components_of_type<Probe>(), std::vector<Probe*>{second});
+    a->destroy();
+    engine.frame();
+    EXPECT_EQ(engine.find_objects_of_type<Probe>(), std::vector<Probe*>{second});
+}
+
 TEST_F(Lifecycle, TemplatesMakeNamedClones) {
     engine.register_template("Cube", [&](SceneObject& root) {
         engine.create_object("Wheel", &root.transform());

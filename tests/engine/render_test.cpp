@@ -101,6 +101,23 @@ TEST_F(Render, MainCameraIsTheFirstEnabledTaggedOne) {
     EXPECT_EQ(Camera::all(engine), (std::vector<Camera*>{main, untagged}));
 }
 
+// The cameras are listed as they come and go, so the main one is found without a walk over
+// every component: a destroyed one is gone at once, one on an object switched on later counts.
+TEST_F(Render, MainCameraFollowsCamerasComingAndGoing) {
+    Camera* first = camera("First", {}, {});
+    first->object().set_tag("MainCamera");
+    Camera* later = camera("Later", {}, {});
+    later->object().set_tag("MainCamera");
+    later->object().set_active(false);
+    EXPECT_EQ(Camera::main(engine), first);
+    first->object().destroy();
+    EXPECT_EQ(Camera::main(engine), nullptr);
+    engine.frame();
+    later->object().set_active(true);
+    EXPECT_EQ(Camera::main(engine), later);
+    EXPECT_EQ(Camera::all(engine), std::vector<Camera*>{later});
+}
+
 TEST_F(Render, MaterialsShareUntilCopiedAndReadDefaults) {
     auto shared = Material::create("Custom/Rim", "Player");
     shared->set_color({1, 0, 0, 1});

@@ -113,6 +113,56 @@ TEST_F(RenderTest, CamerasDrawInDepthOrderAndLayersAreCulled) {
     expect_near(renderer_->pixel(kW / 2, kH / 2), {0, 1, 0, 1});
 }
 
+// What the camera cannot see costs no draw; a prop beyond the quality's distance is left out
+// while the same mesh nearer, or not a prop, is drawn.
+TEST_F(RenderTest, OutOfViewAndFarPropsAreLeftOut) {
+    add_camera();
+    add_box({0, 0, 0}, Color::red());
+    add_box({0, 0, -20}, Color(0, 1, 0, 1));  // behind the camera
+    add_box({60, 0, 0}, Color(0, 1, 0, 1));   // far off to the side
+    MeshRenderer* far_prop = add_box({0, 0, 200}, Color(0, 0, 1, 1));
+    far_prop->prop = true;
+    render();
+    EXPECT_EQ(renderer_->stats().draw_calls, 2);
+    EXPECT_EQ(renderer_->stats().culled, 2);
+    engine_.service<RenderSettings>().prop_distance_m = 100;
+    render();
+    EXPECT_EQ(renderer_->stats().draw_calls, 1);
+    EXPECT_EQ(renderer_->stats().culled, 3);
+    far_prop->transform().set_position({0, 0, 50});
+    render();
+    EXPECT_EQ(renderer_->stats().draw_calls, 2);
+}
+
+// Fragments are counted only when asked for: a box that fills the view is one screen, a second
+// one hidden behind it adds nothing that is shaded once the near one is drawn first.
+TEST_F(RenderTest, FragmentCountsTellOneScreenFromTwo) {
+    add_camera({0, 0, -1});
+    MeshRenderer* near = add_box({0, 0, 1}, Color::red());
+    near->transform().set_local_scale({20, 20, 0.1f});
+    render();
+    EXPECT_FALSE(renderer_->stats().counted);
+    renderer_->set_count_fragments(true);
+    render();
+    const FrameStats one = renderer_->stats();
+    ASSERT_TRUE(one.counted);
+    const double pixels = static_cast<double>(kW) * kH;
+    EXPECT_NEAR(static_cast<double>(one.scene_fragments) / pixels, 1.0, 0.05);
+    MeshRenderer* behind = add_box({0, 0, 5}, Color(0, 1, 0, 1));
+    behind->transform().set_local_scale({40, 40, 0.1f});
+    render();
+    const FrameStats two = renderer_->stats();
+    // Drawn near first, the far one's fragments fail the depth test before they are shaded
+    // where the driver counts shader runs; samples passed say one screen either way.
+    EXPECT_NEAR(static_cast<double>(two.scene_samples_passed) / pixels, 1.0, 0.05);
+    renderer_->set_count_draws(true);
+    render();
+    ASSERT_EQ(renderer_->stats().draw_fragments.size(), 2u);
+    EXPECT_EQ(renderer_->stats().draw_fragments[0].first, "Box");
+    renderer_->set_count_draws(false);
+    renderer_->set_count_fragments(false);
+}
+
 TEST_F(RenderTest, RenderTextureTargetIsShownThroughAMaterial) {
     // A camera draws a red cube into a texture; a quad in front of the main camera shows it.
     auto rt = std::make_shared<RenderTexture>(64, 64);

@@ -127,4 +127,49 @@ TEST(TrackMesh, RoadRunsToTheBarrierFaceAndRaisedRoadStandsOnBanks) {
     }
 }
 
+// The fields round a track leave out the strip under the road and its banks, and only that:
+// the top of each barrier (nothing drawn there) and the fields beyond keep their grass; past
+// the ends of a sprint's road the ground goes on.
+TEST(TrackMesh, GrassIsCutUnderTheRoadOnly) {
+    const auto ground_at = [](const Mesh& mesh, Vec2 p) {
+        const auto& v = mesh.positions();
+        const auto& idx = mesh.indices();
+        const auto side = [](Vec2 o, Vec2 q, Vec2 r) {
+            return (q.x - o.x) * (r.y - o.y) - (q.y - o.y) * (r.x - o.x);
+        };
+        for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+            const Vec2 a{v[idx[t]].x, v[idx[t]].z}, b{v[idx[t + 1]].x, v[idx[t + 1]].z},
+                c{v[idx[t + 2]].x, v[idx[t + 2]].z};
+            const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
+            if (!((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0))) return true;
+        }
+        return false;
+    };
+    const TrackShape sprint{
+        .closed = false,
+        .pieces = {{.straight_m = 120, .turn_deg = 60, .radius_m = 80}, {.straight_m = 120}}};
+    for (const TrackShape& shape : {kLoop, sprint}) {
+        const TrackPath path = build_track_path(shape);
+        const auto mesh = build_ground(path, {.road_half_m = 8.6f, .bank_from_m = 9.6f});
+        for (const Vec3& v : mesh->positions()) EXPECT_EQ(v.y, -0.3f);
+        const size_t last = path.points.size() - 1;
+        for (size_t i = 3; i + 3 < last; i += 7) {
+            const Vec3 r = right_of(path.tangents[i]);
+            const auto at = [&](float side_m) {
+                const Vec3 p = path.points[i] + r * side_m;
+                return Vec2(p.x, p.z);
+            };
+            EXPECT_FALSE(ground_at(*mesh, at(0))) << "under the road at sample " << i;
+            EXPECT_FALSE(ground_at(*mesh, at(-3))) << "under the road at sample " << i;
+            EXPECT_TRUE(ground_at(*mesh, at(9.1f))) << "on the barrier at sample " << i;
+            EXPECT_TRUE(ground_at(*mesh, at(-30))) << "on the apron at sample " << i;
+            EXPECT_TRUE(ground_at(*mesh, at(-70))) << "in the fields at sample " << i;
+        }
+        if (!shape.closed) {
+            const Vec3 before = path.points[0] - path.tangents[0] * 6.0f;
+            EXPECT_TRUE(ground_at(*mesh, {before.x, before.z})) << "before the road starts";
+        }
+    }
+}
+
 }  // namespace

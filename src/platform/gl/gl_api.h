@@ -90,7 +90,12 @@ using ProcLookup = void* (*)(const char* name);
     X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)           \
     X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                 \
     X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)           \
-    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, glRenderbufferStorageMultisample)
+    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, glRenderbufferStorageMultisample) \
+    X(PFNGLGENQUERIESPROC, glGenQueries)                             \
+    X(PFNGLDELETEQUERIESPROC, glDeleteQueries)                       \
+    X(PFNGLBEGINQUERYPROC, glBeginQuery)                             \
+    X(PFNGLENDQUERYPROC, glEndQuery)                                 \
+    X(PFNGLGETQUERYOBJECTUI64VPROC, glGetQueryObjectui64v)
 
 #define PITLANE_GL_DECLARE(type, name) extern type name;
 PITLANE_GL_FUNCTIONS(PITLANE_GL_DECLARE)

@@ -203,6 +203,9 @@ Renderer::~Renderer() {
         glDeleteTextures(1, &m.frame_color);
         glDeleteRenderbuffers(1, &m.frame_depth);
     }
+    if (m.samples_query) glDeleteQueries(1, &m.samples_query);
+    if (m.fragment_query) glDeleteQueries(1, &m.fragment_query);
+    if (m.draw_query) glDeleteQueries(1, &m.draw_query);
     glDeleteBuffers(1, &m.quad_vbo);
     glDeleteVertexArrays(1, &m.quad_vao);
     glDeleteVertexArrays(1, &m.empty_vao);
@@ -233,10 +236,75 @@ void Renderer::render_scene(Engine& engine, int w, int h) {
     m.ensure_frame(w, h);
     // One list for world-space canvases and the screen's.
     const std::vector<UiService::DrawItem> ui_items = engine.service<UiService>().draw_list();
+    // Queries of one target do not nest: counted draw by draw, the frame's count is their sum.
+    m.count_draws = count_fragments_ && count_draws_;
+    if (m.count_draws) {
+        m.ensure_queries();
+    } else if (count_fragments_) {
+        m.begin_count(true);
+    }
     draw_cameras(m, fonts_, engine, ui_items, w, h);
+    if (m.count_draws) {
+        for (const auto& [name, n] : stats_.draw_fragments) stats_.scene_fragments += n;
+    } else if (count_fragments_) {
+        m.end_count(stats_.scene_fragments, &stats_.scene_samples_passed);
+    }
+    m.count_draws = false;
     glBindFramebuffer(GL_FRAMEBUFFER, m.frame_fbo);
     glViewport(0, 0, w, h);
+    if (count_fragments_) m.begin_count(false);
     draw_screen_ui(m, fonts_, engine, ui_items, w, h);
+    if (count_fragments_) {
+        m.end_count(stats_.ui_fragments, nullptr);
+        stats_.counted = true;
+        stats_.shader_runs = m.fragment_target == GL_FRAGMENT_SHADER_INVOCATIONS;
+        if (count_draws_) stats_.scene_samples_passed = 0;  // not counted apart
+    }
+}
+
+void Renderer::Impl::ensure_queries() {
+    if (!samples_query) {
+        glGenQueries(1, &samples_query);
+        glGenQueries(1, &fragment_query);
+        glGenQueries(1, &draw_query);
+        // Pipeline statistics are an extension to 3.3; a driver without them says so with an
+        // error on the first use, and the samples that passed stand in.
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS, fragment_query);
+        const bool ok = glGetError() == GL_NO_ERROR;
+        if (ok) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS);
+        fragment_target = ok ? GL_FRAGMENT_SHADER_INVOCATIONS : 0;
+    }
+}
+
+void Renderer::Impl::begin_count(bool scene) {
+    ensure_queries();
+    if (fragment_target) glBeginQuery(fragment_target, fragment_query);
+    if (scene || !fragment_target) glBeginQuery(GL_SAMPLES_PASSED, samples_query);
+}
+
+void Renderer::Impl::begin_draw_count() {
+    glBeginQuery(fragment_target ? fragment_target : GL_SAMPLES_PASSED, draw_query);
+}
+
+void Renderer::Impl::end_draw_count(const std::string& name) {
+    glEndQuery(fragment_target ? fragment_target : GL_SAMPLES_PASSED);
+    uint64_t n = 0;
+    glGetQueryObjectui64v(draw_query, GL_QUERY_RESULT, &n);
+    stats->draw_fragments.emplace_back(name, n);
+}
+
+void Renderer::Impl::end_count(uint64_t& fragments, uint64_t* samples) {
+    uint64_t passed = 0, runs = 0;
+    if (fragment_target) glEndQuery(fragment_target);
+    if (samples || !fragment_target) {
+        glEndQuery(GL_SAMPLES_PASSED);
+        glGetQueryObjectui64v(samples_query, GL_QUERY_RESULT, &passed);
+    }
+    if (fragment_target) glGetQueryObjectui64v(fragment_query, GL_QUERY_RESULT, &runs);
+    fragments = fragment_target ? runs : passed;
+    if (samples) *samples = passed;
 }
 
 void Renderer::render_overlay(Engine& engine) {

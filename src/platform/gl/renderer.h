@@ -29,6 +29,18 @@ struct FrameStats {
     int draw_calls = 0;
     int triangles = 0;
     int cameras = 0;
+    int culled = 0;  // draws left out: outside the camera's view, or props beyond their distance
+    // Counted only while asked for (Renderer::set_count_fragments): reading them waits for the
+    // picture. Fragments are the fragment shader's runs where the driver counts them (pipeline
+    // statistics), else the samples that passed the depth test.
+    bool counted = false;
+    bool shader_runs = false;         // the fragment figures are shader runs
+    uint64_t scene_fragments = 0;     // the cameras' passes
+    uint64_t ui_fragments = 0;        // the screen UI
+    uint64_t scene_samples_passed = 0;
+    // With set_count_draws as well: each mesh draw's fragments, by object name (benchmarks
+    // looking for what covers the screen more than once).
+    std::vector<std::pair<std::string, uint64_t>> draw_fragments;
 };
 
 class Renderer {
@@ -55,6 +67,10 @@ class Renderer {
     int frame_width() const { return width_; }
     int frame_height() const { return height_; }
     const FrameStats& stats() const { return stats_; }
+    // Counts the fragments of each frame into stats() (benchmarks; it stalls on the GPU).
+    void set_count_fragments(bool on) { count_fragments_ = on; }
+    // ... and each mesh draw's apart (it stalls after every draw).
+    void set_count_draws(bool on) { count_draws_ = on; }
     FontLibrary& fonts() { return fonts_; }
 
     struct Impl;  // renderer_impl.h
@@ -64,6 +80,8 @@ class Renderer {
     std::unique_ptr<Impl> impl_;
     FontLibrary fonts_;
     FrameStats stats_;
+    bool count_fragments_ = false;
+    bool count_draws_ = false;
     int width_ = 0, height_ = 0;
 };
 

@@ -114,6 +114,17 @@ struct Renderer::Impl {
     bool batch_coverage = false;
     Mat4 batch_mvp{1};
     FrameStats* stats = nullptr;
+    // Fragment counting (benchmarks): the counters and whether the driver runs pipeline
+    // statistics queries (0 when it does not: samples passed instead).
+    GLuint fragment_query = 0, samples_query = 0, draw_query = 0;
+    GLenum fragment_target = 0;
+    bool count_draws = false;  // each mesh draw counted apart (inside the frame's counts)
+    void ensure_queries();
+    void begin_count(bool scene);
+    // Around one draw while count_draws: its fragments go to the frame's list.
+    void begin_draw_count();
+    void end_draw_count(const std::string& name);
+    void end_count(uint64_t& fragments, uint64_t* samples);
 
     // ---- resources ----
 

@@ -23,7 +23,7 @@ struct DrawItem {
     MeshRenderer* renderer;
     Material* material;
     Renderer::Impl::GpuMesh* mesh;
-    PrimitiveKind kind;
+    bool closed;  // front faces only
     Mat4 model;
     float distance;  // from the camera, for back-to-front order
     float order;     // opaque order: near first, very large pieces last
@@ -171,7 +171,31 @@ class CameraPass {
         ++m_.stats->draw_calls;
     }
 
+    // The six planes of the camera's view volume (inside: dot(plane, (p, 1)) >= 0).
+    void set_view_planes() {
+        const glm::mat4 t = glm::transpose(view_proj_);
+        for (int i = 0; i < 3; ++i) {
+            planes_[2 * i] = t[3] + t[i];
+            planes_[2 * i + 1] = t[3] - t[i];
+        }
+        for (Vec4& p : planes_) p /= std::max(1e-12f, glm::length(Vec3(p)));
+    }
+
+    // Whether the sphere round the mesh's bounds reaches into the view.
+    bool in_view(const Renderer::Impl::GpuMesh& gm, const Mat4& model) const {
+        const Vec3 centre{model * Vec4((gm.lo + gm.hi) * 0.5f, 1)};
+        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                      glm::length(Vec3(model[2]))});
+        const float radius = glm::length(gm.hi - gm.lo) * 0.5f * scale;
+        for (const Vec4& p : planes_) {
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+        }
+        return true;
+    }
+
     void collect() {
+        set_view_planes();
+        const float prop_distance = engine_.service<RenderSettings>().prop_distance_m;
         for (MeshRenderer* r : lists_.renderers) {
             if (!in_mask(cam_.culling_mask, r->object().layer())) continue;
             const Mat4 model = r->transform().world_matrix();
@@ -179,11 +203,19 @@ class CameraPass {
             const float dist = glm::dot(pos - cam_pos_, cam_fwd_);
             Renderer::Impl::GpuMesh& gm = m_.mesh_entry(r->mesh);
             if (gm.count == 0) continue;
+            // Props beyond the quality's distance and whatever lies outside the view cost
+            // nothing but this test.
+            const bool far_prop = r->prop && prop_distance > 0 && !cam_.orthographic &&
+                                  glm::length(pos - cam_pos_) > prop_distance;
+            if (far_prop || !in_view(gm, model)) {
+                ++m_.stats->culled;
+                continue;
+            }
             const auto& mats = r->shared_materials;
             const size_t n = std::max<size_t>(1, mats.size());
             for (size_t i = 0; i < n; ++i) {
                 Material* mat = i < mats.size() ? mats[i].get() : nullptr;
-                DrawItem d{r, mat, &gm, r->mesh->kind(), model, dist, dist, i == 0};
+                DrawItem d{r, mat, &gm, r->mesh->closed(), model, dist, dist, i == 0};
                 // Ground and road pieces lie behind everything else: they go after the rest,
                 // the largest (the ground under the road) last.
                 const float scale = glm::length(Vec3(model[0])) + glm::length(Vec3(model[2]));
@@ -297,10 +329,9 @@ class CameraPass {
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
         const glm::mat3 nm = glm::inverseTranspose(glm::mat3(d.model));
         glUniformMatrix3fv(normal_matrix, 1, GL_FALSE, glm::value_ptr(nm));
-        // Closed primitives drop their back faces; built meshes (tracks, marks, panels) may wind
+        // Closed surfaces drop their back faces; built meshes (tracks, marks, panels) may wind
         // either way and are drawn from both sides.
-        const bool closed = d.kind == PrimitiveKind::Box || d.kind == PrimitiveKind::Sphere ||
-                            d.kind == PrimitiveKind::Cylinder;
+        const bool closed = d.closed;
         glUniform1i(two_sided, closed ? 0 : 1);
         if (closed) {
             glEnable(GL_CULL_FACE);
@@ -311,7 +342,13 @@ class CameraPass {
             glDisable(GL_CULL_FACE);
         }
         glBindVertexArray(d.mesh->vao);
+        if (m_.count_draws) m_.begin_draw_count();
         glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+        if (m_.count_draws) {
+            // Told apart by pass: a render texture's camera, a projector's redraw, the screen.
+            const char* pass = projecting_ ? "projected " : target_ ? "texture " : "";
+            m_.end_draw_count(pass + d.renderer->object().name());
+        }
         ++m_.stats->draw_calls;
         m_.stats->triangles += d.mesh->count / 3;
     }
@@ -333,9 +370,11 @@ class CameraPass {
             const GLuint falloff =
                 fall.texture ? m_.texture_of(fall.texture) : m_.named_texture(fall.texture_name);
             begin_projector(*p, shadow, falloff, slot.texture.get());
+            projecting_ = true;
             for (const DrawItem& d : opaque_) {
                 if (d.first) project_onto(*p, d);
             }
+            projecting_ = false;
         }
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -396,20 +435,28 @@ class CameraPass {
         }
     }
 
-    // The viewport pixels covering `points`; false when none are on screen. Points behind the
-    // camera make it the whole viewport.
+    // The viewport pixels covering the convex hull of `points`; false when none are on screen.
+    // The part behind the camera is cut off where the hull's edges cross the plane just ahead
+    // of it (every pair of points, one each side, spans a segment inside the hull), so a shadow
+    // beside the camera costs its patch of the screen, not the whole of it.
     bool screen_rect(const std::vector<Vec3>& points, int& x, int& y, int& w, int& h) const {
+        constexpr float kAhead = 1e-3f;
         Vec2 lo{1, 1}, hi{-1, -1};
-        for (const Vec3& pt : points) {
-            const Vec4 c = view_proj_ * Vec4(pt, 1);
-            if (c.w <= 1e-4f) {
-                lo = {-1, -1};
-                hi = {1, 1};
-                break;
-            }
+        const auto add = [&](const Vec4& c) {
             const Vec2 n{c.x / c.w, c.y / c.w};
             lo = glm::min(lo, n);
             hi = glm::max(hi, n);
+        };
+        clip_scratch_.clear();
+        for (const Vec3& pt : points) clip_scratch_.push_back(view_proj_ * Vec4(pt, 1));
+        for (size_t i = 0; i < clip_scratch_.size(); ++i) {
+            const Vec4& a = clip_scratch_[i];
+            if (a.w > kAhead) add(a);
+            for (size_t j = i + 1; j < clip_scratch_.size(); ++j) {
+                const Vec4& b = clip_scratch_[j];
+                if ((a.w > kAhead) == (b.w > kAhead)) continue;
+                add(glm::mix(a, b, (kAhead - a.w) / (b.w - a.w)));
+            }
         }
         lo = glm::max(lo, Vec2{-1, -1});
         hi = glm::min(hi, Vec2{1, 1});
@@ -542,6 +589,9 @@ class CameraPass {
     Mat4 view_proj_{1};
     Vec3 cam_pos_{0}, cam_fwd_{0, 0, 1};
     std::vector<DrawItem> opaque_, blended_;
+    Vec4 planes_[6]{};
+    bool projecting_ = false;  // inside draw_projectors
+    mutable std::vector<Vec4> clip_scratch_;
     std::vector<Vec3> footprint_;
     const Material* current_material_ = nullptr;
     const Renderer::Impl::MeshProgram* program_ = nullptr;

@@ -1,9 +1,11 @@
 // The ground under the whole map (collider tiles under one big plane), the hills in the west
 // as meshed bumps with their own colliders, and the lake.
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
+#include "platform/engine/render/ground_cut.h"
 #include "platform/engine/render/render.h"
 #include "scenes/content/openworld_map.h"
 #include "scenes/openworld/openworld_parts.h"
@@ -21,12 +23,60 @@ std::shared_ptr<Material> solid(const char* name, Color c) {
     return m;
 }
 
+// What lies flat on the grass and hides it: the streets, the road out, the runway, the foot of
+// every house and hangar, the lake with its shore, and the hills.
+std::vector<GroundRect> covering_rects() {
+    std::vector<GroundRect> rects;
+    const StreetGrid& g = kOpenWorldStreets;
+    const float span = 2 * g.half_extent + g.width;
+    for (float at = -g.half_extent; at <= g.half_extent + 0.1f; at += g.spacing) {
+        rects.push_back({{at, 0}, {g.width * 0.5f, span * 0.5f}, 0});
+        rects.push_back({{0, at}, {span * 0.5f, g.width * 0.5f}, 0});
+    }
+    const RunwayDef& rw = kOpenWorldRunway;
+    const float from = g.half_extent, to = rw.start.x - rw.width * 0.5f;
+    rects.push_back({{(from + to) * 0.5f, 0}, {(to - from) * 0.5f, g.width * 0.5f}, 0});
+    rects.push_back(
+        {{rw.start.x, rw.start.z + rw.length * 0.5f}, {rw.width * 0.5f, rw.length * 0.5f}, 0});
+    for (const BuildingRow& b : openworld_buildings()) {
+        rects.push_back({{b.pos.x, b.pos.z}, {b.size.x * 0.5f, b.size.z * 0.5f}, 0});
+    }
+    return rects;
+}
+
+GroundCover ground_cover(const std::vector<GroundRect>& rects, Vec2 c, float r) {
+    constexpr float kOverlap_m = 0.5f;
+    GroundCover k = cover_by_rects(rects, c, r, kOverlap_m);
+    if (k == GroundCover::Hidden) return k;
+    const auto disc = [&](Vec3 centre, float radius) {
+        const float d = glm::length(c - Vec2(centre.x, centre.z));
+        if (d + r <= radius - kOverlap_m) return true;
+        if (d - r < radius) k = GroundCover::Partly;
+        return false;
+    };
+    // The shore is 8 m wider than the lake all round.
+    if (disc(kOpenWorldLake.center, kOpenWorldLake.radius + 8)) return GroundCover::Hidden;
+    // A hill stands above the grass over most of its radius (its skirt dips just under it):
+    // out to where its surface is 5 cm over the grass.
+    for (const HillRow& h : openworld_hills()) {
+        const float q = 2 * (0.25f / std::max(h.height, 0.01f)) - 1;
+        if (q >= 1) continue;
+        const float over = std::acos(std::max(-1.0f, q)) / 3.14159265f;
+        if (disc(h.center, h.radius * over)) return GroundCover::Hidden;
+    }
+    return k;
+}
+
 void build_tiles(Engine& e, SceneObject* world) {
     SceneObject* ground = e.create_object("Ground", &world->transform());
     SceneObject* look = e.create_object("GroundLook", &ground->transform());
-    look->transform().set_local_scale({kOpenWorldHalfSize * 0.2f, 1, kOpenWorldHalfSize * 0.2f});
     auto* r = look->add<MeshRenderer>();
-    r->mesh = Mesh::primitive(PrimitiveKind::Plane);
+    const std::vector<GroundRect> rects = covering_rects();
+    r->mesh = build_cut_ground(
+        {.min_xz = {-kOpenWorldHalfSize, -kOpenWorldHalfSize},
+         .max_xz = {kOpenWorldHalfSize, kOpenWorldHalfSize},
+         .y = 0},
+        [&](Vec2 c, float radius) { return ground_cover(rects, c, radius); });
     r->set_shared_material(solid("Grass", {0.36f, 0.55f, 0.28f, 1}));
     for (float x = -kOpenWorldHalfSize; x < kOpenWorldHalfSize; x += kTile_m) {
         for (float z = -kOpenWorldHalfSize; z < kOpenWorldHalfSize; z += kTile_m) {

@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
+#include "platform/engine/render/static_batch.h"
 #include "scenes/content/openworld_map.h"
 #include "scenes/kit/outdoor.h"
 #include "scenes/openworld/openworld_parts.h"
@@ -34,6 +35,12 @@ void build_openworld(Engine& e) {
     openworld::build_ground(e, world);
     openworld::build_town(e, world);
     openworld::build_airfield(e, world);
+    // Streets, houses, the runway and its paint never move or switch: a few meshes instead of
+    // a draw each.
+    for (Transform* t : world->transform().children()) {
+        const std::string& name = t->object().name();
+        if (name == "Town" || name == "Airfield") batch_static(e, t->object());
+    }
     openworld::build_skidmarks(e);
     std::vector<SceneObject*> cars;
     for (const openworld::ArcadeCarRow& row : openworld::openworld_cars()) {

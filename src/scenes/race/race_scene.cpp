@@ -303,12 +303,9 @@ void build_world(Engine& e) {
 
     SceneObject* ground = e.create_object("Ground");
     ground->transform().set_position({0, -0.8f, 0});
+    // Solid everywhere; the grass drawn on it comes with each level's track, cut where the
+    // road and its banks lie over it.
     ground->add<BoxCollider>()->size = {6000, 1, 6000};
-    SceneObject* grass = e.create_object("Grass", &ground->transform());
-    grass->transform().set_local_position({0, 0.5f, 0});
-    grass->transform().set_local_scale({600, 1, 600});  // the plane is 10 m across
-    add_renderer(grass, Mesh::primitive(PrimitiveKind::Plane),
-                 flat_material("Grass", {0.32f, 0.55f, 0.25f, 1}));
 }
 
 }  // namespace

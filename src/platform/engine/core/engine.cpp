@@ -254,6 +254,7 @@ SceneObject* Engine::create_object(std::string name, Transform* parent) {
 void Engine::register_component(Component* c) {
     c->seq_ = next_seq_++;
     components_.push_back(c);
+    ++components_generation_;
 }
 
 void Engine::activate_component(Component* c) {
@@ -368,6 +369,7 @@ void Engine::destroy_pending() {
             }
         }
         std::erase_if(components_, [&](Component* c) { return dying_components.count(c) > 0; });
+        ++components_generation_;
         for (Component* c : comps) {
             if (dying_components.count(c) && !dying_objects.count(&c->object())) {
                 c->object().remove_component(c);

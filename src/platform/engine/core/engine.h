@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/core/engine_service.h"
@@ -148,21 +149,30 @@ class Engine {
     // The first active one that `pred` accepts; builds no list.
     template <typename T, typename Pred>
     T* find_object_of_type(Pred&& pred) const {
-        for (Component* c : components_) {
-            if (!c || !c->alive() || !c->object().active_in_hierarchy()) continue;
-            auto* t = dynamic_cast<T*>(c);
-            if (t && pred(t)) return t;
+        const TypedList<T>& list = of_type<T>();
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            const Component* c = list.owners[i];
+            if (!c->alive() || !c->object().active_in_hierarchy()) continue;
+            if (pred(list.items[i])) return list.items[i];
         }
         return nullptr;
     }
     template <typename T>
     std::vector<T*> find_objects_of_type() const {
         std::vector<T*> out;
-        for (Component* c : components_) {
-            if (!c || !c->alive() || !c->object().active_in_hierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        const TypedList<T>& list = of_type<T>();
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            const Component* c = list.owners[i];
+            if (c->alive() && c->object().active_in_hierarchy()) out.push_back(list.items[i]);
         }
         return out;
+    }
+    // Every component of type T (or derived) there is, in creation order, alive or not, on
+    // active objects or not: the caller looks. Kept from one change of the component list to
+    // the next, so a lookup every frame walks only its own type.
+    template <typename T>
+    const std::vector<T*>& components_of_type() const {
+        return of_type<T>().items;
     }
     // Every live object in creation order, active or not.
     std::vector<SceneObject*> all_objects() const;
@@ -299,6 +309,20 @@ class Engine {
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;
+    uint64_t components_generation_ = 0;  // rises whenever components_ gains or loses one
+    // The components of one type, picked out of components_ at some generation.
+    struct TypedListBase {
+        virtual ~TypedListBase() = default;
+        uint64_t generation = ~0ull;
+    };
+    template <typename T>
+    struct TypedList : TypedListBase {
+        std::vector<T*> items;
+        std::vector<const Component*> owners;  // the same components, as components
+    };
+    mutable std::unordered_map<std::type_index, std::unique_ptr<TypedListBase>> typed_;
+    template <typename T>
+    const TypedList<T>& of_type() const;
     // The passes walk only the live components (enabled, on active objects), in creation order.
     // Components that come alive wait in `pending_live_` until the next pass begins, so that no
     // pass sees its list shift under it; ones that leave are nulled in place and swept at the
@@ -335,6 +359,25 @@ class Engine {
     mutable Assets assets_;
     mutable std::map<std::string, std::function<std::any()>, std::less<>> asset_makers_;
 };
+
+template <typename T>
+const Engine::TypedList<T>& Engine::of_type() const {
+    std::unique_ptr<TypedListBase>& slot = typed_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_unique<TypedList<T>>();
+    auto& list = static_cast<TypedList<T>&>(*slot);
+    if (list.generation != components_generation_) {
+        list.items.clear();
+        list.owners.clear();
+        for (Component* c : components_) {
+            if (auto* t = c ? dynamic_cast<T*>(c) : nullptr) {
+                list.items.push_back(t);
+                list.owners.push_back(c);
+            }
+        }
+        list.generation = components_generation_;
+    }
+    return list;
+}
 
 template <typename F>
 void Engine::safe_call(Component* c, const char* hook, F&& f) {

@@ -267,12 +267,20 @@ struct WorldImpl {
     // ---- triggers ----
     void update_triggers();
     void test_trigger(ColliderRecord& t);
+    // A trigger that stood still, on a step on which nothing without a body moved: only what
+    // moves (bodies, the triggers they carry, movers) can start or end touching it.
+    void test_trigger_against_moving(ColliderRecord& t, struct TriggerTester& tester);
     void deliver(Collider& a, Collider& b, SceneObject* a_body, SceneObject* b_body, int kind);
     void deliver_pending();
     void flush_exits_of(Collider* c);
     void end_overlaps_of(ColliderRecord& r);
     // Marks a record as moved for the trigger tests of the coming (or current) step.
-    void mark_moved(ColliderRecord& r) { r.moved_step = in_step ? step_index : step_index + 1; }
+    void mark_moved(ColliderRecord& r) {
+        r.moved_step = in_step ? step_index : step_index + 1;
+        if (!r.body && r.role != Role::Mover) {
+            static_change_step = std::max(static_change_step, r.moved_step);
+        }
+    }
 
     // ---- lookups ----
     static ColliderRecord* record_of(const btCollisionObjectWrapper* w);
@@ -309,6 +317,8 @@ struct WorldImpl {
     bool structure_dirty = false;
     bool built_new = false;  // shapes or bodies built since Bullet's memory stock was topped up
     int64_t step_index = 0;
+    int64_t static_change_step = 0;  // last step a collider without a body came, went or moved
+    std::vector<ColliderRecord*> movers_scratch;  // this step's movers, for the trigger tests
     Vec3 gravity{0, -9.81f, 0};
     WheelModelDef wheel_model;
     bool in_step = false;

@@ -1108,6 +1108,8 @@ bool obb_overlap(const btTransform& a, const btVector3& ea, const btTransform& b
     return true;
 }
 
+}  // namespace
+
 // Which colliders a trigger overlaps this step, marked in its overlap list.
 struct TriggerTester : btCollisionWorld::ContactResultCallback {
     WorldImpl& w;
@@ -1187,12 +1189,51 @@ struct TriggerTester : btCollisionWorld::ContactResultCallback {
     }
 };
 
+namespace {
+
+bool aabbs_touch(const btBroadphaseProxy& p, const btVector3& lo, const btVector3& hi) {
+    return p.m_aabbMin.x() <= hi.x() && p.m_aabbMax.x() >= lo.x() && p.m_aabbMin.y() <= hi.y() &&
+           p.m_aabbMax.y() >= lo.y() && p.m_aabbMin.z() <= hi.z() && p.m_aabbMax.z() >= lo.z();
+}
+
 }  // namespace
 
 void WorldImpl::test_trigger(ColliderRecord& t) {
     for (Overlap& o : t.overlaps) o.seen = false;
     TriggerTester tester(*this, t);
+    // A gate on the track stands still and so does the track: asking the broadphase which of
+    // the hundreds of static pieces it touches would only find the answer of the last step.
+    if (!t.body && tester.t_still && static_change_step < step_index) {
+        test_trigger_against_moving(t, tester);
+        return;
+    }
     world.contactTest(t.object.get(), tester);
+}
+
+void WorldImpl::test_trigger_against_moving(ColliderRecord& t, TriggerTester& tester) {
+    // Nothing without a body moved, came or went since the last test: every static overlap
+    // stands (those switched off or removed were ended when they went).
+    for (Overlap& ov : t.overlaps) {
+        const ColliderRecord* o = ov.other;
+        if (!o->body && o->role != Role::Mover && o->in_bullet && !tester.skip(o)) ov.seen = true;
+    }
+    btVector3 lo, hi;
+    t.object->getCollisionShape()->getAabb(t.object->getWorldTransform(), lo, hi);
+    // The same filter and the same narrow test as the broadphase walk, for each candidate
+    // whose box touches the trigger's.
+    const auto test = [&](btCollisionObject* obj) {
+        btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+        if (!proxy || !aabbs_touch(*proxy, lo, hi)) return;
+        if (tester.needsCollision(proxy)) world.contactPairTest(t.object.get(), obj, tester);
+    };
+    for (BodyRecord* b : bodies) {
+        if (!b->in_bullet || !b->body) continue;
+        test(b->body.get());
+        for (ColliderRecord* f : b->followers) {
+            if (f->in_bullet && f->object) test(f->object.get());
+        }
+    }
+    for (ColliderRecord* m : movers_scratch) test(m->object.get());
 }
 
 void WorldImpl::update_triggers() {
@@ -1202,6 +1243,10 @@ void WorldImpl::update_triggers() {
     auto body_object = [](const ColliderRecord* r) -> SceneObject* {
         return r->body ? &r->body->rb->object() : nullptr;
     };
+    movers_scratch.clear();
+    for (ColliderRecord* r : colliders) {
+        if (r->role == Role::Mover && r->in_bullet && r->object) movers_scratch.push_back(r);
+    }
     for (ColliderRecord* t : colliders) {
         if (t->role != Role::Trigger || !t->in_bullet || t->parked) continue;
         test_trigger(*t);

@@ -407,17 +407,25 @@ bool MeshRenderer::visible() const {
 // ---------------------------------------------------------------------------------------------
 // Camera
 
+void Camera::on_create() { engine().service<CameraList>().cameras_.push_back(this); }
+
+void Camera::on_destroy() { std::erase(engine().service<CameraList>().cameras_, this); }
+
 Camera* Camera::main(const Engine& engine) {
-    // Asked for every frame by some components: a lookup that builds no list.
-    return engine.find_object_of_type<Camera>([](const Camera* c) {
-        return c->enabled() && c->compare_tag(builtin_tags::kMainCamera);
-    });
+    // Asked for every frame by some components: a look through the cameras only.
+    for (Camera* c : const_cast<Engine&>(engine).service<CameraList>().cameras()) {
+        if (c->alive() && c->enabled() && c->object().active_in_hierarchy() &&
+            c->compare_tag(builtin_tags::kMainCamera)) {
+            return c;
+        }
+    }
+    return nullptr;
 }
 
 std::vector<Camera*> Camera::all(const Engine& engine) {
     std::vector<Camera*> out;
-    for (Camera* c : engine.find_objects_of_type<Camera>()) {
-        if (c->enabled()) out.push_back(c);
+    for (Camera* c : const_cast<Engine&>(engine).service<CameraList>().cameras()) {
+        if (c->alive() && c->enabled() && c->object().active_in_hierarchy()) out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
@@ -748,6 +756,7 @@ void RenderSettings::scene_unloaded(Engine& engine) {
     fresh.anisotropic_filtering = anisotropic_filtering;
     fresh.texture_mip_limit = texture_mip_limit;
     fresh.projectors = projectors;
+    fresh.prop_distance_m = prop_distance_m;
     *this = fresh;
 }
 

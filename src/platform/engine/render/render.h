@@ -55,6 +55,14 @@ class Mesh {
     const std::string& name() const { return name_; }
     void set_name(std::string n) { name_ = std::move(n); }
     PrimitiveKind kind() const { return kind_; }
+    // Closed surfaces (the box, sphere and cylinder, or a mesh made of them) show only their
+    // front faces; other built meshes (tracks, marks, panels) may wind either way and are drawn
+    // from both sides.
+    bool closed() const {
+        return closed_ || kind_ == PrimitiveKind::Box || kind_ == PrimitiveKind::Sphere ||
+               kind_ == PrimitiveKind::Cylinder;
+    }
+    void set_closed(bool c) { closed_ = c; }
 
     const std::vector<Vec3>& positions() const { return positions_; }
     const std::vector<Vec3>& normals() const { return normals_; }
@@ -90,6 +98,7 @@ class Mesh {
   private:
     std::string name_;
     PrimitiveKind kind_ = PrimitiveKind::Custom;
+    bool closed_ = false;
     std::vector<Vec3> positions_;
     std::vector<Vec3> normals_;
     std::vector<Vec2> uvs_;
@@ -223,6 +232,9 @@ class MeshRenderer : public Component {
     std::vector<std::shared_ptr<Material>> shared_materials;
     ShadowCasting shadow_casting = ShadowCasting::On;
     bool receive_shadows = true;
+    // Scenery detail (a tree, a lamp post, a parked car): drawn only nearer to the camera than
+    // RenderSettings::prop_distance_m, which the graphics quality sets.
+    bool prop = false;
 
     std::string type_name() const override { return "MeshRenderer"; }
 
@@ -319,8 +331,24 @@ class Camera : public Component {
         replacement_tag.clear();
     }
 
+  protected:
+    void on_create() override;
+    void on_destroy() override;
+
   private:
     std::optional<Mat4> projection_override_;
+};
+
+// The cameras that exist, in the order they came to be. Several components ask for the main
+// camera every frame; a walk over every component of a map for it cost a third of a frame.
+class CameraList : public EngineService {
+  public:
+    explicit CameraList(Engine&) {}
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+
+  private:
+    friend class Camera;
+    std::vector<Camera*> cameras_;
 };
 
 // Projects `material` (a shadow or a decal) along its object's +z onto what lies below it.
@@ -459,6 +487,7 @@ class RenderSettings : public EngineService {
     bool anisotropic_filtering = false;
     int texture_mip_limit = 0;  // skip this many top mip levels (2 = quarter resolution)
     bool projectors = true;     // projected shadows and decals
+    float prop_distance_m = 0;  // props (MeshRenderer::prop) farther away are not drawn; 0: all
 
     // The flat ambient colour is the sky colour.
     Color ambient_light() const { return ambient_sky_color; }
