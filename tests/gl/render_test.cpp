@@ -147,14 +147,17 @@ TEST_F(RenderTest, FragmentCountsTellOneScreenFromTwo) {
     const FrameStats one = renderer_->stats();
     ASSERT_TRUE(one.counted);
     const double pixels = static_cast<double>(kW) * kH;
-    EXPECT_NEAR(static_cast<double>(one.scene_fragments) / pixels, 1.0, 0.05);
+    EXPECT_NEAR(static_cast<double>(one.scene_samples_passed) / pixels, 1.0, 0.02);
+    // Shader runs count the 2x2 blocks a triangle's edge cuts through as well.
+    EXPECT_GE(one.scene_fragments, one.scene_samples_passed);
+    EXPECT_LT(static_cast<double>(one.scene_fragments) / pixels, 1.2);
     MeshRenderer* behind = add_box({0, 0, 5}, Color(0, 1, 0, 1));
     behind->transform().set_local_scale({40, 40, 0.1f});
     render();
     const FrameStats two = renderer_->stats();
     // Drawn near first, the far one's fragments fail the depth test before they are shaded
     // where the driver counts shader runs; samples passed say one screen either way.
-    EXPECT_NEAR(static_cast<double>(two.scene_samples_passed) / pixels, 1.0, 0.05);
+    EXPECT_NEAR(static_cast<double>(two.scene_samples_passed) / pixels, 1.0, 0.02);
     renderer_->set_count_draws(true);
     render();
     ASSERT_EQ(renderer_->stats().draw_fragments.size(), 2u);

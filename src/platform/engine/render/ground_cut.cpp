@@ -64,8 +64,12 @@ std::shared_ptr<Mesh> build_cut_ground(const CutGroundDef& def, const GroundCove
 GroundCover cover_by_rects(const std::vector<GroundRect>& rects, Vec2 c, float r, float overlap_m) {
     bool touched = false;
     for (const GroundRect& rect : rects) {
-        const float a = glm::radians(rect.yaw_deg);
         const Vec2 d = c - rect.centre_xz;
+        // Far apart: neither hidden nor touched, and no angles to work out (a town holds
+        // hundreds of these, asked about for every square of the tree).
+        const float reach = r + glm::length(rect.half_m);
+        if (glm::dot(d, d) > reach * reach) continue;
+        const float a = glm::radians(rect.yaw_deg);
         // Into the rectangle's own axes: its z runs along (sin a, cos a), its x along
         // (cos a, -sin a).
         const Vec2 local{d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)};
