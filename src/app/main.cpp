@@ -58,13 +58,13 @@ int check_before_opening(const app::Options& o) {
 
 // --ads over the network settings the scenes gave (their house posters stay).
 void apply_ads_option(Engine& engine, const std::string& text) {
-    const std::string_view name = ads::AdNetworkSettings::kAssetName;
-    auto base = engine.asset<ads::AdNetworkSettings>(name);
+    const std::string_view name = ad_network::AdNetworkSettings::kAssetName;
+    auto base = engine.asset<ad_network::AdNetworkSettings>(name);
     std::string error;  // the option was checked when the line was parsed
-    ads::AdNetworkSettings given;
+    ad_network::AdNetworkSettings given;
     if (base) given = *base;
-    if (auto s = ads::parse_ads_option(text, error, given)) {
-        engine.set_asset(std::string(name), std::make_shared<ads::AdNetworkSettings>(*s));
+    if (auto s = ad_network::parse_ads_option(text, error, given)) {
+        engine.set_asset(std::string(name), std::make_shared<ad_network::AdNetworkSettings>(*s));
     }
 }
 

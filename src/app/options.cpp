@@ -124,7 +124,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         } else if (a == "--ads") {
             const std::string* v = value("off or fill=F,latency=S");
             if (!v) return r;
-            if (!ads::parse_ads_option(*v, r.error)) return r;
+            if (!ad_network::parse_ads_option(*v, r.error)) return r;
             o.ads = *v;
         } else if (a == "--script" || a == "--record") {
             const std::string* v = value(a == "--script" ? "a script file (- for standard input)"
