@@ -11,7 +11,7 @@
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 namespace {
 
@@ -377,4 +377,4 @@ void Admanager::ShowAppOpenAd() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

@@ -15,8 +15,10 @@
 #include "platform/engine/core/routine.h"
 
 namespace pitlane {
-
 class VehicleController;
+}  // namespace pitlane
+
+namespace pitlane::ads {
 
 // The reward kinds of ShowRewardedAd.
 enum class RewardKind : int { Money = 0, NextLevel = 1, FuelRefill = 2 };
@@ -114,4 +116,4 @@ class Admanager1 : public Component {
     std::string type_name() const override { return "Admanager1"; }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

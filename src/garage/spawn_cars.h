@@ -8,8 +8,10 @@
 #include <vector>
 
 namespace pitlane {
-
 class Engine;
+}  // namespace pitlane
+
+namespace pitlane::garage {
 
 class SpawnCars {
   public:
@@ -31,4 +33,4 @@ class SpawnCars {
     static inline const Engine* instance_engine_ = nullptr;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -10,11 +10,13 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
+class Button;
+}  // namespace pitlane
+namespace pitlane::minigame {
 
 class vx_GameManager;
 class vx_PlayerController;
 class vx_ChangerManager;
-class Button;
 
 class MiniGameAutopilot : public Component {
   public:
@@ -67,4 +69,4 @@ class MiniGameAutopilot : public Component {
     std::vector<Vec3> goodies_;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -6,7 +6,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 class Test : public Component {
   public:
@@ -14,4 +14,4 @@ class Test : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

@@ -37,6 +37,7 @@
 extern char** environ;
 
 namespace pitlane::app {
+using pitlane::race::LevelManager;
 
 namespace {
 

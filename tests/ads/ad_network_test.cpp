@@ -16,7 +16,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_service.h"
 
-using namespace pitlane;
+namespace pitlane::ads {
 using pitlane::testing::AdsFixture;
 using pitlane::testing::reliable_network;
 
@@ -345,3 +345,5 @@ TEST(AdsOption, ParsesOffFillLatencyAndErrorsAndRefusesTheRest) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::ads

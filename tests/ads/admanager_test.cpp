@@ -14,7 +14,7 @@
 #include "platform/car_physics/vehicle_controller.h"
 #include "state/t_money.h"
 
-using namespace pitlane;
+namespace pitlane::ads {
 using pitlane::testing::AdsFixture;
 using pitlane::testing::reliable_network;
 
@@ -364,3 +364,5 @@ TEST(Admanager, TheFiveEmptyComponentsExist) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::ads

@@ -26,11 +26,11 @@ inline ad_network::AdNetworkSettings reliable_network() {
 
 struct AdsFixture {
     explicit AdsFixture(ad_network::AdNetworkSettings settings = reliable_network()) {
-        Admanager::reset_for_tests();
+        ads::Admanager::reset_for_tests();
         engine.set_asset(std::string(ad_network::AdNetworkSettings::kAssetName),
                          std::make_shared<ad_network::AdNetworkSettings>(settings));
     }
-    ~AdsFixture() { Admanager::reset_for_tests(); }
+    ~AdsFixture() { ads::Admanager::reset_for_tests(); }
     ad_network::AdNetwork& network() { return engine.service<ad_network::AdNetwork>(); }
     void run_seconds(double s) { engine.run_frames(static_cast<int>(s * 60 + 0.5)); }
     int count(const char* line) const { return Log::get().count(line); }

@@ -32,7 +32,10 @@
 #include "state/names.h"
 #include "state/saved_keys.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::garage::ColorLoader;
+using pitlane::garage::MainMenu;
+using pitlane::garage::T_Rings;
 
 namespace {
 
@@ -530,3 +533,5 @@ TEST(GarageLayout, EachLockedLevelShowsItsNumberPadlockAndCaptionApartOnTheButto
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

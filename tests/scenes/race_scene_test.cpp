@@ -12,7 +12,7 @@
 #include "scenes/scenes.h"
 #include "state/saved_keys.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
 
 namespace {
 
@@ -91,3 +91,5 @@ TEST(RaceScene, NobodyDrivingRunsTheClockOut) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

@@ -8,7 +8,11 @@
 
 #include "scenes/content/race_tracks.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::race::SprintPiece;
+using pitlane::race::TrackPath;
+using pitlane::race::build_track_path;
+using pitlane::race::tightest_radius;
 using namespace pitlane::scenes;
 
 namespace {
@@ -81,3 +85,5 @@ TEST(RaceTracks, RowsHoldTogether) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

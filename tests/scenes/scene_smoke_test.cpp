@@ -11,7 +11,8 @@
 #include "platform/engine/core/log.h"
 #include "scenes/scenes.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::ads::Admanager;
 
 namespace {
 
@@ -88,3 +89,5 @@ TEST(SceneSmoke, EverySceneReachedFromTheStartUpSceneRunsWithoutAnError) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes
