@@ -15,7 +15,7 @@ namespace pitlane {
 
 class LevelSelectScane : public Component {
   public:
-    std::vector<Ref<SceneObject>> lock_İcons;   // one per race level, in level order
+    std::vector<Ref<SceneObject>> lock_Icons;   // one per race level, in level order
     int _currentlevel = 0;                      // the unlocked count read at start
     std::string _Scenename{names::kRaceScene};  // the race scene
     Ref<SceneObject> loadingScreen;             // this screen's own loading overlay
