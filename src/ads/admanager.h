@@ -97,7 +97,8 @@ class Admanager : public Component {
                                                ads::AdPosition position);
 };
 
-// The five components without fields or operations of their own.
+// The five components without fields or operations of their own (odullu: rewarded, Reklam:
+// advert); no scene places them.
 class odullu : public Component {
   public:
     std::string type_name() const override { return "odullu"; }

@@ -19,7 +19,7 @@ class LevelSelectScane : public Component {
     std::string _Scenename{names::kRaceScene};  // the race scene
 
     // Wiring (references the scene sets)
-    std::vector<Ref<SceneObject>> lock_İcons;  // one per race level, in level order
+    std::vector<Ref<SceneObject>> lock_Icons;  // one per race level, in level order
     Ref<SceneObject> loadingScreen;            // this screen's own loading overlay
 
     // State (written by this component; read by tests)
