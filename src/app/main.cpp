@@ -63,7 +63,8 @@ void apply_ads_option(Engine& engine, const std::string& text) {
     ads::AdNetworkSettings given;
     if (base) given = *base;
     if (auto s = ads::parse_ads_option(text, error, given)) {
-        engine.set_asset(ads::AdNetworkSettings::kAsset, std::make_shared<ads::AdNetworkSettings>(*s));
+        engine.set_asset(ads::AdNetworkSettings::kAsset,
+                         std::make_shared<ads::AdNetworkSettings>(*s));
     }
 }
 

@@ -95,8 +95,8 @@ TEST(Cli, HelpManPageAndReadmeListTheSameOptions) {
     EXPECT_TRUE(std::binary_search(options.begin(), options.end(), "--frames"));
     EXPECT_FALSE(std::binary_search(options.begin(), options.end(), "--man"))
         << "the install's own option stays out of --help";
-    const std::vector<std::string> commands =
-        matches(section(help.out, "\nCommands:\n", "\n\n"), std::regex(R"(\n  ([a-z]+(?: [a-z]+)?))"), 1);
+    const std::vector<std::string> commands = matches(
+        section(help.out, "\nCommands:\n", "\n\n"), std::regex(R"(\n  ([a-z]+(?: [a-z]+)?))"), 1);
     ASSERT_FALSE(commands.empty()) << help.out;
 
     const Result man = run("--man");
@@ -109,7 +109,8 @@ TEST(Cli, HelpManPageAndReadmeListTheSameOptions) {
     // Option names in troff: bold, with every hyphen escaped.
     const std::string man_options = section(man.out, "\n.SH OPTIONS\n", "\n.SH ");
     std::vector<std::string> in_man;
-    for (std::string name : matches(man_options, std::regex(R"(\\fB((?:\\-)+[a-z][-a-z\\]*)\\fR)"), 1)) {
+    const std::regex bold_option(R"(\\fB((?:\\-)+[a-z][-a-z\\]*)\\fR)");
+    for (std::string name : matches(man_options, bold_option, 1)) {
         name = std::regex_replace(name, std::regex(R"(\\-)"), "-");
         in_man.push_back(name);
     }
@@ -117,9 +118,8 @@ TEST(Cli, HelpManPageAndReadmeListTheSameOptions) {
     EXPECT_EQ(in_man, options);
     const std::string man_commands = section(man.out, "\n.SH COMMANDS\n", "\n.SH ");
     for (const std::string& c : commands) {
-        EXPECT_NE(man_commands.find("\\fB" + std::regex_replace(c, std::regex("-"), "\\-") + "\\fR"),
-                  std::string::npos)
-            << c;
+        const std::string bold = "\\fB" + std::regex_replace(c, std::regex("-"), "\\-") + "\\fR";
+        EXPECT_NE(man_commands.find(bold), std::string::npos) << c;
     }
     const std::string files = section(man.out, "\n.SH FILES\n", "\n.SH ");
     for (const char* f : {"pitlane/", "prefs.sqlite3", "pitlane.log"}) {
@@ -146,11 +146,7 @@ TEST(Cli, HelpManPageAndReadmeListTheSameOptions) {
     }
     std::sort(in_readme.begin(), in_readme.end());
     in_readme.erase(std::unique(in_readme.begin(), in_readme.end()), in_readme.end());
-    std::vector<std::string> long_options;
-    for (const std::string& o : options) {
-        if (o.rfind("--", 0) == 0) long_options.push_back(o);
-    }
-    EXPECT_EQ(in_readme, long_options);
+    EXPECT_EQ(in_readme, options);
 }
 
 // The parser walks the table: every option that takes a value refuses to go without one.

@@ -501,7 +501,8 @@ const Engine::StoredAsset* Engine::find_asset(std::string_view name, std::type_i
     }
     if (it->second.type != type) {
         // Two keys of one name with different types: the later reader gets null, loudly.
-        log_error("The asset \"" + std::string(name) + "\" is of another type than the one asked for");
+        log_error("The asset \"" + std::string(name) +
+                  "\" is of another type than the one asked for");
         return nullptr;
     }
     return it->second.value ? &it->second : nullptr;

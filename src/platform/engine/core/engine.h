@@ -199,9 +199,9 @@ class Engine {
     template <typename T>
     void set_asset_maker(AssetKey<T> key, std::function<std::shared_ptr<T>()> make) {
         if (assets_.find(key.name) != assets_.end()) return;
-        asset_makers_.insert_or_assign(std::string(key.name), AssetMaker{typeid(T), [make = std::move(make)] {
-                                           return std::shared_ptr<void>(make());
-                                       }});
+        auto made = [make = std::move(make)] { return std::shared_ptr<void>(make()); };
+        asset_makers_.insert_or_assign(std::string(key.name),
+                                       AssetMaker{typeid(T), std::move(made)});
     }
     // There, or to be made on first use.
     template <typename T>
