@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/asset_key.h"
+
 namespace pitlane {
 
 class Engine;
 
 class SpawnCars {
   public:
-    static constexpr const char* kAssetName = "SpawnCars";
+    static constexpr AssetKey<SpawnCars> kAsset{"SpawnCars"};
 
     struct Cars {
         std::string vehicleName;  // shown under the car

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "minigame/level_sides.h"
+#include "platform/engine/core/asset_key.h"
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
@@ -15,6 +16,9 @@ class vx_GameManager;
 class vx_PlayerController;
 class vx_ChangerManager;
 class Button;
+
+// The skill the run's autopilot plays at; when it is there, the mini-game plays itself too.
+inline constexpr AssetKey<float> kAutopilotAsset{"Autopilot"};
 
 class MiniGameAutopilot : public Component {
   public:

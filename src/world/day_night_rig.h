@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/asset_key.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/render/render.h"
 #include "world/day_and_night_control.h"
@@ -60,6 +61,9 @@ class NightLights : public Component {
 };
 
 namespace world {
+
+// --time-of-day: where a map's clock starts, when the run was launched with one.
+inline constexpr AssetKey<float> kTimeOfDayAsset{"TimeOfDay"};
 
 struct DayNightDef {
     Ref<Camera> camera;  // its clear colour follows the sky; empty: the main camera

@@ -81,7 +81,7 @@ TEST(AdNetwork, TheSameSeedGivesTheSameFills) {
         Admanager::reset_for_tests();
         pitlane::ScopedLogCapture quiet;
         Engine e(EngineConfig{.seed = seed});
-        e.set_asset(std::string(ads::AdNetworkSettings::kAssetName),
+        e.set_asset(ads::AdNetworkSettings::kAsset,
                     std::make_shared<ads::AdNetworkSettings>(s));
         std::string got;
         for (int i = 0; i < 24; ++i) {

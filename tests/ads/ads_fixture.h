@@ -27,7 +27,7 @@ inline ads::AdNetworkSettings reliable_network() {
 struct AdsFixture {
     explicit AdsFixture(ads::AdNetworkSettings settings = reliable_network()) {
         Admanager::reset_for_tests();
-        engine.set_asset(std::string(ads::AdNetworkSettings::kAssetName),
+        engine.set_asset(ads::AdNetworkSettings::kAsset,
                          std::make_shared<ads::AdNetworkSettings>(settings));
     }
     ~AdsFixture() { Admanager::reset_for_tests(); }

@@ -29,11 +29,11 @@ struct Errors {
 void register_scenes(Engine& engine) {
     Admanager::reset_for_tests();
     scenes::register_all(engine);
-    const std::string_view name = ads::AdNetworkSettings::kAssetName;
     std::string error;
     auto settings = ads::parse_ads_option("fill=1,errors=0", error,
-                                          *engine.asset<ads::AdNetworkSettings>(name));
-    engine.set_asset(std::string(name), std::make_shared<ads::AdNetworkSettings>(*settings));
+                                          *engine.asset(ads::AdNetworkSettings::kAsset));
+    engine.set_asset(ads::AdNetworkSettings::kAsset,
+                     std::make_shared<ads::AdNetworkSettings>(*settings));
 }
 
 Errors error_lines() {

@@ -33,11 +33,11 @@ const std::vector<ads::HousePoster>& posters() {
 }  // namespace
 
 void register_house_adverts(Engine& engine) {
-    auto settings = engine.asset<ads::AdNetworkSettings>(ads::AdNetworkSettings::kAssetName);
+    auto settings = engine.asset(ads::AdNetworkSettings::kAsset);
     auto with_posters =
         std::make_shared<ads::AdNetworkSettings>(settings ? *settings : ads::AdNetworkSettings{});
     with_posters->posters = posters();
-    engine.set_asset(std::string(ads::AdNetworkSettings::kAssetName), with_posters);
+    engine.set_asset(ads::AdNetworkSettings::kAsset, with_posters);
 }
 
 }  // namespace pitlane::scenes
