@@ -28,19 +28,24 @@ class Admanager : public Component {
     static inline Ref<Admanager> instance;
     static inline bool _isInitialized = false;  // the network was started; never cleared
 
+    // Settings (filled by the scene)
+    std::string _IntersititialAdUnitId = "house-interstitial";
+    std::string _rewardedAdUnitId = "house-rewarded";
+    std::string _AppOpenadUnitId = "house-app-open";
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> loadingScreen;  // the shared loading screen
+
+    // State (written by this component; read by tests)
     std::shared_ptr<ad_network::RewardedAd> rewardedAd;
     std::shared_ptr<ad_network::BannerView> bannerView;        // top banner, top right
     std::shared_ptr<ad_network::BannerView> bannerViewx;       // bottom banner
     std::shared_ptr<ad_network::BannerView> bannerViewSmart;   // second bottom banner
     std::shared_ptr<ad_network::BannerView> bannerViewSmartt;  // second top banner, top right
     std::shared_ptr<ad_network::BannerView> bannerViewMiddle;  // medium rectangle, bottom left
-    SceneLoadSlot async;             // the scene load most recently started through here
-    Ref<SceneObject> loadingScreen;  // the shared loading screen
+    SceneLoadSlot async;  // the scene load most recently started; the level loaders fill it too
     std::shared_ptr<ad_network::InterstitialAd> interstitialAd;
-    std::string _IntersititialAdUnitId = "house-interstitial";
-    std::string _rewardedAdUnitId = "house-rewarded";
     Ref<VehicleController> targetVehicle;  // the player's car, found when fuel is refilled
-    std::string _AppOpenadUnitId = "house-app-open";
     std::shared_ptr<ad_network::AppOpenAd> appOpenAd;
 
     // Fixed with the banner operations: their units, and the one keyword of the full-screen
@@ -94,7 +99,8 @@ class Admanager : public Component {
                                                ad_network::AdPosition position);
 };
 
-// The five components without fields or operations of their own.
+// The five components without fields or operations of their own (odullu: rewarded, Reklam:
+// advert); no scene places them.
 class odullu : public Component {
   public:
     std::string type_name() const override { return "odullu"; }

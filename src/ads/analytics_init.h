@@ -13,6 +13,7 @@ namespace pitlane::ads {
 
 class analyticsInit : public Component {
   public:
+    // State (written by this component; read by tests)
     std::optional<analytics::App> app;
 
     std::string type_name() const override { return "analyticsInit"; }

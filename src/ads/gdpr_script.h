@@ -15,6 +15,7 @@ namespace pitlane::ads {
 
 class GDPRScript : public Component {
   public:
+    // Settings (filled by the scene)
     std::shared_ptr<consent::ConsentForm> _consentForm;
     // Test devices that get the debug settings (hashed identifiers).
     std::vector<std::string> testDeviceHashedIds = {

@@ -10,6 +10,7 @@ namespace pitlane::ads {
 
 class General : public Component {
   public:
+    // Settings (filled by the scene)
     std::string packageId = "com.pitlane.racing";  // the game on the store
     std::string publisherName = "Pitlane";         // the publisher on the store
 

@@ -15,6 +15,7 @@ namespace pitlane::ads {
 
 class InAppReview : public Component {
   public:
+    // State (written by this component; read by tests)
     std::unique_ptr<review::ReviewManager> _reviewManager;
     std::optional<review::PlayReviewInfo> _playReviewInfo;
 

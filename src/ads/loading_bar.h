@@ -20,6 +20,7 @@ class LoadingScreenHandOver : public EngineService {
 
 class LoadingBar : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<Slider> bar;  // the progress bar; its value runs 0 to 1
 
     std::string type_name() const override { return "LoadingBar"; }

@@ -8,6 +8,7 @@ namespace pitlane::garage {
 
 class CarSpawn : public Component {
   public:
+    // State (written by this component; read by tests)
     int index = 0;  // the selected car index, read when the level scene opens
 
     std::string type_name() const override { return "CarSpawn"; }

@@ -11,7 +11,10 @@ namespace pitlane::garage {
 
 class Car_Spoiler : public Component {
   public:
-    int carID = 0;                          // setting: the car's catalogue index
+    // Settings (filled by the scene)
+    int carID = 0;  // setting: the car's catalogue index
+
+    // Wiring (references the scene sets)
     std::vector<Ref<SceneObject>> Spoilers;  // setting: at least 4
 
     // Every spoiler off, then the one at id (if it holds an object) to state.

@@ -21,6 +21,7 @@ class GarageScreens : public Component {
         std::function<void()> on_open;   // after it is shown
         std::function<void()> on_leave;  // before it is hidden by going back
     };
+    // Settings (filled by the scene)
     std::vector<Screen> screens;  // the first is the showroom
 
     void Add(Screen screen);

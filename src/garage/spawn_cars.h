@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/asset_key.h"
+
 namespace pitlane {
 class Engine;
 }  // namespace pitlane
@@ -15,7 +17,7 @@ namespace pitlane::garage {
 
 class SpawnCars {
   public:
-    static constexpr const char* kAssetName = "SpawnCars";
+    static constexpr AssetKey<SpawnCars> kAsset{"SpawnCars"};
 
     struct Cars {
         std::string vehicleName;  // shown under the car

@@ -13,7 +13,10 @@ namespace pitlane::garage {
 class T_Rings : public Component {
   public:
     static constexpr int kRims = 10;
+    // Settings (filled by the scene)
     int carID = 0;  // setting: the car's catalogue index
+
+    // Wiring (references the scene sets)
     std::array<std::vector<Ref<SceneObject>>, kRims> Wheel_;  // Wheel_0 .. Wheel_9
 
     // For id 0 to 9 switches every model of rim group id; other ids do nothing.

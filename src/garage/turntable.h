@@ -7,6 +7,7 @@ namespace pitlane::garage {
 
 class Turntable : public Component {
   public:
+    // Settings (filled by the scene)
     float degrees_per_s = 12;  // setting: one turn in half a minute
 
     std::string type_name() const override { return "Turntable"; }

@@ -27,11 +27,14 @@ class WheelCustomizer : public VehicleSingleton<WheelCustomizer> {
   public:
     static constexpr int kPrice = 2500;
 
+    // Wiring (references the scene sets)
     Ref<Slider> frontOffset, rearOffset;  // settings
     Ref<Slider> frontCamber, rearCamber;
     Ref<Slider> frontSuspensionDistances, rearSuspensionDistances;
     Ref<SceneObject> BuyPrice;  // the price tag with its BUY button
-    Ref<T_Money> tMoney;        // found in the scene on the first frame
+
+    // State (written by this component; read by tests)
+    Ref<T_Money> tMoney;  // found in the scene on the first frame
 
     void SaveStats();
     void LoadStats();

@@ -7,7 +7,10 @@ namespace pitlane::minigame {
 
 class vx_Ad : public Component {
   public:
+    // Settings (filled by the scene)
     int ShowEachTry = 5;
+
+    // State (written by this component; read by tests)
     int TrysCount = 0;
 
     void SetTry() { ++TrysCount; }

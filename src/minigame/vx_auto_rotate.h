@@ -7,7 +7,10 @@ namespace pitlane::minigame {
 
 class vx_AutoRotate : public Component {
   public:
+    // Settings (filled by the scene)
     float Speed = 10;  // degrees per second
+
+    // State (written by this component; read by tests)
     Ref<Transform> m_Xform;
 
     std::string type_name() const override { return "vx_AutoRotate"; }

@@ -8,6 +8,7 @@ namespace pitlane::minigame {
 
 class vx_ChangeDetector : public Component {
   public:
+    // Settings (filled by the scene)
     LevelSides Side = LevelSides::Up;
     bool DrawGizmo = false;  // editor drawing only
 

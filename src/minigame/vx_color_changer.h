@@ -10,10 +10,13 @@ namespace pitlane::minigame {
 
 class vx_ColorChanger : public Component {
   public:
+    // Settings (filled by the scene)
     std::vector<Color> ColorArray;
     bool StartInAwake = true;
     float Lerp = 5;
     float ColorRate = 3;  // seconds between new targets
+
+    // State (written by this component; read by tests)
     Color TargetColor = Color::white();
     Ref<MeshRenderer> m_MeshRender;
 

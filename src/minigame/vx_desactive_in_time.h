@@ -7,6 +7,7 @@ namespace pitlane::minigame {
 
 class vx_DesactiveInTime : public Component {
   public:
+    // Settings (filled by the scene)
     float Time = 1;  // seconds
     bool FadeImage = false;
 

@@ -8,6 +8,7 @@ namespace pitlane::minigame {
 
 class vx_InvertCamera : public Component {
   public:
+    // State (written by this component; read by tests)
     Ref<Camera> m_Camera;
 
     std::string type_name() const override { return "vx_InvertCamera"; }

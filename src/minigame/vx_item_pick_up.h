@@ -7,6 +7,7 @@ namespace pitlane::minigame {
 
 class vx_ItemPickUp : public Component {
   public:
+    // Settings (filled by the scene)
     bool pooled = true;  // deactivated after pick-up (pool) or destroyed
 
     std::string type_name() const override { return "vx_ItemPickUp"; }

@@ -46,7 +46,10 @@ struct vx_DynamicInfo {
 
 class vx_ObstacleDynamic : public Component {
   public:
+    // Settings (filled by the scene)
     std::vector<vx_DynamicInfo> Objects;
+
+    // State (written by this component; read by tests)
     int IndexToTake = 0;  // editing aid
 
     TimedRoutine OnUpdate();

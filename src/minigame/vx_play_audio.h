@@ -10,6 +10,7 @@ namespace pitlane::minigame {
 
 class vx_PlayAudio : public Component {
   public:
+    // Settings (filled by the scene)
     std::vector<std::shared_ptr<AudioClip>> Clips;
 
     void Play(int id) {

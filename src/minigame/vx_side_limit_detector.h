@@ -11,10 +11,13 @@ class vx_ChangerManager;
 
 class vx_SideLimitDetector : public Component {
   public:
+    // Settings (filled by the scene)
     LevelSides RightChange = LevelSides::Right;  // entered pushing right while on LeftChange
     LevelSides LeftChange = LevelSides::Down;    // entered pushing left while on RightChange
     Color m_GizmoColor = Color::white();         // editor drawing only
     bool DrawGizmo = false;                      // editor drawing only
+
+    // State (written by this component; read by tests)
     Ref<vx_ChangerManager> CM;
 
     std::string type_name() const override { return "vx_SideLimitDetector"; }

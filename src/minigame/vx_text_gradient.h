@@ -18,6 +18,7 @@ struct Color32 {
 class vx_TextGradient : public UiMeshModifier {
   public:
     enum class Type : int32_t { Vertical = 0, Horizontal = 1 };
+    // Settings (filled by the scene)
     Type GradientType = Type::Vertical;
     float Offset = 0;
     Color32 StartColor{255, 255, 255, 255};

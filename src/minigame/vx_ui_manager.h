@@ -18,6 +18,7 @@ namespace pitlane::minigame {
 
 class vx_UIManager : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<Text> ScoreText;
     Ref<Text> LastScoreText;
     Ref<Text> BestScoreText;
@@ -38,6 +39,8 @@ class vx_UIManager : public Component {
     Ref<SceneObject> ScoreUI;
     std::vector<Ref<SceneObject>> PauseWindows;
     std::vector<Ref<SceneObject>> PlayServiceGo;
+
+    // State (written by this component; read by tests)
     bool quality = false;
     bool audioEnable = true;
 

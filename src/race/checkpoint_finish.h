@@ -10,6 +10,7 @@ class LevelManager;
 
 class CheckpointFinish : public Component {
   public:
+    // State (written by this component; read by tests)
     Ref<LevelManager> levelmanager;  // among the trigger's parents, found when created
     bool firstWin = false;
     bool twoWin = false;

@@ -11,9 +11,12 @@ namespace pitlane::race {
 
 class FuelGauge : public Component {
   public:
+    // Settings (filled by the scene)
+    bool switch_on_consumption = true;
+
+    // Wiring (references the scene sets)
     Ref<Slider> bar;   // 0 empty to 1 full (of the tank as it is now)
     Ref<Text> litres;  // "FUEL 3.4 L"
-    bool switch_on_consumption = true;
 
     std::string type_name() const override { return "FuelGauge"; }
 

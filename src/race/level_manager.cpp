@@ -126,7 +126,7 @@ std::string LevelManager::CurrentTime_R() const {
 
 void LevelManager::Pay(int amount) {
     RaceHud& hud = *RaceHud::instance;
-    money = prefs().get_int(keys::kTotalMoney);
+    int money = prefs().get_int(keys::kTotalMoney);
     hud.RacinLevelCash->set_text(std::to_string(amount));
     money = add_money(money, amount);
     prefs().set_int(keys::kTotalMoney, money);

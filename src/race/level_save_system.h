@@ -16,7 +16,10 @@ namespace pitlane::race {
 
 class LevelSaveSystem : public Component {
   public:
+    // Settings (filled by the scene)
     std::string garageName{names::kGarageScene};
+
+    // Wiring (references the scene sets)
     std::vector<Ref<SceneObject>> _Levels;  // the layout of each race level, in level order
 
     TimedRoutine StartLevelLayout();

@@ -12,6 +12,7 @@ namespace pitlane::race {
 
 class OpenWorldManager : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<SceneObject> pausePanel;
     Ref<SceneObject> SettingPanel;
 

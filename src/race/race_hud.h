@@ -15,6 +15,7 @@ namespace pitlane::race {
 
 class RaceHud : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<Text> Levelname_finish;         // "Level : " and level + 1, on the finish menu
     Ref<Text> Levelname_gameover;       // the same, on the game-over menu
     Ref<Text> LevelNameGamePlay;        // "Level : " and a number, while racing

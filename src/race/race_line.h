@@ -13,6 +13,7 @@ namespace pitlane::race {
 
 class RaceLine : public Component {
   public:
+    // Settings (filled by the scene)
     std::vector<Vec3> centre;
     bool closed = true;
     float target_speed_kmh = 120;

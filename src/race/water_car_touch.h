@@ -8,6 +8,7 @@ namespace pitlane::race {
 
 class WaterCarTouch : public Component {
   public:
+    // State (written by this component; read by tests)
     bool water = true;  // until the first fall
 
     std::string type_name() const override { return "WaterCarTouch"; }

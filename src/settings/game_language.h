@@ -19,9 +19,12 @@ class GameLanguage : public Component {
     // The language component that started last; other components look texts up through it.
     static inline Ref<GameLanguage> gl;
 
-    std::string currentLanguage = "en";
+    // Wiring (references the scene sets)
     Ref<SceneObject> selectEN;  // shown while English is chosen
     Ref<SceneObject> selectTR;  // shown while Turkish is chosen
+
+    // State (written by this component; read by tests)
+    std::string currentLanguage = "en";
     std::map<std::string, std::string> langID;  // English text -> Turkish text
 
     std::string type_name() const override { return "GameLanguage"; }

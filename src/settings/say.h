@@ -14,8 +14,11 @@ namespace pitlane::settings {
 
 class Say : public Component {
   public:
+    // Settings (filled by the scene)
     std::string defaultText = "Default Text";  // the label's English text
-    Ref<Text> currentText;                     // the label on the same object
+
+    // State (written by this component; read by tests)
+    Ref<Text> currentText;  // the label on the same object
 
     std::string type_name() const override { return "Say"; }
     void on_enable() override;

@@ -8,10 +8,13 @@ namespace pitlane::vehicles {
 
 class CarCamera : public Component {
   public:
+    // Settings (filled by the scene)
     float cameraHeight = 0;
     float cameraDistance = 0;
-    Ref<SceneObject> cameraTarget;
     float targetOffset = 0;
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> cameraTarget;
 
     std::string type_name() const override { return "CarCamera"; }
 

@@ -17,13 +17,18 @@ namespace pitlane::vehicles {
 
 class CarColors : public Component {
   public:
+    // Settings (filled by the scene)
+    std::vector<std::shared_ptr<Material>> skinColors;  // the paint choices
+    int skinColorOldIndex = 0;
+
+    // Wiring (references the scene sets)
     Ref<MeshRenderer> skinPlate;
     Ref<MeshRenderer> facePlate;
+
+    // State (written by this component; read by tests)
     std::shared_ptr<Material> skinMat;
     std::shared_ptr<Material> faceMat;
-    std::vector<std::shared_ptr<Material>> skinColors;  // the paint choices
     int skinColorCurrentIndex = 0;
-    int skinColorOldIndex = 0;
 
     std::string type_name() const override { return "CarColors"; }
 

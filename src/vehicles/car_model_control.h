@@ -40,10 +40,15 @@ struct EntryPoint {
 
 class CarModelControl : public Component {
   public:
+    // Settings (filled by the scene)
     int vehicleType = 0;  // to the figure's animator as "VehicleType"
     std::vector<EntryPoint> entryPoints;
-    Ref<CarMotor> carMotor;   // on the same object, found at start-up
-    Ref<Collider> collider;   // the right-click ray is tested against it
+
+    // Wiring (references the scene sets)
+    Ref<Collider> collider;  // the right-click ray is tested against it
+
+    // State (written by this component; read by tests)
+    Ref<CarMotor> carMotor;  // on the same object, found at start-up
 
     std::string type_name() const override { return "CarModelControl"; }
 

@@ -18,11 +18,12 @@ namespace pitlane::vehicles {
 
 class ChaseCamera : public Component {
   public:
+    // Settings (filled by the scene)
     float distance_m = 7.5f;
     float max_distance_m = 8.5f;  // however it lags, never farther behind than this (level)
     float height_m = 2.8f;
-    float stiffness = 6;        // how quickly it catches up, per second
-    float heading_rate = 4;     // how quickly it swings round to a new direction, per second
+    float stiffness = 6;     // how quickly it catches up, per second
+    float heading_rate = 4;  // how quickly it swings round to a new direction, per second
     float follow_velocity_above_ms = 3;  // above this speed it looks along the velocity
     float wall_margin_m = 0.4f;          // kept in front of a solid it would stand behind
     std::string type_name() const override { return "ChaseCamera"; }

@@ -15,6 +15,7 @@ class ThirdPersonUserControl;
 
 class DriveStatus : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<Text> state;
     Ref<Text> speed;
     Ref<Text> altitude;

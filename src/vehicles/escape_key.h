@@ -10,6 +10,7 @@ namespace pitlane::vehicles {
 
 class EscapeKey : public Component {
   public:
+    // Settings (filled by the scene)
     std::function<void()> on_escape;
 
     std::string type_name() const override { return "EscapeKey"; }

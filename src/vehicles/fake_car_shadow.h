@@ -8,11 +8,14 @@ namespace pitlane::vehicles {
 
 class FakeCarShadow : public Component {
   public:
-    Ref<SceneObject> car;
-    Ref<SceneObject> shadow;
+    // Settings (filled by the scene)
     float maxDistance = 100;
     LayerMask roadLayer = 0;
     float offset = 0.5f;  // above the road
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> car;
+    Ref<SceneObject> shadow;
 
     std::string type_name() const override { return "FakeCarShadow"; }
 

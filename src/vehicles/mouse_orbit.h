@@ -10,10 +10,15 @@ class MouseOrbit : public Component {
   public:
     static constexpr const char* kHelp = "ALT+LMB to orbit,   ALT+RMB to zoom,   ALT+MMB to pan";
 
-    Ref<SceneObject> target;
+    // Settings (filled by the scene)
     float distance = 15;
     float xSpeed = 4;
     float ySpeed = 1;
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> target;
+
+    // State (written by this component; read by tests)
     float x = 0;  // yaw, degrees
     float y = 2;  // pitch, degrees
 

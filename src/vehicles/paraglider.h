@@ -10,7 +10,10 @@ class CarMotor;
 
 class Paraglider : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<Animator> paraglider;
+
+    // State (written by this component; read by tests)
     Ref<CarMotor> carMotor;  // the motor on the same object, found at start
 
     std::string type_name() const override { return "Paraglider"; }

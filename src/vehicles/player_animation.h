@@ -10,10 +10,13 @@ namespace pitlane::vehicles {
 
 class PlayerAnimation : public Component, public AnimatorIkReceiver {
   public:
-    Ref<Animator> animator;  // on `player`, found when created
+    // Wiring (references the scene sets)
     Ref<SceneObject> rightHandObj;
     Ref<SceneObject> leftHandObj;
     Ref<SceneObject> player;
+
+    // State (written by this component; read by tests)
+    Ref<Animator> animator;  // on `player`, found when created
 
     std::string type_name() const override { return "PlayerAnimation"; }
 

@@ -13,6 +13,7 @@ class ThirdPersonUserControl;
 
 class PlayerSwitch : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<ThirdPersonUserControl> walker;
     Ref<PlayerTracker> tracker;  // follows the driver figure while it has the controls
     Ref<CamTarget> camTarget;

@@ -10,6 +10,7 @@ class PhysicsCharacterController;
 
 class PlayerTracker : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<CamTarget> camTarget;
     Ref<PhysicsCharacterController> playerController;
 

@@ -14,7 +14,10 @@ namespace pitlane::vehicles {
 
 class ShadowShaderReplacement : public Component {
   public:
+    // Settings (filled by the scene)
     std::string replacementShader;
+
+    // State (written by this component; read by tests)
     Ref<Camera> mCam;
 
     std::string type_name() const override { return "ShadowShaderReplacement"; }

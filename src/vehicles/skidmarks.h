@@ -29,11 +29,14 @@ struct MarkSection {
 
 class Skidmarks : public Component {
   public:
-    int maxMarks = 1024;        // ring size
-    float markWidth = 0.275f;   // strip width, metres
-    float groundOffset = 0.02f; // lift above the ground along the contact normal
+    // Settings (filled by the scene)
+    int maxMarks = 1024;         // ring size
+    float markWidth = 0.275f;    // strip width, metres
+    float groundOffset = 0.02f;  // lift above the ground along the contact normal
     float minDistance = 0.1f;
     int indexShift = 0;
+
+    // State (written by this component; read by tests)
     int numMarks = 0;  // sections ever added
     std::vector<MarkSection> skidmarks;
     bool updated = false;  // the mesh must be rebuilt

@@ -14,6 +14,7 @@ class ThirdPersonUserControl : public Component {
   public:
     static constexpr const char* kNoCamera = "请设置主角的摄像机Tag为MainCamera";
 
+    // State (written by this component; read by tests)
     Ref<ThirdPersonCharacter> m_Character;
     Ref<SceneObject> m_CamTrans;
     Vec3 m_CamForward{0, 0, 0};

@@ -34,6 +34,7 @@ class GetOutVehicle : public StateBehaviour {
 
 class RootMotionOff : public StateBehaviour {
   public:
+    // Settings (filled by the scene)
     float ColliderTestTime = 0;
     void on_state_enter(Animator& a, const AnimatorStateInfo&, int) override;
     void on_state_exit(Animator& a, const AnimatorStateInfo&, int) override;

@@ -11,10 +11,13 @@ namespace pitlane::world {
 
 class VisualClockController : public Component {
   public:
-    Ref<SceneObject> hourHand;
-    Ref<SceneObject> minuteHand;
+    // Settings (filled by the scene)
     float hoursToDegrees = 6;  // degrees per game hour, hour hand
     float minsToDegrees = 30;  // degrees per game minute, minute hand
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> hourHand;
+    Ref<SceneObject> minuteHand;
     Ref<DayAndNightControl> controller;
 
     std::string type_name() const override { return "VisualClockController"; }

@@ -81,7 +81,7 @@ TEST(AdNetwork, TheSameSeedGivesTheSameFills) {
         Admanager::reset_for_tests();
         pitlane::ScopedLogCapture quiet;
         Engine e(EngineConfig{.seed = seed});
-        e.set_asset(std::string(ad_network::AdNetworkSettings::kAssetName),
+        e.set_asset(ad_network::AdNetworkSettings::kAsset,
                     std::make_shared<ad_network::AdNetworkSettings>(s));
         std::string got;
         for (int i = 0; i < 24; ++i) {

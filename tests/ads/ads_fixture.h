@@ -27,7 +27,7 @@ inline ad_network::AdNetworkSettings reliable_network() {
 struct AdsFixture {
     explicit AdsFixture(ad_network::AdNetworkSettings settings = reliable_network()) {
         ads::Admanager::reset_for_tests();
-        engine.set_asset(std::string(ad_network::AdNetworkSettings::kAssetName),
+        engine.set_asset(ad_network::AdNetworkSettings::kAsset,
                          std::make_shared<ad_network::AdNetworkSettings>(settings));
     }
     ~AdsFixture() { ads::Admanager::reset_for_tests(); }

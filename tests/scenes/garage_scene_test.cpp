@@ -28,6 +28,7 @@
 #include "platform/car_physics/vehicle_controller.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/garage_shop.h"
+#include "scenes/race/race_scene.h"
 #include "scenes/scenes.h"
 #include "state/names.h"
 #include "state/saved_keys.h"
@@ -507,9 +508,10 @@ TEST(GarageLayout, EachLockedLevelShowsItsNumberPadlockAndCaptionApartOnTheButto
     GarageScene g(0);
     g.engine.input().set_screen_size(800, 600);
     ASSERT_TRUE(g.press("Race"));
-    ASSERT_TRUE(g.active("Level11"));
+    const int levels = scenes::race_level_count();
+    ASSERT_TRUE(g.active("Level" + std::to_string(levels - 1)));
     int locked = 0;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < levels; ++i) {
         SCOPED_TRACE(i);
         SceneObject& button = *g.engine.find("Level" + std::to_string(i));
         Transform* lock = button.transform().find("Lock");
@@ -529,7 +531,7 @@ TEST(GarageLayout, EachLockedLevelShowsItsNumberPadlockAndCaptionApartOnTheButto
             }
         }
     }
-    EXPECT_EQ(locked, 11) << "a fresh save has only the first level open";
+    EXPECT_EQ(locked, levels - 1) << "a fresh save has only the first level open";
 }
 
 }  // namespace

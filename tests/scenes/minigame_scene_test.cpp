@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "state/key_masters.h"
+#include "minigame/mini_game_autopilot.h"
 #include "minigame/vx_game_manager.h"
 #include "minigame/vx_obstacles_manager.h"
 #include "minigame/vx_ui_manager.h"
@@ -23,6 +24,7 @@
 #include "scenes/scenes.h"
 
 namespace pitlane::scenes {
+using pitlane::minigame::kAutopilotAsset;
 using pitlane::minigame::vx_GameManager;
 using pitlane::minigame::vx_LevelInfo;
 using pitlane::minigame::vx_UIManager;
@@ -187,7 +189,7 @@ TEST_F(MiniGameScenes, TheAutopilotDodgesInARunAPlayerStarted) {
     Log::get().set_console(false);
     Engine engine;
     scenes::register_all(engine);
-    engine.set_asset("Autopilot", std::make_shared<float>(1.0f));
+    engine.set_asset(kAutopilotAsset, std::make_shared<float>(1.0f));
     engine.load_scene_now(engine.build_index("Game"));
     engine.run_frames(2);
     Button* play = button(engine, "PlayButton");

@@ -30,11 +30,11 @@ struct Errors {
 void register_scenes(Engine& engine) {
     Admanager::reset_for_tests();
     scenes::register_all(engine);
-    const std::string_view name = ad_network::AdNetworkSettings::kAssetName;
     std::string error;
     auto settings = ad_network::parse_ads_option("fill=1,errors=0", error,
-                                          *engine.asset<ad_network::AdNetworkSettings>(name));
-    engine.set_asset(std::string(name), std::make_shared<ad_network::AdNetworkSettings>(*settings));
+                                          *engine.asset(ad_network::AdNetworkSettings::kAsset));
+    engine.set_asset(ad_network::AdNetworkSettings::kAsset,
+                     std::make_shared<ad_network::AdNetworkSettings>(*settings));
 }
 
 Errors error_lines() {

@@ -33,11 +33,11 @@ const std::vector<ad_network::HousePoster>& posters() {
 }  // namespace
 
 void register_house_adverts(Engine& engine) {
-    auto settings = engine.asset<ad_network::AdNetworkSettings>(ad_network::AdNetworkSettings::kAssetName);
+    auto settings = engine.asset(ad_network::AdNetworkSettings::kAsset);
     auto with_posters =
         std::make_shared<ad_network::AdNetworkSettings>(settings ? *settings : ad_network::AdNetworkSettings{});
     with_posters->posters = posters();
-    engine.set_asset(std::string(ad_network::AdNetworkSettings::kAssetName), with_posters);
+    engine.set_asset(ad_network::AdNetworkSettings::kAsset, with_posters);
 }
 
 }  // namespace pitlane::scenes

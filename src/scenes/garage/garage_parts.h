@@ -56,7 +56,7 @@ void build_stage(Garage& g);
 void build_money_panel(Engine& e, SceneObject* canvas);
 // showroom.cpp: MainMenu and its screen: name, browse, BUY / SELECT, the ways into the others.
 void build_showroom(Garage& g);
-// upgrade_screen.cpp, tuning_screen.cpp, item_screens.cpp, paint_screen.cpp.
+// upgrade_screen.cpp, tuning_screen.cpp; item_screens.cpp: rims, neon, spoilers and paint.
 void build_upgrade_screen(Garage& g);
 void build_tuning_screen(Garage& g);
 void build_item_screens(Garage& g);

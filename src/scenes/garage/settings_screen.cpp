@@ -80,7 +80,7 @@ void quality_row(Garage& g, SceneObject* root) {
     const std::pair<const char*, Quality> levels[] = {
         {"QualityHigh", Quality::High}, {"QualityMedium", Quality::Medium}, {"QualityLow", Quality::Low}};
     Engine* e = &g.e;
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < std::size(levels); ++i) {
         const Quality q = levels[i].second;
         Button* b = kit::button(g.e, root,
                                 {.name = levels[i].first,
