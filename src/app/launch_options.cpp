@@ -5,7 +5,7 @@
 #include "ads/loading_bar.h"
 #include "app/autopilot.h"
 #include "minigame/mini_game_autopilot.h"
-#include "platform/ads/ad_network.h"
+#include "platform/ad_network/ad_network.h"
 #include "platform/analytics/analytics.h"
 #include "platform/consent/consent.h"
 #include "platform/engine/audio/audio.h"
@@ -16,7 +16,7 @@
 #include "platform/engine/ui/ui_service.h"
 #include "platform/links/link_opener.h"
 #include "platform/review/review.h"
-#include "platform/vehicle/gamepad_controls.h"
+#include "platform/car_physics/gamepad_controls.h"
 #include "settings/graphics_quality.h"
 #include "world/day_night_rig.h"
 
