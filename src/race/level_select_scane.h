@@ -11,7 +11,7 @@
 #include "platform/engine/core/object.h"
 #include "state/names.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class LevelSelectScane : public Component {
   public:
@@ -19,7 +19,7 @@ class LevelSelectScane : public Component {
     std::string _Scenename{names::kRaceScene};  // the race scene
 
     // Wiring (references the scene sets)
-    std::vector<Ref<SceneObject>> lock_İcons;  // one per race level, in level order
+    std::vector<Ref<SceneObject>> lock_Icons;  // one per race level, in level order
     Ref<SceneObject> loadingScreen;            // this screen's own loading overlay
 
     // State (written by this component; read by tests)
@@ -37,4 +37,4 @@ class LevelSelectScane : public Component {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -11,7 +11,7 @@
 #include "platform/engine/render/render.h"
 #include "race/track_mesh.h"
 
-using namespace pitlane;
+namespace pitlane::race {
 
 namespace {
 
@@ -173,3 +173,5 @@ TEST(TrackMesh, GrassIsCutUnderTheRoadOnly) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::race
