@@ -32,6 +32,7 @@ void start_services(Engine& engine, const LaunchOptions& launch) {
     //    and the overlay over it, so that a press of this frame is known before anything reads it;
     engine.add_service<Display>();
     engine.add_service<RenderSettings>();
+    engine.add_service<CameraList>();  // no hooks: the cameras there are, for lookups
     engine.add_service<AudioMixer>();
     engine.add_service<UiService>();
     engine.add_service<Overlay>();

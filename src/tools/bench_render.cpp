@@ -35,6 +35,8 @@ namespace pitlane::app {
 
 namespace {
 
+using settings::GraphicsQuality;
+using settings::Quality;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1280, kHeight = 720;

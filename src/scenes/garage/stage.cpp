@@ -1,9 +1,13 @@
+#include <cmath>
+#include <vector>
+
 #include "garage/menu_camera.h"
 #include "garage/showroom_stance.h"
 #include "garage/smooth_orbit_cam.h"
 #include "garage/turntable.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
+#include "platform/engine/render/ground_cut.h"
 #include "platform/engine/render/render.h"
 #include "scenes/garage/garage_parts.h"
 #include "state/names.h"
@@ -44,6 +48,32 @@ void build_lights(Engine& e) {
     rs.ambient_ground_color = {0.18f, 0.18f, 0.2f, 1};
 }
 
+// A flat ring from `inner_m` to `outer_m` at height `top_m`, with its outer edge down to the
+// floor, facing up and out.
+std::shared_ptr<Mesh> ring(float inner_m, float outer_m, float top_m) {
+    constexpr int kAround = 64;
+    std::vector<Vec3> pos, nrm;
+    std::vector<uint32_t> idx;
+    for (int k = 0; k < kAround; ++k) {
+        const float a = 6.2831853f * static_cast<float>(k) / kAround;
+        const Vec3 out{std::cos(a), 0, std::sin(a)};
+        pos.insert(pos.end(), {out * inner_m + Vec3(0, top_m, 0), out * outer_m + Vec3(0, top_m, 0),
+                               out * outer_m + Vec3(0, top_m, 0), out * outer_m});
+        nrm.insert(nrm.end(), {{0, 1, 0}, {0, 1, 0}, out, out});
+    }
+    for (int k = 0; k < kAround; ++k) {
+        const uint32_t a = static_cast<uint32_t>(4 * k);
+        const uint32_t b = static_cast<uint32_t>(4 * ((k + 1) % kAround));
+        idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1,           // top
+                               a + 2, b + 2, a + 3, a + 3, b + 2, b + 3});  // outer edge
+    }
+    auto mesh = std::make_shared<Mesh>("Ring");
+    mesh->set_positions(std::move(pos));
+    mesh->set_normals(std::move(nrm));
+    mesh->set_indices(std::move(idx));
+    return mesh;
+}
+
 // A dark hall: the floor, a back wall, the turntable with a bright rim, and a row of ceiling
 // lamps over it.
 void build_hall(Garage& g) {
@@ -51,13 +81,24 @@ void build_hall(Garage& g) {
     SceneObject* floor = e.create_object("Floor");
     floor->transform().set_position({0, -0.5f, 0});
     floor->add<BoxCollider>()->size = {60, 1, 60};
-    shape(e, "FloorTop", PrimitiveKind::Box, {0, 0, 0}, {60, 1, 60},
-          paint("ShowroomFloor", {0.16f, 0.16f, 0.18f, 1}), &floor->transform());
+    // The floor's top, left out under the turntable (which would only be drawn over it).
+    SceneObject* top = shape(e, "FloorTop", PrimitiveKind::Box, {0, 0.5f, 0}, {1, 1, 1},
+                             paint("ShowroomFloor", {0.16f, 0.16f, 0.18f, 1}), &floor->transform());
+    top->get<MeshRenderer>()->mesh = build_cut_ground(
+        {.min_xz = {-30, -30}, .max_xz = {30, 30}, .cell_m = 0.5f},
+        [](Vec2 c, float r) {
+            constexpr float kUnderTurntable_m = 3.4f;
+            const float d = glm::length(c);
+            if (d + r <= kUnderTurntable_m) return GroundCover::Hidden;
+            return d - r < kUnderTurntable_m ? GroundCover::Partly : GroundCover::Clear;
+        });
     shape(e, "BackWall", PrimitiveKind::Box, {0, 4, -14}, {40, 9, 0.5f},
           paint("ShowroomWall", {0.1f, 0.11f, 0.14f, 1}));
     auto glow = Material::create("Unlit/Color", "TurntableGlow");
     glow->set_color({0.9f, 0.55f, 0.1f, 1});
-    shape(e, "TurntableRim", PrimitiveKind::Cylinder, {0, 0.01f, 0}, {7.4f, 0.02f, 7.4f}, glow);
+    // The rim shows as a ring round the turntable: drawn as one, not as a disc under it.
+    SceneObject* rim = shape(e, "TurntableRim", PrimitiveKind::Cylinder, {0, 0, 0}, {1, 1, 1}, glow);
+    rim->get<MeshRenderer>()->mesh = ring(3.4f, 3.7f, 0.02f);
     SceneObject* stand = e.create_object("CarStand");
     stand->transform().set_position({0, 0.02f, 0});
     stand->add<Turntable>();
