@@ -13,9 +13,9 @@ namespace pitlane {
 
 namespace {
 
-// Pieces that may go into one batch: prop or not, closed or not, the same patch, and then the
-// same look.
-using BatchKey = std::tuple<bool, bool, int, int>;
+// Pieces that may go into one batch: prop or not, closed or not, the same layer (cameras pick
+// by layer), taking shadows or not, the same patch, and then the same look.
+using BatchKey = std::tuple<bool, bool, int, bool, int, int>;
 
 bool same_slot(const TextureSlot& a, const TextureSlot& b) {
     return a.texture == b.texture && a.texture_name == b.texture_name && a.offset == b.offset &&
@@ -92,6 +92,34 @@ void bake(const MeshRenderer& piece, std::vector<Vec3>& pos, std::vector<Vec3>& 
     }
 }
 
+// One mesh of the pieces' triangles in world space, on an object of its own under `root`.
+void make_batch(Engine& engine, SceneObject& root, const BatchKey& key, const Batch& b) {
+    std::vector<Vec3> pos, nrm;
+    std::vector<Vec2> uv;
+    std::vector<Color> col;
+    std::vector<uint32_t> idx;
+    for (MeshRenderer* piece : b.pieces) bake(*piece, pos, nrm, uv, col, idx);
+    auto mesh = std::make_shared<Mesh>("StaticBatch " + b.material->name);
+    mesh->set_positions(std::move(pos));
+    mesh->set_normals(std::move(nrm));
+    mesh->set_uvs(std::move(uv));
+    mesh->set_colors(std::move(col));
+    mesh->set_indices(std::move(idx));
+    mesh->set_closed(std::get<1>(key));
+    SceneObject* holder = engine.create_object("StaticBatch", nullptr);
+    holder->set_layer(std::get<2>(key));
+    // World-space vertices: the holder stays at the origin, under `root` for its lifetime and
+    // its active flag.
+    holder->transform().set_parent(&root.transform(), true);
+    auto* r = holder->add<MeshRenderer>();
+    r->mesh = mesh;
+    r->set_shared_material(b.material);
+    r->prop = std::get<0>(key);
+    r->receive_shadows = std::get<3>(key);
+    r->shadow_casting = b.pieces.front()->shadow_casting;
+    for (MeshRenderer* piece : b.pieces) piece->set_enabled(false);
+}
+
 }  // namespace
 
 StaticBatchResult batch_static(Engine& engine, SceneObject& root, const StaticBatchDef& def) {
@@ -103,43 +131,21 @@ StaticBatchResult batch_static(Engine& engine, SceneObject& root, const StaticBa
         const int px = static_cast<int>(std::floor(p.x / def.patch_m));
         const int pz = static_cast<int>(std::floor(p.z / def.patch_m));
         const auto& mat = r->shared_materials[0];
-        std::vector<Batch>& list = groups[{r->prop, r->mesh->closed(), px, pz}];
+        std::vector<Batch>& list = groups[{r->prop, r->mesh->closed(), r->object().layer(),
+                                           r->receive_shadows, px, pz}];
         auto it = std::find_if(list.begin(), list.end(),
                                [&](const Batch& b) { return same_look(*b.material, *mat); });
         if (it == list.end()) it = list.insert(list.end(), Batch{mat, {}});
         it->pieces.push_back(r);
     }
     StaticBatchResult result;
-    for (auto& [key, list] : groups) {
-      for (Batch& b : list) {
-        if (static_cast<int>(b.pieces.size()) < def.fewest_pieces) continue;
-        std::vector<Vec3> pos, nrm;
-        std::vector<Vec2> uv;
-        std::vector<Color> col;
-        std::vector<uint32_t> idx;
-        auto mesh = std::make_shared<Mesh>("StaticBatch " + b.material->name);
-        for (MeshRenderer* piece : b.pieces) bake(*piece, pos, nrm, uv, col, idx);
-        mesh->set_positions(std::move(pos));
-        mesh->set_normals(std::move(nrm));
-        mesh->set_uvs(std::move(uv));
-        mesh->set_colors(std::move(col));
-        mesh->set_indices(std::move(idx));
-        mesh->set_closed(std::get<1>(key));
-        SceneObject* holder = engine.create_object("StaticBatch", nullptr);
-        holder->set_layer(b.pieces.front()->object().layer());
-        // World-space vertices: the holder stays at the origin, under `root` for its lifetime
-        // and its active flag.
-        holder->transform().set_parent(&root.transform(), true);
-        auto* r = holder->add<MeshRenderer>();
-        r->mesh = mesh;
-        r->set_shared_material(b.material);
-        r->prop = std::get<0>(key);
-        r->receive_shadows = b.pieces.front()->receive_shadows;
-        r->shadow_casting = b.pieces.front()->shadow_casting;
-        for (MeshRenderer* piece : b.pieces) piece->set_enabled(false);
-        result.pieces += static_cast<int>(b.pieces.size());
-        ++result.batches;
-      }
+    for (const auto& [key, list] : groups) {
+        for (const Batch& b : list) {
+            if (static_cast<int>(b.pieces.size()) < def.fewest_pieces) continue;
+            make_batch(engine, root, key, b);
+            result.pieces += static_cast<int>(b.pieces.size());
+            ++result.batches;
+        }
     }
     return result;
 }
