@@ -166,6 +166,7 @@ TEST_P(CatalogueCar, AWallHitAt25DegreesSlidesAlongIt) {
     ASSERT_GT(hit, 0) << "never reached the wall";
     g.seconds(0.25);
     const float kept = car->speed_kmh() / at_hit;
+    RecordProperty("speed_kept", std::to_string(kept));
     EXPECT_GE(kept, 0.5f) << "speed kept 0.25 s after the hit, from " << at_hit << " km/h";
     Vec3 v = car->body()->velocity();
     v.y = 0;
