@@ -106,6 +106,31 @@ TEST_P(CatalogueCar, BrakingInABendWithTheKeysKeepsItPointingWhereItGoes) {
     EXPECT_LE(worst, 15) << "body slip, degrees";
 }
 
+// The same on the pedals and the wheel themselves: turned in for 0.3 s, then the brakes on
+// hard. The anti-lock brakes held each tyre at its peak along the road, which left the rear
+// nothing sideways: 28 to 60 degrees of body slip. About 10 is the tyres' own slip in a bend.
+TEST_P(CatalogueCar, TurningInAndThenBrakingHardDoesNotSpinIt) {
+    for (float steer : {0.2f, 0.35f, 0.6f}) {
+        SCOPED_TRACE(steer);
+        Ground g;
+        VehicleController* car = g.spawn(GetParam(), false);
+        g.seconds(0.5);
+        g.hold(car, 1, 0, 0);
+        ASSERT_GT(g.run_until([&] { return car->speed_kmh() > 80; }, 40), 0);
+        g.hold(car, 0, 0, steer);
+        g.seconds(0.3);
+        g.hold(car, 0, 1, steer);
+        float worst = 0;
+        g.run_until(
+            [&] {
+                worst = std::max(worst, body_slip_deg(car));
+                return false;
+            },
+            1.5);
+        EXPECT_LE(worst, 20) << "body slip, degrees";
+    }
+}
+
 // Full throttle from a stand: the strongest cars used to step sideways and turn into the
 // barrier within three seconds.
 TEST_P(CatalogueCar, FullThrottleFromAStandGoesStraight) {
