@@ -45,7 +45,7 @@ struct KeyboardHabits {
     float aim_at_least_m = 8;
     float steer_deadband_deg = 2.5f;  // a heading error under this leaves the keys alone
     float sight_m = 90;               // how far up the road it reads the bends
-    float corner_accel = 8.5f;        // the sideways m/s² it takes bends at
+    float corner_accel = 9.5f;        // the sideways m/s² it takes bends at
     float braking_decel = 7;          // the m/s² it plans its braking with
     float brake_margin_ms = 1.0f;     // it brakes when this much over what the next bend allows
 };
@@ -62,7 +62,11 @@ class KeyboardPlayer {
   public:
     KeyboardPlayer(const KeyboardHabits& h, float phase) : h_(h), next_decision_(phase) {}
 
+    // Writes every key it presses or lets go as script steps (`frames N`, `key K down|up`).
+    void record_to(std::string* script) { script_ = script; }
+
     void frame(Engine& e) {
+        ++frames_;
         VehicleController* car = current_player_car(e);
         RaceLine* line = line_.get();
         if (!line) line_ = line = e.find_object_of_type<RaceLine>();
@@ -175,9 +179,20 @@ class KeyboardPlayer {
         set_key(in, Key::Down, brake);
     }
 
-    static void set_key(Input& in, Key k, bool down) {
-        if (down && !in.key(k)) in.press_key(k);
-        if (!down && in.key(k)) in.release_key(k);
+    void set_key(Input& in, Key k, bool down) {
+        if (down == in.key(k)) return;
+        if (down) {
+            in.press_key(k);
+        } else {
+            in.release_key(k);
+        }
+        if (!script_) return;
+        if (frames_ > recorded_frames_) {
+            *script_ += "frames " + std::to_string(frames_ - recorded_frames_) + "\n";
+            recorded_frames_ = frames_;
+        }
+        const char* name = k == Key::Up ? "Up" : k == Key::Down ? "Down" : k == Key::Left ? "Left" : "Right";
+        *script_ += std::string("key ") + name + (down ? " down\n" : " up\n");
     }
 
     KeyboardHabits h_;
@@ -187,6 +202,9 @@ class KeyboardPlayer {
     size_t index_ = 0;
     bool located_ = false;
     double clear_for_ = 1e9;
+    std::string* script_ = nullptr;
+    long frames_ = 0;           // frames seen since the level was loaded
+    long recorded_frames_ = 0;  // of them, written to the script
 };
 
 struct LevelTally {
@@ -212,14 +230,33 @@ double behind_winner(const std::vector<std::array<double, 3>>& trace, double pla
 int bench_keyboard(const std::vector<std::string>& args) {
     int seeds = 20;
     int levels = 5;
-    const char* usage = "pitlane bench keyboard [--seeds N] [--levels N]\n";
+    const char* usage =
+        "pitlane bench keyboard [--seeds N] [--levels N] [--corner-accel A] [--braking D] "
+        "[--aim S] [--deadband DEG] [--reaction S] [--every S] [--write-script FILE]\n";
     if (args.size() % 2) {
         std::fputs(usage, stderr);
         return 2;
     }
+    KeyboardHabits habits;
+    std::string record;
     for (size_t i = 0; i + 1 < args.size(); i += 2) {
         const auto v = format::parse_int(args[i + 1]);
-        if (args[i] == "--seeds" && v && *v >= 1) {
+        const auto f = format::parse_double(args[i + 1]);
+        if (args[i] == "--write-script") {
+            record = args[i + 1];
+        } else if (args[i] == "--corner-accel" && f && *f > 0) {
+            habits.corner_accel = static_cast<float>(*f);
+        } else if (args[i] == "--braking" && f && *f > 0) {
+            habits.braking_decel = static_cast<float>(*f);
+        } else if (args[i] == "--aim" && f && *f > 0) {
+            habits.aim_ahead_s = static_cast<float>(*f);
+        } else if (args[i] == "--reaction" && f && *f >= 0) {
+            habits.reaction_s = static_cast<float>(*f);
+        } else if (args[i] == "--every" && f && *f > 0) {
+            habits.decide_every_s = static_cast<float>(*f);
+        } else if (args[i] == "--deadband" && f && *f >= 0) {
+            habits.steer_deadband_deg = static_cast<float>(*f);
+        } else if (args[i] == "--seeds" && v && *v >= 1) {
             seeds = static_cast<int>(*v);
         } else if (args[i] == "--levels" && v && *v >= 1 &&
                    *v <= static_cast<int>(scenes::race_tracks().size())) {
@@ -232,10 +269,24 @@ int bench_keyboard(const std::vector<std::string>& args) {
     Log::get().set_console(false);
     Engine engine;
     scenes::register_all(engine);
+    if (!record.empty()) {
+        // Level 1 as a fresh data folder has it (the first car, no upgrades), taken down as a
+        // script for `pitlane --scene Race --script FILE`.
+        std::string script;
+        KeyboardPlayer player(habits, 0);
+        player.record_to(&script);
+        const RaceOutcome r = race(engine, 0, 1, {}, [&](Engine& e) { player.frame(e); });
+        std::printf("keyboard: level 1 on a fresh save: %s in %.1f s, %d wall contacts\n",
+                    place_word(r.place), r.seconds, player.wall_contacts);
+        std::FILE* out = std::fopen(record.c_str(), "w");
+        if (!out) return 1;
+        std::fputs(script.c_str(), out);
+        std::fclose(out);
+        return r.place == 1 ? 0 : 1;
+    }
     apply_launch_options(engine, {.autopilot_skill = 1.0f});
     engine.prefs().set_string(keys::kPlayerNickname, "Keyboard");  // no first-start panel
     first_start(engine);
-    const KeyboardHabits habits;
     constexpr double kDt = 1.0 / 60.0;
     std::printf("keyboard: level, car, wins/2nd/3rd of N seeds, wall contacts (mean, most), "
                 "mean finish against the winner\n");
