@@ -43,6 +43,7 @@ struct KeyboardHabits {
     float reaction_s = 0.2f;       // each decision acts on what was seen this long before
     float aim_ahead_s = 1.0f;      // steers for the road's centre this far ahead
     float aim_at_least_m = 8;
+    float aim_at_most_m = 1e9f;  // a far aim cuts a tight bend over the inside barrier
     float steer_deadband_deg = 2.5f;  // a heading error under this leaves the keys alone
     float sight_m = 90;               // how far up the road it reads the bends
     float corner_accel = 9.5f;        // the sideways m/s² it takes bends at
@@ -133,7 +134,8 @@ class KeyboardPlayer {
         const float speed = std::max(0.0f, s.speed);
 
         // Steering: for the centre of the road about a second ahead.
-        const float aim_m = std::max(h_.aim_at_least_m, speed * h_.aim_ahead_s);
+        const float aim_m =
+            std::clamp(speed * h_.aim_ahead_s, h_.aim_at_least_m, std::max(h_.aim_at_least_m, h_.aim_at_most_m));
         size_t i = here;
         float walked = 0;
         while (walked < aim_m && i < here + n) {
@@ -232,7 +234,7 @@ int bench_keyboard(const std::vector<std::string>& args) {
     int levels = 5;
     const char* usage =
         "pitlane bench keyboard [--seeds N] [--levels N] [--corner-accel A] [--braking D] "
-        "[--aim S] [--deadband DEG] [--reaction S] [--every S] [--write-script FILE]\n";
+        "[--aim S] [--aim-max M] [--deadband DEG] [--sight M] [--reaction S] [--every S] [--write-script FILE]\n";
     if (args.size() % 2) {
         std::fputs(usage, stderr);
         return 2;
@@ -250,6 +252,10 @@ int bench_keyboard(const std::vector<std::string>& args) {
             habits.braking_decel = static_cast<float>(*f);
         } else if (args[i] == "--aim" && f && *f > 0) {
             habits.aim_ahead_s = static_cast<float>(*f);
+        } else if (args[i] == "--aim-max" && f && *f > 0) {
+            habits.aim_at_most_m = static_cast<float>(*f);
+        } else if (args[i] == "--sight" && f && *f > 0) {
+            habits.sight_m = static_cast<float>(*f);
         } else if (args[i] == "--reaction" && f && *f >= 0) {
             habits.reaction_s = static_cast<float>(*f);
         } else if (args[i] == "--every" && f && *f > 0) {
