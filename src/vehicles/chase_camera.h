@@ -13,14 +13,19 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
+class VehicleController;
+}  // namespace pitlane
+
+namespace pitlane::vehicles {
 
 class ChaseCamera : public Component {
   public:
+    // Settings (filled by the scene)
     float distance_m = 7.5f;
     float max_distance_m = 8.5f;  // however it lags, never farther behind than this (level)
     float height_m = 2.8f;
-    float stiffness = 6;        // how quickly it catches up, per second
-    float heading_rate = 4;     // how quickly it swings round to a new direction, per second
+    float stiffness = 6;     // how quickly it catches up, per second
+    float heading_rate = 4;  // how quickly it swings round to a new direction, per second
     float follow_velocity_above_ms = 3;  // above this speed it looks along the velocity
     // However far behind its heading is, it turns no faster than the car turns (its body or its
     // path), or this rate (degrees a second) when that is more: the slow catch-up after a bend.
@@ -34,7 +39,7 @@ class ChaseCamera : public Component {
     void on_late_frame() override;
 
   private:
-    Vec3 wanted_heading(const class VehicleController& car) const;
+    Vec3 wanted_heading(const VehicleController& car) const;
     bool placed_ = false;
     Vec3 last_car_pos_{0, 0, 0};
     Vec3 last_wanted_{0, 0, 1};
@@ -43,4 +48,4 @@ class ChaseCamera : public Component {
     Vec3 heading_{0, 0, 1};  // level unit vector the camera looks along
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -13,7 +13,7 @@
 #include "race/race_progress.h"
 #include "race/race_fixture.h"
 
-using namespace pitlane;
+namespace pitlane::race {
 using pitlane::testing::RaceFixture;
 
 namespace {
@@ -252,3 +252,5 @@ TEST(Positions, PhotoFinishesAreJudgedByProgressAlongTheRace) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::race

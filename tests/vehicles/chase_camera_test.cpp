@@ -16,7 +16,7 @@
 #include "platform/car_physics/vehicle_scene_manager.h"
 #include "vehicles/chase_camera.h"
 
-using namespace pitlane;
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -206,3 +206,5 @@ TEST(ChaseCamera, CutsToACarPutBackElsewhere) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::vehicles
