@@ -24,10 +24,6 @@
 #include "tools/career_run.h"
 
 namespace pitlane::app {
-using pitlane::race::CheckpointFinish;
-using pitlane::race::LevelManager;
-using pitlane::garage::MainMenu;
-using pitlane::race::first_place_prize;
 
 namespace {
 

@@ -32,6 +32,8 @@
 #include "tools/career_run.h"
 
 namespace pitlane::app {
+using pitlane::race::RaceLine;
+using pitlane::race::RaceProgress;
 
 namespace {
 

@@ -17,6 +17,10 @@
 #include "state/saved_keys.h"
 
 namespace pitlane::app::career {
+using pitlane::garage::MainMenu;
+using pitlane::race::CheckpointFinish;
+using pitlane::race::first_place_prize;
+using pitlane::race::LevelManager;
 
 namespace {
 

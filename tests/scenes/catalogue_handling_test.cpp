@@ -17,8 +17,10 @@
 #include "race/track_path.h"
 #include "scenes/content/car_catalogue.h"
 
-using namespace pitlane;
-using namespace pitlane::scenes;
+namespace pitlane::scenes {
+using pitlane::race::build_wall_solid;
+using pitlane::race::TrackPath;
+using pitlane::race::WallSolid;
 
 namespace {
 
@@ -203,3 +205,5 @@ TEST_P(CatalogueCar, AWallHitAt25DegreesSlidesAlongIt) {
 INSTANTIATE_TEST_SUITE_P(Handling, CatalogueCar, ::testing::Range(0, car_count()), car_name);
 
 }  // namespace
+
+}  // namespace pitlane::scenes
