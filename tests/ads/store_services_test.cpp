@@ -154,6 +154,28 @@ TEST(Analytics, ACutOffFileGetsAFreshLineAndAnUnwritableOneOneErrorLine) {
     fs::remove_all(dir);
 }
 
+// A long session logs an event per scene and per advert: events in the file are not kept in
+// memory too, and memory holds a bounded tail when there is no file.
+TEST(Analytics, EventsDoNotPileUpInMemory) {
+    const fs::path dir = fresh_dir("many");
+    {
+        Engine e(EngineConfig{.data_dir = dir});
+        auto& a = e.service<analytics::Analytics>();
+        for (int i = 0; i < 3000; ++i) a.LogEvent("scene_" + std::to_string(i));
+        EXPECT_TRUE(a.events().empty());
+        std::istringstream lines(read(dir / "analytics.jsonl"));
+        int n = 0;
+        for (std::string line; std::getline(lines, line);) ++n;
+        EXPECT_EQ(n, 3000);
+    }
+    Engine memory;
+    auto& a = memory.service<analytics::Analytics>();
+    for (int i = 0; i < 3000; ++i) a.LogEvent("scene_" + std::to_string(i));
+    ASSERT_EQ(a.events().size(), analytics::kKeptInMemory);
+    EXPECT_EQ(a.events().back().name, "scene_2999");
+    fs::remove_all(dir);
+}
+
 TEST(Analytics, AFailedDependencyCheckIsOneErrorLineAndNoApp) {
     Engine e;
     e.service<analytics::Analytics>().dependency_status = analytics::DependencyStatus::UnavailableOther;

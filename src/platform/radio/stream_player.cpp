@@ -71,6 +71,7 @@ struct StreamRadioPlayer::Session : ByteSource {
     uint64_t frames_heard = 0;
     CURLM* multi = nullptr;
     std::thread net;
+    std::atomic<bool> done{false};
 
     ~Session() override {
         if (net.joinable()) net.join();
@@ -443,6 +444,12 @@ struct StreamRadioPlayer::Session : ByteSource {
         return on_body(data, size, count, user);
     }
 
+    // The network thread's whole life; `done` says it has ended, so joining it is instant.
+    void run_then_finish() {
+        run();
+        done.store(true);
+    }
+
     void run() {
         if (!acceptable_url(station.url)) {
             post(ErrorEvent{"Not an http or https address: " + clean_utf8(station.url, 120)});
@@ -473,6 +480,18 @@ StreamRadioPlayer::StreamRadioPlayer(std::vector<RadioStation> stations, StreamP
 
 StreamRadioPlayer::~StreamRadioPlayer() {
     stop();
+    // Leaving the game (or the scene) may wait for a lookup to give up; a frame never does.
+    for (auto& old : retired_) {
+        if (old->net.joinable()) old->net.join();
+    }
+}
+
+void StreamRadioPlayer::drop_finished_sessions() {
+    std::erase_if(retired_, [](const std::shared_ptr<Session>& old) {
+        if (!old->done.load()) return false;
+        if (old->net.joinable()) old->net.join();
+        return true;
+    });
 }
 
 const RadioStation& StreamRadioPlayer::station() const {
@@ -487,7 +506,7 @@ void StreamRadioPlayer::play() {
     s->multi = curl_multi_init();
     session_ = s;
     playing_ = true;
-    s->net = std::thread([raw = s.get()] { raw->run(); });
+    s->net = std::thread([raw = s.get()] { raw->run_then_finish(); });
 }
 
 void StreamRadioPlayer::stop() {
@@ -498,10 +517,11 @@ void StreamRadioPlayer::stop() {
         session_->cv.notify_all();
     }
     curl_multi_wakeup(session_->multi);
-    // Every wait of the workers wakes on the flag at once, so this join is short.
-    if (session_->net.joinable()) session_->net.join();
+    // Every wait of the workers wakes on the flag, but a name lookup in curl's resolver does
+    // not: the old worker finishes on its own and is joined once it has (update()).
     final_play_time_ = station_play_time();
     final_bytes_ = station_bytes();
+    retired_.push_back(std::move(session_));
     session_.reset();
     clip_.reset();
     if (playing_) {
@@ -518,6 +538,7 @@ void StreamRadioPlayer::next() {
 }
 
 void StreamRadioPlayer::update() {
+    if (!retired_.empty()) drop_finished_sessions();
     if (!session_) return;
     Session& s = *session_;
     std::vector<std::variant<StartedEvent, StoppedEvent, ErrorEvent>> events;
