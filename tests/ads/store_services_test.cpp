@@ -97,6 +97,14 @@ TEST(InAppReview, AStoredFiveGoesToSixQuietlyAndTheButtonAsksWhateverTheCount) {
     EXPECT_EQ(v.engine.service<review::ReviewService>().last_answer->stars, 4);
 }
 
+TEST(InAppReview, TheCounterStaysAtTheLargestInt) {
+    Visits v;
+    v.engine.prefs().set_int(keys::kAppMenuNumber, 2147483647);
+    ScopedLogCapture log;
+    EXPECT_FALSE(v.visit());
+    EXPECT_EQ(v.engine.prefs().get_int(keys::kAppMenuNumber), 2147483647);
+}
+
 TEST(InAppReview, ARefusedRequestEndsWithoutADialogOrALine) {
     Visits v;
     v.engine.service<review::ReviewService>().refuse_requests = true;

@@ -279,7 +279,7 @@ TEST_F(SavesCli, ScriptsAndRecordingsAreCheckedBeforeAnythingIsOpened) {
         {{"--script", (root_ / "two\nlines").string()}, 2, "two\\nlines: cannot read it"},
         {{"--script", (root_ / "folder.txt").string()}, 2, "is a folder, not a script"},
         {{"--script", (root_ / "bad.txt").string()}, 2, "frobnicate"},
-        {{"--script", (root_ / "huge.txt").string()}, 2, "wait takes at most 1,000,000 seconds"},
+        {{"--script", (root_ / "huge.txt").string()}, 2, "wait takes at most 1000000 seconds"},
         {{"--script", (root_ / "shoot-save.txt").string()}, 2, "one of the game's own files"},
         {{"--script", (root_ / "esc.txt").string()}, 2, "\\x1b[2J\\r"},
         {{"--script", ok, "--record", (dir / "prefs.sqlite3").string()}, 2,
@@ -615,7 +615,12 @@ TEST_F(SavesCli, AFillingDiskNeverShowsAPurchaseTheNextStartLacks) {
                  p = out.find("Could not", p + 1))
                 ++lines;
             EXPECT_LE(lines, 1u) << out;
-            if (code != 0) EXPECT_NE(out.find("progress is no longer kept"), std::string::npos) << out;
+            // Full from the start the save opens read-only, and says so instead.
+            if (code != 0) {
+                EXPECT_TRUE(out.find("progress is no longer kept") != std::string::npos ||
+                            out.find("progress made now will not be kept") != std::string::npos)
+                    << out;
+            }
             EXPECT_EQ(purchases_kept(root_ / ("full-" + std::to_string(i))), shown) << out;
         });
     EXPECT_GT(refused, 0);

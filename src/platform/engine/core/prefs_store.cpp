@@ -528,6 +528,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
                       printable(opened.reason) + "); progress made now will not be kept");
             log_skipped(read, file);
             store->values_ = std::move(read.values);
+            store->read_only_file_ = true;
             return store;
         }
         log_error("Cannot open saved game " + printable_path(file) + " (" +
@@ -663,6 +664,9 @@ int exec(sqlite3* db, const char* sql) {
 
 // All of `pending` in the file, or none of it.
 bool PrefsStore::commit(std::map<std::string, Value, std::less<>>& pending) {
+    // A save we could read but not write: what belongs together (a purchase) would be shown
+    // and then be missing at the next start. The line saying so was logged at the start.
+    if (read_only_file_) return false;
     if (!db_) return true;
     int rc = exec(db_, "BEGIN IMMEDIATE");
     for (auto it = pending.begin(); rc == SQLITE_DONE && it != pending.end(); ++it)
@@ -746,10 +750,12 @@ bool PrefsStore::erase(std::string_view key) {
 
 void PrefsStore::flush() {
     if (!db_) return;
-    if (const int rc = retry_unsaved(); rc != SQLITE_DONE) {
-        write_failed(std::to_string(unsaved_.size()) + " value(s)", rc);
-    } else {
-        write_succeeded();
+    if (!unsaved_.empty()) {
+        if (const int rc = retry_unsaved(); rc != SQLITE_DONE) {
+            write_failed(std::to_string(unsaved_.size()) + " value(s)", rc);
+        } else {
+            write_succeeded();
+        }
     }
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);

@@ -61,7 +61,8 @@ class PrefsStore {
     // of `fn`'s sets is kept anywhere, one error line is logged and the result is false, so a
     // caller never shows as done what the next start would not have. A batch inside a batch is
     // part of the outer one (and answers true; the outer one's result is what counts). Without a
-    // database the sets simply go to memory.
+    // database of its own (in memory by design) the sets simply go to memory; on a save that
+    // could be read but not written a batch is refused.
     bool batch(const std::function<void()>& fn);
 
     // Removes the key from memory and the database. True when the key is gone afterwards
@@ -102,7 +103,8 @@ class PrefsStore {
     std::set<std::string, std::less<>> unsaved_;  // keys whose last write did not reach the file
     // The sets of the batch being run, by key; null outside a batch.
     std::map<std::string, Value, std::less<>>* pending_ = nullptr;
-    bool failing_ = false;  // the last write failed: the next failures are not logged again
+    bool failing_ = false;         // the last write failed: the next failures are not logged again
+    bool read_only_file_ = false;  // loaded from a save we may not write
 };
 
 }  // namespace pitlane
