@@ -225,8 +225,19 @@ TEST_F(RadioStream, WrongTypeAndMissingStationEndThePlayWithTheirErrorAndNoRetry
     struct Case {
         std::string path, error;
     };
+    // Megabytes of headers, one line or many: refused for what they are.
+    server.on("/long-line.mp3", [&](const FakeStation::Client& c) {
+        c.send("HTTP/1.0 200 OK\r\nX-Filler: " + std::string(4 << 20, 'a') + "\r\n\r\n");
+    });
+    server.on("/many-lines.mp3", [&](const FakeStation::Client& c) {
+        std::string head = "HTTP/1.0 200 OK\r\n";
+        for (int i = 0; i < 20000; ++i) head += "X-Filler: " + std::string(40, 'a') + "\r\n";
+        c.send(head + "\r\n");
+    });
     for (const Case& c : {Case{"/page.html", "Unsupported stream type: text/html"},
-                          Case{"/missing.mp3", "HTTP 404"}}) {
+                          Case{"/missing.mp3", "HTTP 404"},
+                          Case{"/long-line.mp3", "The station's headers are too large"},
+                          Case{"/many-lines.mp3", "The station's headers are too large"}}) {
         ev = {};
         start({server.url(c.path)});
         ASSERT_TRUE(run_until([&] { return ev.ends == 1; })) << c.path;

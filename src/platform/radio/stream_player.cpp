@@ -37,6 +37,7 @@ struct TimedRecord {
 
 constexpr size_t kMaxHeaderLine = 1024;
 constexpr size_t kMaxIcyHead = 16 * 1024;
+constexpr size_t kMaxHeaderBytes = 64 * 1024;  // all header lines of one answer and its redirects
 constexpr size_t kMaxWaitingTitles = 64;
 
 void init_curl_once() {
@@ -116,6 +117,7 @@ struct StreamRadioPlayer::Session : ByteSource {
         std::thread decoder;
         Clock::time_point last_byte = Clock::now();
         CURL* easy = nullptr;
+        size_t header_bytes = 0;  // of this answer and the redirects before it
         std::string icy_head;  // "ICY 200 OK" answers: their headers, read by us
         long icy_status = 0;
         RadioRecord last_title;  // the last title the metadata gave
@@ -124,6 +126,14 @@ struct StreamRadioPlayer::Session : ByteSource {
     static size_t on_header(char* data, size_t size, size_t count, void* user) {
         auto* c = static_cast<Connection*>(user);
         const size_t n = size * count;
+        // A station's headers are a few hundred bytes; a server that sends megabytes of them
+        // is refused by name, not by running out of memory.
+        c->header_bytes += n;
+        if (c->header_bytes > kMaxHeaderBytes) {
+            c->failure = "The station's headers are too large";
+            c->permanent = true;
+            return 0;
+        }
         std::string_view line(data, std::min(n, kMaxHeaderLine));
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
         const auto value_of = [&](std::string_view key) -> std::optional<std::string_view> {
@@ -394,6 +404,11 @@ struct StreamRadioPlayer::Session : ByteSource {
         if (c.decoder.joinable()) c.decoder.join();
         played = played || c.got_audio;
         if (stop_requested()) return false;
+        if (c.failure.empty() && result == CURLE_OUT_OF_MEMORY && !c.checked) {
+            // What curl says of a header line past its own limit.
+            c.failure = "The station's headers are too large";
+            c.permanent = true;
+        }
         if (c.failure.empty()) {
             c.failure = result == CURLE_OK
                             ? "Stream ended"
