@@ -110,7 +110,9 @@ struct StreamRadioPlayer::Session : ByteSource {
         size_t metaint = 0;
         bool checked = false;    // status and type looked at
         bool permanent = false;  // do not retry
-        bool got_audio = false;
+        std::atomic<bool> got_audio{false};  // set by the decoder, read by the network thread
+        Clock::time_point started = Clock::now();
+        Clock::time_point checked_at{};
         std::string failure;
         std::unique_ptr<IcyDemuxer> icy;
         std::optional<StreamFormat> format;
@@ -166,6 +168,7 @@ struct StreamRadioPlayer::Session : ByteSource {
     // Looks at the answer once, before its first body byte.
     bool check_answer(Connection& c, CURL* easy) {
         c.checked = true;
+        c.checked_at = Clock::now();
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &c.status);
         if (c.status == 0) c.status = c.icy_status;
         if (c.status >= 400 || (c.status != 0 && c.status < 200) || c.status >= 300) {
@@ -239,9 +242,22 @@ struct StreamRadioPlayer::Session : ByteSource {
 
     static int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         auto* c = static_cast<Connection*>(user);
-        const float quiet_s = std::chrono::duration<float>(Clock::now() - c->last_byte).count();
-        if (!c->checked && quiet_s > c->s->config.connect_timeout_s) {
+        const auto now = Clock::now();
+        const float quiet_s = std::chrono::duration<float>(now - c->last_byte).count();
+        // From the start, not from the last byte: a server that trickles its headers a byte a
+        // second has not answered either.
+        const float waiting_s = std::chrono::duration<float>(now - c->started).count();
+        if (!c->checked && (quiet_s > c->s->config.connect_timeout_s ||
+                            waiting_s > 2 * c->s->config.connect_timeout_s)) {
             c->failure = "No answer from the station";
+            return 1;
+        }
+        // Bytes that never decode (a page sent as audio/mpeg, a trickle too slow to fill a
+        // frame) are no stream either.
+        if (c->checked && !c->got_audio.load() &&
+            std::chrono::duration<float>(now - c->checked_at).count() >
+                c->s->config.stall_timeout_s) {
+            c->failure = "The station sends nothing that plays";
             return 1;
         }
         if (c->checked && quiet_s > c->s->config.stall_timeout_s) {
@@ -402,7 +418,7 @@ struct StreamRadioPlayer::Session : ByteSource {
         curl_slist_free_all(headers);
         end_of_bytes();
         if (c.decoder.joinable()) c.decoder.join();
-        played = played || c.got_audio;
+        played = played || c.got_audio.load();
         if (stop_requested()) return false;
         if (c.failure.empty() && result == CURLE_OUT_OF_MEMORY && !c.checked) {
             // What curl says of a header line past its own limit.
