@@ -212,7 +212,7 @@ int ScriptSession::finish() {
             // Not a log line: the replay's log must come out the same as this session's.
             std::printf("Recorded %lld frames to %s\n",
                         static_cast<long long>(engine_.time().frame_count),
-                        options_.record->c_str());
+                        printable(*options_.record).c_str());
         }
     }
     if (offscreen_) offscreen_.reset();

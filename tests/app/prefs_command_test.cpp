@@ -172,6 +172,50 @@ TEST(PrefsCommand, EveryKindRoundTripsAcrossProcesses) {
     EXPECT_EQ(f.prefs({"dump"}).out.find("tab\\tkey"), std::string::npos);
 }
 
+// A save the player may read but not write (here: one made by another user) reads as the game
+// reads it.
+TEST(PrefsCommand, ReadCommandsReadASaveThatCannotBeWritten) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the command as another user";
+    const PrefsFolder f;
+    ASSERT_EQ(f.prefs({"set", "totalMoneyKey", "int", "25000"}).code, 0);
+    fs::permissions(f.dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(f.dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    for (const auto& args : {std::vector<std::string>{"get", "totalMoneyKey"}, {"dump"}}) {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(out[1], 1);
+            dup2(out[1], 2);
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+            std::vector<std::string> argv_s{PITLANE_BIN, "prefs"};
+            argv_s.insert(argv_s.end(), args.begin(), args.end());
+            argv_s.insert(argv_s.end(), {"--data-dir", f.dir.string()});
+            std::vector<char*> argv;
+            for (auto& a : argv_s) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(PITLANE_BIN, argv.data());
+            _exit(98);
+        }
+        close(out[1]);
+        std::string text;
+        char buf[4096];
+        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+        close(out[0]);
+        EXPECT_EQ(wait_code(child), 0) << text;
+        EXPECT_NE(text.find("25000"), std::string::npos) << text;
+    }
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(f.dir)) after.push_back(entry.path().filename());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, names);
+}
+
 // dump and get only look: a save they cannot read stays where it is, as it is.
 TEST(PrefsCommand, ReadCommandsNeverChangeAFile) {
     const PrefsFolder f;
