@@ -68,7 +68,6 @@ int bench_soak(const std::vector<std::string>& args) {
         Engine engine(EngineConfig{.data_dir = dir, .headless = true});
         scenes::register_all(engine);
         apply_launch_options(engine, {.autopilot_skill = 1.0f});
-        engine.set_asset("Autopilot", std::make_shared<float>(1.0f));
         double played_s = 0, warm_mb = 0;
         int rounds = 0;
         while (played_s < minutes * 60) {
