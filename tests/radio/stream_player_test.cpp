@@ -160,6 +160,44 @@ TEST_F(RadioStream, StallShowsAnErrorAndTheRadioReconnects) {
     EXPECT_EQ(ev.ends, 0);  // still the same play
 }
 
+// Hostile servers that keep the connection busy without playing: headers a byte at a time, a
+// web page sent as audio/mpeg, audio a byte at a time. Each gets its notice within seconds.
+TEST_F(RadioStream, BytesThatNeverPlayGetANotice) {
+    const auto trickle = [](const FakeStation::Client& c, const std::string& bytes) {
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (!c.send(bytes.substr(i, 1))) return;
+            c.idle(0.1);
+        }
+    };
+    server.on("/slow-head.mp3", [&](const FakeStation::Client& c) {
+        trickle(c, "HTTP/1.0 200 OK\r\nX-Filler: " + std::string(1000, 'a') + "\r\n\r\n");
+    });
+    server.on("/page.mp3", [&](const FakeStation::Client& c) {
+        if (!c.send("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n")) return;
+        for (int i = 0; i < 200; ++i) {
+            if (!c.send("<html><body>" + std::string(200, 'x') + "</body></html>\n")) return;
+            c.idle(0.05);
+        }
+    });
+    server.on("/slow-body.mp3", [&](const FakeStation::Client& c) {
+        if (!c.send("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n")) return;
+        trickle(c, mp3_.substr(0, 2000));
+    });
+    struct Case {
+        std::string path, error;
+    };
+    for (const Case& c : {Case{"/slow-head.mp3", "No answer from the station"},
+                          Case{"/page.mp3", "The station sends nothing that plays"},
+                          Case{"/slow-body.mp3", "The station sends nothing that plays"}}) {
+        SCOPED_TRACE(c.path);
+        ev = {};
+        start({server.url(c.path)});
+        EXPECT_TRUE(run_until([&] { return has_error(c.error); }));
+        EXPECT_EQ(ev.starts, 0);
+        player->stop();
+    }
+}
+
 TEST_F(RadioStream, DroppedConnectionReconnectsAndPlaysOn) {
     server.on("/drop.mp3", [&](const FakeStation::Client& c) {
         if (!c.send("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n")) return;
@@ -225,8 +263,19 @@ TEST_F(RadioStream, WrongTypeAndMissingStationEndThePlayWithTheirErrorAndNoRetry
     struct Case {
         std::string path, error;
     };
+    // Megabytes of headers, one line or many: refused for what they are.
+    server.on("/long-line.mp3", [&](const FakeStation::Client& c) {
+        c.send("HTTP/1.0 200 OK\r\nX-Filler: " + std::string(4 << 20, 'a') + "\r\n\r\n");
+    });
+    server.on("/many-lines.mp3", [&](const FakeStation::Client& c) {
+        std::string head = "HTTP/1.0 200 OK\r\n";
+        for (int i = 0; i < 20000; ++i) head += "X-Filler: " + std::string(40, 'a') + "\r\n";
+        c.send(head + "\r\n");
+    });
     for (const Case& c : {Case{"/page.html", "Unsupported stream type: text/html"},
-                          Case{"/missing.mp3", "HTTP 404"}}) {
+                          Case{"/missing.mp3", "HTTP 404"},
+                          Case{"/long-line.mp3", "The station's headers are too large"},
+                          Case{"/many-lines.mp3", "The station's headers are too large"}}) {
         ev = {};
         start({server.url(c.path)});
         ASSERT_TRUE(run_until([&] { return ev.ends == 1; })) << c.path;

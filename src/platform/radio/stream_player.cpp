@@ -37,6 +37,7 @@ struct TimedRecord {
 
 constexpr size_t kMaxHeaderLine = 1024;
 constexpr size_t kMaxIcyHead = 16 * 1024;
+constexpr size_t kMaxHeaderBytes = 64 * 1024;  // all header lines of one answer and its redirects
 constexpr size_t kMaxWaitingTitles = 64;
 
 void init_curl_once() {
@@ -71,6 +72,7 @@ struct StreamRadioPlayer::Session : ByteSource {
     uint64_t frames_heard = 0;
     CURLM* multi = nullptr;
     std::thread net;
+    std::atomic<bool> done{false};
 
     ~Session() override {
         if (net.joinable()) net.join();
@@ -108,13 +110,16 @@ struct StreamRadioPlayer::Session : ByteSource {
         size_t metaint = 0;
         bool checked = false;    // status and type looked at
         bool permanent = false;  // do not retry
-        bool got_audio = false;
+        std::atomic<bool> got_audio{false};  // set by the decoder, read by the network thread
+        Clock::time_point started = Clock::now();
+        Clock::time_point checked_at{};
         std::string failure;
         std::unique_ptr<IcyDemuxer> icy;
         std::optional<StreamFormat> format;
         std::thread decoder;
         Clock::time_point last_byte = Clock::now();
         CURL* easy = nullptr;
+        size_t header_bytes = 0;  // of this answer and the redirects before it
         std::string icy_head;  // "ICY 200 OK" answers: their headers, read by us
         long icy_status = 0;
         RadioRecord last_title;  // the last title the metadata gave
@@ -123,6 +128,14 @@ struct StreamRadioPlayer::Session : ByteSource {
     static size_t on_header(char* data, size_t size, size_t count, void* user) {
         auto* c = static_cast<Connection*>(user);
         const size_t n = size * count;
+        // A station's headers are a few hundred bytes; a server that sends megabytes of them
+        // is refused by name, not by running out of memory.
+        c->header_bytes += n;
+        if (c->header_bytes > kMaxHeaderBytes) {
+            c->failure = "The station's headers are too large";
+            c->permanent = true;
+            return 0;
+        }
         std::string_view line(data, std::min(n, kMaxHeaderLine));
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
         const auto value_of = [&](std::string_view key) -> std::optional<std::string_view> {
@@ -155,6 +168,7 @@ struct StreamRadioPlayer::Session : ByteSource {
     // Looks at the answer once, before its first body byte.
     bool check_answer(Connection& c, CURL* easy) {
         c.checked = true;
+        c.checked_at = Clock::now();
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &c.status);
         if (c.status == 0) c.status = c.icy_status;
         if (c.status >= 400 || (c.status != 0 && c.status < 200) || c.status >= 300) {
@@ -228,9 +242,22 @@ struct StreamRadioPlayer::Session : ByteSource {
 
     static int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         auto* c = static_cast<Connection*>(user);
-        const float quiet_s = std::chrono::duration<float>(Clock::now() - c->last_byte).count();
-        if (!c->checked && quiet_s > c->s->config.connect_timeout_s) {
+        const auto now = Clock::now();
+        const float quiet_s = std::chrono::duration<float>(now - c->last_byte).count();
+        // From the start, not from the last byte: a server that trickles its headers a byte a
+        // second has not answered either.
+        const float waiting_s = std::chrono::duration<float>(now - c->started).count();
+        if (!c->checked && (quiet_s > c->s->config.connect_timeout_s ||
+                            waiting_s > 2 * c->s->config.connect_timeout_s)) {
             c->failure = "No answer from the station";
+            return 1;
+        }
+        // Bytes that never decode (a page sent as audio/mpeg, a trickle too slow to fill a
+        // frame) are no stream either.
+        if (c->checked && !c->got_audio.load() &&
+            std::chrono::duration<float>(now - c->checked_at).count() >
+                c->s->config.stall_timeout_s) {
+            c->failure = "The station sends nothing that plays";
             return 1;
         }
         if (c->checked && quiet_s > c->s->config.stall_timeout_s) {
@@ -391,8 +418,13 @@ struct StreamRadioPlayer::Session : ByteSource {
         curl_slist_free_all(headers);
         end_of_bytes();
         if (c.decoder.joinable()) c.decoder.join();
-        played = played || c.got_audio;
+        played = played || c.got_audio.load();
         if (stop_requested()) return false;
+        if (c.failure.empty() && result == CURLE_OUT_OF_MEMORY && !c.checked) {
+            // What curl says of a header line past its own limit.
+            c.failure = "The station's headers are too large";
+            c.permanent = true;
+        }
         if (c.failure.empty()) {
             c.failure = result == CURLE_OK
                             ? "Stream ended"
@@ -443,6 +475,12 @@ struct StreamRadioPlayer::Session : ByteSource {
         return on_body(data, size, count, user);
     }
 
+    // The network thread's whole life; `done` says it has ended, so joining it is instant.
+    void run_then_finish() {
+        run();
+        done.store(true);
+    }
+
     void run() {
         if (!acceptable_url(station.url)) {
             post(ErrorEvent{"Not an http or https address: " + clean_utf8(station.url, 120)});
@@ -473,6 +511,18 @@ StreamRadioPlayer::StreamRadioPlayer(std::vector<RadioStation> stations, StreamP
 
 StreamRadioPlayer::~StreamRadioPlayer() {
     stop();
+    // Leaving the game (or the scene) may wait for a lookup to give up; a frame never does.
+    for (auto& old : retired_) {
+        if (old->net.joinable()) old->net.join();
+    }
+}
+
+void StreamRadioPlayer::drop_finished_sessions() {
+    std::erase_if(retired_, [](const std::shared_ptr<Session>& old) {
+        if (!old->done.load()) return false;
+        if (old->net.joinable()) old->net.join();
+        return true;
+    });
 }
 
 const RadioStation& StreamRadioPlayer::station() const {
@@ -487,7 +537,7 @@ void StreamRadioPlayer::play() {
     s->multi = curl_multi_init();
     session_ = s;
     playing_ = true;
-    s->net = std::thread([raw = s.get()] { raw->run(); });
+    s->net = std::thread([raw = s.get()] { raw->run_then_finish(); });
 }
 
 void StreamRadioPlayer::stop() {
@@ -498,10 +548,11 @@ void StreamRadioPlayer::stop() {
         session_->cv.notify_all();
     }
     curl_multi_wakeup(session_->multi);
-    // Every wait of the workers wakes on the flag at once, so this join is short.
-    if (session_->net.joinable()) session_->net.join();
+    // Every wait of the workers wakes on the flag, but a name lookup in curl's resolver does
+    // not: the old worker finishes on its own and is joined once it has (update()).
     final_play_time_ = station_play_time();
     final_bytes_ = station_bytes();
+    retired_.push_back(std::move(session_));
     session_.reset();
     clip_.reset();
     if (playing_) {
@@ -518,6 +569,7 @@ void StreamRadioPlayer::next() {
 }
 
 void StreamRadioPlayer::update() {
+    if (!retired_.empty()) drop_finished_sessions();
     if (!session_) return;
     Session& s = *session_;
     std::vector<std::variant<StartedEvent, StoppedEvent, ErrorEvent>> events;

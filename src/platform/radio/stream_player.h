@@ -57,6 +57,8 @@ class StreamRadioPlayer : public RadioPlayer {
     int index_ = 0;
     bool playing_ = false;
     std::shared_ptr<Session> session_;
+    std::vector<std::shared_ptr<Session>> retired_;  // stopped, their worker not yet ended
+    void drop_finished_sessions();
     std::shared_ptr<AudioClip> clip_;
     float final_play_time_ = 0;  // the totals of the last play, after it stopped
     int64_t final_bytes_ = 0;
