@@ -59,6 +59,8 @@ SceneObject* build_pause_panel(Engine& e, SceneObject* canvas, const PauseMenuDe
            .font_size = 72,
            .style = FontStyle::Bold});
     for (const MenuButton& m : kPauseButtons) {
+        const bool advert = m.op == &OpenWorldManager::FuelFull || m.op == &OpenWorldManager::Racing;
+        if (advert && !def.advert_buttons) continue;
         bind(button(e, root,
                     {.name = m.name,
                      .text = m.text,
