@@ -35,6 +35,10 @@ struct TimedRecord {
     RadioRecord record;
 };
 
+constexpr const char* kNoAnswer = "No answer from the station";
+// The station answered, then sent nothing of its stream.
+constexpr const char* kStreamStopped = "The stream stopped";
+
 constexpr size_t kMaxHeaderLine = 1024;
 constexpr size_t kMaxIcyHead = 16 * 1024;
 constexpr size_t kMaxWaitingTitles = 64;
@@ -106,6 +110,7 @@ struct StreamRadioPlayer::Session : ByteSource {
         long status = 0;
         std::string content_type;
         size_t metaint = 0;
+        bool answered = false;   // a status line came
         bool checked = false;    // status and type looked at
         bool permanent = false;  // do not retry
         bool got_audio = false;
@@ -136,6 +141,7 @@ struct StreamRadioPlayer::Session : ByteSource {
             return v;
         };
         if (line.starts_with("HTTP/") || line.starts_with("ICY ")) {
+            c->answered = true;
             c->content_type.clear();  // a new answer (after a redirect)
             c->metaint = 0;
         } else if (auto v = value_of("content-type:")) {
@@ -230,7 +236,7 @@ struct StreamRadioPlayer::Session : ByteSource {
         auto* c = static_cast<Connection*>(user);
         const float quiet_s = std::chrono::duration<float>(Clock::now() - c->last_byte).count();
         if (!c->checked && quiet_s > c->s->config.connect_timeout_s) {
-            c->failure = "No answer from the station";
+            c->failure = c->answered ? kStreamStopped : kNoAnswer;
             return 1;
         }
         if (c->checked && quiet_s > c->s->config.stall_timeout_s) {
@@ -376,7 +382,7 @@ struct StreamRadioPlayer::Session : ByteSource {
             // No answer at all (a server that accepts and says nothing) counts as a stall too.
             if (!c.checked && std::chrono::duration<float>(Clock::now() - started).count() >
                                   config.connect_timeout_s) {
-                c.failure = "No answer from the station";
+                c.failure = c.answered ? kStreamStopped : kNoAnswer;
                 break;
             }
             if (c.checked && std::chrono::duration<float>(Clock::now() - c.last_byte).count() >
@@ -393,6 +399,10 @@ struct StreamRadioPlayer::Session : ByteSource {
         if (c.decoder.joinable()) c.decoder.join();
         played = played || c.got_audio;
         if (stop_requested()) return false;
+        if (c.failure.empty()) {
+            // Nothing listening at the station's address: the network is fine, the station is not.
+            if (result == CURLE_COULDNT_CONNECT) c.failure = kNoAnswer;
+        }
         if (c.failure.empty()) {
             c.failure = result == CURLE_OK
                             ? "Stream ended"
@@ -480,7 +490,9 @@ const RadioStation& StreamRadioPlayer::station() const {
 }
 
 void StreamRadioPlayer::play() {
+    gave_up_ = false;
     if (playing_) return;
+    on_air_ = false;
     auto s = std::make_shared<Session>();
     s->station = station();
     s->config = config_;
@@ -491,6 +503,8 @@ void StreamRadioPlayer::play() {
 }
 
 void StreamRadioPlayer::stop() {
+    gave_up_ = false;
+    on_air_ = false;
     if (!session_) return;
     {
         std::lock_guard lock(session_->mu);
@@ -511,7 +525,7 @@ void StreamRadioPlayer::stop() {
 }
 
 void StreamRadioPlayer::next() {
-    const bool was = playing_;
+    const bool was = playing_ || gave_up_;
     stop();
     index_ = (index_ + 1) % static_cast<int>(stations_.size());
     if (was) play();
@@ -534,11 +548,15 @@ void StreamRadioPlayer::update() {
     const RadioStation st = s.station;
     for (auto& e : events) {
         if (std::holds_alternative<StartedEvent>(e)) {
+            on_air_ = true;
             OnPlaybackStart.invoke(st);
         } else if (auto* err = std::get_if<ErrorEvent>(&e)) {
+            on_air_ = false;
             OnErrorInfo.invoke(st, err->text);
         } else {
+            // The station gave up for good; the radio stays on, so NEXT plays the next one.
             stop();
+            gave_up_ = true;
             return;
         }
     }

@@ -38,6 +38,8 @@ struct CarRadioKeys : Component {
     Ref<SceneObject> screen;
     Ref<Text> station;
     Ref<Text> state;
+    Ref<Text> error;
+    Ref<SceneObject> no_internet;
     Key key = Key::M;
     void on_frame() override {
         radio::RadioPlayer* p = radio ? radio->player.get() : nullptr;
@@ -45,7 +47,15 @@ struct CarRadioKeys : Component {
         if (SceneObject* s = screen.get(); s && engine().input().key_down(key)) toggle(*p, *s);
         if (engine().input().key_down(Key::N)) next_station(*p);
         if (Text* t = station.get()) t->text = p->station().name;
-        if (Text* t = state.get()) t->text = p->is_playing() ? "ON AIR" : "OFF";
+        if (Text* t = state.get()) t->text = state_of(*p);
+    }
+    // ON AIR only while the station's sound comes: never beside an error or NO INTERNET.
+    std::string state_of(const radio::RadioPlayer& p) const {
+        if (!p.is_on()) return "OFF";
+        const bool offline = no_internet && no_internet->active_self();
+        const bool failed = error && !error->text.empty();
+        if (p.on_air() && !offline && !failed) return "ON AIR";
+        return offline || failed ? "NO SIGNAL" : "TUNING IN";
     }
     std::string type_name() const override { return "CarRadioKeys"; }
 };
@@ -144,6 +154,8 @@ RadioPanel radio_panel(Engine& e, SceneObject* canvas, const RadioPanelDef& def)
         k.screen = p;
         k.station = station;
         k.state = state;
+        k.error = error;
+        k.no_internet = &marker->object();
         k.key = def.key;
     });
     return {.radio = radio_obj, .screen = p, .button = button};
