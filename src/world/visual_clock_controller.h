@@ -13,8 +13,11 @@ class VisualClockController : public Component {
   public:
     Ref<SceneObject> hourHand;
     Ref<SceneObject> minuteHand;
-    float hoursToDegrees = 6;  // degrees per game hour, hour hand
-    float minsToDegrees = 30;  // degrees per game minute, minute hand
+    // Degrees per game hour of the hour hand (twelve hours round the dial) and per game minute
+    // of the minute hand; negative, because a growing angle about z turns a hand anticlockwise
+    // as seen from in front of the dial.
+    float hoursToDegrees = -30;
+    float minsToDegrees = -6;
     Ref<DayAndNightControl> controller;
 
     std::string type_name() const override { return "VisualClockController"; }

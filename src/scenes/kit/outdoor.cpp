@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
 #include "state/names.h"
 #include "vehicles/chase_camera.h"
+#include "world/ambient_clips.h"
+#include "world/randomaudio.h"
 
 namespace pitlane::scenes::kit {
 
@@ -39,6 +42,16 @@ Camera* chase_camera(Engine& e, const ChaseCameraDef& def) {
     camera->background_color = def.background;
     cam->add<ChaseCamera>();
     return camera;
+}
+
+SceneObject* ambient_sounds(Engine& e) {
+    SceneObject* amb = e.create_object("Ambience");
+    amb->add_configured<AudioSource>([](AudioSource& s) {
+        s.play_on_awake = false;
+        s.volume = 0.5f;
+    });
+    amb->add_configured<Randomaudio>([](Randomaudio& r) { r.audioClips = ambient::all_clips(); });
+    return amb;
 }
 
 }  // namespace pitlane::scenes::kit
