@@ -222,11 +222,13 @@ TEST_F(RadioStream, WrongTypeAndMissingStationEndThePlayWithTheirErrorAndNoRetry
     server.on("/page.html", [&](const FakeStation::Client& c) {
         c.send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html>hello</html>");
     });
+    // A 404 with no body at all, as small servers answer.
+    server.on("/bare.mp3", [&](const FakeStation::Client& c) { c.send("HTTP/1.0 404 Not Found\r\n\r\n"); });
     struct Case {
         std::string path, error;
     };
     for (const Case& c : {Case{"/page.html", "Unsupported stream type: text/html"},
-                          Case{"/missing.mp3", "HTTP 404"}}) {
+                          Case{"/missing.mp3", "HTTP 404"}, Case{"/bare.mp3", "HTTP 404"}}) {
         ev = {};
         start({server.url(c.path)});
         ASSERT_TRUE(run_until([&] { return ev.ends == 1; })) << c.path;

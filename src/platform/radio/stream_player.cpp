@@ -392,6 +392,16 @@ struct StreamRadioPlayer::Session : ByteSource {
             }
             curl_multi_poll(multi, nullptr, 0, 100, nullptr);
         }
+        // An answer without a body (a bare 404) never reached check_answer: its status still
+        // says why the station does not play.
+        if (!c.checked && c.failure.empty() && result == CURLE_OK) {
+            long status = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            if (status >= 300) {
+                c.failure = "HTTP " + std::to_string(status);
+                c.permanent = status < 500;
+            }
+        }
         curl_multi_remove_handle(multi, easy);
         curl_easy_cleanup(easy);
         curl_slist_free_all(headers);

@@ -1,6 +1,7 @@
 #include "scenes/kit/time_of_day_panel.h"
 
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "platform/engine/core/engine.h"
@@ -13,6 +14,7 @@ namespace {
 
 // Keeps the panel on the clock: the text each frame, the slider where the clock stands.
 struct TimeOfDayReadout : Component {
+    static constexpr float kStep = 0.002f;  // about three minutes of the day
     Ref<DayAndNightControl> control;
     Ref<Text> text;
     Ref<Slider> slider;
@@ -23,7 +25,10 @@ struct TimeOfDayReadout : Component {
         std::string period = c->TimeOfDay();
         for (char& ch : period) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         if (Text* t = text.get()) t->text = "DAY " + std::to_string(c->currentDay + 1) + "   " + period;
-        if (Slider* s = slider.get()) s->set_value_without_notify(c->currentTime);
+        // Kept where the player let it go until the clock has moved on a visible step.
+        if (Slider* s = slider.get(); s && std::abs(s->value() - c->currentTime) > kStep) {
+            s->set_value_without_notify(c->currentTime);
+        }
     }
 };
 

@@ -79,11 +79,14 @@ struct GameTutorialSteps : Component {
 
 }  // namespace
 
+// The spot's height over the bottom edge: above the mirror view and its name in the corner.
+constexpr float kSpotY = 470;
+
 void build_game_tutorial(Engine& e, GameParts& parts) {
     SceneObject* holder = kit::element(e, parts.canvas, {.name = "TutorialHolder", .place = {.size = {1920, 1080}}});
     SceneObject* tut = kit::element(e, holder, {.name = "Tutorial", .place = {.size = {1920, 1080}}});
     // The first child: the highlight over the third to press.
-    Image* hand = kit::panel(e, tut, {.name = "Highlight", .place = {.anchor = kit::BottomLeft, .pos = {320, 300}, .size = {260, 260}},
+    Image* hand = kit::panel(e, tut, {.name = "Highlight", .place = {.anchor = kit::BottomLeft, .pos = {320, kSpotY}, .size = {260, 260}},
                                       .color = {1, 1, 1, 0}});
     hand->raycast_target = false;
     hand->set_alpha(0.35f);  // a soft spot under the finger, whatever colour the steps give it
@@ -111,7 +114,7 @@ void build_game_tutorial(Engine& e, GameParts& parts) {
                                  if (hint_ref->text != text) hint_ref->text.assign(text);  // no copy made to hand over
                                  hint_ref->set_alpha(t < 1 ? 1.0f : 0.0f);
                              }
-                             if (spot) spot->anchored_position = {x, 300};
+                             if (spot) spot->anchored_position = {x, kSpotY};
                          }});
     }
     auto* overlay = tut->add<MiniGame1Tutorial>();
