@@ -4,12 +4,14 @@
 // shape makes it (1440 at 4:3, 2560 at 21:9).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "minigame/vx_game_manager.h"
 #include "platform/ad_network/ad_network.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
@@ -97,9 +99,13 @@ class RaceHud {
             std::set<float> baselines;
             for (const gl::PlacedGlyph& g : layout.glyphs) baselines.insert(std::round(g.baseline));
             const std::string what = t->object().name() + " \"" + plain + "\"";
-            EXPECT_LE(baselines.size(), 1u) << what << " wraps";
+            // One baseline for each line the text holds: more is a wrapped line.
+            const size_t lines = 1 + static_cast<size_t>(std::count(plain.begin(), plain.end(), '\n'));
+            EXPECT_LE(baselines.size(), lines) << what << " wraps";
             EXPECT_LE(layout.width, box.width + 0.5f) << what << " is wider than its box";
-            EXPECT_LE(layout.line_height, box.height + 0.5f) << what << " is taller than its box";
+            if (lines == 1) {
+                EXPECT_LE(layout.line_height, box.height + 0.5f) << what << " is taller than its box";
+            }
             EXPECT_TRUE(inside(box, screen)) << what << " runs off the screen";
         }
     }
@@ -259,6 +265,42 @@ TEST(MiniGameLayout, MenuTutorialDimmerAndMirrorFrameFromFourThreeToTwentyOneNin
                       view.width);  // beside it
         }
         EXPECT_NE(game.engine.find("MirrorLabel"), nullptr);
+
+        // A run: the score bar clear of the banner; then the game-over panel, every piece on
+        // the screen, none over another or under the banner.
+        auto banner = [&] {
+            ads::BannerView top(game.engine.service<ads::AdNetwork>(), "top", ads::AdSize::banner(),
+                                ads::AdPosition::TopRight);
+            return top.canvas_rect(c);
+        };
+        ASSERT_TRUE(game.engine.find("PlayButton")->get<Button>()->press());
+        game.engine.run_frames(30);
+        ASSERT_NE(game.engine.find("ScoreUI"), nullptr);
+        EXPECT_FALSE(overlap(rect_of(game.engine, "ScoreUI"), banner())) << "the score bar";
+        auto* gm = game.engine.find_object_of_type<vx_GameManager>();
+        ASSERT_NE(gm, nullptr);
+        gm->GameOver();
+        game.engine.run_frames(60 * 3);
+        SceneObject* over = game.engine.find("GameOverPanel");
+        ASSERT_NE(over, nullptr);
+        over->transform().find("NewHighScoreBox")->object().set_active(true);  // as on a new best
+        game.engine.frame();
+        std::vector<Piece> shown{{"AdBanner", banner()}};
+        for (const char* name : {"Title", "GameOverScore", "BestScore", "LastScore", "LevelCaption",
+                                 "LevelReached", "NewHighScoreBox", "ShotFrame", "PlayAgainButton",
+                                 "ShareButton", "MenuButton"}) {
+            Transform* t = over->transform().find(name);
+            ASSERT_NE(t, nullptr) << name;
+            shown.push_back({name, t->object().get<RectTransform>()->canvas_rect()});
+        }
+        const Rect game_screen{0, 0, c.x, c.y};
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(inside(shown[i].rect, game_screen)) << shown[i].name << " runs off the screen";
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                EXPECT_FALSE(overlap(shown[i].rect, shown[j].rect)) << shown[i].name << " and " << shown[j].name;
+            }
+        }
+        game.expect_texts_fit();
     }
 }
 

@@ -26,7 +26,8 @@ void add_pulse(Animator* a, const char* state, Text* text, int base_size) {
 }
 
 void build_pick_up_score(Engine& e, GameParts& parts, SceneObject* group) {
-    SceneObject* score_ui = kit::element(e, group, {.name = "ScoreUI", .place = {.anchor = kit::Top, .pos = {0, -60}, .size = {900, 40}}});
+    // Under the corner banner's height, so that it never hides the end of the bar.
+    SceneObject* score_ui = kit::element(e, group, {.name = "ScoreUI", .place = {.anchor = kit::Top, .pos = {0, -125}, .size = {900, 40}}});
     Image* back = kit::panel(e, score_ui, {.name = "FillBack", .place = {.size = {900, 28}}, .color = {1, 1, 1, 0.25f}});
     // The palettes colour the back like the bar; it shows through at a quarter.
     back->set_alpha(0.25f);
@@ -36,7 +37,7 @@ void build_pick_up_score(Engine& e, GameParts& parts, SceneObject* group) {
     auto* gradient = fill->object().add<Glintcube::vx_TextGradient>();
     gradient->GradientType = Glintcube::vx_TextGradient::Type::Vertical;
     Text* score = kit::label(e, group, {.name = "ScoreText", .text = "0",
-                                        .place = {.anchor = kit::Top, .pos = {0, -160}, .size = {600, 140}},
+                                        .place = {.anchor = kit::Top, .pos = {0, -225}, .size = {600, 140}},
                                         .font_size = 120, .style = FontStyle::Bold});
     auto* pulse = score->object().add<Animator>();
     add_pulse(pulse, "Point", score, 120);
@@ -65,6 +66,7 @@ void build_free_score(Engine& e, GameParts& parts, SceneObject* group) {
 
 void build_hud(Engine& e, GameParts& parts) {
     SceneObject* hud = kit::element(e, parts.canvas, {.name = "Hud", .place = {.size = {1920, 1080}}});
+    hud->get<RectTransform>()->stretch();  // its corners are the screen's, at 4:3 too
     SceneObject* pick = kit::element(e, hud, {.name = "PickUpScore", .place = {.size = {1920, 1080}}});
     SceneObject* free = kit::element(e, hud, {.name = "FreeScore", .place = {.size = {1920, 1080}}});
     build_pick_up_score(e, parts, pick);
