@@ -16,7 +16,7 @@
 #include "state/names.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 namespace {
 // Rewards are paid for the first nine levels only.
@@ -126,7 +126,7 @@ std::string LevelManager::CurrentTime_R() const {
 
 void LevelManager::Pay(int amount) {
     RaceHud& hud = *RaceHud::instance;
-    money = prefs().get_int(keys::kTotalMoney);
+    int money = prefs().get_int(keys::kTotalMoney);
     hud.RacinLevelCash->set_text(std::to_string(amount));
     money = add_money(money, amount);
     prefs().set_int(keys::kTotalMoney, money);
@@ -198,4 +198,4 @@ TimedRoutine LevelManager::TimeFail() {
     engine().set_time_scale(0);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

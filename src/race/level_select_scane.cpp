@@ -5,17 +5,18 @@
 #include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::race {
+using pitlane::ads::Admanager;
 
 void LevelSelectScane::on_create() {
-    prefs().set_int(keys::kMaksLevel, static_cast<int>(lock_İcons.size()));
+    prefs().set_int(keys::kMaksLevel, static_cast<int>(lock_Icons.size()));
     if (!prefs().has_key(keys::kLevelNum)) prefs().set_int(keys::kLevelNum, 1);
 }
 
 void LevelSelectScane::on_first_frame() {
     _currentlevel = prefs().get_int(keys::kLevelNum);
-    for (int i = 0; i < _currentlevel && i < static_cast<int>(lock_İcons.size()); ++i) {
-        lock_İcons[static_cast<size_t>(i)]->set_active(false);
+    for (int i = 0; i < _currentlevel && i < static_cast<int>(lock_Icons.size()); ++i) {
+        lock_Icons[static_cast<size_t>(i)]->set_active(false);
     }
 }
 
@@ -37,4 +38,4 @@ void LevelSelectScane::OpenWorldLoadLevel(int id) {
     if (ads) ads->async = std::move(load);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

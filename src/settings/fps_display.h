@@ -7,13 +7,18 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Engine;
+}  // namespace pitlane
+
+namespace pitlane::settings {
 
 class FPSDisplay : public Component {
   public:
+    // Settings (filled by the scene)
+    bool shown = false;  // drawn only while on: it is a diagnostic, not part of the game's look
+
+    // State (written by this component; read by tests)
     float deltaTime = 0;  // seconds, the smoothed duration of a frame
-    bool shown = false;   // drawn only while on: it is a diagnostic, not part of the game's look
 
     std::string type_name() const override { return "FPSDisplay"; }
     void on_first_frame() override;
@@ -27,4 +32,4 @@ class FPSDisplay : public Component {
     static FPSDisplay& ensure(Engine& e);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

@@ -9,13 +9,16 @@
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 class Sliderresolation : public Component {
   public:
+    // Settings (filled by the scene)
     float DefaultWidth = 1920;
     float DefaultHeight = 1080;
     float DefaultDpi = 96;
+
+    // Wiring (references the scene sets)
     Ref<Slider> resolutionSlider;
     Ref<Text> resolutionText;
 
@@ -26,6 +29,7 @@ class Sliderresolation : public Component {
 // label shows it, and moving the slider switches at once.
 class ResolutionPicker : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<Sliderresolation> holder;
 
     std::string type_name() const override { return "ResolutionPicker"; }
@@ -37,4 +41,4 @@ class ResolutionPicker : public Component {
     void show(int index);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

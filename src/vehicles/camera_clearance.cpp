@@ -7,7 +7,7 @@
 #include "platform/engine/physics/physics.h"
 #include "vehicles/cam_target.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -42,4 +42,4 @@ void CameraClearance::on_late_frame() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

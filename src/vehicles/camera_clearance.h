@@ -9,7 +9,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CamTarget;
 
@@ -25,4 +25,4 @@ class CameraClearance : public Component {
     void on_late_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

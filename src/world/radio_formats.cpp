@@ -5,7 +5,7 @@
 
 #include "platform/engine/core/format.h"
 
-namespace pitlane::radio_text {
+namespace pitlane::world::radio_text {
 
 namespace {
 std::string two(int64_t v) {
@@ -61,4 +61,4 @@ std::optional<std::string> record_text(std::string_view text, size_t max_chars) 
     return std::string(text);
 }
 
-}  // namespace pitlane::radio_text
+}  // namespace pitlane::world::radio_text

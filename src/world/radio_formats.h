@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace pitlane::radio_text {
+namespace pitlane::world::radio_text {
 
 // "{0:0.##} {1}" with B, KB, MB, GB, TB: below 1024 in bytes, otherwise divided by 1024 at
 // least once and again while the result is at least 1024 and a larger unit remains.
@@ -25,4 +25,4 @@ std::string delay(float seconds);
 // player marks bytes that were not UTF-8, and control characters, with U+FFFD).
 std::optional<std::string> record_text(std::string_view text, size_t max_chars);
 
-}  // namespace pitlane::radio_text
+}  // namespace pitlane::world::radio_text

@@ -6,7 +6,7 @@
 #include "platform/radio/internet_probe.h"
 #include "world/radio_formats.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 namespace {
 void show(const Ref<Text>& t, std::string text) {
@@ -138,4 +138,4 @@ void RadioMnger::OnNextRecordDelay(const radio::RadioStation&, const radio::Radi
     show(NextRecordDelay, radio_text::delay(seconds));
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::world

@@ -26,6 +26,7 @@
 #include "scenes/scenes.h"
 
 using namespace pitlane;
+using pitlane::minigame::vx_GameManager;
 
 namespace {
 
@@ -80,8 +81,8 @@ class RaceHud {
         for (const char* name : names_) {
             if (SceneObject* o = engine.find(name)) out.push_back({name, o->get<RectTransform>()->canvas_rect()});
         }
-        ads::BannerView top(engine.service<ads::AdNetwork>(), "top", ads::AdSize::banner(),
-                            ads::AdPosition::TopRight);
+        ad_network::BannerView top(engine.service<ad_network::AdNetwork>(), "top", ad_network::AdSize::banner(),
+                            ad_network::AdPosition::TopRight);
         out.push_back({"AdBanner", top.canvas_rect(canvas())});
         return out;
     }
@@ -269,8 +270,8 @@ TEST(MiniGameLayout, MenuTutorialDimmerAndMirrorFrameFromFourThreeToTwentyOneNin
         // A run: the score bar clear of the banner; then the game-over panel, every piece on
         // the screen, none over another or under the banner.
         auto banner = [&] {
-            ads::BannerView top(game.engine.service<ads::AdNetwork>(), "top", ads::AdSize::banner(),
-                                ads::AdPosition::TopRight);
+            ad_network::BannerView top(game.engine.service<ad_network::AdNetwork>(), "top",
+                                       ad_network::AdSize::banner(), ad_network::AdPosition::TopRight);
             return top.canvas_rect(c);
         };
         ASSERT_TRUE(game.engine.find("PlayButton")->get<Button>()->press());

@@ -30,7 +30,11 @@
 #include "world/randomaudio.h"
 #include "world/visual_clock_controller.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::world::DayAndNightControl;
+using pitlane::world::NightLights;
+using pitlane::world::Randomaudio;
+using pitlane::world::VisualClockController;
 namespace fs = std::filesystem;
 
 namespace {
@@ -57,7 +61,7 @@ struct Map {
         Log::get().set_console(false);
         std::ofstream(dir / "radio_stations.txt")
             << "Closed FM | http://127.0.0.1:" << closed_port() << "/live\n";
-        engine.set_asset("TimeOfDay", std::make_shared<float>(time_of_day));
+        engine.set_asset(world::kTimeOfDayAsset, std::make_shared<float>(time_of_day));
         scenes::register_all(engine);
         engine.load_scene_now(engine.build_index(scene));
         engine.run_frames(3);
@@ -250,3 +254,5 @@ TEST(DayNightMaps, ClosingTheRadioScreenOrLeavingTheMapKeepsTheScreenAwake) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

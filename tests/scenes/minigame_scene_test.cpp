@@ -10,6 +10,7 @@
 
 #include "state/key_masters.h"
 #include "minigame/vx_changer_manager.h"
+#include "minigame/mini_game_autopilot.h"
 #include "minigame/vx_game_manager.h"
 #include "minigame/vx_obstacles_manager.h"
 #include "minigame/vx_ui_manager.h"
@@ -23,7 +24,13 @@
 #include "platform/links/link_opener.h"
 #include "scenes/scenes.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::minigame::kAutopilotAsset;
+using pitlane::minigame::vx_GameManager;
+using pitlane::minigame::vx_LevelInfo;
+using pitlane::minigame::vx_UIManager;
+using pitlane::minigame::vx_ChangerManager;
+using pitlane::minigame::LevelSides;
 
 namespace {
 
@@ -185,7 +192,7 @@ TEST_F(MiniGameScenes, TheAutopilotDodgesInARunAPlayerStarted) {
     Log::get().set_console(false);
     Engine engine;
     scenes::register_all(engine);
-    engine.set_asset("Autopilot", std::make_shared<float>(1.0f));
+    engine.set_asset(kAutopilotAsset, std::make_shared<float>(1.0f));
     engine.load_scene_now(engine.build_index("Game"));
     engine.run_frames(2);
     Button* play = button(engine, "PlayButton");
@@ -241,3 +248,5 @@ TEST_F(MiniGameScenes, EachModesTutorialAsksOnlyForWhatTheModeHasAndCountsThePla
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

@@ -12,14 +12,16 @@
 #include "vehicles/aircraft.h"
 #include "vehicles/car_motor.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::vehicles::Aircraft;
+using pitlane::vehicles::CarMotor;
 
 namespace {
 
 TEST(OpenWorldFlight, ACarLeftInTheAirByItsDriverGlidesDownAndParks) {
     Log::get().set_console(false);
     Engine engine;
-    scenes::register_all(engine);
+    register_all(engine);
     engine.load_scene_now(engine.build_index("OpenWorld"));
     engine.run_frames(3);
     SceneObject* car = engine.find("ArcadeCar1");
@@ -30,7 +32,7 @@ TEST(OpenWorldFlight, ACarLeftInTheAirByItsDriverGlidesDownAndParks) {
     // As the driver leaves it over the runway's south end: 60 m up, northwards at 40 m/s on
     // full throttle, with what the motor last read of the air and the speed, and parked as
     // getting out leaves a car.
-    const scenes::openworld::RunwayDef& runway = scenes::openworld::kOpenWorldRunway;
+    const openworld::RunwayDef& runway = openworld::kOpenWorldRunway;
     const Vec3 start = runway.start + Vec3{0, 60, 100};
     motor->body->set_position(start);
     motor->body->set_rotation(Quat(1, 0, 0, 0));
@@ -56,3 +58,4 @@ TEST(OpenWorldFlight, ACarLeftInTheAirByItsDriverGlidesDownAndParks) {
 }
 
 }  // namespace
+}  // namespace pitlane::scenes

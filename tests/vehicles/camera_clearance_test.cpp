@@ -11,6 +11,8 @@
 #include "vehicles/camera_clearance.h"
 
 using namespace pitlane;
+using pitlane::vehicles::CamTarget;
+using pitlane::vehicles::CameraClearance;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "world/skybox_dinamik.h"
 #include "world/visual_clock_controller.h"
 
-using namespace pitlane;
+namespace pitlane::world {
 
 namespace {
 
@@ -240,3 +240,5 @@ TEST(DayNightRig, OneCallGivesTheNamedControllerAndLampsThatComeOnAtNight) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::world

@@ -8,6 +8,7 @@
 #include "vehicles/player_animation.h"
 
 namespace pitlane::scenes {
+using pitlane::vehicles::PlayerAnimation;
 
 namespace {
 

@@ -12,6 +12,10 @@
 #include "world/day_night_rig.h"
 
 namespace pitlane::scenes {
+using pitlane::garage::CarSpawn;
+using pitlane::vehicles::ChaseCamera;
+using pitlane::world::NightLights;
+using pitlane::world::SpawnedCarLamps;
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "state/saved_keys.h"
 
 namespace pitlane::scenes::garage {
+using pitlane::garage::GarageScreens;
+using pitlane::garage::MainMenu;
 
 namespace {
 

@@ -14,6 +14,13 @@
 #include "settings/sliderresolation.h"
 
 namespace pitlane::scenes::garage {
+using pitlane::settings::FPSDisplay;
+using pitlane::settings::GameLanguage;
+using pitlane::garage::GarageScreens;
+using pitlane::settings::GraphicsQuality;
+using pitlane::settings::Quality;
+using pitlane::settings::ResolutionPicker;
+using pitlane::settings::Sliderresolation;
 
 namespace {
 
@@ -73,7 +80,7 @@ void quality_row(Garage& g, SceneObject* root) {
     const std::pair<const char*, Quality> levels[] = {
         {"QualityHigh", Quality::High}, {"QualityMedium", Quality::Medium}, {"QualityLow", Quality::Low}};
     Engine* e = &g.e;
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < std::size(levels); ++i) {
         const Quality q = levels[i].second;
         Button* b = kit::button(g.e, root,
                                 {.name = levels[i].first,

@@ -11,6 +11,8 @@
 #include "world/randomaudio.h"
 
 namespace pitlane::scenes::kit {
+using pitlane::vehicles::ChaseCamera;
+using pitlane::world::Randomaudio;
 
 Light* outdoor_light(Engine& e, const OutdoorLightDef& def) {
     SceneObject* sun = e.create_object("Sun", def.parent);
@@ -50,7 +52,7 @@ SceneObject* ambient_sounds(Engine& e) {
         s.play_on_awake = false;
         s.volume = 0.5f;
     });
-    amb->add_configured<Randomaudio>([](Randomaudio& r) { r.audioClips = ambient::all_clips(); });
+    amb->add_configured<Randomaudio>([](Randomaudio& r) { r.audioClips = world::ambient::all_clips(); });
     return amb;
 }
 

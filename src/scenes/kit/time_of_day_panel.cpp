@@ -9,6 +9,7 @@
 #include "world/day_and_night_control.h"
 
 namespace pitlane::scenes::kit {
+using pitlane::world::DayAndNightControl;
 
 namespace {
 
@@ -34,7 +35,7 @@ struct TimeOfDayReadout : Component {
 
 }  // namespace
 
-SceneObject* time_of_day_panel(Engine& e, SceneObject* canvas, DayAndNightControl* control,
+SceneObject* time_of_day_panel(Engine& e, SceneObject* canvas, world::DayAndNightControl* control,
                                const TimeOfDayPanelDef& def) {
     Image* back = panel(e, canvas, {.name = "TimeOfDayPanel", .place = def.place, .color = colors::kShade});
     SceneObject* root = &back->object();

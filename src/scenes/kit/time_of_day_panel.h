@@ -5,7 +5,7 @@
 
 #include "scenes/kit/widgets.h"
 
-namespace pitlane {
+namespace pitlane::world {
 class DayAndNightControl;
 }
 
@@ -16,7 +16,7 @@ struct TimeOfDayPanelDef {
 };
 
 // "TimeOfDayPanel" with "TimeOfDayText" and the slider "TimeOfDaySlider".
-SceneObject* time_of_day_panel(Engine& e, SceneObject* canvas, DayAndNightControl* control,
+SceneObject* time_of_day_panel(Engine& e, SceneObject* canvas, world::DayAndNightControl* control,
                                const TimeOfDayPanelDef& def);
 
 }  // namespace pitlane::scenes::kit

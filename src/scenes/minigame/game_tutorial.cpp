@@ -14,10 +14,13 @@
 #include "state/key_masters.h"
 
 namespace pitlane::scenes::minigame {
+using pitlane::tutorial::MiniGame1Tutorial;
+using pitlane::minigame::GameMode;
+using pitlane::minigame::vx_GameManager;
 
 namespace {
 
-using namespace Glintcube;
+using namespace pitlane::minigame::Glintcube;
 
 // Feeds the tutorial its steps from what happens in the run.
 struct GameTutorialSteps : Component {
