@@ -21,6 +21,8 @@ inline constexpr std::string_view kMaksLevel = "maksLevel";
 inline constexpr std::string_view kSelectedPlayerCarIndex = "SelectedPlayerCarIndex";
 inline constexpr std::string_view kPlayerNickname = "PlayerNickname";
 inline constexpr std::string_view kFirstColor = "FirstColor";
+// The free-drive map played last (its scene name), marked on FREE DRIVE's choice of map.
+inline constexpr std::string_view kFreeDriveMap = "FreeDriveMap";
 // Settings and services.
 inline constexpr std::string_view kGameLanguage = "GameLanguage";
 inline constexpr std::string_view kAppMenuNumber = "appMenuNumber";

@@ -1,5 +1,6 @@
 // The radio's internet check on the loopback: a host that answers is reachable, a closed port
-// is not, and the check follows the probe's answer once it has one.
+// is not, the check follows the probe's answer once it has one, and a station that does not
+// answer leaves the network check alone.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -43,16 +44,20 @@ TEST(InternetProbe, AnsweringServerIsReachableAClosedPortIsNot) {
     EXPECT_FALSE(radio::can_connect("no-such-host.invalid", 80, 1s));
 }
 
-TEST(InternetProbe, TheCheckFollowsTheProbeOfTheStationsHost) {
+TEST(InternetProbe, TheProbeWatchesTheStationAndADeadOneSaysNothingOfTheNetwork) {
     radio::force_internet_available(true, true);
+    const bool network = radio::internet_available();  // the route table's answer
     radio::testing::FakeStation server;
     radio::watch_internet_at(server.url("/live"));
     for (int i = 0; i < 500 && !radio::probed_internet(); ++i) std::this_thread::sleep_for(10ms);
     EXPECT_EQ(radio::probed_internet(), std::optional<bool>(true));
-    EXPECT_TRUE(radio::internet_available());
+    EXPECT_EQ(radio::internet_available(), network);
     radio::watch_internet_at("http://127.0.0.1:" + std::to_string(closed_port()) + "/live");
-    for (int i = 0; i < 500 && !radio::probed_internet(); ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_FALSE(radio::internet_available());
+    for (int i = 0; i < 500 && radio::probed_internet() != std::optional<bool>(false); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(radio::probed_internet(), std::optional<bool>(false));
+    EXPECT_EQ(radio::internet_available(), network);
     // A forced answer still wins (the other radio tests rely on it).
     radio::force_internet_available(true);
     EXPECT_TRUE(radio::internet_available());

@@ -260,6 +260,8 @@ TEST_F(RadioStream, WrongTypeAndMissingStationEndThePlayWithTheirErrorAndNoRetry
     server.on("/page.html", [&](const FakeStation::Client& c) {
         c.send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html>hello</html>");
     });
+    // A 404 with no body at all, as small servers answer.
+    server.on("/bare.mp3", [&](const FakeStation::Client& c) { c.send("HTTP/1.0 404 Not Found\r\n\r\n"); });
     struct Case {
         std::string path, error;
     };
@@ -273,7 +275,7 @@ TEST_F(RadioStream, WrongTypeAndMissingStationEndThePlayWithTheirErrorAndNoRetry
         c.send(head + "\r\n");
     });
     for (const Case& c : {Case{"/page.html", "Unsupported stream type: text/html"},
-                          Case{"/missing.mp3", "HTTP 404"},
+                          Case{"/missing.mp3", "HTTP 404"}, Case{"/bare.mp3", "HTTP 404"},
                           Case{"/long-line.mp3", "The station's headers are too large"},
                           Case{"/many-lines.mp3", "The station's headers are too large"}}) {
         ev = {};
@@ -284,6 +286,46 @@ TEST_F(RadioStream, WrongTypeAndMissingStationEndThePlayWithTheirErrorAndNoRetry
         run_until([] { return false; }, 0.5);
         EXPECT_EQ(server.connections(c.path), 1) << c.path;
     }
+}
+
+// A station that sends its headers and then nothing: its stream stopped, it did answer.
+TEST_F(RadioStream, StallAfterTheHeadersSaysTheStreamStopped) {
+    server.on("/headers.mp3", [&](const FakeStation::Client& c) {
+        if (!c.send("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n")) return;
+        c.idle(30);
+    });
+    start({server.url("/headers.mp3")});
+    ASSERT_TRUE(run_until([&] { return !ev.errors.empty(); }));
+    EXPECT_EQ(ev.errors[0], "The stream stopped");
+    EXPECT_FALSE(player->on_air());
+}
+
+// After a station fails for good the radio stays on: NEXT plays the next station (and is on
+// air once its sound comes); after STOP, NEXT only moves on.
+TEST_F(RadioStream, AStationThatFailsForGoodLeavesTheRadioOnAndNextPlaysTheNext) {
+    server.on("/page.html", [&](const FakeStation::Client& c) {
+        c.send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html>hello</html>");
+    });
+    server.on("/a.mp3", [&](const FakeStation::Client& c) {
+        serve_icy(c, mp3_, "audio/mpeg", [](int) { return std::string("A - One"); });
+    });
+    start({server.url("/page.html"), server.url("/missing.mp3"), server.url("/a.mp3")});
+    ASSERT_TRUE(run_until([&] { return ev.ends == 1; }));
+    EXPECT_TRUE(player->is_on());
+    EXPECT_FALSE(player->on_air());
+    player->next();  // the 404
+    ASSERT_TRUE(run_until([&] { return ev.ends == 2; }));
+    EXPECT_EQ(ev.errors.back(), "HTTP 404");
+    EXPECT_TRUE(player->is_on());
+    player->next();
+    EXPECT_EQ(player->station_index(), 2);
+    ASSERT_TRUE(run_until([&] { return !ev.records.empty() && player->on_air(); }));
+    EXPECT_EQ(server.connections("/a.mp3"), 1);
+    player->stop();
+    EXPECT_FALSE(player->is_on());
+    player->next();
+    EXPECT_FALSE(player->is_playing());
+    EXPECT_EQ(server.connections("/page.html"), 1);
 }
 
 TEST_F(RadioStream, ServerThatNeverAnswersTimesOutAndIsTriedAgain) {
@@ -348,7 +390,9 @@ TEST_F(RadioStream, NoServerAtTheAddressIsAnErrorAndTriedAgain) {
     }
     start({url});
     ASSERT_TRUE(run_until([&] { return ev.errors.size() >= 2; }));
-    EXPECT_EQ(ev.errors[0].rfind("Connection failed: ", 0), 0u) << ev.errors[0];
+    // The station does not answer; that says nothing about the network.
+    EXPECT_EQ(ev.errors[0], "No answer from the station");
+    EXPECT_FALSE(player->on_air());
     EXPECT_TRUE(player->is_playing());  // it keeps trying
     EXPECT_EQ(ev.ends, 0);
 }

@@ -35,6 +35,10 @@ struct TimedRecord {
     RadioRecord record;
 };
 
+constexpr const char* kNoAnswer = "No answer from the station";
+// The station answered, then sent nothing of its stream.
+constexpr const char* kStreamStopped = "The stream stopped";
+
 constexpr size_t kMaxHeaderLine = 1024;
 constexpr size_t kMaxIcyHead = 16 * 1024;
 constexpr size_t kMaxHeaderBytes = 64 * 1024;  // all header lines of one answer and its redirects
@@ -108,6 +112,7 @@ struct StreamRadioPlayer::Session : ByteSource {
         long status = 0;
         std::string content_type;
         size_t metaint = 0;
+        bool answered = false;   // a status line came
         bool checked = false;    // status and type looked at
         bool permanent = false;  // do not retry
         std::atomic<bool> got_audio{false};  // set by the decoder, read by the network thread
@@ -149,6 +154,7 @@ struct StreamRadioPlayer::Session : ByteSource {
             return v;
         };
         if (line.starts_with("HTTP/") || line.starts_with("ICY ")) {
+            c->answered = true;
             c->content_type.clear();  // a new answer (after a redirect)
             c->metaint = 0;
         } else if (auto v = value_of("content-type:")) {
@@ -249,7 +255,7 @@ struct StreamRadioPlayer::Session : ByteSource {
         const float waiting_s = std::chrono::duration<float>(now - c->started).count();
         if (!c->checked && (quiet_s > c->s->config.connect_timeout_s ||
                             waiting_s > 2 * c->s->config.connect_timeout_s)) {
-            c->failure = "No answer from the station";
+            c->failure = c->answered ? kStreamStopped : kNoAnswer;
             return 1;
         }
         // Bytes that never decode (a page sent as audio/mpeg, a trickle too slow to fill a
@@ -403,7 +409,7 @@ struct StreamRadioPlayer::Session : ByteSource {
             // No answer at all (a server that accepts and says nothing) counts as a stall too.
             if (!c.checked && std::chrono::duration<float>(Clock::now() - started).count() >
                                   config.connect_timeout_s) {
-                c.failure = "No answer from the station";
+                c.failure = c.answered ? kStreamStopped : kNoAnswer;
                 break;
             }
             if (c.checked && std::chrono::duration<float>(Clock::now() - c.last_byte).count() >
@@ -412,6 +418,16 @@ struct StreamRadioPlayer::Session : ByteSource {
                 break;
             }
             curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        }
+        // An answer without a body (a bare 404) never reached check_answer: its status still
+        // says why the station does not play.
+        if (!c.checked && c.failure.empty() && result == CURLE_OK) {
+            long status = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            if (status >= 300) {
+                c.failure = "HTTP " + std::to_string(status);
+                c.permanent = status < 500;
+            }
         }
         curl_multi_remove_handle(multi, easy);
         curl_easy_cleanup(easy);
@@ -424,6 +440,10 @@ struct StreamRadioPlayer::Session : ByteSource {
             // What curl says of a header line past its own limit.
             c.failure = "The station's headers are too large";
             c.permanent = true;
+        }
+        if (c.failure.empty()) {
+            // Nothing listening at the station's address: the network is fine, the station is not.
+            if (result == CURLE_COULDNT_CONNECT) c.failure = kNoAnswer;
         }
         if (c.failure.empty()) {
             c.failure = result == CURLE_OK
@@ -530,7 +550,9 @@ const RadioStation& StreamRadioPlayer::station() const {
 }
 
 void StreamRadioPlayer::play() {
+    gave_up_ = false;
     if (playing_) return;
+    on_air_ = false;
     auto s = std::make_shared<Session>();
     s->station = station();
     s->config = config_;
@@ -541,6 +563,8 @@ void StreamRadioPlayer::play() {
 }
 
 void StreamRadioPlayer::stop() {
+    gave_up_ = false;
+    on_air_ = false;
     if (!session_) return;
     {
         std::lock_guard lock(session_->mu);
@@ -562,7 +586,7 @@ void StreamRadioPlayer::stop() {
 }
 
 void StreamRadioPlayer::next() {
-    const bool was = playing_;
+    const bool was = playing_ || gave_up_;
     stop();
     index_ = (index_ + 1) % static_cast<int>(stations_.size());
     if (was) play();
@@ -586,11 +610,15 @@ void StreamRadioPlayer::update() {
     const RadioStation st = s.station;
     for (auto& e : events) {
         if (std::holds_alternative<StartedEvent>(e)) {
+            on_air_ = true;
             OnPlaybackStart.invoke(st);
         } else if (auto* err = std::get_if<ErrorEvent>(&e)) {
+            on_air_ = false;
             OnErrorInfo.invoke(st, err->text);
         } else {
+            // The station gave up for good; the radio stays on, so NEXT plays the next one.
             stop();
+            gave_up_ = true;
             return;
         }
     }
