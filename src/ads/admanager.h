@@ -47,6 +47,11 @@ class Admanager : public Component {
     static constexpr const char* kBottomBannerUnit = "house-banner-bottom";
     static constexpr const char* kMiddleBannerUnit = "house-medium-rectangle";
     static constexpr const char* kKeyword = "racing";
+    // A failed load is tried again after a pause that doubles from the first to the last.
+    static constexpr double kFirstRetryS = 4;
+    static constexpr double kLastRetryS = 60;
+    // What a rewarded button says when it is pressed while no advert is ready.
+    static constexpr const char* kNoAdvertNotice = "NO ADVERT AVAILABLE";
 
     void ShowFullScreenAd();
     void ShowRewardedAd(int kind);
@@ -88,6 +93,11 @@ class Admanager : public Component {
     void NextLevelReward();
     void FuelReward();
     TimedRoutine DestroyAtEndOfFrame(std::shared_ptr<ads::BannerView> banner);
+    // The load is tried again once the pause is over, in real time (a paused game waits too).
+    TimedRoutine RetryLater(double pause_s, bool rewarded);
+    void ScheduleRetry(bool rewarded);
+    double rewarded_retry_s_ = kFirstRetryS;
+    double interstitial_retry_s_ = kFirstRetryS;
     std::shared_ptr<ads::BannerView> NewBanner(const char* unit, ads::AdSize size,
                                                ads::AdPosition position);
 };

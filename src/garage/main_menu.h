@@ -28,6 +28,8 @@ class VehicleController;
 
 class MainMenu : public Component {
   public:
+    // Said when OK is pressed on an empty nickname.
+    static constexpr const char* kEmptyNicknameHint = "ENTER A NICKNAME FIRST";
     static inline Ref<MainMenu> _instance;
 
     Ref<SceneObject> carSpawnLocation;               // setting: where the copies stand

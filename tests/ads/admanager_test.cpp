@@ -12,6 +12,7 @@
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 #include "platform/car_physics/vehicle_controller.h"
+#include "state/notice.h"
 #include "state/t_money.h"
 
 using namespace pitlane;
@@ -231,16 +232,102 @@ TEST(Admanager, ARewardAfterItsSceneHasGonePaysOnceAndMovesNothing) {
     }
 }
 
-TEST(Admanager, ARewardedAdvertNotLoadedYetGivesNothingAndSaysNothing) {
+// A press before any advert is ready gives nothing, and says so on the screen for a moment.
+TEST(Admanager, ARewardedAdvertNotLoadedYetGivesNothingAndSaysSo) {
     ads::AdNetworkSettings slow = reliable_network();
     slow.latency_min_s = slow.latency_max_s = 100;
     Game g(slow);
+    SceneObject* holder = g.engine.create_object("Notice");
+    g.engine.keep_across_loads(*holder);
+    SceneObject* panel = g.engine.create_object("NoticePanel", &holder->transform());
+    Text* line = panel->add<Text>();
+    holder->add_configured<Notice>([&](Notice& n) {
+        n.panel = panel;
+        n.message = line;
+    });
     g.run_seconds(1);
+    EXPECT_FALSE(panel->active_self());
     const size_t lines = Log::get().captured().size();
     g.ads().ShowRewardedAd(0);
-    g.run_seconds(10);
-    EXPECT_EQ(Log::get().captured().size(), lines);
+    EXPECT_TRUE(panel->active_self());
+    EXPECT_EQ(line->text, "NO ADVERT AVAILABLE");
+    EXPECT_EQ(Log::get().captured().size(), lines + 1);
+    EXPECT_EQ(g.count("Notice: NO ADVERT AVAILABLE"), 1);
+    g.run_seconds(Notice::kShownSeconds + 0.1);
+    EXPECT_FALSE(panel->active_self());
     EXPECT_FALSE(g.network().showing());
+    EXPECT_EQ(g.engine.prefs().get_int("totalMoneyKey"), 0);
+}
+
+// One failed load used to leave every rewarded button dead until a restart: a failure is tried
+// again after a pause that doubles up to a minute, and once the network fills again the reward
+// is there to earn. The interstitial comes back the same way.
+TEST(Admanager, AFailedLoadIsTriedAgainWithGrowingPausesUntilAnAdvertComes) {
+    ads::AdNetworkSettings dry = reliable_network();
+    dry.fill = 0;
+    Game g(dry);
+    g.until_scene("0bMainMenu");
+    auto failures = [&] { return g.count("Rewarded ad failed to load an ad with error : No fill."); };
+    g.run_seconds(1);
+    EXPECT_EQ(failures(), 1);
+    // Pauses of 4, 8, 16, 32, 60, 60 s, each followed by a half-second load.
+    const double pauses[] = {4, 8, 16, 32, 60, 60};
+    int expected = 1;
+    for (double pause : pauses) {
+        SCOPED_TRACE(pause);
+        g.run_seconds(pause - 0.2);
+        EXPECT_EQ(failures(), expected) << "tried again too soon";
+        g.run_seconds(0.9);
+        EXPECT_EQ(failures(), ++expected) << "not tried again";
+    }
+    EXPECT_EQ(g.count("Rewarded ad: trying again in 60 s"), 2);
+    EXPECT_GE(g.count("interstitial ad failed to load an ad with error : No fill."), 6);
+    g.network().settings.fill = 1;
+    g.run_seconds(61);
+    ASSERT_TRUE(g.ads().rewardedAd && g.ads().rewardedAd->can_show_ad());
+    ASSERT_TRUE(g.ads().interstitialAd && g.ads().interstitialAd->can_show_ad());
+    T_Money::instance->ChangeMoney(-T_Money::instance->totalMoney);
+    g.watch_rewarded(static_cast<int>(RewardKind::Money));
+    EXPECT_EQ(g.engine.prefs().get_int("totalMoneyKey"), 5000);
+    // Once one loaded, the pause starts from the first again.
+    g.network().settings.fill = 0;
+    g.run_seconds(3);
+    EXPECT_GE(g.count("Rewarded ad: trying again in 4 s"), 2);
+}
+
+// The card names the reward the game pays, not the network's generic one; the X key closes the
+// advert once its X button is up, and the game's clock stands under it.
+TEST(Admanager, TheRewardCardNamesTheRealRewardAndTheClockStandsUnderTheAdvert) {
+    struct Case {
+        RewardKind kind;
+        const char* says;
+    };
+    for (const Case& c : {Case{RewardKind::Money, "Reward earned: +5,000 $"},
+                          Case{RewardKind::FuelRefill, "Reward earned: a full tank"},
+                          Case{RewardKind::NextLevel, "Reward earned: the next level"}}) {
+        SCOPED_TRACE(c.says);
+        Game g;
+        g.until_scene("0bMainMenu");
+        g.run_seconds(2);
+        ASSERT_TRUE(g.ads().rewardedAd && g.ads().rewardedAd->can_show_ad());
+        g.ads().ShowRewardedAd(static_cast<int>(c.kind));
+        g.engine.frame();
+        ASSERT_TRUE(g.network().showing());
+        const double game_time = g.engine.time().time;
+        g.run_seconds(8.05);
+        SceneObject* countdown = g.engine.find("AdCountdown");
+        ASSERT_NE(countdown, nullptr);
+        EXPECT_EQ(countdown->get<Text>()->text, c.says);
+        EXPECT_NEAR(g.engine.time().time, game_time, 1e-6) << "game time ran under the advert";
+        if (c.kind != RewardKind::Money) break;  // the other two move on to another scene
+        g.engine.set_input_script([](Engine& e) { e.input().press_key(Key::X); });
+        g.engine.frame();
+        g.engine.set_input_script([](Engine& e) { e.input().release_key(Key::X); });
+        g.engine.frame();
+        g.engine.set_input_script({});
+        EXPECT_FALSE(g.network().showing()) << "the X key did not close it";
+        EXPECT_EQ(g.engine.time().time_scale, 1.0f);
+    }
 }
 
 TEST(Admanager, AReplacedSceneLoadEndsInTheSceneAskedForLast) {

@@ -80,6 +80,40 @@ TEST(RaceScene, ComputerCarsKeepTheirOwnPaint) {
     Log::get().set_console(true);
 }
 
+// The player's rims, spoiler and neon are bought per car model; a computer car of the same model
+// must still wear the factory's (the first of each), while the player's car wears the purchase.
+TEST(RaceScene, ComputerCarsWearTheFactoryItemsNotThePlayersPurchases) {
+    Log::get().set_console(false);
+    Engine engine;
+    scenes::register_all(engine);
+    engine.prefs().set_int("Level_ID", 0);
+    for (int car = 0; car < 16; ++car) {
+        engine.prefs().set_int(keys::item_id(car, "Wheel"), 3);
+        engine.prefs().set_int(keys::item_id(car, "Spoiler"), 2);
+        engine.prefs().set_int(keys::item_id(car, "Neon"), 4);
+    }
+    engine.load_scene_now(engine.build_index("Race"));
+    engine.run_frames(3);
+    auto shown = [](SceneObject* car, const char* path) {
+        Transform* t = car->transform().find(path);
+        return t && t->object().active_self();
+    };
+    const std::vector<SceneObject*> rivals = engine.find_all_with_tag("aiCar");
+    ASSERT_EQ(rivals.size(), 2u);
+    for (SceneObject* rival : rivals) {
+        SCOPED_TRACE(rival->name());
+        EXPECT_TRUE(shown(rival, "Wheel_FL_Model/Rim0"));
+        EXPECT_FALSE(shown(rival, "Wheel_FL_Model/Rim3"));
+        EXPECT_FALSE(shown(rival, "Spoiler2"));
+        EXPECT_FALSE(shown(rival, "Neon4"));
+    }
+    SceneObject* player = engine.find_with_tag("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(shown(player, "Wheel_FL_Model/Rim3"));
+    EXPECT_TRUE(shown(player, "Neon4"));
+    Log::get().set_console(true);
+}
+
 TEST(RaceScene, NobodyDrivingRunsTheClockOut) {
     const RaceRun run = run_race(0);
     EXPECT_TRUE(Log::get().contains("Kaybettin"));

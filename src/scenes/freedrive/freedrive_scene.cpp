@@ -36,7 +36,7 @@ void build_freedrive(Engine& e) {
     build_player(e);
     freedrive::build_hud(e, parts);
     freedrive::build_day_night(e, parts);
-    parts.pause = kit::pause_menu(e, {.title = "FREE DRIVE"}).manager;
+    parts.pause = kit::pause_menu(e, {.title = "FREE DRIVE", .offers_fuel_refill = true}).manager;
     freedrive::build_game_over_panel(e, parts);
     e.create_object("GameManager")->add_configured<GameManager>([](GameManager& g) {
         g.gametype = GameType::FreeDrive;

@@ -59,6 +59,9 @@ SceneObject* build_pause_panel(Engine& e, SceneObject* canvas, const PauseMenuDe
            .font_size = 72,
            .style = FontStyle::Bold});
     for (const MenuButton& m : kPauseButtons) {
+        const std::string_view name = m.name;
+        if (name == "FuelRefill" && !def.offers_fuel_refill) continue;
+        if (name == "NextLevelAd" && !def.offers_skip_level) continue;
         bind(button(e, root,
                     {.name = m.name,
                      .text = m.text,
@@ -120,6 +123,7 @@ PauseMenu pause_menu(Engine& e, const PauseMenuDef& def) {
     menu.settings = build_settings_panel(e, menu.canvas, to);
     menu.manager->pausePanel = menu.panel;
     menu.manager->SettingPanel = menu.settings;
+    notice(e);  // an advert button pressed while none is ready says so
     return menu;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine/ui/text.h"
 #include "settings/game_language.h"
 #include "settings/say.h"
+#include "state/notice.h"
 
 namespace pitlane::scenes::kit {
 
@@ -109,6 +110,27 @@ InputField* input_field(Engine& e, SceneObject* parent, const InputFieldDef& def
     field->text_component = shown;
     field->placeholder = hint;
     return field;
+}
+
+SceneObject* notice(Engine& e) {
+    SceneObject* root = canvas(e, {.name = "Notice", .sort_order = 12});  // over the nickname panel
+    // Low in the middle, clear of the balance, the clock and the menus' buttons.
+    Image* back = panel(e, root,
+                        {.name = "NoticePanel",
+                         .place = {.anchor = Bottom, .pos = {0, 250}, .size = {900, 100}},
+                         .color = {0.55f, 0.08f, 0.06f, 0.92f}});
+    back->raycast_target = false;
+    Text* line = label(e, &back->object(),
+                       {.name = "NoticeText",
+                        .text = "NOT ENOUGH MONEY",
+                        .place = {.size = {880, 100}},
+                        .font_size = 46,
+                        .style = FontStyle::Bold});
+    root->add_configured<Notice>([&](Notice& n) {
+        n.panel = &back->object();
+        n.message = line;
+    });
+    return root;
 }
 
 }  // namespace pitlane::scenes::kit

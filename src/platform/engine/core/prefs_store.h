@@ -35,7 +35,7 @@ class PrefsStore {
     PrefsStore& operator=(const PrefsStore&) = delete;
 
     // A key holds the kind it was last set with; reading it as another kind, or reading a key
-    // that was never set, gives `def`.
+    // that was never set, gives `def`; the first read of a key as another kind logs one line.
     int32_t get_int(std::string_view key, int32_t def = 0) const;
     float get_float(std::string_view key, float def = 0.f) const;
     std::string get_string(std::string_view key, std::string_view def = "") const;
@@ -46,6 +46,8 @@ class PrefsStore {
     void set_string(std::string_view key, std::string_view value);
 
     bool has_key(std::string_view key) const;
+    // The key is set and holds an int.
+    bool has_int(std::string_view key) const;
 
     // Removes the key from memory and the database. True when the key is gone afterwards
     // (also when it was never there); false when the database refused, which is logged and
@@ -79,7 +81,8 @@ class PrefsStore {
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::map<std::string, Value, std::less<>> values_;
-    std::set<std::string, std::less<>> unsaved_;  // keys whose last write did not reach the file
+    std::set<std::string, std::less<>> unsaved_;
+    mutable std::set<std::string, std::less<>> wrong_kind_told_;  // keys already logged as such  // keys whose last write did not reach the file
 };
 
 }  // namespace pitlane
