@@ -116,8 +116,9 @@ TEST(Admanager, WithoutANetworkItSaysSoOnceAndTheGameGoesOn) {
     g.ads().ShowFullScreenAd();
     EXPECT_EQ(log.count("Interstitial ad is not ready yet."), 1);
     const size_t lines = log.captured().size();
-    g.ads().ShowRewardedAd(0);  // silently nothing
-    EXPECT_EQ(log.captured().size(), lines);
+    g.ads().ShowRewardedAd(0);  // nothing, and the press is told so
+    EXPECT_EQ(log.captured().size(), lines + 1);
+    EXPECT_EQ(log.count("Notice: NO ADVERT AVAILABLE"), 1);
     EXPECT_EQ(g.engine.prefs().get_int("totalMoneyKey"), 10000);
 }
 
@@ -247,6 +248,7 @@ TEST(Admanager, ARewardedAdvertNotLoadedYetGivesNothingAndSaysSo) {
     });
     g.run_seconds(1);
     EXPECT_FALSE(panel->active_self());
+    const int money = g.engine.prefs().get_int("totalMoneyKey");
     const size_t lines = Log::get().captured().size();
     g.ads().ShowRewardedAd(0);
     EXPECT_TRUE(panel->active_self());
@@ -256,7 +258,7 @@ TEST(Admanager, ARewardedAdvertNotLoadedYetGivesNothingAndSaysSo) {
     g.run_seconds(Notice::kShownSeconds + 0.1);
     EXPECT_FALSE(panel->active_self());
     EXPECT_FALSE(g.network().showing());
-    EXPECT_EQ(g.engine.prefs().get_int("totalMoneyKey"), 0);
+    EXPECT_EQ(g.engine.prefs().get_int("totalMoneyKey"), money);
 }
 
 // One failed load used to leave every rewarded button dead until a restart: a failure is tried
@@ -267,21 +269,30 @@ TEST(Admanager, AFailedLoadIsTriedAgainWithGrowingPausesUntilAnAdvertComes) {
     dry.fill = 0;
     Game g(dry);
     g.until_scene("0bMainMenu");
-    auto failures = [&] { return g.count("Rewarded ad failed to load an ad with error : No fill."); };
+    auto starting = [](const char* prefix) {
+        int n = 0;
+        for (const LogLine& l : Log::get().captured()) n += l.text.rfind(prefix, 0) == 0;
+        return n;
+    };
+    auto failures = [&] { return starting("Rewarded ad failed to load an ad with error : "); };
     g.run_seconds(1);
-    EXPECT_EQ(failures(), 1);
-    // Pauses of 4, 8, 16, 32, 60, 60 s, each followed by a half-second load.
-    const double pauses[] = {4, 8, 16, 32, 60, 60};
-    int expected = 1;
-    for (double pause : pauses) {
+    ASSERT_EQ(failures(), 1);
+    // Each failure is followed by a pause of 4, 8, 16, 32, 60, 60 s and a half-second load.
+    for (double pause : {4.0, 8.0, 16.0, 32.0, 60.0, 60.0}) {
         SCOPED_TRACE(pause);
-        g.run_seconds(pause - 0.2);
-        EXPECT_EQ(failures(), expected) << "tried again too soon";
-        g.run_seconds(0.9);
-        EXPECT_EQ(failures(), ++expected) << "not tried again";
+        const int before = failures();
+        int frames = 0;
+        while (failures() == before && frames < 60 * 70) {
+            g.engine.frame();
+            ++frames;
+        }
+        ASSERT_EQ(failures(), before + 1) << "not tried again";
+        // Counted from somewhere in the second after the last failure.
+        EXPECT_GE(frames / 60.0, pause + 0.5 - 1.0) << "tried again too soon";
+        EXPECT_LE(frames / 60.0, pause + 0.5 + 0.1) << "tried again too late";
     }
-    EXPECT_EQ(g.count("Rewarded ad: trying again in 60 s"), 2);
-    EXPECT_GE(g.count("interstitial ad failed to load an ad with error : No fill."), 6);
+    EXPECT_EQ(g.count("Rewarded ad: trying again in 60 s"), 3);
+    EXPECT_GE(starting("interstitial ad failed to load an ad with error : "), 6);
     g.network().settings.fill = 1;
     g.run_seconds(61);
     ASSERT_TRUE(g.ads().rewardedAd && g.ads().rewardedAd->can_show_ad());
@@ -289,9 +300,13 @@ TEST(Admanager, AFailedLoadIsTriedAgainWithGrowingPausesUntilAnAdvertComes) {
     T_Money::instance->ChangeMoney(-T_Money::instance->totalMoney);
     g.watch_rewarded(static_cast<int>(RewardKind::Money));
     EXPECT_EQ(g.engine.prefs().get_int("totalMoneyKey"), 5000);
-    // Once one loaded, the pause starts from the first again.
+    // Once one loaded, the pause starts from the first again: the load after the next reward
+    // fails and is tried again in 4 s.
     g.network().settings.fill = 0;
-    g.run_seconds(3);
+    g.run_seconds(1);  // the load asked for at the reward, while the network still filled
+    g.watch_rewarded(static_cast<int>(RewardKind::Money));
+    EXPECT_EQ(g.engine.prefs().get_int("totalMoneyKey"), 10000);
+    g.run_seconds(1);
     EXPECT_GE(g.count("Rewarded ad: trying again in 4 s"), 2);
 }
 

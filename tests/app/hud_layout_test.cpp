@@ -190,8 +190,13 @@ class Screens {
                 i += n;
             }
             auto blank = [&](size_t i) { return i < cps.size() && (cps[i] == ' ' || cps[i] == '\n'); };
+            // A button's caption keeps to one line ("TEKRAR / OYNA" was a fault too); other
+            // texts may wrap at a blank.
+            Transform* up = t->transform().parent();
+            const bool caption = up && up->object().get<Button>() != nullptr;
             for (size_t i = 1; i < layout.carets.size() && i <= cps.size(); ++i) {
                 if (std::round(layout.carets[i].y) == std::round(layout.carets[i - 1].y)) continue;
+                EXPECT_FALSE(caption) << what << " takes two lines on its button";
                 EXPECT_TRUE(blank(i - 1) || blank(i)) << what << " breaks inside a word";
             }
             EXPECT_LE(layout.width, box.width + 0.5f) << what << " is wider than its box";

@@ -37,6 +37,7 @@
 #include "state/notice.h"
 #include "platform/engine/audio/audio.h"
 #include "state/saved_keys.h"
+#include "state/t_money.h"
 
 using namespace pitlane;
 
@@ -343,6 +344,8 @@ TEST(GarageUpgrades, TheTopLevelRefusesAndAnEqualBalanceReachesIt) {
     GarageScene g(last_price, [](PrefsStore& p) { p.set_int(keys::engine(0), 3); });
     ASSERT_TRUE(g.press("OpenUpgrades"));
     EXPECT_EQ(g.text("EngineLevel"), "3 /4");
+    // Prices are written as the balance is ("1,500 $", not "1500 $").
+    EXPECT_EQ(g.text("EnginePrice"), T_Money::BalanceText(last_price));
     ASSERT_TRUE(g.press("EngineUpgrade"));
     EXPECT_EQ(g.money(), 0);
     EXPECT_EQ(g.prefs().get_int(keys::engine(0), -1), 4);
@@ -524,6 +527,18 @@ TEST(GarageItems, APreviewThenBuyFitsTheRimAndAPreviewThenBackRestoresIt) {
     // The next visit shows the fitted rim.
     g.open();
     EXPECT_TRUE(rim_shown(g.car_on_show(), 1));
+}
+
+// The shop window names the item as its tile does and writes prices as the balance is written
+// (it said "RIM 2" and "1500 $").
+TEST(GarageItems, TheShopWindowNamesTheItemAsItsTileDoes) {
+    GarageScene g(0);
+    ASSERT_TRUE(g.press("OpenRims"));
+    ASSERT_TRUE(g.press("Rim2"));
+    const auto& rim = scenes::shop::rims()[2];
+    EXPECT_EQ(g.text("ShopOffer"), rim.name);
+    EXPECT_EQ(g.text("ShopPrice"), T_Money::BalanceText(rim.price));
+    ASSERT_TRUE(g.press("CloseShop"));
 }
 
 TEST(GarageItems, StoredItemAndColourIndicesOutOfRangeShowTheFirstItemWithALine) {

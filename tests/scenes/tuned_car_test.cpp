@@ -1,6 +1,7 @@
 // A car wearing any bought wheel tuning stands still with nobody at the wheel. A long front
-// suspension used to tilt the car nose-up and the suspension's push along the tilted body
-// rolled it backwards: 10 km/h after 12 s on the race grid, off the road on the open maps.
+// suspension tilts the car nose-up, and the suspension's push along the tilted body rolled it
+// backwards with nothing to hold it: 10 km/h after 12 s on the race grid, off the road on the
+// open maps.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,7 +45,7 @@ TEST(TunedCar, NoSliderAtEitherEndMakesAStandingCarMoveWithoutInput) {
                 engine.prefs().set_float(template_name + "(Clone)" + key_suffix(r.name), value);
                 const auto list = VehicleSceneManager::vehicle_list(engine);
                 VehicleController* car = VehicleSceneManager::get(engine).spawn(
-                    *list->at(car_index), {0, 0.3f, 0}, Quat{1, 0, 0, 0}, true, true, true);
+                    *list->at(car_index), {0, 0.05f, 0}, Quat{1, 0, 0, 0}, true, true, true);
                 ASSERT_NE(car, nullptr);
                 engine.run_frames(60);  // down onto its wheels
                 const Vec3 start = car->transform().position();

@@ -101,6 +101,7 @@ TEST(ResolutionPicker, EachSliderStepIsAnOfferedSizeAppliedWhenTheSliderIsLetGo)
     EXPECT_EQ(slider->max_value(), 2.0f);
     // Held, the window keeps its size (it used to resize under the pointer and bounce back);
     // the label follows the drag.
+    slider->interactable = false;  // the drag comes from the test, the button from the mouse
     e.set_input_script([](Engine& en) { en.input().set_mouse_button(0, true); });
     e.frame();
     slider->set_value(1);

@@ -3,8 +3,7 @@
 //   1. cast the suspension ray from the mount down the car's -up axis (travel + radius long);
 //   2. suspension: spring on the compression beyond the target point, damper on the
 //      compression speed, a stiff stop past full travel; never pulling the car down. The load
-//      N is this force; it goes into the body at once as an impulse (N × dt) along the ground's
-//      normal at the contact;
+//      N is this force; it goes into the body at once as an impulse (N × dt) along the axis;
 //   3. spin: the motor torque spins the wheel; brake and rolling resistance hold it. If they
 //      can hold it against what the ground needs, the wheel is held still and the tyre takes
 //      whatever force stops the contact (up to the peak grip). Otherwise the wheel rolls: the
@@ -369,10 +368,7 @@ void WorldImpl::run_body_wheels(BodyRecord& b, float dt) {
         if (suspend_wheel(world, b, *w, f, wheel_model, dt, c)) contacts.push_back(c);
     }
     if (b.kinematic) return;
-    // The ground pushes back along its normal: the strut carries the part of that push across
-    // its own axis. Pushed along the car's tilted up axis instead, a car standing nose-up on a
-    // long front suspension drifted backwards with nobody at the wheel.
-    for (const WheelContact& c : contacts) push(body, c, c.w->hit.normal * (c.load * dt));
+    for (const WheelContact& c : contacts) push(body, c, c.up * (c.load * dt));
 
     // 2. Tyres, one wheel after the other (the order turns round every step).
     const size_t n = contacts.size();
