@@ -664,6 +664,35 @@ TEST(GarageLayout, EveryScreensButtonsStayOnScreenAndApartFromFourThreeToTwentyO
     }
 }
 
+// At 4:3 the turntable car is whole on the screen and the stat bars on the left stay clear of
+// it (the car's tail was cut off, the bars lay over its bonnet).
+TEST(GarageLayout, TheTurntableCarIsWholeAndClearOfTheStatBarsAtFourThree) {
+    for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        GarageScene g(0);
+        g.engine.input().set_screen_size(w, h);
+        g.engine.run_frames(90);  // the orbit camera settles on the showroom framing
+        Camera* cam = Camera::main(g.engine);
+        ASSERT_NE(cam, nullptr);
+        VehicleController* car = g.menu().currentCar.get();
+        float left = 1e9f;
+        for (WheelPosition p : {WheelPosition::FrontLeft, WheelPosition::FrontRight,
+                                WheelPosition::RearLeft, WheelPosition::RearRight}) {
+            const Vec3 at = cam->world_to_screen_point(car->wheel(p).model->transform().position());
+            EXPECT_GT(at.x, 0);
+            EXPECT_LT(at.x, static_cast<float>(w));
+            left = std::min(left, at.x);
+        }
+        const float px_per_unit = static_cast<float>(h) / 1080.0f;
+        for (const char* bar : {"SpeedBar", "AccelerationBar", "HandlingBar"}) {
+            SceneObject* o = g.engine.find(bar);
+            ASSERT_NE(o, nullptr) << bar;
+            const Rect r = o->get<RectTransform>()->canvas_rect();
+            EXPECT_LT(r.x_max() * px_per_unit, left) << bar << " lies over the car";
+        }
+    }
+}
+
 TEST(GarageLayout, EachLockedLevelShowsItsNumberPadlockAndCaptionApartOnTheButton) {
     GarageScene g(0);
     g.engine.input().set_screen_size(800, 600);
