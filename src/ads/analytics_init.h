@@ -9,10 +9,11 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/routine.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 class analyticsInit : public Component {
   public:
+    // State (written by this component; read by tests)
     std::optional<analytics::App> app;
 
     std::string type_name() const override { return "analyticsInit"; }
@@ -23,4 +24,4 @@ class analyticsInit : public Component {
     TimedRoutine CheckDependencies();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

@@ -11,10 +11,11 @@
 #include "platform/consent/consent.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 class GDPRScript : public Component {
   public:
+    // Settings (filled by the scene)
     std::shared_ptr<consent::ConsentForm> _consentForm;
     // Test devices that get the debug settings (hashed identifiers).
     std::vector<std::string> testDeviceHashedIds = {
@@ -29,4 +30,4 @@ class GDPRScript : public Component {
     void LoadForm();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

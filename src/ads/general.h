@@ -6,10 +6,11 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 class General : public Component {
   public:
+    // Settings (filled by the scene)
     std::string packageId = "com.pitlane.racing";  // the game on the store
     std::string publisherName = "Pitlane";         // the publisher on the store
 
@@ -25,4 +26,4 @@ class OpenURL : public Component {
     void OpenSocialMediaLink(const std::string& link);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

@@ -11,10 +11,11 @@
 #include "platform/engine/core/routine.h"
 #include "platform/review/review.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 class InAppReview : public Component {
   public:
+    // State (written by this component; read by tests)
     std::unique_ptr<review::ReviewManager> _reviewManager;
     std::optional<review::PlayReviewInfo> _playReviewInfo;
 
@@ -33,4 +34,4 @@ class appmenunumber : public Component {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

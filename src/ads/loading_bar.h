@@ -10,7 +10,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/ui/slider.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 class LoadingScreenHandOver : public EngineService {
   public:
@@ -20,6 +20,7 @@ class LoadingScreenHandOver : public EngineService {
 
 class LoadingBar : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<Slider> bar;  // the progress bar; its value runs 0 to 1
 
     std::string type_name() const override { return "LoadingBar"; }
@@ -34,4 +35,4 @@ class LoadingBar : public Component {
     const SceneLoad* followed() const;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

@@ -4,10 +4,11 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class CarSpawn : public Component {
   public:
+    // State (written by this component; read by tests)
     int index = 0;  // the selected car index, read when the level scene opens
 
     std::string type_name() const override { return "CarSpawn"; }
@@ -16,4 +17,4 @@ class CarSpawn : public Component {
     void on_create() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

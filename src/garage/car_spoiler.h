@@ -7,11 +7,14 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class Car_Spoiler : public Component {
   public:
-    int carID = 0;                          // setting: the car's catalogue index
+    // Settings (filled by the scene)
+    int carID = 0;  // setting: the car's catalogue index
+
+    // Wiring (references the scene sets)
     std::vector<Ref<SceneObject>> Spoilers;  // setting: at least 4
 
     // Every spoiler off, then the one at id (if it holds an object) to state.
@@ -25,4 +28,4 @@ class Car_Spoiler : public Component {
     void on_first_frame() override { backbuttonspoiller(); }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -11,7 +11,7 @@
 #include "platform/engine/core/ref.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class ColorLoader : public Component {
   public:
@@ -19,13 +19,18 @@ class ColorLoader : public Component {
     static constexpr std::array<int, 16> kFirstColors = {0, 2, 1, 5, 7, 1, 2, 5,
                                                          7, 3, 1, 5, 6, 2, 3, 6};
 
-    Ref<MeshRenderer> BodyRenderer;  // setting: the body's renderer
-    int materialIndex = 0;           // setting: which of its materials is the paint
+    // Settings (filled by the scene)
     std::shared_ptr<Material> material;  // the car's own copy, taken on the first frame
     std::vector<Color> Colors;           // setting: the paint colours by index
     int CarID = 0;                       // setting: the car's catalogue index
+
+    // Wiring (references the scene sets)
+    Ref<MeshRenderer> BodyRenderer;  // setting: the body's renderer
     // Other painted parts (the roof) that wear the same copy of the paint.
     std::vector<Ref<MeshRenderer>> alsoPainted;
+
+    // State (written by this component; read by tests)
+    int materialIndex = 0;  // setting: which of its materials is the paint
 
     std::string type_name() const override { return "ColorLoader"; }
 
@@ -33,4 +38,4 @@ class ColorLoader : public Component {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

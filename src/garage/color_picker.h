@@ -9,17 +9,20 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class MainMenu;
 
 class ColorPicker : public Component {
   public:
+    // Settings (filled by the scene)
     std::vector<Color> Colors;  // setting: the colours offered, in the cars' order
-    Ref<MainMenu> mainmenu;
-    Ref<ColorLoader> colorloader;  // the paint loader of the car on show
     // The ad manager's interstitial; set by the scene. Empty: no ad manager in this build.
     std::function<void()> showFullScreenAd;
+
+    // State (written by this component; read by tests)
+    Ref<MainMenu> mainmenu;
+    Ref<ColorLoader> colorloader;  // the paint loader of the car on show
 
     void SetColor(int id);
     void ShowBackAds();
@@ -33,4 +36,4 @@ class ColorPicker : public Component {
     void find_loader();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/engine.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 void GarageCamera::on_first_frame() {
     if (!points.empty()) currentTarget = points.front();
@@ -24,4 +24,4 @@ void GarageCamera::SwitchTarget(int id) {
     currentTarget = points[static_cast<size_t>(id)];
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -10,7 +10,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class GarageCamera : public Component {
   public:
@@ -38,4 +38,4 @@ class Gizmo_Model : public Component {
     std::string type_name() const override { return "Gizmo_Model"; }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -11,7 +11,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class GarageScreens : public Component {
   public:
@@ -21,6 +21,7 @@ class GarageScreens : public Component {
         std::function<void()> on_open;   // after it is shown
         std::function<void()> on_leave;  // before it is hidden by going back
     };
+    // Settings (filled by the scene)
     std::vector<Screen> screens;  // the first is the showroom
 
     void Add(Screen screen);
@@ -43,4 +44,4 @@ class GarageScreens : public Component {
     std::vector<std::string> stack_;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -9,10 +9,11 @@
 #include "garage/t_rings.h"
 #include "garage/t_shop.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class T_RingSelection : public Component {
   public:
+    // State (written by this component; read by tests)
     Ref<T_Rings> rings;
     Ref<T_Shop> tShop;
 
@@ -28,6 +29,7 @@ class T_RingSelection : public Component {
 
 class Tuning_Neon_Selection : public Component {
   public:
+    // State (written by this component; read by tests)
     Ref<Neons_Tuning> neons;
     Ref<T_Shop> tShop;
 
@@ -43,6 +45,7 @@ class Tuning_Neon_Selection : public Component {
 
 class T_SpoilerSelection : public Component {
   public:
+    // State (written by this component; read by tests)
     Ref<Car_Spoiler> spoilers;
     Ref<T_Shop> tShop;
 
@@ -56,4 +59,4 @@ class T_SpoilerSelection : public Component {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -18,7 +18,7 @@
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 namespace {
 
@@ -269,4 +269,4 @@ void MainMenu::on_frame() {
     if (async && !async->is_done && loadingBar) loadingBar->set_value(async->progress);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

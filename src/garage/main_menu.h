@@ -22,9 +22,11 @@
 #include "platform/engine/ui/ui_service.h"
 
 namespace pitlane {
-
 class T_Money;
 class VehicleController;
+}  // namespace pitlane
+
+namespace pitlane::garage {
 
 class MainMenu : public Component {
   public:
@@ -32,18 +34,18 @@ class MainMenu : public Component {
     static constexpr const char* kEmptyNicknameHint = "ENTER A NICKNAME FIRST";
     static inline Ref<MainMenu> _instance;
 
-    Ref<SceneObject> carSpawnLocation;               // setting: where the copies stand
-    std::vector<Ref<SceneObject>> createdCars;       // one showroom copy per catalogue entry
-    Ref<VehicleController> currentCar;               // the car on show
-    Ref<T_Money> tMoney;                             // on this object
-    int carIndex = 0;                                // the car on show
-    int modeIndex = 0;                               // declared; nothing reads it
-    Ref<SceneObject> loadingScreen;                  // setting: shown while a level loads
-    Ref<Slider> loadingBar;                          // setting: the load's progress
-    std::shared_ptr<SceneLoad> async;                // the load SelectScene started
+    // Settings (filled by the scene)
+    int modeIndex = 0;  // declared; nothing reads it
+    // The ad manager's rewarded advert (reward kind 0 pays 5000); set by the scene. Empty: no
+    // ad manager in this build, and the button does nothing.
+    std::function<void(int reward_kind)> showRewardedAd;
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> carSpawnLocation;  // setting: where the copies stand
+    Ref<SceneObject> loadingScreen;     // setting: shown while a level loads
+    Ref<Slider> loadingBar;             // setting: the load's progress
     std::vector<Ref<VehicleController>> currentCarControllers;  // declared; nothing reads it
-    Ref<SceneObject> playerDriving;                  // the object tagged "playerDriving"
-    Ref<SceneObject> buyCarButton;                   // setting: BUY, for a car not owned
+    Ref<SceneObject> buyCarButton;                              // setting: BUY, for a car not owned
     Ref<ParticleSystem> particlebuyEffect;           // setting: one second after a purchase
     Ref<Text> carPrice;                              // setting: price label, car not owned
     Ref<SceneObject> selectCarButton;                // setting: SELECT, for an owned car
@@ -52,13 +54,18 @@ class MainMenu : public Component {
     Ref<SceneObject> nicknamePanel;                  // setting: asks for a nickname
     Ref<InputField> nicknameInput;                   // setting: where it is typed
     Ref<Button> submitButton;                        // setting: the panel's confirm button
-    std::string playerNickname;                      // the nickname last saved here
     Ref<Text> usernametext;                          // setting: shows the nickname
     Ref<Slider> scrollbar1, scrollbar2, scrollbar3;  // setting: the three display sliders
     Ref<AudioSource> mainMenuSoundtrack;             // declared; nothing reads it
-    // The ad manager's rewarded advert (reward kind 0 pays 5000); set by the scene. Empty: no
-    // ad manager in this build, and the button does nothing.
-    std::function<void(int reward_kind)> showRewardedAd;
+
+    // State (written by this component; read by tests)
+    std::vector<Ref<SceneObject>> createdCars;  // one showroom copy per catalogue entry
+    Ref<VehicleController> currentCar;          // the car on show
+    Ref<T_Money> tMoney;                        // on this object
+    int carIndex = 0;                           // the car on show
+    std::shared_ptr<SceneLoad> async;           // the load SelectScene started
+    Ref<SceneObject> playerDriving;             // the object tagged "playerDriving"
+    std::string playerNickname;                 // the nickname last saved here
 
     // The live showroom, found in the scene on first use.
     static MainMenu* Instance(Engine& engine);
@@ -91,4 +98,4 @@ class MainMenu : public Component {
     int car_count() const { return static_cast<int>(createdCars.size()); }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -7,11 +7,14 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class Neons_Tuning : public Component {
   public:
-    int carID = 0;                          // setting: the car's catalogue index
+    // Settings (filled by the scene)
+    int carID = 0;  // setting: the car's catalogue index
+
+    // Wiring (references the scene sets)
     std::vector<Ref<SceneObject>> Neons;  // setting: at least 7
 
     // Every neon off, then the one at id (if it holds an object) to state.
@@ -25,4 +28,4 @@ class Neons_Tuning : public Component {
     void on_first_frame() override { backbuttonNeons(); }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -13,8 +13,10 @@
 #include "platform/engine/render/render.h"
 
 namespace pitlane {
-
 class UiService;
+}  // namespace pitlane
+
+namespace pitlane::garage {
 
 class SmoothOrbitCam : public Component {
   public:
@@ -23,40 +25,45 @@ class SmoothOrbitCam : public Component {
     // panning.
     static constexpr int kPrimaryMouseKeyCode = 323;
 
-    Ref<SceneObject> target;  // the point orbited; without it only the focus easing runs
-    bool isgarage = true;     // true: menu focus; false: customize focus
+    // Settings (filled by the scene)
     bool useable = true;
     bool EnableOrbiting = false;
     int orbitKey = 0;  // mouse mode: the mouse button held to orbit
     float xSpeed = 10, ySpeed = 10;
     float distance = 5;
-    float lerpDistance = 5;
     float distanceMin = 3, distanceMax = 15;
     bool limitToXAxis = false, limitToYAxis = false;
     float yMinLimit = -4, yMaxLimit = 80;
     float xMinLimit = 0, xMaxLimit = 360;
-    float storedLimit = -4;
     float smoothTime = 2;
-    float rotationYAxis = 0, rotationXAxis = 0;
-    Quat rotation{1, 0, 0, 0};
-    float velocityX = 0, velocityY = 0;
     bool enableZooming = true;
     float zoomSpeed = 1;
     bool enablePanning = false;
-    Ref<SceneObject> targetPanCam;
     int panKey = 1;  // mouse mode: the mouse button held to pan
     float panSpeed = 1;
     bool LimitPan = false;
     Vec2 PanLimitsLeftRight{-1, 1}, PanLimitsUpDown{-1, 1};
-    float xOffset = 0, yOffset = 0, zOffset = 0;
-    bool enableAutomaticOrbiting = true;
     float orbitingSpeed = 1;
     bool NoObjectsBetween = false;
     bool EnableGroundHovering = true;
     float GroundHoverDistance = 5;
     bool UiBlocksInteraction = false;
-    bool uiBlocking = false;
     InputType InputSelection = InputType::AUTOMATIC;
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> target;  // the point orbited; without it only the focus easing runs
+
+    // State (written by this component; read by tests)
+    bool isgarage = true;  // true: menu focus; false: customize focus
+    float lerpDistance = 5;
+    float storedLimit = -4;
+    float rotationYAxis = 0, rotationXAxis = 0;
+    Quat rotation{1, 0, 0, 0};
+    float velocityX = 0, velocityY = 0;
+    Ref<SceneObject> targetPanCam;
+    float xOffset = 0, yOffset = 0, zOffset = 0;
+    bool enableAutomaticOrbiting = true;
+    bool uiBlocking = false;
     bool useTouch = true;
     Vec3 tempPanPosition{0, 0, 0};
     float velocityPanX = 0, velocityPanY = 0;
@@ -88,4 +95,4 @@ class SmoothOrbitCam : public Component {
     float pendingWheel = 0;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

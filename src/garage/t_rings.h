@@ -8,12 +8,15 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class T_Rings : public Component {
   public:
     static constexpr int kRims = 10;
+    // Settings (filled by the scene)
     int carID = 0;  // setting: the car's catalogue index
+
+    // Wiring (references the scene sets)
     std::array<std::vector<Ref<SceneObject>>, kRims> Wheel_;  // Wheel_0 .. Wheel_9
 
     // For id 0 to 9 switches every model of rim group id; other ids do nothing.
@@ -27,4 +30,4 @@ class T_Rings : public Component {
     void on_first_frame() override { backsaveButton(); }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

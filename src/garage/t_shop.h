@@ -17,30 +17,37 @@
 #include "platform/engine/ui/ui_service.h"
 
 namespace pitlane {
-
 class T_Money;
+}  // namespace pitlane
+
+namespace pitlane::garage {
 
 class T_Shop : public Component {
   public:
-    Ref<SceneObject> shopWindow;  // setting: the purchase window
-    int carID = 0;                // car id of the item offered (not used for keys)
-    int itemID = 0;               // the item offered
-    ItemType itemType = ItemType::Spoiler;
+    // Settings (filled by the scene)
+    int carID = 0;                  // car id of the item offered (not used for keys)
     std::vector<int> spoilerPrice;  // settings, by item index; the three of a kind equally long
+    std::vector<int> WheelPrice;
+    std::vector<int> NeonPrice;
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> shopWindow;  // setting: the purchase window
     std::vector<Ref<SceneObject>> spoilerLocks;
     std::vector<Ref<Text>> spoilerPriceTexts;
-    std::vector<int> WheelPrice;
     std::vector<Ref<SceneObject>> WheelLocks;
     std::vector<Ref<Text>> WheelPriceTexts;
-    std::vector<int> NeonPrice;
     std::vector<Ref<SceneObject>> NeonLocks;
     std::vector<Ref<Text>> NeonPriceTexts;
-    Ref<T_Money> tMoney;         // found in the scene when the window is created
     std::vector<std::string> spoilerNames;  // settings, optional: what each item's tile says
     std::vector<std::string> WheelNames;
     std::vector<std::string> NeonNames;
-    Ref<Text> offerText;         // setting, optional: the item's name, as its tile says it
-    Ref<Text> offerPriceText;    // setting, optional
+    Ref<Text> offerText;       // setting, optional: the item's name, as its tile says it
+    Ref<Text> offerPriceText;  // setting, optional
+
+    // State (written by this component; read by tests)
+    int itemID = 0;  // the item offered
+    ItemType itemType = ItemType::Spoiler;
+    Ref<T_Money> tMoney;  // found in the scene when the window is created
 
     void ShowWindow(bool state);
     void BuyItem();
@@ -60,4 +67,4 @@ class T_Shop : public Component {
     void buy(ItemType type, int car);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

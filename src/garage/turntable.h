@@ -3,10 +3,11 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class Turntable : public Component {
   public:
+    // Settings (filled by the scene)
     float degrees_per_s = 12;  // setting: one turn in half a minute
 
     std::string type_name() const override { return "Turntable"; }
@@ -15,4 +16,4 @@ class Turntable : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -16,21 +16,28 @@
 #include "platform/engine/ui/ui_service.h"
 
 namespace pitlane {
-
 class T_Money;
+}  // namespace pitlane
+
+namespace pitlane::garage {
 
 class UpgradeSystem : public Component {
   public:
+    // Settings (filled by the scene)
+    int maxUpgradeLevel = 4;  // setting: a track at this level refuses further purchases
+    // setting: price of the next level, indexed by the present level
+    std::vector<int> enginePrice, speedPrice, brakePrice;
+
+    // Wiring (references the scene sets)
+    Ref<Text> EngineTXT, SpeedTXT, BrakeTXT;                    // setting: level labels
+    Ref<Text> enginePriceText, speedPriceText, brakePriceText;  // setting: price labels
+    Ref<ParticleSystem> particleEffect;  // setting: one second after each purchase
+
+    // State (written by this component; read by tests)
     int tEngine = 0;
     int tSpeed = 0;
     int tBrake = 0;
-    int maxUpgradeLevel = 4;  // setting: a track at this level refuses further purchases
-    Ref<Text> EngineTXT, SpeedTXT, BrakeTXT;  // setting: level labels
-    // setting: price of the next level, indexed by the present level
-    std::vector<int> enginePrice, speedPrice, brakePrice;
-    Ref<Text> enginePriceText, speedPriceText, brakePriceText;  // setting: price labels
-    Ref<ParticleSystem> particleEffect;  // setting: one second after each purchase
-    Ref<T_Money> tMoney;                 // found in the scene on the first frame
+    Ref<T_Money> tMoney;  // found in the scene on the first frame
 
     void LoadUpgrade();
     void EngineUpgrade();
@@ -63,4 +70,4 @@ class UpgradeSystem : public Component {
     int selected() const;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -8,7 +8,7 @@
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 namespace {
 
@@ -108,4 +108,4 @@ void WheelCustomizer::WheelCustBackButton() {
     if (BuyPrice) BuyPrice->set_active(false);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -18,18 +18,23 @@ class VehicleController;
 }
 
 namespace pitlane {
-
 class T_Money;
+}  // namespace pitlane
+
+namespace pitlane::garage {
 
 class WheelCustomizer : public VehicleSingleton<WheelCustomizer> {
   public:
     static constexpr int kPrice = 2500;
 
+    // Wiring (references the scene sets)
     Ref<Slider> frontOffset, rearOffset;  // settings
     Ref<Slider> frontCamber, rearCamber;
     Ref<Slider> frontSuspensionDistances, rearSuspensionDistances;
     Ref<SceneObject> BuyPrice;  // the price tag with its BUY button
-    Ref<T_Money> tMoney;        // found in the scene on the first frame
+
+    // State (written by this component; read by tests)
+    Ref<T_Money> tMoney;  // found in the scene on the first frame
 
     void SaveStats();
     void LoadStats();
@@ -54,4 +59,4 @@ class WheelCustomizer : public VehicleSingleton<WheelCustomizer> {
     void changed(Slider* slider, void (*set)(VehicleController*, float));
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

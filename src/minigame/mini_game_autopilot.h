@@ -7,22 +7,33 @@
 #include <vector>
 
 #include "minigame/level_sides.h"
+#include "platform/engine/core/asset_key.h"
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
+class Button;
+}  // namespace pitlane
+namespace pitlane::minigame {
 
 class vx_GameManager;
 class vx_PlayerController;
 class vx_ChangerManager;
-class Button;
+
+// The skill the run's autopilot plays at; when it is there, the mini-game plays itself too.
+inline constexpr AssetKey<float> kAutopilotAsset{"Autopilot"};
 
 class MiniGameAutopilot : public Component {
   public:
-    float look_ahead = 22;      // metres down the tunnel it watches
-    float restart_after = 8;    // seconds after a crash before it plays again (0: never)
-    float plane = 3.6f;         // the faces' planes, from the middle
-    float block = 0.8f;         // the block's size
-    Ref<Button> play_button;    // pressed to start a run
+    // Settings (filled by the scene)
+    float look_ahead = 22;    // metres down the tunnel it watches
+    float restart_after = 8;  // seconds after a crash before it plays again (0: never)
+    float plane = 3.6f;       // the faces' planes, from the middle
+    float block = 0.8f;       // the block's size
+
+    // Wiring (references the scene sets)
+    Ref<Button> play_button;  // pressed to start a run
+
+    // State (written by this component; read by tests)
     int runs_started = 0;
 
     std::string type_name() const override { return "MiniGameAutopilot"; }
@@ -67,4 +78,4 @@ class MiniGameAutopilot : public Component {
     std::vector<Vec3> goodies_;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

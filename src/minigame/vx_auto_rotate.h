@@ -3,11 +3,14 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_AutoRotate : public Component {
   public:
+    // Settings (filled by the scene)
     float Speed = 10;  // degrees per second
+
+    // State (written by this component; read by tests)
     Ref<Transform> m_Xform;
 
     std::string type_name() const override { return "vx_AutoRotate"; }
@@ -19,4 +22,4 @@ class vx_AutoRotate : public Component {
     TimedRoutine Spin();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -7,19 +7,26 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Camera;
+}  // namespace pitlane
+namespace pitlane::minigame {
+
 class vx_ChangerManager;
 
 class vx_CameraController : public Component {
   public:
-    Ref<Transform> Target;
+    // Settings (filled by the scene)
     float LerpFollow = 7;
     float LerpRot = 10;
     float RateChange = 0.05f;  // seconds of hold after a side change
     float FoVTarget = 160;     // degrees during slow motion
+    float distance = 0;        // rig z minus player z
+
+    // Wiring (references the scene sets)
+    Ref<Transform> Target;
+
+    // State (written by this component; read by tests)
     Ref<vx_ChangerManager> ChangerManager;
-    float distance = 0;     // rig z minus player z
     float verticalDif = 0;  // rig y minus player y
     float RateWaitFollow = 0;
     float RateWaitRot = 0;
@@ -49,4 +56,4 @@ class vx_CameraController : public Component {
     void on_late_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

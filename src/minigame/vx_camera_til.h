@@ -5,18 +5,21 @@
 #include "minigame/vx_global_events.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_PlayerController;
 
 class vx_CameraTil : public Component {
   public:
-    Ref<Transform> m_Xform;
+    // Settings (filled by the scene)
     float smooth = 4;
-    float tiltAngle = 6;   // degrees
-    float m_time = 0.2f;   // seconds of the dip
+    float tiltAngle = 6;  // degrees
+    float m_time = 0.2f;  // seconds of the dip
     float DelayDown = 0.4f;
     float DownAmount = 8;  // degrees
+
+    // State (written by this component; read by tests)
+    Ref<Transform> m_Xform;
     Ref<vx_PlayerController> PlayerC;
 
     void OnChange(const Glintcube::vx_GlobalEvents::OnChangeSide&);
@@ -31,4 +34,4 @@ class vx_CameraTil : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -7,15 +7,20 @@
 #include "minigame/level_sides.h"
 #include "minigame/singleton.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_ChangeDetector;
 
 class vx_ChangerManager : public Singleton<vx_ChangerManager> {
   public:
     static constexpr const char* kClassName = "vx_ChangerManager";
+    // Settings (filled by the scene)
     std::vector<vx_SidesInfo> Sides;  // at least four; Sides[3] is the face at start-up
-    Ref<Transform> LevelRoot;         // scene configuration only
+
+    // Wiring (references the scene sets)
+    Ref<Transform> LevelRoot;  // scene configuration only
+
+    // State (written by this component; read by tests)
     vx_SidesInfo CurrentSide;
 
     const vx_SidesInfo& GetSide(LevelSides side) const;
@@ -33,4 +38,4 @@ class vx_ChangerManager : public Singleton<vx_ChangerManager> {
     void on_instance_create() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

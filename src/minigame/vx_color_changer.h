@@ -6,14 +6,17 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_ColorChanger : public Component {
   public:
+    // Settings (filled by the scene)
     std::vector<Color> ColorArray;
     bool StartInAwake = true;
     float Lerp = 5;
     float ColorRate = 3;  // seconds between new targets
+
+    // State (written by this component; read by tests)
     Color TargetColor = Color::white();
     Ref<MeshRenderer> m_MeshRender;
 
@@ -27,4 +30,4 @@ class vx_ColorChanger : public Component {
     void on_disable() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -3,10 +3,11 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_DesactiveInTime : public Component {
   public:
+    // Settings (filled by the scene)
     float Time = 1;  // seconds
     bool FadeImage = false;
 
@@ -19,4 +20,4 @@ class vx_DesactiveInTime : public Component {
     TimedRoutine Run();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -15,10 +15,12 @@
 #include "platform/engine/render/render.h"
 
 namespace pitlane {
-
 class Text;
 class Image;
 class Animator;
+}  // namespace pitlane
+namespace pitlane::minigame {
+
 class vx_Ad;
 
 class vx_GameManager : public Singleton<vx_GameManager> {
@@ -26,30 +28,36 @@ class vx_GameManager : public Singleton<vx_GameManager> {
     static constexpr const char* kClassName = "vx_GameManager";
     static constexpr const char* kScreenshotFile = "MyRecordImage.png";
 
-    GameMode m_GameMode = GameMode::PickUp;
+    // Settings (filled by the scene)
     std::vector<vx_LevelInfo> Levels;  // must not be empty
     float RateTimeScore = 0.25f;       // seconds between progressive ticks
     Vec2 PerSecondPoints{3, 7};        // points per progressive tick
     std::shared_ptr<AudioClip> pointSound;
     std::shared_ptr<AudioClip> progresivePointSound;
     std::vector<std::shared_ptr<AudioClip>> musics;
-    Ref<AudioSource> audioSource;  // music, on the manager's object
     std::string NormalSnap = "Normal";
     std::string PauseSnap = "Pause";
+    std::vector<std::shared_ptr<Material>> LevelMats;  // their "_MainTex" scrolls
+    std::string path;
+
+    // Wiring (references the scene sets)
+    Ref<AudioSource> audioSource;  // music, on the manager's object
     Ref<AudioSource> SfxSource;
     Ref<AudioSource> VoiceSource;
     Ref<Transform> player;
-    std::vector<std::shared_ptr<Material>> LevelMats;  // their "_MainTex" scrolls
     Ref<Text> LevelText;
     Ref<Text> SubLevelText;
     Ref<Text> ProgresiveScoreText;
     Ref<Image> ScreenShotImage;
     Ref<Image> FilledScoreImg;
-    Vec3 CacheDefaultPlayerScale{1, 1, 1};
-    Vec3 cacheDeafultPlayerPosition{0, 0, 0};
     std::vector<Ref<SceneObject>> GameModeScore;  // index mode - 1
     Ref<Animator> ScorePAnim;                     // its object carries a Text
     Ref<Animator> PauseAnim;
+
+    // State (written by this component; read by tests)
+    GameMode m_GameMode = GameMode::PickUp;
+    Vec3 CacheDefaultPlayerScale{1, 1, 1};
+    Vec3 cacheDeafultPlayerPosition{0, 0, 0};
     int _point = 0;
     int PointByLevel = 0;
     int NextScoreByLevel = 0;
@@ -68,7 +76,6 @@ class vx_GameManager : public Singleton<vx_GameManager> {
     bool isGameOver = true;
     int lastLevel = 0;
     bool takeInProgress = false;
-    std::string path;
 
     int point() const { return _point; }
     void set_point(int value);
@@ -118,4 +125,4 @@ class vx_GameManager : public Singleton<vx_GameManager> {
     void play_voice(const std::shared_ptr<AudioClip>& clip);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

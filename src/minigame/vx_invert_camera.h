@@ -4,10 +4,11 @@
 
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_InvertCamera : public Component {
   public:
+    // State (written by this component; read by tests)
     Ref<Camera> m_Camera;
 
     std::string type_name() const override { return "vx_InvertCamera"; }
@@ -18,4 +19,4 @@ class vx_InvertCamera : public Component {
     void on_late_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -3,10 +3,11 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_ItemPickUp : public Component {
   public:
+    // Settings (filled by the scene)
     bool pooled = true;  // deactivated after pick-up (pool) or destroyed
 
     std::string type_name() const override { return "vx_ItemPickUp"; }
@@ -15,4 +16,4 @@ class vx_ItemPickUp : public Component {
     void on_trigger_enter(Collider& other) override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -10,18 +10,26 @@
 #include "state/names.h"
 
 namespace pitlane {
-
 class Text;
 class Animator;
 class Button;
 class Slider;
+}  // namespace pitlane
+
+namespace pitlane::minigame {
 
 enum class MenuStates : int32_t { PLAY = 0, OPTIONS = 1, CREDITS = 2, INFO = 3, QUIT = 4 };
 
 class vx_MenuManager : public Singleton<vx_MenuManager> {
   public:
     static constexpr const char* kClassName = "vx_MenuManager";
+    // Settings (filled by the scene)
     std::vector<std::string> MenuNames;
+    std::string StoreAddress;   // RateApp
+    std::string SocialAddress;  // FollowFacebook
+    std::string GameScene = std::string(names::kGameScene);
+
+    // Wiring (references the scene sets)
     std::vector<Ref<SceneObject>> Menus;  // 1 options, 2 credits, 3 info, 4 quit
     Ref<Text> MenuNameText;
     Ref<Text> QualityText;
@@ -33,11 +41,10 @@ class vx_MenuManager : public Singleton<vx_MenuManager> {
     Ref<SceneObject> GameModeUI;
     Ref<Slider> VolumeSlider;
     Ref<Text> NonSelectGMText;
+
+    // State (written by this component; read by tests)
     int CurrentMenu = 0;
     bool GMSelect = false;
-    std::string StoreAddress;   // RateApp
-    std::string SocialAddress;  // FollowFacebook
-    std::string GameScene = std::string(names::kGameScene);
     bool loading = false;  // the game scene is on its way; further presses wait
 
     void ChangeMenu(bool forward);
@@ -65,4 +72,4 @@ class vx_MenuManager : public Singleton<vx_MenuManager> {
     TimedRoutine WaitToLoad();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

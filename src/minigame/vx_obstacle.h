@@ -7,12 +7,13 @@
 #include "minigame/level_sides.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_ObstacleRoot;
 
 class vx_Obstacle : public Component {
   public:
+    // Settings (filled by the scene)
     int ID = 0;
     float ExtraSpaceTime = 0;  // extra spawn delay after this variant, tenths of a second
     bool UseSecuence = false;
@@ -20,6 +21,8 @@ class vx_Obstacle : public Component {
     int Possibilities = 2;      // a follow-up happens one time in this many
     bool ApplyRejects = false;
     std::vector<int> Rejects;  // IDs never shown right after this one
+
+    // State (written by this component; read by tests)
     Ref<vx_ObstacleRoot> m_Root;
     Vec3 InstancePosition{0, 0, 0};
     Ref<SceneObject> cacheObject;
@@ -35,4 +38,4 @@ class vx_Obstacle : public Component {
     void on_enable() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -6,7 +6,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 // One back-and-forth motion of a part (position, Euler angles or scale, by record type).
 struct vx_MotionRecord {
@@ -46,7 +46,10 @@ struct vx_DynamicInfo {
 
 class vx_ObstacleDynamic : public Component {
   public:
+    // Settings (filled by the scene)
     std::vector<vx_DynamicInfo> Objects;
+
+    // State (written by this component; read by tests)
     int IndexToTake = 0;  // editing aid
 
     TimedRoutine OnUpdate();
@@ -58,4 +61,4 @@ class vx_ObstacleDynamic : public Component {
     void on_enable() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -8,25 +8,32 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
+class Camera;
+}  // namespace pitlane
+namespace pitlane::minigame {
 
 class vx_Obstacle;
 class vx_GameManager;
 class vx_ObstaclesManager;
-class Camera;
 
 class vx_ObstacleRoot : public Component {
   public:
+    // Settings (filled by the scene)
     Vec2 HorizontalLimit{-1, 1};  // x of the left and right walls
     Vec2 VerticalLimit{-1, 1};    // y of the floor and the ceiling
     std::string explosion;        // crash effect template
+    std::string ItemPrefab;       // pick-up template without the pool
+    float distance = 0;           // z from the main camera
+
+    // Wiring (references the scene sets)
     Ref<SceneObject> PickupEffect;
-    std::string ItemPrefab;  // pick-up template without the pool
     std::vector<Ref<vx_Obstacle>> AllObstacles;
+
+    // State (written by this component; read by tests)
     bool PassPlayer = false;
     Ref<vx_GameManager> m_GameManager;
     Ref<vx_ObstaclesManager> OM;
     Ref<vx_Obstacle> ActiveObstacle;
-    float distance = 0;  // z from the main camera
 
     vx_Obstacle* TheObstacle() const { return ActiveObstacle.get(); }
     void DesactiveAll();
@@ -50,4 +57,4 @@ class vx_ObstacleRoot : public Component {
     Ref<Camera> camera_;                   // the main camera, looked up when it is gone
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

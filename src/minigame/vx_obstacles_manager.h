@@ -9,7 +9,7 @@
 #include "minigame/singleton.h"
 #include "minigame/vx_global_events.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_Obstacle;
 class vx_GameManager;
@@ -17,6 +17,7 @@ class vx_GameManager;
 class vx_ObstaclesManager : public Singleton<vx_ObstaclesManager> {
   public:
     static constexpr const char* kClassName = "vx_ObstaclesManager";
+    // Settings (filled by the scene)
     bool StartObstacles = true;
     bool UsePoolMethod = true;
     float SpeedMultiplier = 2;
@@ -28,8 +29,12 @@ class vx_ObstaclesManager : public Singleton<vx_ObstaclesManager> {
     int ProgresivePointsPerObstacles = 5;
     std::vector<std::string> ObstaclePrefabs;  // group templates
     std::string ItemPrefab;                    // pick-up template
+
+    // Wiring (references the scene sets)
     Ref<Transform> SpawnObtacles;
     Ref<Transform> ItemParent;
+
+    // State (written by this component; read by tests)
     Ref<vx_Obstacle> LastObstacle;
     bool isGameOver = true;
     int Score = 0;
@@ -74,4 +79,4 @@ class vx_ObstaclesManager : public Singleton<vx_ObstaclesManager> {
     std::vector<int> candidates_;  // GetNextNormal's work list, reused
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -6,10 +6,11 @@
 
 #include "platform/engine/audio/audio.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_PlayAudio : public Component {
   public:
+    // Settings (filled by the scene)
     std::vector<std::shared_ptr<AudioClip>> Clips;
 
     void Play(int id) {
@@ -20,4 +21,4 @@ class vx_PlayAudio : public Component {
     std::string type_name() const override { return "vx_PlayAudio"; }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -8,17 +8,22 @@
 #include "minigame/vx_player_scale.h"
 
 namespace pitlane {
-
 class Animator;
+}  // namespace pitlane
+
+namespace pitlane::minigame {
 
 class vx_PlayerController : public Singleton<vx_PlayerController> {
   public:
     static constexpr const char* kClassName = "vx_PlayerController";
+    // Settings (filled by the scene)
     float MoveSpeed = 2;  // distance per frame at time scale 1
     float FlipLerp = 6;   // units per second onto a new face's plane
     Vec2 HorizontalClamp{-1, 1};
     Vec2 VerticalClamp{-1, 1};
     bool UseScale = true;
+
+    // State (written by this component; read by tests)
     vx_PlayerScale m_Scale;
     Ref<Transform> m_Xform;
     float MoveDirection = 0;  // -1, 0 or +1
@@ -57,4 +62,4 @@ class vx_PlayerController : public Singleton<vx_PlayerController> {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

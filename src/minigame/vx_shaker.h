@@ -8,7 +8,7 @@
 #include "minigame/singleton.h"
 #include "platform/engine/core/math.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_Shaker : public Singleton<vx_Shaker> {
   public:
@@ -20,11 +20,16 @@ class vx_Shaker : public Singleton<vx_Shaker> {
         float ShakeAmount = 0.2f;      // rotation jitter factor
         float Delay = 0;               // seconds of game time before it starts
     };
+    // Settings (filled by the scene)
+    std::vector<Info> ShakesPresents;  // 0 point (Free), 1 game over, 3 after slow motion, 4 point
+
+    // Wiring (references the scene sets)
     Ref<Transform> ShakeObject;
+
+    // State (written by this component; read by tests)
     Vec3 originPosition{0, 0, 0};
     Quat originRotation{1, 0, 0, 0};
     float shakeIntensity = 0;
-    std::vector<Info> ShakesPresents;  // 0 point (Free), 1 game over, 3 after slow motion, 4 point
 
     void Do() { Do(0); }
     void Do(int index);
@@ -37,4 +42,4 @@ class vx_Shaker : public Singleton<vx_Shaker> {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -6,17 +6,24 @@
 #include "platform/engine/render/render.h"
 
 namespace pitlane {
-
 class Animator;
 class Image;
+}  // namespace pitlane
+
+namespace pitlane::minigame {
 
 class vx_Showwave : public Singleton<vx_Showwave> {
   public:
     static constexpr const char* kClassName = "vx_Showwave";
     enum class Type : int32_t { Vignette = 0, Full = 1 };
+    // Settings (filled by the scene)
     Sprite Vignette;
     Sprite Full;
+
+    // Wiring (references the scene sets)
     Ref<Animator> Anim;
+
+    // State (written by this component; read by tests)
     Ref<Image> m_Image;
 
     void Play(std::string_view parameter);
@@ -29,4 +36,4 @@ class vx_Showwave : public Singleton<vx_Showwave> {
     void on_instance_create() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

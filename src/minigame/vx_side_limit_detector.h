@@ -5,16 +5,19 @@
 #include "minigame/level_sides.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_ChangerManager;
 
 class vx_SideLimitDetector : public Component {
   public:
+    // Settings (filled by the scene)
     LevelSides RightChange = LevelSides::Right;  // entered pushing right while on LeftChange
     LevelSides LeftChange = LevelSides::Down;    // entered pushing left while on RightChange
     Color m_GizmoColor = Color::white();         // editor drawing only
     bool DrawGizmo = false;                      // editor drawing only
+
+    // State (written by this component; read by tests)
     Ref<vx_ChangerManager> CM;
 
     std::string type_name() const override { return "vx_SideLimitDetector"; }
@@ -26,4 +29,4 @@ class vx_SideLimitDetector : public Component {
     void on_trigger_stay(Collider& other) override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -8,19 +8,26 @@
 #include "minigame/vx_global_events.h"
 
 namespace pitlane {
-
 class AudioSource;
 struct AudioClip;
+}  // namespace pitlane
+
+namespace pitlane::minigame {
 
 class vx_SlowMotion : public Singleton<vx_SlowMotion> {
   public:
     static constexpr const char* kClassName = "vx_SlowMotion";
+    // Settings (filled by the scene)
     float SlowTarget = 0.3f;
     float slowTimeAllowed = 2;
-    Ref<AudioSource> Source;
     std::shared_ptr<AudioClip> SlowInAudio;   // optional
     std::shared_ptr<AudioClip> SlowOutAudio;  // optional
     float currentSlowMo = 0;
+
+    // Wiring (references the scene sets)
+    Ref<AudioSource> Source;
+
+    // State (written by this component; read by tests)
     bool isAuto = false;  // a slow motion is running
     bool paused = false;  // the game's pause, heard on the bus
 
@@ -35,4 +42,4 @@ class vx_SlowMotion : public Singleton<vx_SlowMotion> {
     void on_disable() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -5,17 +5,24 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Text;
 class Animator;
+}  // namespace pitlane
+
+namespace pitlane::minigame {
 
 class vx_StreakManager : public Component {
   public:
+    // Settings (filled by the scene)
     float TimeToCombo = 0.5f;  // longest gap between points of one combo
     float TimeToHide = 0.5f;   // how long the combo stays shown
+
+    // Wiring (references the scene sets)
     Ref<Text> ComboText;
     Ref<Animator> Anim;  // bool "show", state "Pum"
-    float time_ = 0;     // game time until which a point continues the combo
+
+    // State (written by this component; read by tests)
+    float time_ = 0;  // game time until which a point continues the combo
     int Combo = 0;
 
     void OnPickUp(const Glintcube::vx_GlobalEvents::OnPoint&);
@@ -28,4 +35,4 @@ class vx_StreakManager : public Component {
     void on_disable() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -9,9 +9,11 @@
 #include "platform/engine/render/render.h"
 
 namespace pitlane {
-
 class Text;
 class Image;
+}  // namespace pitlane
+
+namespace pitlane::minigame {
 
 class vx_Stylish : public Singleton<vx_Stylish> {
   public:
@@ -25,6 +27,7 @@ class vx_Stylish : public Singleton<vx_Stylish> {
         Color LevelText;
         Color FillImageColor, FillImageColorBottom;
     };
+    // Settings (filled by the scene)
     std::vector<Palette> Palettes;
     bool ApplyNewStyles = true;
     std::shared_ptr<Material> WallHorizonatalMat;  // floor and ceiling
@@ -32,10 +35,12 @@ class vx_Stylish : public Singleton<vx_Stylish> {
     std::shared_ptr<Material> ObstaclesMat;
     std::shared_ptr<Material> PlayerMat;
     std::shared_ptr<Material> ItemMat;
+    int SetID = 0;
+
+    // Wiring (references the scene sets)
     Ref<Text> LevelText;
     Ref<Image> FillImage;  // carries a vx_TextGradient
     Ref<Image> FillImageBack;
-    int SetID = 0;
 
     void ChangeStyle(int id);
     void Set() { ChangeStyle(SetID); }
@@ -43,4 +48,4 @@ class vx_Stylish : public Singleton<vx_Stylish> {
     std::string type_name() const override { return kClassName; }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -9,13 +9,16 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Text;
 class Slider;
 class Animator;
+}  // namespace pitlane
+
+namespace pitlane::minigame {
 
 class vx_UIManager : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<Text> ScoreText;
     Ref<Text> LastScoreText;
     Ref<Text> BestScoreText;
@@ -36,6 +39,8 @@ class vx_UIManager : public Component {
     Ref<SceneObject> ScoreUI;
     std::vector<Ref<SceneObject>> PauseWindows;
     std::vector<Ref<SceneObject>> PlayServiceGo;
+
+    // State (written by this component; read by tests)
     bool quality = false;
     bool audioEnable = true;
 
@@ -67,4 +72,4 @@ class vx_UIManager : public Component {
     void deactivate_after_clips(const Ref<Animator>& anim);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -4,12 +4,13 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class LevelManager;
 
 class CheckpointFinish : public Component {
   public:
+    // State (written by this component; read by tests)
     Ref<LevelManager> levelmanager;  // among the trigger's parents, found when created
     bool firstWin = false;
     bool twoWin = false;
@@ -22,4 +23,4 @@ class CheckpointFinish : public Component {
     void on_trigger_enter(Collider& other) override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

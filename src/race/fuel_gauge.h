@@ -7,13 +7,16 @@
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class FuelGauge : public Component {
   public:
+    // Settings (filled by the scene)
+    bool switch_on_consumption = true;
+
+    // Wiring (references the scene sets)
     Ref<Slider> bar;   // 0 empty to 1 full (of the tank as it is now)
     Ref<Text> litres;  // "FUEL 3.4 L"
-    bool switch_on_consumption = true;
 
     std::string type_name() const override { return "FuelGauge"; }
 
@@ -22,4 +25,4 @@ class FuelGauge : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

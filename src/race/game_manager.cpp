@@ -13,7 +13,8 @@
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 
-namespace pitlane {
+namespace pitlane::race {
+using pitlane::ads::Admanager;
 
 void GameManager::on_create() {
     keep_single_instance(instance, *this);  // a later copy removes itself
@@ -91,4 +92,4 @@ void GameManager::fuel_out() {
     if (Admanager* ads = Admanager::instance.get()) ads->ShowFullScreenAd();
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -8,19 +8,24 @@
 #include "race/game_type.h"
 
 namespace pitlane {
-
 class VehicleController;
+}  // namespace pitlane
+
+namespace pitlane::race {
 
 class GameManager : public Component {
   public:
     static inline Ref<GameManager> instance;
 
+    // Settings (filled by the scene)
+    GameType gametype = GameType::Parking;
+
+    // State (written by this component; read by tests)
     Ref<SceneObject> GameOverPanel;        // tagged "GameOverPanel"
     Ref<SceneObject> PausePanel;           // tagged "PausePanel"
     Ref<SceneObject> FinishPanel;          // tagged "FinishPanel"
     Ref<VehicleController> targetVehicle;  // the player's car, in free drive
     bool fuelbool = true;                  // until the fuel-out game over was shown once
-    GameType gametype = GameType::Parking;
 
     // The free-drive tank holds this fraction of the car's own.
     static constexpr float kFreeDriveTankDivisor = 13;
@@ -39,4 +44,4 @@ class GameManager : public Component {
     void fuel_out();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -17,7 +17,7 @@
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 namespace {
 // Rewards are paid for the first nine levels only.
@@ -131,7 +131,7 @@ std::string LevelManager::CurrentTime_R() const {
 
 void LevelManager::Pay(int amount) {
     RaceHud& hud = *RaceHud::instance;
-    money = prefs().get_int(keys::kTotalMoney);
+    int money = prefs().get_int(keys::kTotalMoney);
     hud.RacinLevelCash->set_text(T_Money::BalanceText(amount));
     money = add_money(money, amount);
     prefs().set_int(keys::kTotalMoney, money);
@@ -202,4 +202,4 @@ TimedRoutine LevelManager::TimeFail() {
     engine().set_time_scale(0);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

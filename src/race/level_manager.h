@@ -14,33 +14,39 @@
 #include "platform/engine/ui/text.h"
 
 namespace pitlane {
+class VehicleController;
+}  // namespace pitlane
+namespace pitlane::race {
 
 class CheckpointFinish;
-class VehicleController;
 
 // What first place in level `level` pays (nothing from the tenth level on).
 int first_place_prize(int level);
 
 class LevelManager : public Component {
   public:
+    // Settings (filled by the scene)
+    float saniye = 59;  // seconds part of the remaining time
+    float dakika = 0;   // whole minutes of the remaining time
+
+    // Wiring (references the scene sets)
     Ref<SceneObject> WinMenu;       // after a first or second place
     Ref<SceneObject> LoseMenu;      // after a third place or when time runs out
     Ref<SceneObject> ControllerUI;  // the on-screen driving controls; hidden by a result
-    int money = 0;                  // scratch copy of the balance while a reward is paid
-    bool timeLimit = false;         // true while the race is not finished; the clock runs
-    bool Score = false;             // the finish routine has done its work
     Ref<SceneObject> TimeDownMenu;  // the panel that holds the clock
-    bool isFinished = false;        // set by the finish trigger
+    std::array<Ref<SceneObject>, 4> counter_images;  // index 3 shows first, 0 last
+    Ref<Text> sure;                                  // the clock text
+
+    // State (written by this component; read by tests)
+    bool timeLimit = false;   // true while the race is not finished; the clock runs
+    bool Score = false;       // the finish routine has done its work
+    bool isFinished = false;  // also set by the finish trigger (CheckpointFinish)
     Ref<CheckpointFinish> Checkpointfinish;
     std::vector<Ref<VehicleController>> aicars;
-    Ref<VehicleController> activecar;                // the player's car
-    bool startcount = false;                         // the countdown has ended: cars may be driven
-    std::array<Ref<SceneObject>, 4> counter_images;  // index 3 shows first, 0 last
-    Ref<AudioSource> audiosoruce;                    // the countdown beep, on the level object
-    Ref<SceneObject> MyCar;                          // the player's car, frozen under the win menu
-    Ref<Text> sure;                                  // the clock text
-    float saniye = 59;                               // seconds part of the remaining time
-    float dakika = 0;                                // whole minutes of the remaining time
+    Ref<VehicleController> activecar;  // the player's car
+    bool startcount = false;           // the countdown has ended: cars may be driven
+    Ref<AudioSource> audiosoruce;      // the countdown beep, on the level object
+    Ref<SceneObject> MyCar;            // the player's car, frozen under the win menu
 
     TimedRoutine StartLevel();
     TimedRoutine StartCountTime();
@@ -60,4 +66,4 @@ class LevelManager : public Component {
     bool finish_started_ = false;  // the win routine is started once per race
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -6,7 +6,8 @@
 #include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::race {
+using pitlane::ads::Admanager;
 
 void LevelSaveSystem::on_first_frame() {
     start_routine(StartLevelLayout());
@@ -68,4 +69,4 @@ void LevelSaveSystem::load_behind_loading_screen(const std::string& scene) {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

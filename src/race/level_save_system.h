@@ -12,11 +12,14 @@
 #include "platform/engine/core/routine.h"
 #include "state/names.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class LevelSaveSystem : public Component {
   public:
+    // Settings (filled by the scene)
     std::string garageName{names::kGarageScene};
+
+    // Wiring (references the scene sets)
     std::vector<Ref<SceneObject>> _Levels;  // the layout of each race level, in level order
 
     TimedRoutine StartLevelLayout();
@@ -38,4 +41,4 @@ class LevelSaveSystem : public Component {
     std::shared_ptr<SceneLoad> async_;  // when there is no ad manager to keep it
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

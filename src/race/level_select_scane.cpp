@@ -5,10 +5,11 @@
 #include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::race {
+using pitlane::ads::Admanager;
 
 void LevelSelectScane::on_create() {
-    prefs().set_int(keys::kMaksLevel, static_cast<int>(lock_İcons.size()));
+    prefs().set_int(keys::kMaksLevel, static_cast<int>(lock_Icons.size()));
     // A count stored as another kind (a hand edit) is as good as none: level 1 stays open.
     if (!prefs().has_int(keys::kLevelNum)) {
         (void)prefs().get_int(keys::kLevelNum);  // a count of another kind logs its line
@@ -18,8 +19,8 @@ void LevelSelectScane::on_create() {
 
 void LevelSelectScane::on_first_frame() {
     _currentlevel = prefs().get_int(keys::kLevelNum);
-    for (int i = 0; i < _currentlevel && i < static_cast<int>(lock_İcons.size()); ++i) {
-        lock_İcons[static_cast<size_t>(i)]->set_active(false);
+    for (int i = 0; i < _currentlevel && i < static_cast<int>(lock_Icons.size()); ++i) {
+        lock_Icons[static_cast<size_t>(i)]->set_active(false);
     }
 }
 
@@ -41,4 +42,4 @@ void LevelSelectScane::OpenWorldLoadLevel(int id) {
     if (ads) ads->async = std::move(load);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

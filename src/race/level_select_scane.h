@@ -11,15 +11,20 @@
 #include "platform/engine/core/object.h"
 #include "state/names.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class LevelSelectScane : public Component {
   public:
-    std::vector<Ref<SceneObject>> lock_İcons;   // one per race level, in level order
-    int _currentlevel = 0;                      // the unlocked count read at start
+    // Settings (filled by the scene)
     std::string _Scenename{names::kRaceScene};  // the race scene
-    Ref<SceneObject> loadingScreen;             // this screen's own loading overlay
-    std::shared_ptr<SceneLoad> async;           // the scene load in progress
+
+    // Wiring (references the scene sets)
+    std::vector<Ref<SceneObject>> lock_Icons;  // one per race level, in level order
+    Ref<SceneObject> loadingScreen;            // this screen's own loading overlay
+
+    // State (written by this component; read by tests)
+    int _currentlevel = 0;             // the unlocked count read at start
+    std::shared_ptr<SceneLoad> async;  // the scene load in progress
 
     void LoadLevel(int id);
     // A free-drive scene by its build position, behind the ad manager's loading screen.
@@ -32,4 +37,4 @@ class LevelSelectScane : public Component {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -6,7 +6,9 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/input/input.h"
 
-namespace pitlane {
+namespace pitlane::race {
+using pitlane::ads::Admanager;
+using pitlane::ads::RewardKind;
 
 namespace {
 constexpr int kGarageBuildIndex = 1;
@@ -79,4 +81,4 @@ void OpenWorldManager::on_frame() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -14,19 +14,24 @@
 #include "race/race_line.h"
 
 namespace pitlane {
-
-class RaceLine;
 class Text;
 class VehicleController;
+}  // namespace pitlane
+namespace pitlane::race {
+
+class RaceLine;
 
 class PlayerRecovery : public Component {
   public:
+    // Settings (filled by the scene)
     float stuck_time_s = 3;        // pedal down below 1 m/s this long
     float upside_down_time_s = 2;  // tipped over (up less than 70 degrees from level) this long
     float off_road_time_s = 3;     // this long beyond `off_road_m` from the centre line
     float off_road_m = 11;         // the road's half width is 8 m; the barrier stands at 8.6 m
     float ahead_m = 5;             // put back this far along the road from the nearest point
     float notice_time_s = 2;
+
+    // Wiring (references the scene sets)
     Ref<Text> notice;  // shown for `notice_time_s` after a put-back; may be empty
 
     int put_backs() const { return put_backs_; }
@@ -54,4 +59,4 @@ class PlayerRecovery : public Component {
     size_t segment_ = 0;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -9,21 +9,24 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/ui/text.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class RaceProgress;
 
 class PositionManager : public Component {
   public:
-    std::vector<float> car_position = std::vector<float>(3);  // its length is the "3" in 3/1st
+    // Wiring (references the scene sets)
     Ref<Transform> Player;  // taken from the current player car when not yet known
-    float PlayerPosition = 0, aiPlayerPosition1 = 0, aiPlayerPosition2 = 0;
     std::array<Ref<SceneObject>, 2> AI;
-    int currentpos = 0, aicurrentpos1 = 0, aicurrentpos2 = 0;  // places 1 to 3
     Ref<Text> Player_posText;  // its object must be named "PlayerPosition"
     Ref<Text> ai_1_posText, ai_2_posText;
     Ref<SceneObject> NextCheckPoint;
     Ref<RaceProgress> progress;  // the level's; may be empty (then distances alone rank)
+
+    // State (written by this component; read by tests)
+    std::vector<float> car_position = std::vector<float>(3);  // its length is the "3" in 3/1st
+    float PlayerPosition = 0, aiPlayerPosition1 = 0, aiPlayerPosition2 = 0;
+    int currentpos = 0, aicurrentpos1 = 0, aicurrentpos2 = 0;  // places 1 to 3
 
     std::string type_name() const override { return "PositionManager"; }
 
@@ -32,4 +35,4 @@ class PositionManager : public Component {
     void on_trigger_enter(Collider& other) override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -14,7 +14,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_rotation.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class RaceProgress;
 
@@ -27,15 +27,18 @@ class RaceGauges : public Component {
   public:
     enum Pedal : size_t { Throttle, Brake, Left, Right };
 
+    // Settings (filled by the scene)
+    Color pedal_rest{0, 0, 0, 0.35f};
+    Color pedal_held{1, 0.8f, 0.2f, 0.6f};
+    float wrong_way_after_s = 1.0f;   // heading against the race this long, moving
+    float wrong_way_angle_deg = 110;  // further than this from the way of the race
+
+    // Wiring (references the scene sets)
     Ref<Text> speed;      // "87 km/h"
     Ref<Text> lap;        // "Lap 1/2"; hidden on sprints
     Ref<Text> wrong_way;  // "<< WRONG WAY" or "WRONG WAY >>": the arrow points the way to turn
-    Ref<UiRotation> wrong_way_arrow;  // the picture shown with it, turned to the way of the race
+    Ref<UiRotation> wrong_way_arrow;   // the picture shown with it, turned to the way of the race
     std::array<Ref<Image>, 4> pedals;  // in Pedal order
-    Color pedal_rest{0, 0, 0, 0.35f};
-    Color pedal_held{1, 0.8f, 0.2f, 0.6f};
-    float wrong_way_after_s = 1.0f;  // heading against the race this long, moving
-    float wrong_way_angle_deg = 110;  // further than this from the way of the race
 
     bool showing_wrong_way() const { return against_s_ >= wrong_way_after_s; }
 
@@ -54,4 +57,4 @@ class RaceGauges : public Component {
     int shown_lap_ = -1;  // lap × 1000 + laps, as last written
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

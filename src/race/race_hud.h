@@ -8,11 +8,14 @@
 #include "platform/engine/ui/text.h"
 
 namespace pitlane {
-
 class PrefsStore;
+}  // namespace pitlane
+
+namespace pitlane::race {
 
 class RaceHud : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<Text> Levelname_finish;         // "Level : " and level + 1, on the finish menu
     Ref<Text> Levelname_gameover;       // the same, on the game-over menu
     Ref<Text> LevelNameGamePlay;        // "Level : " and a number, while racing
@@ -37,4 +40,4 @@ class RaceHud : public Component {
     void on_destroy() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

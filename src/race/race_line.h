@@ -9,14 +9,15 @@
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class RaceLine : public Component {
   public:
+    // Settings (filled by the scene)
     std::vector<Vec3> centre;
     bool closed = true;
     float target_speed_kmh = 120;
     std::string type_name() const override { return "RaceLine"; }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -13,7 +13,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class LevelManager;
 class RaceLine;
@@ -22,10 +22,13 @@ class RaceProgress : public Component {
   public:
     static constexpr size_t kCars = 3;  // the player's car, computer car 1, computer car 2
 
-    Ref<RaceLine> line;        // the level's centre line
-    size_t start_index = 0;    // the grid's sample of the line
-    int gate_every = 12;       // samples between two ranking gates: the stages of the race
-    int laps = 1;              // closed lines: laps of the race
+    // Settings (filled by the scene)
+    size_t start_index = 0;  // the grid's sample of the line
+    int gate_every = 12;     // samples between two ranking gates: the stages of the race
+    int laps = 1;            // closed lines: laps of the race
+
+    // Wiring (references the scene sets)
+    Ref<RaceLine> line;                      // the level's centre line
     std::array<Ref<Transform>, kCars> cars;  // [0] is taken from the current player car
     Ref<LevelManager> race;  // the level's controller: once it has the player's finish, the
                              // places on the HUD stand as the result has them
@@ -65,4 +68,4 @@ class RaceProgress : public Component {
 std::array<float, RaceProgress::kCars> ranking_keys(const RaceProgress* progress,
                                                     const std::array<float, RaceProgress::kCars>& d);
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -4,10 +4,11 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class WaterCarTouch : public Component {
   public:
+    // State (written by this component; read by tests)
     bool water = true;  // until the first fall
 
     std::string type_name() const override { return "WaterCarTouch"; }
@@ -16,4 +17,4 @@ class WaterCarTouch : public Component {
     void on_trigger_stay(Collider& other) override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

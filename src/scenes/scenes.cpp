@@ -26,7 +26,7 @@ namespace {
 SceneBuilder with_frame_time(void (*build)(Engine&)) {
     return [build](Engine& e) {
         build(e);
-        FPSDisplay::ensure(e);
+        settings::FPSDisplay::ensure(e);
     };
 }
 

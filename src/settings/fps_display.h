@@ -1,4 +1,4 @@
-// FPSDisplay: the frame-time overlay in the top-left corner, the smoothed frame time and frame
+// FPSDisplay: the frame-time overlay in the bottom strip under the middle, the smoothed frame time and frame
 // rate. It lives across scene loads; F3 and the settings screen's switch show and hide it.
 #pragma once
 
@@ -8,13 +8,18 @@
 #include "platform/engine/core/rect.h"
 
 namespace pitlane {
-
 class Engine;
+}  // namespace pitlane
+
+namespace pitlane::settings {
 
 class FPSDisplay : public Component {
   public:
+    // Settings (filled by the scene)
+    bool shown = false;  // drawn only while on: it is a diagnostic, not part of the game's look
+
+    // State (written by this component; read by tests)
     float deltaTime = 0;  // seconds, the smoothed duration of a frame
-    bool shown = false;   // drawn only while on: it is a diagnostic, not part of the game's look
 
     std::string type_name() const override { return "FPSDisplay"; }
     void on_first_frame() override;
@@ -30,4 +35,4 @@ class FPSDisplay : public Component {
     static FPSDisplay& ensure(Engine& e);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

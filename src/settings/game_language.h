@@ -12,16 +12,19 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 class GameLanguage : public Component {
   public:
     // The language component that started last; other components look texts up through it.
     static inline Ref<GameLanguage> gl;
 
-    std::string currentLanguage = "en";
+    // Wiring (references the scene sets)
     Ref<SceneObject> selectEN;  // shown while English is chosen
     Ref<SceneObject> selectTR;  // shown while Turkish is chosen
+
+    // State (written by this component; read by tests)
+    std::string currentLanguage = "en";
     std::map<std::string, std::string> langID;  // English text -> Turkish text
 
     std::string type_name() const override { return "GameLanguage"; }
@@ -47,4 +50,4 @@ class GameLanguage : public Component {
     void show_markers();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

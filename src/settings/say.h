@@ -10,12 +10,15 @@
 #include "platform/engine/core/ref.h"
 #include "platform/engine/ui/text.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 class Say : public Component {
   public:
+    // Settings (filled by the scene)
     std::string defaultText = "Default Text";  // the label's English text
-    Ref<Text> currentText;                     // the label on the same object
+
+    // State (written by this component; read by tests)
+    Ref<Text> currentText;  // the label on the same object
 
     std::string type_name() const override { return "Say"; }
     void on_enable() override;
@@ -35,4 +38,4 @@ class Say : public Component {
     bool standing_aside_ = false;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

@@ -4,7 +4,7 @@
 #include "settings/fps_display.h"
 #include "settings/graphics_quality.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 void SettingsMarks::on_frame() {
     const int in_force = static_cast<int>(engine().service<GraphicsQuality>().quality());
@@ -17,4 +17,4 @@ void SettingsMarks::on_frame() {
     if (Image* b = frameTimeButton.get()) b->color = fps && fps->shown ? chosen : unchosen;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

@@ -11,7 +11,7 @@
 #include "platform/engine/core/ref.h"
 #include "platform/engine/ui/image.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 class SettingsMarks : public Component {
   public:
@@ -24,4 +24,4 @@ class SettingsMarks : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

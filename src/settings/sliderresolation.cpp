@@ -6,7 +6,7 @@
 #include "platform/engine/input/input.h"
 #include "platform/engine/render/display.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 void ResolutionPicker::on_first_frame() {
     if (!holder || !holder->resolutionSlider) return;
@@ -56,4 +56,4 @@ void ResolutionPicker::show(int index) {
     holder->resolutionText->text = to_string(display.sizes[static_cast<size_t>(index)]);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

@@ -9,13 +9,16 @@
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 class Sliderresolation : public Component {
   public:
+    // Settings (filled by the scene)
     float DefaultWidth = 1920;
     float DefaultHeight = 1080;
     float DefaultDpi = 96;
+
+    // Wiring (references the scene sets)
     Ref<Slider> resolutionSlider;
     Ref<Text> resolutionText;
 
@@ -26,6 +29,7 @@ class Sliderresolation : public Component {
 // label shows it, and letting go of the slider switches.
 class ResolutionPicker : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<Sliderresolation> holder;
 
     std::string type_name() const override { return "ResolutionPicker"; }
@@ -41,4 +45,4 @@ class ResolutionPicker : public Component {
     int pending_ = -1;  // the step picked by a drag still under way
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

@@ -14,12 +14,17 @@ namespace pitlane {
 
 class T_Money : public Component {
   public:
-    int totalMoney = 0;                    // working copy of the balance
-    Ref<Text> totalMoneyText;              // where the balance is shown
-    Ref<AudioSource> audioSource;          // taken from this object on the first frame
+    // Settings (filled by the scene)
     std::shared_ptr<AudioClip> buyClip;    // after a successful purchase
     std::shared_ptr<AudioClip> errorClip;  // when money is short
     bool testMoneyTake = false;            // developer top-up: +1,000,000 at every start
+
+    // Wiring (references the scene sets)
+    Ref<Text> totalMoneyText;      // where the balance is shown
+    Ref<AudioSource> audioSource;  // taken from this object on the first frame
+
+    // State (written by this component; read by tests)
+    int totalMoney = 0;  // working copy of the balance; the ad manager reloads it after a reward
 
     static inline Ref<T_Money> instance;
 

@@ -9,26 +9,34 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CarMotor;
 
 class Aircraft : public Component {
   public:
-    float m_MaxEnginePower = 40;       // engine force at full throttle
-    float m_Lift = 0.002f;             // per unit of forward speed squared
-    float m_ZeroLiftSpeed = 300;       // lift has faded to nothing here
+    // Settings (filled by the scene)
+    float m_MaxEnginePower = 40;  // engine force at full throttle
+    float m_Lift = 0.002f;        // per unit of forward speed squared
+    float m_ZeroLiftSpeed = 300;  // lift has faded to nothing here
     float m_RollEffect = 1;
     float m_PitchEffect = 1;
     float m_YawEffect = 0.2f;
-    float m_BankedTurnEffect = 0.5f;   // yaw torque per unit of bank
-    float m_AerodynamicEffect = 0.02f; // velocity and orientation alignment
+    float m_BankedTurnEffect = 0.5f;    // yaw torque per unit of bank
+    float m_AerodynamicEffect = 0.02f;  // velocity and orientation alignment
     float m_AutoTurnPitch = 0.5f;
     float m_AutoRollLevel = 0.2f;
     float m_AutoPitchLevel = 0.2f;
-    float m_AirBrakesEffect = 3;       // drag multiplier with the air brakes on
+    float m_AirBrakesEffect = 3;  // drag multiplier with the air brakes on
     float m_ThrottleChangeSpeed = 0.3f;
     float m_DragIncreaseFactor = 0.001f;
+    float launchVelocity = 10;  // mph on the ground above which the launch push acts
+    float maxSpeed = 0;
+    float lastTime = 0;
+    Vec3 velocityDirection{0, 0, 0};
+    Vec3 lastPosition{0, 0, 0};
+
+    // State (written by this component; read by tests)
     float Altitude = 0;  // height above the ground
     float Throttle = 0;  // 0..1
     bool AirBrakes = false;
@@ -47,11 +55,6 @@ class Aircraft : public Component {
     float m_BankedTurnAmount = 0;
     Ref<Rigidbody> m_Body;
     Ref<CarMotor> carMotor;
-    float launchVelocity = 10;  // mph on the ground above which the launch push acts
-    float maxSpeed = 0;
-    float lastTime = 0;
-    Vec3 velocityDirection{0, 0, 0};
-    Vec3 lastPosition{0, 0, 0};
 
     // Launch push on the ground, per mph, and its nose-up torque.
     static constexpr float kLaunchForcePerMph = 4000;
@@ -83,4 +86,4 @@ class Aircraft : public Component {
     void CalculateAltitude();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -4,12 +4,17 @@
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CamTarget : public Component {
   public:
-    Ref<SceneObject> target;
+    // Settings (filled by the scene)
     float camSpeed = 6;
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> target;
+
+    // State (written by this component; read by tests)
     Vec3 lerpPos{0, 0, 0};  // the last step
 
     std::string type_name() const override { return "CamTarget"; }
@@ -18,4 +23,4 @@ class CamTarget : public Component {
     void on_late_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

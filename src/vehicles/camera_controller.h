@@ -5,7 +5,7 @@
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CameraController : public Component {
   public:
@@ -13,7 +13,7 @@ class CameraController : public Component {
     // A finger's movement in pixels to the pointer axes, as the mouse gives them.
     static constexpr float kPointerAxisPerPixel = 0.1f;
 
-    Ref<SceneObject> target;
+    // Settings (filled by the scene)
     float DistanceMin = 1;
     float DistanceMax = 10;
     float ZoomIntensity = 10;
@@ -23,6 +23,11 @@ class CameraController : public Component {
     bool IsAutoLimit = true;
     float yMinLimit = -10;
     float yMaxLimit = 60;
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> target;
+
+    // State (written by this component; read by tests)
     float x = 0;  // yaw, degrees
     float y = 0;  // pitch, degrees
     Vec2 oldPosition1{0, 0};
@@ -39,4 +44,4 @@ class CameraController : public Component {
     void on_late_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -8,7 +8,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CamTarget;
 class CarCamera;
@@ -17,14 +17,19 @@ class PhysicsCharacterController;
 
 class CameraSwitch : public Component {
   public:
-    std::vector<Ref<SceneObject>> cameras;  // each with one camera tagged "MainCamera"
-    int current = 0;
+    // Settings (filled by the scene)
     int follow_index = 0;  // shown on foot
     int chase_index = 1;   // shown in a car
+
+    // Wiring (references the scene sets)
+    std::vector<Ref<SceneObject>> cameras;  // each with one camera tagged "MainCamera"
     Ref<PhysicsCharacterController> driver;
     Ref<CamTarget> camTarget;
     Ref<CarCamera2> chase;
     Ref<CarCamera> rigid;
+
+    // State (written by this component; read by tests)
+    int current = 0;
 
     std::string type_name() const override { return "CameraSwitch"; }
 
@@ -40,4 +45,4 @@ class CameraSwitch : public Component {
     bool was_pad_held_ = false;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -4,14 +4,17 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CarCamera : public Component {
   public:
+    // Settings (filled by the scene)
     float cameraHeight = 0;
     float cameraDistance = 0;
-    Ref<SceneObject> cameraTarget;
     float targetOffset = 0;
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> cameraTarget;
 
     std::string type_name() const override { return "CarCamera"; }
 
@@ -19,4 +22,4 @@ class CarCamera : public Component {
     void on_late_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

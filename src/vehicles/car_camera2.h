@@ -8,16 +8,21 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CarCamera2 : public Component {
   public:
-    Ref<SceneObject> target;  // its root object carries the rigid body
+    // Settings (filled by the scene)
     float height = 1;
     float positionDamping = 3;
     float velocityDamping = 3;
     float distance = 4;
     LayerMask ignoreLayers = kAllLayers;
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> target;  // its root object carries the rigid body
+
+    // State (written by this component; read by tests)
     RaycastHit hit;
     Vec3 prevVelocity{0, 0, 0};
     LayerMask raycastLayers = 0;
@@ -34,4 +39,4 @@ class CarCamera2 : public Component {
     Rigidbody* target_body() const;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

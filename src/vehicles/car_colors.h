@@ -9,19 +9,26 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Material;
 class MeshRenderer;
+}  // namespace pitlane
+
+namespace pitlane::vehicles {
 
 class CarColors : public Component {
   public:
+    // Settings (filled by the scene)
+    std::vector<std::shared_ptr<Material>> skinColors;  // the paint choices
+    int skinColorOldIndex = 0;
+
+    // Wiring (references the scene sets)
     Ref<MeshRenderer> skinPlate;
     Ref<MeshRenderer> facePlate;
+
+    // State (written by this component; read by tests)
     std::shared_ptr<Material> skinMat;
     std::shared_ptr<Material> faceMat;
-    std::vector<std::shared_ptr<Material>> skinColors;  // the paint choices
     int skinColorCurrentIndex = 0;
-    int skinColorOldIndex = 0;
 
     std::string type_name() const override { return "CarColors"; }
 
@@ -30,4 +37,4 @@ class CarColors : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -9,7 +9,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CarMotor;
 
@@ -40,10 +40,15 @@ struct EntryPoint {
 
 class CarModelControl : public Component {
   public:
+    // Settings (filled by the scene)
     int vehicleType = 0;  // to the figure's animator as "VehicleType"
     std::vector<EntryPoint> entryPoints;
-    Ref<CarMotor> carMotor;   // on the same object, found at start-up
-    Ref<Collider> collider;   // the right-click ray is tested against it
+
+    // Wiring (references the scene sets)
+    Ref<Collider> collider;  // the right-click ray is tested against it
+
+    // State (written by this component; read by tests)
+    Ref<CarMotor> carMotor;  // on the same object, found at start-up
 
     std::string type_name() const override { return "CarModelControl"; }
 
@@ -52,4 +57,4 @@ class CarModelControl : public Component {
     void on_late_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

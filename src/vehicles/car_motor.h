@@ -13,7 +13,7 @@
 #include "platform/engine/core/ref.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class Skidmarks;
 
@@ -40,24 +40,29 @@ class CarMotor : public Component {
     static constexpr float kHandbrakeStiffness = 0.5f;
     static constexpr float kMilesPerHourPerMetrePerSecond = 2.2369363f;
 
+    // Settings (filled by the scene)
     Vec3 angularVelocity{0, 0, 0};
     Vec3 centerOfMass{0, 0, 0};  // body-local, written to the body at start-up
-    float velocity = 0;          // miles per hour, from the distance moved since the last step
     float RBVelocity = 0;
-    float jumpDistance = 0;  // from jumpStart, while airborne
-    Vec3 jumpStart{0, 0, 0};
-    bool wheelsUp = false;  // no wheel on the ground in this step
     std::vector<Wheel> wheels;
-    Ref<Rigidbody> body;
-    float steerAngle = 0;  // degrees: -20, 0 or +20
     float maxEngineTorque = 0;
-    float currentTorque = 0;  // motor torque for the driven wheels at the next step
+
+    // Wiring (references the scene sets)
+    Ref<Rigidbody> body;
     Ref<SceneObject> rampWheel;  // switched on only near a ramp
     std::vector<Ref<SceneObject>> ramps;
+
+    // State (written by this component; read by tests)
+    float velocity = 0;      // miles per hour, from the distance moved since the last step
+    float jumpDistance = 0;  // from jumpStart, while airborne
+    Vec3 jumpStart{0, 0, 0};
+    bool wheelsUp = false;    // no wheel on the ground in this step
+    float steerAngle = 0;     // degrees: -20, 0 or +20
+    float currentTorque = 0;  // motor torque for the driven wheels at the next step
     Vec3 lastPosition{0, 0, 0};
     float lastTime = 0;
-    bool parked = true;
-    bool hasDriver = false;
+    bool parked = true;      // also set by the driver character and the flying car
+    bool hasDriver = false;  // set by the driver character as it gets in and out
 
     std::string type_name() const override { return "CarMotor"; }
 
@@ -75,4 +80,4 @@ class CarMotor : public Component {
     void release_brakes();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -8,21 +8,26 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CharacterDriverController : public Component {
   public:
     static constexpr const char* kHelp = "LMB=move RMB=Enter/Exit p=pain abc=deaths";
 
-    Ref<Animator> animator;
-    Ref<SceneObject> floorPlane;  // its collider is the walkable floor
+    // Settings (filled by the scene)
     int WeaponState = 0;
-    bool wasAttacking = false;
     float rotateSpeed = 20;
+    float gravity = 5;
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> floorPlane;  // its collider is the walkable floor
+
+    // State (written by this component; read by tests)
+    Ref<Animator> animator;
+    bool wasAttacking = false;
     Vec3 movementTargetPosition{0, 0, 0};
     Vec3 attackPos{0, 0, 0};
     Vec3 lookAtPos{0, 0, 0};
-    float gravity = 5;
     RaycastHit hit;
     Ray ray;
     bool rightButtonDown = false;
@@ -39,4 +44,4 @@ class CharacterDriverController : public Component {
     void typed_commands();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -11,14 +11,19 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
+class VehicleController;
+}  // namespace pitlane
+
+namespace pitlane::vehicles {
 
 class ChaseCamera : public Component {
   public:
+    // Settings (filled by the scene)
     float distance_m = 7.5f;
     float max_distance_m = 8.5f;  // however it lags, never farther behind than this (level)
     float height_m = 2.8f;
-    float stiffness = 6;        // how quickly it catches up, per second
-    float heading_rate = 4;     // how quickly it swings round to a new direction, per second
+    float stiffness = 6;     // how quickly it catches up, per second
+    float heading_rate = 4;  // how quickly it swings round to a new direction, per second
     float follow_velocity_above_ms = 3;  // above this speed it looks along the velocity
     float wall_margin_m = 0.4f;          // kept in front of a solid it would stand behind
     std::string type_name() const override { return "ChaseCamera"; }
@@ -27,9 +32,9 @@ class ChaseCamera : public Component {
     void on_late_frame() override;
 
   private:
-    Vec3 wanted_heading(const class VehicleController& car) const;
+    Vec3 wanted_heading(const VehicleController& car) const;
     bool placed_ = false;
     Vec3 heading_{0, 0, 1};  // level unit vector the camera looks along
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -6,13 +6,16 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Text;
+}  // namespace pitlane
+namespace pitlane::vehicles {
+
 class PhysicsCharacterController;
 class ThirdPersonUserControl;
 
 class DriveStatus : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<Text> state;
     Ref<Text> speed;
     Ref<Text> altitude;
@@ -33,4 +36,4 @@ class DriveStatus : public Component {
     int shown_altitude_ = -2;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

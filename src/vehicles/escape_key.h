@@ -6,10 +6,11 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class EscapeKey : public Component {
   public:
+    // Settings (filled by the scene)
     std::function<void()> on_escape;
 
     std::string type_name() const override { return "EscapeKey"; }
@@ -21,4 +22,4 @@ class EscapeKey : public Component {
     bool start_held_ = false;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

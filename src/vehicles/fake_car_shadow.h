@@ -4,15 +4,18 @@
 #include "platform/engine/core/layers.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class FakeCarShadow : public Component {
   public:
-    Ref<SceneObject> car;
-    Ref<SceneObject> shadow;
+    // Settings (filled by the scene)
     float maxDistance = 100;
     LayerMask roadLayer = 0;
     float offset = 0.5f;  // above the road
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> car;
+    Ref<SceneObject> shadow;
 
     std::string type_name() const override { return "FakeCarShadow"; }
 
@@ -20,4 +23,4 @@ class FakeCarShadow : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

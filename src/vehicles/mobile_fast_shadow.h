@@ -10,12 +10,14 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Camera;
 class Projector;
 class Material;
 class RenderTexture;
 class Texture;
+}  // namespace pitlane
+
+namespace pitlane::vehicles {
 
 enum class AntiAliasing { None = 1, Samples2 = 2, Samples4 = 4, Samples8 = 8 };
 
@@ -23,16 +25,21 @@ class MobileFastShadow : public Component {
   public:
     static constexpr const char* kShader = "Morvell/Projector/ProjectorShadow";
 
-    Ref<SceneObject> FollowTarget;
+    // Settings (filled by the scene)
     LayerMask LayerCaster = 0;
     LayerMask LayerIgnoreReceiver = 0;
     Vec2 Size{1024, 1024};
-    AntiAliasing RTAntiAliasing = AntiAliasing::None;
     ::pitlane::Color Color{0, 0, 0, 1};  // shadow colour
     std::shared_ptr<Texture> FalloffTex;
     float Intensity = 0.5f;
     Vec3 Direction{50, -30, -20};  // camera Euler degrees; z is also the offset along its forward
     float ProjectionSize = 10;
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> FollowTarget;
+
+    // State (written by this component; read by tests)
+    AntiAliasing RTAntiAliasing = AntiAliasing::None;
     Ref<Camera> shadowCam;
     Ref<SceneObject> shadowCamTrans;
     Ref<Projector> projector;
@@ -46,4 +53,4 @@ class MobileFastShadow : public Component {
     void on_late_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -4,16 +4,21 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class MouseOrbit : public Component {
   public:
     static constexpr const char* kHelp = "ALT+LMB to orbit,   ALT+RMB to zoom,   ALT+MMB to pan";
 
-    Ref<SceneObject> target;
+    // Settings (filled by the scene)
     float distance = 15;
     float xSpeed = 4;
     float ySpeed = 1;
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> target;
+
+    // State (written by this component; read by tests)
     float x = 0;  // yaw, degrees
     float y = 2;  // pitch, degrees
 
@@ -25,4 +30,4 @@ class MouseOrbit : public Component {
     void on_overlay() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

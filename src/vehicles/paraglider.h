@@ -4,13 +4,16 @@
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CarMotor;
 
 class Paraglider : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<Animator> paraglider;
+
+    // State (written by this component; read by tests)
     Ref<CarMotor> carMotor;  // the motor on the same object, found at start
 
     std::string type_name() const override { return "Paraglider"; }
@@ -20,4 +23,4 @@ class Paraglider : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -12,7 +12,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CarModelControl;
 
@@ -24,22 +24,27 @@ class PhysicsCharacterController : public Component {
     static constexpr float kArrived = 1.0f;
     static constexpr float kRayLength = 500;
 
+    // Settings (filled by the scene)
+    bool wasAttacking = false;
+    float rotateSpeed = 50;
+    Vec3 attackPos{0, 0, 0};
+    float gravity = 5;  // fall speed, metres per second
+    Ray ray;
+
+    // Wiring (references the scene sets)
+    std::vector<Ref<CarModelControl>> cars;
+
+    // State (written by this component; read by tests)
     Ref<Animator> animator;
     Ref<CharacterMover> physicsController;
-    bool wasAttacking = false;
     bool stop = true;  // arrived; stands until the next click
-    float rotateSpeed = 50;
     Vec3 movementTargetPosition{0, 0, 0};
-    Vec3 attackPos{0, 0, 0};
     Vec3 lookAtPos{0, 0, 0};
-    float gravity = 5;  // fall speed, metres per second
-    std::vector<Ref<CarModelControl>> cars;
     Ref<CarModelControl> targetCar;
     bool usingCar = false;       // on the way to an entry point
-    bool insideVehicle = false;  // seated in targetCar
+    bool insideVehicle = false;  // seated in targetCar; also set by the seat states
     int entryPoint = 0;          // chosen entry point of targetCar
     RaycastHit hit;
-    Ray ray;
     bool rightButtonDown = false;
 
     std::string type_name() const override { return "PhysicsCharacterController"; }
@@ -63,4 +68,4 @@ class PhysicsCharacterController : public Component {
     void look_at_flat(Vec3 target);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -6,14 +6,17 @@
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class PlayerAnimation : public Component, public AnimatorIkReceiver {
   public:
-    Ref<Animator> animator;  // on `player`, found when created
+    // Wiring (references the scene sets)
     Ref<SceneObject> rightHandObj;
     Ref<SceneObject> leftHandObj;
     Ref<SceneObject> player;
+
+    // State (written by this component; read by tests)
+    Ref<Animator> animator;  // on `player`, found when created
 
     std::string type_name() const override { return "PlayerAnimation"; }
 
@@ -24,4 +27,4 @@ class PlayerAnimation : public Component, public AnimatorIkReceiver {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

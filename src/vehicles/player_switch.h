@@ -5,7 +5,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CamTarget;
 class PlayerTracker;
@@ -13,6 +13,7 @@ class ThirdPersonUserControl;
 
 class PlayerSwitch : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<ThirdPersonUserControl> walker;
     Ref<PlayerTracker> tracker;  // follows the driver figure while it has the controls
     Ref<CamTarget> camTarget;
@@ -30,4 +31,4 @@ class PlayerSwitch : public Component {
     bool shoulder_held_ = false;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -3,13 +3,14 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CamTarget;
 class PhysicsCharacterController;
 
 class PlayerTracker : public Component {
   public:
+    // Wiring (references the scene sets)
     Ref<CamTarget> camTarget;
     Ref<PhysicsCharacterController> playerController;
 
@@ -19,4 +20,4 @@ class PlayerTracker : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -10,14 +10,19 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Animator;
+}  // namespace pitlane
+
+namespace pitlane::vehicles {
 
 class SeatedPose : public Component {
   public:
-    Ref<SceneObject> legs;                  // folded forward about the hips
-    std::vector<Ref<SceneObject>> lifted;   // every part raised by the seat height
-    float hip_height = 0.9f;                // figure-local height of the hips, standing
+    // Settings (filled by the scene)
+    float hip_height = 0.9f;  // figure-local height of the hips, standing
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> legs;                 // folded forward about the hips
+    std::vector<Ref<SceneObject>> lifted;  // every part raised by the seat height
 
     std::string type_name() const override { return "SeatedPose"; }
 
@@ -34,4 +39,4 @@ class SeatedPose : public Component {
     std::vector<Vec3> lifted_rest_;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

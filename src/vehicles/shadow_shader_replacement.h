@@ -7,12 +7,17 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Camera;
+}  // namespace pitlane
+
+namespace pitlane::vehicles {
 
 class ShadowShaderReplacement : public Component {
   public:
+    // Settings (filled by the scene)
     std::string replacementShader;
+
+    // State (written by this component; read by tests)
     Ref<Camera> mCam;
 
     std::string type_name() const override { return "ShadowShaderReplacement"; }
@@ -22,4 +27,4 @@ class ShadowShaderReplacement : public Component {
     void on_disable() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -12,8 +12,10 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Mesh;
+}  // namespace pitlane
+
+namespace pitlane::vehicles {
 
 struct MarkSection {
     Vec3 pos{0, 0, 0};
@@ -27,11 +29,14 @@ struct MarkSection {
 
 class Skidmarks : public Component {
   public:
-    int maxMarks = 1024;        // ring size
-    float markWidth = 0.275f;   // strip width, metres
-    float groundOffset = 0.02f; // lift above the ground along the contact normal
+    // Settings (filled by the scene)
+    int maxMarks = 1024;         // ring size
+    float markWidth = 0.275f;    // strip width, metres
+    float groundOffset = 0.02f;  // lift above the ground along the contact normal
     float minDistance = 0.1f;
     int indexShift = 0;
+
+    // State (written by this component; read by tests)
     int numMarks = 0;  // sections ever added
     std::vector<MarkSection> skidmarks;
     bool updated = false;  // the mesh must be rebuilt
@@ -60,4 +65,4 @@ class Skidmarks : public Component {
     int quads_ = 0;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

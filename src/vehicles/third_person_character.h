@@ -7,10 +7,13 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class ThirdPersonCharacter : public Component {
   public:
+    static constexpr float k_Half = 0.5f;
+
+    // Settings (filled by the scene)
     float MoveSpeed = 0.08f;  // metres per physics step at full forward input
     float m_MovingTurnSpeed = 360;
     float m_StationaryTurnSpeed = 180;
@@ -20,14 +23,15 @@ class ThirdPersonCharacter : public Component {
     float m_MoveSpeedMultiplier = 1;
     float m_AnimSpeedMultiplier = 1;
     float m_GroundCheckDistance = 0.1f;
+    bool m_IsGrounded = false;
+    Vec3 m_GroundNormal{0, 0, 0};  // nothing sets it: the projection leaves the move as it is
+
+    // State (written by this component; read by tests)
     Ref<Rigidbody> m_Body;
     Ref<Animator> m_Animator;
-    bool m_IsGrounded = false;
     float m_OrigGroundCheckDistance = 0;
-    static constexpr float k_Half = 0.5f;
     float m_TurnAmount = 0;  // radians
     float m_ForwardAmount = 0;
-    Vec3 m_GroundNormal{0, 0, 0};  // nothing sets it: the projection leaves the move as it is
     float m_CapsuleHeight = 0;
     Vec3 m_CapsuleCenter{0, 0, 0};
     Ref<CapsuleCollider> m_Capsule;
@@ -40,4 +44,4 @@ class ThirdPersonCharacter : public Component {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

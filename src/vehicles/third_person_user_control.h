@@ -6,7 +6,7 @@
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class ThirdPersonCharacter;
 
@@ -14,6 +14,7 @@ class ThirdPersonUserControl : public Component {
   public:
     static constexpr const char* kNoCamera = "请设置主角的摄像机Tag为MainCamera";
 
+    // State (written by this component; read by tests)
     Ref<ThirdPersonCharacter> m_Character;
     Ref<SceneObject> m_CamTrans;
     Vec3 m_CamForward{0, 0, 0};
@@ -26,4 +27,4 @@ class ThirdPersonUserControl : public Component {
     void on_physics_step() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

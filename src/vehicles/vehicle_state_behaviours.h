@@ -5,7 +5,7 @@
 
 #include "platform/engine/animation/animation.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class PhysicsCharacterController;
 
@@ -34,9 +34,10 @@ class GetOutVehicle : public StateBehaviour {
 
 class RootMotionOff : public StateBehaviour {
   public:
+    // Settings (filled by the scene)
     float ColliderTestTime = 0;
     void on_state_enter(Animator& a, const AnimatorStateInfo&, int) override;
     void on_state_exit(Animator& a, const AnimatorStateInfo&, int) override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -10,7 +10,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 // Ambient colours of one part of the day.
 struct DayColors {
@@ -21,24 +21,29 @@ struct DayColors {
 
 class DayAndNightControl : public Component {
   public:
+    // Settings (filled by the scene)
     bool StartDay = false;          // start at 0.3 with the stars hidden
-    Ref<SceneObject> StarDome;      // sphere of stars; its first mesh renderer's material fades
-    Ref<SceneObject> moonState;     // turned with the sun, 10 degrees behind it
-    Ref<SceneObject> moon;          // faces the camera
     DayColors dawnColors;           // ambient colours for the morning
     DayColors dayColors;            // for the day and the evening
     DayColors nightColors;          // after midnight
-    int currentDay = 0;             // days completed
-    Ref<Light> directionalLight;    // the sun
     float SecondsInAFullDay = 120;  // real seconds per day at multiplier 1
     float currentTime = 0;          // 0 midnight, 0.25 sunrise, 0.5 noon, 0.75 sunset
     float timeMultiplier = 1;
-    bool showUI = false;       // draw the overlay
+    bool showUI = false;   // draw the overlay
+    float overlayTop = 0;  // where the overlay starts: a fraction of the screen height from the top
+    bool overlayRight = false;  // at the right edge instead of the left
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> StarDome;    // sphere of stars; its first mesh renderer's material fades
+    Ref<SceneObject> moonState;   // turned with the sun, 10 degrees behind it
+    Ref<SceneObject> moon;        // faces the camera
+    Ref<Light> directionalLight;  // the sun
+
+    // State (written by this component; read by tests)
+    int currentDay = 0;        // days completed
     float lightIntensity = 0;  // the sun's intensity at start-up: full day
     std::shared_ptr<Material> starMat;
     Ref<Camera> targetCam;  // the camera the moon faces
-    float overlayTop = 0;   // where the overlay starts: a fraction of the screen height from the top
-    bool overlayRight = false;  // at the right edge instead of the left
 
     std::string TimeOfDay() const;
     void UpdateLight();
@@ -54,4 +59,4 @@ class DayAndNightControl : public Component {
     void set_star_alpha(float a);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::world

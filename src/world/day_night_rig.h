@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/asset_key.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/render/render.h"
 #include "world/day_and_night_control.h"
 #include "world/skybox_dinamik.h"
 #include "world/visual_clock_controller.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 // The camera's clear colour and the fog by the time of day, so the sky and the distance go dark
 // at night; the sky blend tints both a little. It keeps the controller (the sun's disc, the
@@ -22,13 +23,16 @@ namespace pitlane {
 // drives.
 class DaySky : public Component {
   public:
-    Ref<DayAndNightControl> clock;
-    Ref<Camera> camera;  // empty: the main camera of the moment (a map that switches cameras)
-    Ref<skyboxDinamik> tint;
+    // Settings (filled by the scene)
     Color midnight{0.01f, 0.015f, 0.045f, 1};
     Color dawn{0.85f, 0.52f, 0.38f, 1};
     Color noon{0.42f, 0.63f, 0.92f, 1};
     Color dusk{0.78f, 0.36f, 0.25f, 1};
+
+    // Wiring (references the scene sets)
+    Ref<DayAndNightControl> clock;
+    Ref<Camera> camera;  // empty: the main camera of the moment (a map that switches cameras)
+    Ref<skyboxDinamik> tint;
 
     std::string type_name() const override { return "DaySky"; }
     // The sky colour at time of day t (0..1).
@@ -41,10 +45,13 @@ class DaySky : public Component {
 // Switches objects on at dusk and off at dawn (street lamps, head lights, lit windows).
 class NightLights : public Component {
   public:
-    Ref<DayAndNightControl> clock;
-    std::vector<Ref<SceneObject>> lights;
+    // Settings (filled by the scene)
     float on_at = 0.74f;   // dusk
     float off_at = 0.25f;  // dawn
+
+    // Wiring (references the scene sets)
+    Ref<DayAndNightControl> clock;
+    std::vector<Ref<SceneObject>> lights;
 
     std::string type_name() const override { return "NightLights"; }
     bool night() const;
@@ -53,7 +60,9 @@ class NightLights : public Component {
     void on_late_frame() override;
 };
 
-namespace world {
+
+// --time-of-day: where a map's clock starts, when the run was launched with one.
+inline constexpr AssetKey<float> kTimeOfDayAsset{"TimeOfDay"};
 
 struct DayNightDef {
     Ref<Camera> camera;  // its clear colour follows the sky; empty: the main camera
@@ -115,19 +124,21 @@ struct HeadLampDef {
 };
 void add_head_lamps(Engine& engine, NightLights& night, Transform* car, const HeadLampDef& def);
 
-}  // namespace world
 
 // Head lamps on the car with `tag` once it has been placed (a car that spawns on the first
 // frame); add it after the spawn point so that the car is there.
 class SpawnedCarLamps : public Component {
   public:
-    Ref<NightLights> night;
+    // Settings (filled by the scene)
     std::string tag = "Player";
     world::HeadLampDef lamps;
+
+    // Wiring (references the scene sets)
+    Ref<NightLights> night;
     std::string type_name() const override { return "SpawnedCarLamps"; }
 
   protected:
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::world

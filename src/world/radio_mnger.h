@@ -12,23 +12,28 @@
 #include "platform/engine/ui/text.h"
 #include "platform/radio/radio.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 class RadioMnger : public Component {
   public:
+    // Settings (filled by the scene)
+    bool NeverSleep = true;
+    std::optional<radio::RadioRecord> nextRecord;  // kept for the screen; nothing reads it
+
+    // Wiring (references the scene sets)
     Ref<radio::SimpleRadio> Player;
     Ref<Text> DownloadSize;  // the run's total
     Ref<SceneObject> InternetNotAvailable;
-    bool NeverSleep = true;
-    float delayCount = 1;  // seconds since the last refresh of the total and the marker
     Ref<Text> ErrorText;
     Ref<Text> DownloadSizeStation;
     Ref<Text> NextRecordDelay;
     Ref<Text> RecordTitle;
     Ref<Text> RecordArtist;
     Ref<Text> ElapsedStationTime;
+
+    // State (written by this component; read by tests)
+    float delayCount = 1;  // seconds since the last refresh of the total and the marker
     std::optional<radio::RadioRecord> currentRecord;
-    std::optional<radio::RadioRecord> nextRecord;  // kept for the screen; nothing reads it
     int playtime = 0;  // whole seconds of play at the last station refresh
 
     std::string type_name() const override { return "RadioMnger"; }
@@ -53,4 +58,4 @@ class RadioMnger : public Component {
     uint64_t ids_[6] = {};
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::world

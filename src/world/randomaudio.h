@@ -9,15 +9,20 @@
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 class Randomaudio : public Component {
   public:
+    // Settings (filled by the scene)
     std::vector<std::shared_ptr<AudioClip>> audioClips;  // at least one
     float minPlayInterval = 4;                           // seconds
     float maxPlayInterval = 20;
+
+    // Wiring (references the scene sets)
     Ref<AudioSource> audioSource;  // the source on this object, found at start-up
-    float nextPlayTime = 0;        // game time of the next clip
+
+    // State (written by this component; read by tests)
+    float nextPlayTime = 0;  // game time of the next clip
 
     std::string type_name() const override { return "Randomaudio"; }
 
@@ -29,4 +34,4 @@ class Randomaudio : public Component {
     float now() const;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::world

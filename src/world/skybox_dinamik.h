@@ -9,18 +9,23 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 class skyboxDinamik : public Component {
   public:
+    // Settings (filled by the scene)
     std::shared_ptr<Material> skybox;  // has the float "_CubemapTransition"
-    float value = 0;                   // 0..1
     float speed = 0.01f;               // per second; the sign is the direction
     Color DayColor = Color::white();   // fog
     Color NightColor = Color::black();
     Color SunDayColor = Color::white();
     Color SunNightColor = Color::black();
+
+    // Wiring (references the scene sets)
     Ref<Light> sunLight;
+
+    // State (written by this component; read by tests)
+    float value = 0;  // 0..1
 
     std::string type_name() const override { return "skyboxDinamik"; }
 
@@ -29,4 +34,4 @@ class skyboxDinamik : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::world

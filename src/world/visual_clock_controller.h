@@ -7,14 +7,17 @@
 #include "platform/engine/core/object.h"
 #include "world/day_and_night_control.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 class VisualClockController : public Component {
   public:
-    Ref<SceneObject> hourHand;
-    Ref<SceneObject> minuteHand;
+    // Settings (filled by the scene)
     float hoursToDegrees = 6;  // degrees per game hour, hour hand
     float minsToDegrees = 30;  // degrees per game minute, minute hand
+
+    // Wiring (references the scene sets)
+    Ref<SceneObject> hourHand;
+    Ref<SceneObject> minuteHand;
     Ref<DayAndNightControl> controller;
 
     std::string type_name() const override { return "VisualClockController"; }
@@ -24,4 +27,4 @@ class VisualClockController : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::world

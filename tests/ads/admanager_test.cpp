@@ -15,7 +15,7 @@
 #include "state/notice.h"
 #include "state/t_money.h"
 
-using namespace pitlane;
+namespace pitlane::ads {
 using pitlane::testing::AdsFixture;
 using pitlane::testing::reliable_network;
 
@@ -24,7 +24,7 @@ namespace {
 // A start-up scene with the ad manager and its loading screen, a garage with a balance, and a
 // level scene; each records how often it was built.
 struct Game : AdsFixture {
-    explicit Game(ads::AdNetworkSettings s = reliable_network()) : AdsFixture(s) {
+    explicit Game(ad_network::AdNetworkSettings s = reliable_network()) : AdsFixture(s) {
         engine.register_scene("Startup", [this](Engine& e) {
             ++builds["Startup"];
             e.begin_creation_batch();
@@ -105,7 +105,7 @@ TEST(Admanager, AFreshStartShowsTheLoadingScreenAndLoadsTheGarageOnce) {
 }
 
 TEST(Admanager, WithoutANetworkItSaysSoOnceAndTheGameGoesOn) {
-    ads::AdNetworkSettings off = reliable_network();
+    ad_network::AdNetworkSettings off = reliable_network();
     off.enabled = false;
     Game g(off);
     g.until_scene("0bMainMenu");
@@ -235,7 +235,7 @@ TEST(Admanager, ARewardAfterItsSceneHasGonePaysOnceAndMovesNothing) {
 
 // A press before any advert is ready gives nothing, and says so on the screen for a moment.
 TEST(Admanager, ARewardedAdvertNotLoadedYetGivesNothingAndSaysSo) {
-    ads::AdNetworkSettings slow = reliable_network();
+    ad_network::AdNetworkSettings slow = reliable_network();
     slow.latency_min_s = slow.latency_max_s = 100;
     Game g(slow);
     SceneObject* holder = g.engine.create_object("Notice");
@@ -265,7 +265,7 @@ TEST(Admanager, ARewardedAdvertNotLoadedYetGivesNothingAndSaysSo) {
 // again after a pause that doubles up to a minute, and once the network fills again the reward
 // is there to earn. The interstitial comes back the same way.
 TEST(Admanager, AFailedLoadIsTriedAgainWithGrowingPausesUntilAnAdvertComes) {
-    ads::AdNetworkSettings dry = reliable_network();
+    ad_network::AdNetworkSettings dry = reliable_network();
     dry.fill = 0;
     Game g(dry);
     g.until_scene("0bMainMenu");
@@ -397,9 +397,9 @@ TEST(Admanager, BannersAndTheirLogLines) {
     g.ads().RequestBannerTop_Smart();
     g.run_seconds(1);
     EXPECT_EQ(g.count("Request Banner Down"), 1);
-    EXPECT_EQ(g.ads().bannerViewMiddle->size(), ads::AdSize::medium_rectangle());
-    EXPECT_EQ(g.ads().bannerViewMiddle->position(), ads::AdPosition::BottomLeft);
-    EXPECT_EQ(g.ads().bannerViewSmartt->position(), ads::AdPosition::TopRight);
+    EXPECT_EQ(g.ads().bannerViewMiddle->size(), ad_network::AdSize::medium_rectangle());
+    EXPECT_EQ(g.ads().bannerViewMiddle->position(), ad_network::AdPosition::BottomLeft);
+    EXPECT_EQ(g.ads().bannerViewSmartt->position(), ad_network::AdPosition::TopRight);
     EXPECT_TRUE(g.ads().bannerViewSmart->drawn());
     g.ads().HideDownBanner();
     g.ads().HideMiddleBanner();
@@ -425,7 +425,7 @@ TEST(Admanager, BannersAndTheirLogLines) {
 }
 
 TEST(Admanager, AppOpenLoadsWhenAskedAndRetriesAFailureAtOnce) {
-    ads::AdNetworkSettings no_fill = reliable_network();
+    ad_network::AdNetworkSettings no_fill = reliable_network();
     no_fill.fill = 0;
     Game g(no_fill);
     g.run_seconds(1);
@@ -466,3 +466,5 @@ TEST(Admanager, TheFiveEmptyComponentsExist) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::ads

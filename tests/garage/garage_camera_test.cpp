@@ -5,8 +5,7 @@
 #include "garage/garage_camera.h"
 #include "platform/engine/core/engine.h"
 
-using namespace pitlane;
-
+namespace pitlane::garage {
 namespace {
 
 TEST(GarageCamera, GlidesToThePickedViewpointLookingAtTheTarget) {
@@ -48,3 +47,4 @@ TEST(GarageCamera, GlidesToThePickedViewpointLookingAtTheTarget) {
 }
 
 }  // namespace
+}  // namespace pitlane::garage

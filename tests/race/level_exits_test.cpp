@@ -7,7 +7,7 @@
 #include "race/level_save_system.h"
 #include "race/level_select_scane.h"
 
-using namespace pitlane;
+namespace pitlane::race {
 
 namespace {
 
@@ -18,7 +18,7 @@ struct Garage {
             e.begin_creation_batch();
             select = e.create_object("LevelSelect")->add<LevelSelectScane>();
             for (int i = 0; i < 12; ++i) {
-                select->lock_İcons.emplace_back(e.create_object("Lock" + std::to_string(i)));
+                select->lock_Icons.emplace_back(e.create_object("Lock" + std::to_string(i)));
             }
             e.end_creation_batch();
         });
@@ -36,7 +36,7 @@ struct Garage {
     }
     int locks_shown() {
         int n = 0;
-        for (auto& l : select->lock_İcons) n += l->active_self();
+        for (auto& l : select->lock_Icons) n += l->active_self();
         return n;
     }
     void run_until_scene(const char* name) {
@@ -157,3 +157,5 @@ TEST(LevelExits, AStoredLevelOutsideTheSceneIsNamedInOneLine) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::race

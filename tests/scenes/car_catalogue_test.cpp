@@ -17,7 +17,8 @@
 #include "scenes/content/car_looks.h"
 #include "scenes/content/garage_shop.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::garage::UpgradeLoader;
 using namespace pitlane::scenes;
 
 namespace {
@@ -116,7 +117,7 @@ TEST(CarCatalogue, FactoryValuesAreWithinWhatTheGarageAllows) {
     }
 }
 
-TEST(CarCatalogue, SixDistinctCarsWithNamedBodyAndWheels) {
+TEST(CarCatalogue, EveryCarIsDistinctWithNamedBodyAndWheels) {
     CatalogueGround g;
     const auto& cars = car_catalogue();
     ASSERT_GE(cars.size(), 6u);
@@ -176,6 +177,7 @@ TEST(CarCatalogue, EveryCarsUpgradeTablesRiseFromItsFactoryValues) {
     register_car_items(engine);
     register_car_templates(engine);
     const auto list = VehicleSceneManager::vehicle_list(engine);
+    const size_t levels = shop::engine_factors().size();  // upgrade levels 0, 1, ...
     for (size_t i = 0; i < car_catalogue().size(); ++i) {
         const VehicleDef& def = car_catalogue()[i].car;
         SCOPED_TRACE(def.template_name);
@@ -184,20 +186,22 @@ TEST(CarCatalogue, EveryCarsUpgradeTablesRiseFromItsFactoryValues) {
         const auto* loader = car->object().get<UpgradeLoader>();
         ASSERT_NE(loader, nullptr);
         for (const auto* table : {&loader->maxSpeed, &loader->enginePower, &loader->brakeUpgrade}) {
-            ASSERT_EQ(table->size(), 5u);
-            for (size_t level = 1; level < 5; ++level) EXPECT_GT((*table)[level], (*table)[level - 1]);
+            ASSERT_EQ(table->size(), levels);
+            for (size_t level = 1; level < levels; ++level) EXPECT_GT((*table)[level], (*table)[level - 1]);
         }
         EXPECT_EQ(loader->maxSpeed[0], def.max_speed_kmh);
         EXPECT_EQ(loader->enginePower[0], def.max_engine_torque);
         const float tyres = shop::tyre_brake_limit_nm(def.mass_kg, def.wheel_radius_m, def.grip);
         EXPECT_LT(loader->brakeUpgrade[0], tyres);
-        EXPECT_GE(loader->brakeUpgrade[4], tyres);
+        EXPECT_GE(loader->brakeUpgrade[levels - 1], tyres);
     }
     for (const auto* prices : {&shop::engine_prices(), &shop::speed_prices(), &shop::brake_prices()}) {
-        ASSERT_EQ(prices->size(), 4u);
+        ASSERT_EQ(prices->size(), levels - 1);  // a price for each step up
         EXPECT_GT(prices->front(), 0);
-        for (size_t level = 1; level < 4; ++level) EXPECT_GT((*prices)[level], (*prices)[level - 1]);
+        for (size_t level = 1; level < prices->size(); ++level) EXPECT_GT((*prices)[level], (*prices)[level - 1]);
     }
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

@@ -32,6 +32,7 @@
 #include "platform/car_physics/vehicle_controller.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/garage_shop.h"
+#include "scenes/race/race_scene.h"
 #include "scenes/scenes.h"
 #include "state/names.h"
 #include "state/notice.h"
@@ -39,7 +40,10 @@
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::garage::ColorLoader;
+using pitlane::garage::MainMenu;
+using pitlane::garage::T_Rings;
 
 namespace {
 
@@ -601,8 +605,8 @@ std::vector<std::pair<std::string, Rect>> buttons_on_screen(Engine& engine) {
 // What must stay clear of every button: the balance, and the advert banner that the ad manager
 // keeps in the top right corner (drawn by the network over every scene).
 std::vector<std::pair<std::string, Rect>> fixed_on_screen(Engine& engine) {
-    ads::BannerView top(engine.service<ads::AdNetwork>(), "top", ads::AdSize::banner(),
-                        ads::AdPosition::TopRight);
+    ad_network::BannerView top(engine.service<ad_network::AdNetwork>(), "top", ad_network::AdSize::banner(),
+                        ad_network::AdPosition::TopRight);
     const Vec2 canvas = engine.service<UiService>().canvas_size();
     return {{"Money", engine.find("Money")->get<RectTransform>()->canvas_rect()},
             {"AdBanner", top.canvas_rect(canvas)}};
@@ -697,9 +701,10 @@ TEST(GarageLayout, EachLockedLevelShowsItsNumberPadlockAndCaptionApartOnTheButto
     GarageScene g(0);
     g.engine.input().set_screen_size(800, 600);
     ASSERT_TRUE(g.press("Race"));
-    ASSERT_TRUE(g.active("Level11"));
+    const int levels = scenes::race_level_count();
+    ASSERT_TRUE(g.active("Level" + std::to_string(levels - 1)));
     int locked = 0;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < levels; ++i) {
         SCOPED_TRACE(i);
         SceneObject& button = *g.engine.find("Level" + std::to_string(i));
         Transform* lock = button.transform().find("Lock");
@@ -719,7 +724,9 @@ TEST(GarageLayout, EachLockedLevelShowsItsNumberPadlockAndCaptionApartOnTheButto
             }
         }
     }
-    EXPECT_EQ(locked, 11) << "a fresh save has only the first level open";
+    EXPECT_EQ(locked, levels - 1) << "a fresh save has only the first level open";
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

@@ -8,11 +8,13 @@
 
 #include "platform/engine/render/render.h"
 #include "race/level_manager.h"
+#include "scenes/content/car_catalogue.h"
+#include "scenes/content/race_tracks.h"
 #include "scenes/race/race_scene.h"
 #include "scenes/scenes.h"
 #include "state/saved_keys.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
 
 namespace {
 
@@ -43,11 +45,11 @@ RaceRun run_race(int level) {
     return run;
 }
 
-TEST(RaceScene, HasTwelveLevelsAndStartsTheStoredOne) {
+TEST(RaceScene, HasALevelPerTrackAndStartsTheStoredOne) {
     Log::get().set_console(false);
     Engine engine;
     scenes::register_all(engine);
-    EXPECT_EQ(scenes::race_level_count(), 12);
+    EXPECT_EQ(scenes::race_level_count(), static_cast<int>(scenes::race_tracks().size()));
     engine.prefs().set_int("Level_ID", 5);
     engine.load_scene_now(engine.build_index("Race"));
     engine.run_frames(3);
@@ -66,7 +68,8 @@ TEST(RaceScene, ComputerCarsKeepTheirOwnPaint) {
     Engine engine;
     scenes::register_all(engine);
     engine.prefs().set_int("Level_ID", 0);
-    for (int car = 0; car < 16; ++car) engine.prefs().set_int(keys::car_color(car), 0);
+    for (int car = 0; car < static_cast<int>(scenes::car_catalogue().size()); ++car)
+        engine.prefs().set_int(keys::car_color(car), 0);
     engine.prefs().set_int(keys::kFirstColor, keys::kOwned);
     engine.load_scene_now(engine.build_index("Race"));
     engine.run_frames(3);
@@ -125,3 +128,5 @@ TEST(RaceScene, NobodyDrivingRunsTheClockOut) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

@@ -1,21 +1,32 @@
 // The race tracks are drivable: they start on the grid, close (loops), have no bends tighter
 // than a car can take, never cross themselves and have sensible lengths; and their rows hold
-// together (unique names, laps, clocks, room for the grid).
+// together (unique names, laps, clocks, room for the grid, two computer cars of the catalogue).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
+#include "scenes/content/car_catalogue.h"
 #include "scenes/content/race_tracks.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::race::SprintPiece;
+using pitlane::race::TrackPath;
+using pitlane::race::build_track_path;
+using pitlane::race::tightest_radius;
 using namespace pitlane::scenes;
 
 namespace {
 
-TEST(RaceTracks, TwelveDrivableTracks) {
+// The one place that says how many levels there are: the career table in the README and the
+// prize rule (levels 1 to 9 pay) are set for twelve, so a new level means looking at both.
+TEST(RaceTracks, TwelveLevels) {
+    EXPECT_EQ(race_tracks().size(), 12u);
+}
+
+TEST(RaceTracks, EveryTrackIsDrivable) {
     const auto& tracks = race_tracks();
-    ASSERT_EQ(tracks.size(), 12u);
+    ASSERT_FALSE(tracks.empty());
     int closed = 0;
     for (const TrackDef& def : tracks) {
         SCOPED_TRACE(def.name);
@@ -50,8 +61,10 @@ TEST(RaceTracks, TwelveDrivableTracks) {
             }
         }
     }
-    EXPECT_GE(closed, 4);
-    EXPECT_LE(closed, 10);
+    // A mix of both kinds: at least a third loops and a sixth sprints.
+    const int levels = static_cast<int>(tracks.size());
+    EXPECT_GE(closed, levels / 3);
+    EXPECT_GE(levels - closed, levels / 6);
 }
 
 TEST(RaceTracks, RowsHoldTogether) {
@@ -76,8 +89,19 @@ TEST(RaceTracks, RowsHoldTogether) {
         EXPECT_GT(def.dakika * 60 + def.saniye, 30);
         // The two computer cars start 4.5 m either side of the player: all three on the road.
         EXPECT_GE(def.road_width_m, 12);
+        // Its two computer cars: catalogue cars, the quicker first and setting the level's pace.
+        for (const RivalDef& r : def.rivals) {
+            EXPECT_GE(r.car, 0);
+            EXPECT_LT(r.car, static_cast<int>(car_catalogue().size()));
+            EXPECT_GT(r.pace_kmh, 0) << "a row without its computer cars";
+        }
+        EXPECT_EQ(def.pace_kmh, def.rivals[0].pace_kmh);
+        EXPECT_LT(def.rivals[1].pace_kmh, def.rivals[0].pace_kmh);
+        EXPECT_NE(def.rivals[0].line_m, def.rivals[1].line_m) << "two cars on one line";
     }
     EXPECT_EQ(names.size(), race_tracks().size());
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

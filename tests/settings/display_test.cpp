@@ -11,7 +11,7 @@
 #include "settings/graphics_quality.h"
 #include "settings/sliderresolation.h"
 
-using namespace pitlane;
+namespace pitlane::settings {
 
 namespace {
 
@@ -126,3 +126,5 @@ TEST(ResolutionPicker, EachSliderStepIsAnOfferedSizeAppliedWhenTheSliderIsLetGo)
 }
 
 }  // namespace
+
+}  // namespace pitlane::settings

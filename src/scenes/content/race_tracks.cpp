@@ -8,44 +8,23 @@ namespace {
 // little slower, and their lines and braking differ. They are set against what a player who
 // wins every level in turn can own by then, spending the prizes on the dearest car the money
 // buys and on its upgrades (the README's career table; `pitlane bench career` plays it).
-struct Field {
-    float pace_kmh;
-    RivalDef quick;
-    RivalDef slow;
-};
-
+//
 // The quicker car drives the player's likely car of the time (or its match) a little more
 // carefully in the bends; the slower one goes off at about five sixths of the pace, braking
 // earlier. On level 1 both are first cars, so that a beginner with the first car wins it.
-std::vector<Field> fields() {
-    auto quick = [](int car, float pace, float corner, float braking) {
-        return RivalDef{.car = car, .pace_kmh = pace, .line_m = -1.8f, .corner_accel = corner,
-                        .braking_decel = braking};
-    };
-    auto slow = [](int car, float pace, float corner, float braking) {
-        return RivalDef{.car = car, .pace_kmh = pace, .line_m = 2.4f, .corner_accel = corner,
-                        .braking_decel = braking};
-    };
-    auto on_line = [](RivalDef r, float line_m) {
-        r.line_m = line_m;
-        return r;
-    };
-    return {
-        // Level 1 starts in a bend: a beginner's car that runs on with the wheels straight
-        // drifts out past 2.4 m and into a car there, so the slower one keeps to 1.8 m.
-        {112, quick(0, 112, 6.5f, 5.5f), on_line(slow(0, 92, 5.6f, 5.0f), 1.8f)},
-        {116, quick(1, 116, 6.5f, 5.5f), slow(0, 96, 5.6f, 5.0f)},
-        {120, quick(1, 120, 6.5f, 5.5f), slow(1, 99, 5.6f, 5.0f)},
-        {124, quick(1, 124, 6.5f, 5.5f), slow(1, 102, 5.6f, 5.0f)},
-        {128, quick(1, 128, 6.5f, 5.5f), slow(1, 105, 5.6f, 5.0f)},
-        {132, quick(2, 132, 6.5f, 5.5f), slow(1, 109, 5.6f, 5.0f)},
-        {136, quick(2, 136, 6.5f, 5.5f), slow(2, 112, 5.6f, 5.0f)},
-        {140, quick(2, 140, 6.5f, 5.5f), slow(2, 115, 5.6f, 5.0f)},
-        {144, quick(2, 144, 6.5f, 5.5f), slow(2, 118, 5.6f, 5.0f)},
-        {148, quick(3, 148, 6.0f, 5.0f), slow(2, 122, 5.0f, 5.0f)},
-        {152, quick(3, 152, 6.5f, 5.5f), slow(3, 125, 5.6f, 5.0f)},
-        {156, quick(3, 156, 6.5f, 5.5f), slow(3, 128, 5.6f, 5.0f)},
-    };
+RivalDef quick(int car, float pace, float corner, float braking) {
+    return RivalDef{.car = car, .pace_kmh = pace, .line_m = -1.8f, .corner_accel = corner,
+                    .braking_decel = braking};
+}
+
+RivalDef slow(int car, float pace, float corner, float braking) {
+    return RivalDef{.car = car, .pace_kmh = pace, .line_m = 2.4f, .corner_accel = corner,
+                    .braking_decel = braking};
+}
+
+RivalDef on_line(RivalDef r, float line_m) {
+    r.line_m = line_m;
+    return r;
 }
 
 // Time limits: about one and a half times what a driver as quick as the computer cars needs,
@@ -57,11 +36,17 @@ std::vector<TrackDef> rows() {
          .laps = 2,
          .shape = {.radius_m = 110, .swell = 0, .lobes = 0, .stretch = 1.8f, .crests = 1},
          .dakika = 1,
-         .saniye = 59},
+         .saniye = 59,
+         .pace_kmh = 112,
+         // Level 1 starts in a bend: a beginner's car that runs on with the wheels straight
+         // drifts out past 2.4 m and into a car there, so the slower one keeps to 1.8 m.
+         .rivals = {quick(0, 112, 6.5f, 5.5f), on_line(slow(0, 92, 5.6f, 5.0f), 1.8f)}},
         {.name = "Pine Loop",
          .shape = {.radius_m = 150, .swell = 0.18f, .lobes = 3, .phase_deg = 30, .hill_m = 6},
          .dakika = 1,
-         .saniye = 0},
+         .saniye = 0,
+         .pace_kmh = 116,
+         .rivals = {quick(1, 116, 6.5f, 5.5f), slow(0, 96, 5.6f, 5.0f)}},
         {.name = "Canyon Run",
          .shape = {.closed = false,
                    .pieces = {{.straight_m = 60, .turn_deg = 60, .radius_m = 90},
@@ -71,7 +56,9 @@ std::vector<TrackDef> rows() {
                               {.straight_m = 150, .turn_deg = 0, .radius_m = 60}},
                    .hill_m = 10},
          .dakika = 0,
-         .saniye = 51},
+         .saniye = 51,
+         .pace_kmh = 120,
+         .rivals = {quick(1, 120, 6.5f, 5.5f), slow(1, 99, 5.6f, 5.0f)}},
         {.name = "Lakeside",
          .shape = {.radius_m = 170,
                    .swell = 0.22f,
@@ -80,7 +67,9 @@ std::vector<TrackDef> rows() {
                    .hill_m = 4,
                    .crests = 3},
          .dakika = 1,
-         .saniye = 26},
+         .saniye = 26,
+         .pace_kmh = 124,
+         .rivals = {quick(1, 124, 6.5f, 5.5f), slow(1, 102, 5.6f, 5.0f)}},
         {.name = "Twin Hills",
          .laps = 2,
          .shape = {.radius_m = 120,
@@ -90,7 +79,9 @@ std::vector<TrackDef> rows() {
                    .stretch = 1.3f,
                    .hill_m = 12},
          .dakika = 1,
-         .saniye = 34},
+         .saniye = 34,
+         .pace_kmh = 128,
+         .rivals = {quick(1, 128, 6.5f, 5.5f), slow(1, 105, 5.6f, 5.0f)}},
         {.name = "Coast Road",
          .shape = {.closed = false,
                    .pieces = {{.straight_m = 80, .turn_deg = 45, .radius_m = 120},
@@ -102,7 +93,9 @@ std::vector<TrackDef> rows() {
                    .hill_m = 8,
                    .crests = 3},
          .dakika = 0,
-         .saniye = 57},
+         .saniye = 57,
+         .pace_kmh = 132,
+         .rivals = {quick(2, 132, 6.5f, 5.5f), slow(1, 109, 5.6f, 5.0f)}},
         {.name = "Cloverleaf",
          .shape = {.radius_m = 180,
                    .swell = 0.28f,
@@ -111,7 +104,9 @@ std::vector<TrackDef> rows() {
                    .hill_m = 5,
                    .crests = 3},
          .dakika = 1,
-         .saniye = 17},
+         .saniye = 17,
+         .pace_kmh = 136,
+         .rivals = {quick(2, 136, 6.5f, 5.5f), slow(2, 112, 5.6f, 5.0f)}},
         {.name = "Quarry",
          .laps = 2,
          .shape = {.radius_m = 150,
@@ -121,7 +116,9 @@ std::vector<TrackDef> rows() {
                    .hill_m = 9,
                    .crests = 4},
          .dakika = 2,
-         .saniye = 16},
+         .saniye = 16,
+         .pace_kmh = 140,
+         .rivals = {quick(2, 140, 6.5f, 5.5f), slow(2, 115, 5.6f, 5.0f)}},
         {.name = "Mountain Pass",
          .shape = {.closed = false,
                    .pieces = {{.straight_m = 50, .turn_deg = 90, .radius_m = 60},
@@ -134,7 +131,9 @@ std::vector<TrackDef> rows() {
                    .hill_m = 18,
                    .crests = 3},
          .dakika = 1,
-         .saniye = 11},
+         .saniye = 11,
+         .pace_kmh = 144,
+         .rivals = {quick(2, 144, 6.5f, 5.5f), slow(2, 118, 5.6f, 5.0f)}},
         {.name = "Grand Circuit",
          .laps = 2,
          .shape = {.radius_m = 210,
@@ -145,7 +144,9 @@ std::vector<TrackDef> rows() {
                    .hill_m = 10,
                    .crests = 3},
          .dakika = 3,
-         .saniye = 23},
+         .saniye = 23,
+         .pace_kmh = 148,
+         .rivals = {quick(3, 148, 6.0f, 5.0f), slow(2, 122, 5.0f, 5.0f)}},
         {.name = "Valley Sprint",
          .shape = {.closed = false,
                    .pieces = {{.straight_m = 120, .turn_deg = 30, .radius_m = 150},
@@ -157,7 +158,9 @@ std::vector<TrackDef> rows() {
                    .hill_m = 14,
                    .crests = 4},
          .dakika = 1,
-         .saniye = 9},
+         .saniye = 9,
+         .pace_kmh = 152,
+         .rivals = {quick(3, 152, 6.5f, 5.5f), slow(3, 125, 5.6f, 5.0f)}},
         {.name = "Champions Ring",
          .laps = 2,
          .shape = {.radius_m = 190,
@@ -168,24 +171,16 @@ std::vector<TrackDef> rows() {
                    .hill_m = 12,
                    .crests = 4},
          .dakika = 2,
-         .saniye = 52},
+         .saniye = 52,
+         .pace_kmh = 156,
+         .rivals = {quick(3, 156, 6.5f, 5.5f), slow(3, 128, 5.6f, 5.0f)}},
     };
-}
-
-std::vector<TrackDef> with_fields() {
-    std::vector<TrackDef> tracks = rows();
-    const std::vector<Field> f = fields();
-    for (size_t i = 0; i < tracks.size() && i < f.size(); ++i) {
-        tracks[i].pace_kmh = f[i].pace_kmh;
-        tracks[i].rivals = {f[i].quick, f[i].slow};
-    }
-    return tracks;
 }
 
 }  // namespace
 
 const std::vector<TrackDef>& race_tracks() {
-    static const std::vector<TrackDef> tracks = with_fields();
+    static const std::vector<TrackDef> tracks = rows();
     return tracks;
 }
 

@@ -10,6 +10,7 @@
 #include "state/names.h"
 
 namespace pitlane::scenes::garage {
+using pitlane::race::LevelSelectScane;
 
 namespace {
 
@@ -62,7 +63,7 @@ LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas) {
                                                       .place = grid_place(i, levels),
                                                       .color = colors::kLevelButton});
         b.button->on_click.add_listener([to, i] { to->LoadLevel(i); });
-        select->lock_İcons.emplace_back(b.lock);
+        select->lock_Icons.emplace_back(b.lock);
     }
     build_free_drive_button(e, canvas, select);
     return select;

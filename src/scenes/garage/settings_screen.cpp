@@ -19,6 +19,17 @@
 #include "settings/sliderresolation.h"
 
 namespace pitlane::scenes::garage {
+using pitlane::settings::FPSDisplay;
+using pitlane::settings::GameLanguage;
+using pitlane::garage::GarageScreens;
+using pitlane::settings::GraphicsQuality;
+using pitlane::settings::Quality;
+using pitlane::settings::ResolutionPicker;
+using pitlane::settings::Sliderresolation;
+using pitlane::settings::SettingsMarks;
+using pitlane::ads::General;
+using pitlane::ads::InAppReview;
+using pitlane::ads::OpenURL;
 
 namespace {
 
@@ -80,7 +91,7 @@ void quality_row(Garage& g, SceneObject* root, SettingsMarks& marks) {
     const std::pair<const char*, Quality> levels[] = {
         {"QualityHigh", Quality::High}, {"QualityMedium", Quality::Medium}, {"QualityLow", Quality::Low}};
     Engine* e = &g.e;
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < std::size(levels); ++i) {
         const Quality q = levels[i].second;
         Button* b = kit::button(g.e, root,
                                 {.name = levels[i].first,

@@ -8,6 +8,9 @@
 #include "scenes/garage/garage_parts.h"
 
 namespace pitlane::scenes::garage {
+using pitlane::garage::GarageScreens;
+using pitlane::garage::MainMenu;
+using pitlane::garage::SmoothOrbitCam;
 
 namespace {
 
@@ -22,12 +25,14 @@ struct StatDef {
 
 // The three display sliders in the left column under SETTINGS, each bar under its name and
 // clear of the car on the stand: what the car is like, at a glance.
-std::array<Slider*, 3> build_stats(Garage& g, SceneObject* root) {
-    std::array<Slider*, 3> out{};
-    const StatDef stats[] = {{"SpeedBar", "SPEED", 740},
-                             {"AccelerationBar", "ACCELERATION", 640},
-                             {"HandlingBar", "HANDLING", 540}};
-    for (size_t i = 0; i < 3; ++i) {
+constexpr StatDef kStats[] = {{"SpeedBar", "SPEED", 740},
+                              {"AccelerationBar", "ACCELERATION", 640},
+                              {"HandlingBar", "HANDLING", 540}};
+
+std::array<Slider*, std::size(kStats)> build_stats(Garage& g, SceneObject* root) {
+    std::array<Slider*, std::size(kStats)> out{};
+    const auto& stats = kStats;
+    for (size_t i = 0; i < out.size(); ++i) {
         kit::label(g.e, root,
                    {.name = std::string(stats[i].name) + "Label",
                     .text = stats[i].label,
@@ -56,22 +61,29 @@ SceneObject* build_mod_panel(Garage& g, SceneObject* root) {
          // Under the banner, the balance and the reward button, over FREE DRIVE, at every
          // window shape.
          .place = {.anchor = kit::TopRight, .pos = {-190, -546}, .size = {320, 492}}});
-    const std::pair<const char*, const char*> entries[] = {
-        {"OpenUpgrades", "UPGRADE"}, {"OpenTuning", "TUNING"}, {"OpenRims", "RIMS"},
-        {"OpenNeon", "NEON"},        {"OpenSpoiler", "SPOILER"}, {"OpenPaint", "PAINT"}};
-    const char* screens[] = {kUpgradeScreen, kTuningScreen, kRimsScreen,
-                             kNeonScreen,    kSpoilerScreen, kPaintScreen};
+    // One row per way out: the button's name, its label and the screen it opens.
+    struct Entry {
+        const char* button;
+        const char* text;
+        const char* screen;
+    };
+    const Entry entries[] = {{"OpenUpgrades", "UPGRADE", kUpgradeScreen},
+                             {"OpenTuning", "TUNING", kTuningScreen},
+                             {"OpenRims", "RIMS", kRimsScreen},
+                             {"OpenNeon", "NEON", kNeonScreen},
+                             {"OpenSpoiler", "SPOILER", kSpoilerScreen},
+                             {"OpenPaint", "PAINT", kPaintScreen}};
     const Ref<GarageScreens> to(g.screens);
-    for (int i = 0; i < 6; ++i) {
+    float top = -36.0f;
+    for (const Entry& entry : entries) {
         Button* b = kit::button(g.e, panel,
-                                {.name = entries[i].first,
-                                 .text = entries[i].second,
-                                 .place = {.anchor = kit::Top,
-                                           .pos = {0, -36.0f - 82.0f * static_cast<float>(i)},
-                                           .size = {300, 72}},
+                                {.name = entry.button,
+                                 .text = entry.text,
+                                 .place = {.anchor = kit::Top, .pos = {0, top}, .size = {300, 72}},
                                  .color = kModButton,
                                  .font_size = 36});
-        const std::string name = screens[i];
+        top -= 82.0f;
+        const std::string name = entry.screen;
         b->on_click.add_listener([to, name] {
             if (to) to->Open(name);
         });
