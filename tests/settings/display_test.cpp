@@ -85,6 +85,31 @@ TEST(GraphicsQuality, LowerQualityBringsFogDrawDistanceAndShadowsInAndHighRestor
     EXPECT_EQ(cam->far_clip, 1000.0f);
 }
 
+// At LOW a scene without fog of its own fades into its camera's backdrop, not into a grey that
+// swallows the menus' slate buttons drawn over it; HIGH gives the scene its own colour back.
+TEST(GraphicsQuality, TheFogOfAFoglessSceneTakesItsCamerasBackdrop) {
+    Engine e;
+    SceneObject* o = e.create_object("Camera");
+    o->set_tag("MainCamera");
+    Camera* cam = o->add<Camera>();
+    cam->clear_flags = CameraClearFlags::SolidColor;
+    cam->background_color = {0.07f, 0.08f, 0.1f, 1};
+    RenderSettings& rs = e.service<RenderSettings>();
+    rs.fog = false;
+    const Color own = rs.fog_color;
+    GraphicsQuality& q = e.service<GraphicsQuality>();
+    e.frame();
+    q.set_quality(Quality::Low);
+    e.frame();
+    EXPECT_TRUE(rs.fog);
+    EXPECT_FLOAT_EQ(rs.fog_color.r, 0.07f);
+    EXPECT_FLOAT_EQ(rs.fog_color.b, 0.1f);
+    q.set_quality(Quality::High);
+    e.frame();
+    EXPECT_FALSE(rs.fog);
+    EXPECT_FLOAT_EQ(rs.fog_color.r, own.r);
+}
+
 TEST(ResolutionPicker, EachSliderStepIsAnOfferedSizeAppliedWhenTheSliderIsLetGo) {
     Engine e;
     e.input().set_screen_size(1280, 720);
