@@ -7,7 +7,12 @@ namespace pitlane {
 
 void Notice::on_create() {
     keep_single_instance(instance, *this);
-    if (panel) panel->set_active(false);
+}
+
+void Notice::on_first_frame() {
+    // Hidden only now, after the line's own first frame: a label that follows the language
+    // table starts from its first words then, and would put them back over a later notice.
+    if (panel && !shown_) panel->set_active(false);
 }
 
 void Notice::on_destroy() {
@@ -20,14 +25,18 @@ void Notice::Show(std::string_view text) {
 }
 
 void Notice::show(std::string_view text) {
-    if (message) message->set_text(std::string(text));
+    // Shown first, then worded: a label that follows the language table puts its own first
+    // words back as it is enabled.
+    shown_ = true;
     if (panel) panel->set_active(true);
+    if (message) message->set_text(std::string(text));
     stop_routine("HideLater");
     start_routine(HideLater(), "HideLater");
 }
 
 TimedRoutine Notice::HideLater() {
     co_await wait_real_seconds(kShownSeconds);
+    shown_ = false;
     if (panel) panel->set_active(false);
 }
 

@@ -29,11 +29,13 @@ class Notice : public Component {
 
   protected:
     void on_create() override;
+    void on_first_frame() override;
     void on_destroy() override;
 
   private:
     void show(std::string_view text);
     TimedRoutine HideLater();
+    bool shown_ = false;
 };
 
 }  // namespace pitlane

@@ -65,6 +65,27 @@ TEST(LevelSelect, FirstVisitUnlocksTheFirstLevelOnly) {
     EXPECT_NE(g.engine.find("Level_0"), nullptr);
 }
 
+// A count stored as a string (a hand edit) locked every level, level 1 included: it reads as
+// missing, and the one line names the key.
+TEST(LevelSelect, AWronglyTypedCountKeepsTheFirstLevelOpenAndSaysWhichKey) {
+    pitlane::ScopedLogCapture log;
+    Engine engine;
+    engine.prefs().set_string("LevelNum", "4");
+    engine.register_scene("0bMainMenu", [](Engine& e) {
+        e.begin_creation_batch();
+        auto* select = e.create_object("LevelSelect")->add<LevelSelectScane>();
+        for (int i = 0; i < 12; ++i) select->lock_Icons.emplace_back(e.create_object("Lock"));
+        e.end_creation_batch();
+    });
+    engine.load_scene_now(0);
+    engine.frame();
+    EXPECT_EQ(engine.prefs().get_int("LevelNum"), 1);
+    int shown = 0;
+    for (SceneObject* lock : engine.all_objects()) shown += lock->name() == "Lock" && lock->active_self();
+    EXPECT_EQ(shown, 11);
+    EXPECT_EQ(Log::get().count("Saved key LevelNum holds string, not int; reading its default"), 1);
+}
+
 TEST(LevelSelect, EveryLevelOpenWhenAllAreUnlocked) {
     Garage g(12);
     EXPECT_EQ(g.locks_shown(), 0);

@@ -24,6 +24,7 @@
 #include "platform/engine/render/render.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/image.h"
+#include "platform/engine/ui/input_field.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/ui_service.h"
@@ -238,6 +239,21 @@ TEST(GarageSettings, TheStoreAndSocialLinksOpenFromTheSettingsScreen) {
     EXPECT_NE(opened[1].find("pub:"), std::string::npos) << opened[1];
     EXPECT_EQ(opened[2].rfind("https://", 0), 0u) << opened[2];
     EXPECT_EQ(g.lines(LogLevel::Error), 0);
+}
+
+// An empty (or blank) nickname is refused with a hint, and the panel stays for the real one.
+TEST(GarageShowroom, AnEmptyNicknameIsRefusedWithAHint) {
+    GarageScene g(0, [](PrefsStore& p) { p.set_string(keys::kPlayerNickname, ""); });
+    ASSERT_TRUE(g.active("NicknamePanel"));
+    ASSERT_TRUE(g.press("SubmitNickname"));
+    EXPECT_TRUE(g.active("NicknamePanel"));
+    EXPECT_EQ(g.text("NoticeText"), "ENTER A NICKNAME FIRST");
+    EXPECT_FALSE(g.prefs().has_key(keys::kPlayerNickname) &&
+                 !g.prefs().get_string(keys::kPlayerNickname).empty());
+    g.engine.find("NicknameInput")->get<InputField>()->set_text("Ace");
+    ASSERT_TRUE(g.press("SubmitNickname"));
+    EXPECT_FALSE(g.active("NicknamePanel"));
+    EXPECT_EQ(g.prefs().get_string(keys::kPlayerNickname), "Ace");
 }
 
 // A car browsed to but not bought cannot be driven: FREE DRIVE leaves the stored selection on
