@@ -256,13 +256,14 @@ TEST(GarageShowroom, AnEmptyNicknameIsRefusedWithAHint) {
     EXPECT_EQ(g.prefs().get_string(keys::kPlayerNickname), "Ace");
 }
 
-// A car browsed to but not bought cannot be driven: FREE DRIVE leaves the stored selection on
+// A car browsed to but not bought cannot be driven: a free-drive map leaves the stored selection on
 // the owned car (it used to store the car on show, and the races used it too).
 TEST(GarageShowroom, FreeDriveWithACarNotOwnedDrivesTheOwnedOne) {
     GarageScene g(0);
     ASSERT_TRUE(g.press("NextCar"));
     ASSERT_TRUE(g.active("BuyCar"));
     ASSERT_TRUE(g.press("FreeDrive"));
+    ASSERT_TRUE(g.press("MapFreeDrive"));
     EXPECT_EQ(g.prefs().get_int(keys::kSelectedPlayerCarIndex, -1), 0);
     for (int i = 0; i < 120 && g.engine.active_scene_name() != names::kFreeDriveScene; ++i) {
         g.engine.frame();

@@ -48,9 +48,13 @@ void bind(Button* b, const Ref<OpenWorldManager>& to, void (OpenWorldManager::*o
 
 SceneObject* build_pause_panel(Engine& e, SceneObject* canvas, const PauseMenuDef& def,
                                const Ref<OpenWorldManager>& to) {
-    Image* panel = kit::panel(
-        e, canvas,
-        {.name = "PauseMenu", .place = {.size = {1060, 640}}, .color = colors::kPauseTint});
+    // Without the advert row the panel is that row shorter, its two rows lower under the title.
+    const bool advert_row = def.offers_fuel_refill || def.offers_skip_level;
+    const float drop = advert_row ? 0.0f : 85.0f;
+    Image* panel = kit::panel(e, canvas,
+                              {.name = "PauseMenu",
+                               .place = {.size = {1060, advert_row ? 640.0f : 470.0f}},
+                               .color = colors::kPauseTint});
     SceneObject* root = &panel->object();
     root->set_tag(std::string(names::kPausePanelTag));
     label(e, root,
@@ -66,7 +70,7 @@ SceneObject* build_pause_panel(Engine& e, SceneObject* canvas, const PauseMenuDe
         bind(button(e, root,
                     {.name = m.name,
                      .text = m.text,
-                     .place = {.pos = m.pos, .size = kButtonSize},
+                     .place = {.pos = m.pos - Vec2{0, drop}, .size = kButtonSize},
                      .color = m.color,
                      .font_size = 40}),
              to, m.op);
