@@ -1,5 +1,7 @@
 #include "ads/admanager.h"
 
+#include <algorithm>
+
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/log.h"
@@ -8,6 +10,7 @@
 #include "platform/car_physics/vehicle_controller.h"
 #include "state/money.h"
 #include "state/names.h"
+#include "state/notice.h"
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 
@@ -154,8 +157,10 @@ void Admanager::LoadInterstitialAd() {
             if (error || !ad) {
                 log_error("interstitial ad failed to load an ad with error : " +
                           (error ? error->text() : std::string("no ad")));
+                self->ScheduleRetry(false);
                 return;
             }
+            self->interstitial_retry_s_ = kFirstRetryS;
             self->OnInterstitialLoaded(std::move(ad));
         });
 }
@@ -217,8 +222,10 @@ void Admanager::LoadRewardedAd() {
                               if (error || !ad) {
                                   log_error("Rewarded ad failed to load an ad with error : " +
                                             (error ? error->text() : std::string("no ad")));
+                                  self->ScheduleRetry(true);
                                   return;
                               }
+                              self->rewarded_retry_s_ = kFirstRetryS;
                               self->OnRewardedLoaded(std::move(ad));
                           });
 }
@@ -256,8 +263,44 @@ void Admanager::OnRewardedLoaded(std::shared_ptr<ad_network::RewardedAd> ad) {
     });
 }
 
+void Admanager::ScheduleRetry(bool rewarded) {
+    double& pause_s = rewarded ? rewarded_retry_s_ : interstitial_retry_s_;
+    const char* routine = rewarded ? "RetryRewarded" : "RetryInterstitial";
+    stop_routine(routine);
+    start_routine(RetryLater(pause_s, rewarded), routine);
+    log_info(std::string(rewarded ? "Rewarded" : "Interstitial") + " ad: trying again in " +
+             seconds_text(pause_s) + " s");
+    pause_s = std::min(pause_s * 2, kLastRetryS);
+}
+
+TimedRoutine Admanager::RetryLater(double pause_s, bool rewarded) {
+    co_await wait_real_seconds(pause_s);
+    // A load started meanwhile (after a reward, an advert shown) may have brought one.
+    if (rewarded && !(rewardedAd && rewardedAd->can_show_ad())) LoadRewardedAd();
+    if (!rewarded && !(interstitialAd && interstitialAd->can_show_ad())) LoadInterstitialAd();
+}
+
+namespace {
+
+// What the card names once the reward is earned: the game's reward, not the network's.
+std::string reward_label(int kind) {
+    switch (static_cast<RewardKind>(kind)) {
+        case RewardKind::Money: return "+" + format::grouped(kMoneyReward) + " $";
+        case RewardKind::NextLevel: return "the next level";
+        case RewardKind::FuelRefill: return "a full tank";
+    }
+    return {};
+}
+
+}  // namespace
+
 void Admanager::ShowRewardedAd(int kind) {
-    if (!rewardedAd || !rewardedAd->can_show_ad()) return;
+    if (!rewardedAd || !rewardedAd->can_show_ad()) {
+        // Nothing to show yet (a load failed or is under way): the press is not lost in silence.
+        Notice::Show(kNoAdvertNotice);
+        return;
+    }
+    rewardedAd->reward_label = reward_label(kind);
     // A marker in the scene that asked: a reward that arrives after that scene has gone pays
     // what it can without touching the next scene's objects.
     SceneObject* marker = engine().create_object("RewardAskedHere");

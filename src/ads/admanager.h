@@ -54,6 +54,11 @@ class Admanager : public Component {
     static constexpr const char* kBottomBannerUnit = "house-banner-bottom";
     static constexpr const char* kMiddleBannerUnit = "house-medium-rectangle";
     static constexpr const char* kKeyword = "racing";
+    // A failed load is tried again after a pause that doubles from the first to the last.
+    static constexpr double kFirstRetryS = 4;
+    static constexpr double kLastRetryS = 60;
+    // What a rewarded button says when it is pressed while no advert is ready.
+    static constexpr const char* kNoAdvertNotice = "NO ADVERT AVAILABLE";
 
     void ShowFullScreenAd();
     void ShowRewardedAd(int kind);
@@ -95,6 +100,11 @@ class Admanager : public Component {
     void NextLevelReward();
     void FuelReward();
     TimedRoutine DestroyAtEndOfFrame(std::shared_ptr<ad_network::BannerView> banner);
+    // The load is tried again once the pause is over, in real time (a paused game waits too).
+    TimedRoutine RetryLater(double pause_s, bool rewarded);
+    void ScheduleRetry(bool rewarded);
+    double rewarded_retry_s_ = kFirstRetryS;
+    double interstitial_retry_s_ = kFirstRetryS;
     std::shared_ptr<ad_network::BannerView> NewBanner(const char* unit, ad_network::AdSize size,
                                                ad_network::AdPosition position);
 };

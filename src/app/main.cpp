@@ -111,6 +111,18 @@ int run_game(const app::Options& o) {
     auto next = std::chrono::steady_clock::now();
     for (int64_t n = 0; !g_stop && !engine.quit_requested() && (!o.frames || n < *o.frames); ++n) {
         if (window) {
+            if (session.fixed_frames() && !(window->paused() && !session.has_script())) {
+                // Fixed 1/60 s frames kept to the wall clock in every scene: the window's own
+                // pacing follows the scene's target rate, which a scene started with --scene
+                // never set, and then the frames ran as fast as the swap allowed.
+                if (!session.before_frame()) break;
+                engine.frame(headless_dt);
+                next += std::chrono::microseconds(16667);
+                const auto now = std::chrono::steady_clock::now();
+                if (next < now - std::chrono::milliseconds(250)) next = now;  // a stall: no rush after
+                std::this_thread::sleep_until(next);
+                continue;
+            }
             const double dt = window->frame_seconds();
             if (window->paused() && !session.has_script()) {
                 window->poll_input(engine);

@@ -67,6 +67,16 @@ int64_t ScriptRunner::frames_for(double seconds) const {
 }
 
 ScriptRunner::Next ScriptRunner::before_frame() {
+    if (const std::string& scene = engine_.active_scene_name(); scene != seen_scene_) {
+        seen_scene_ = scene;
+        frames_in_scene_ = 0;
+    }
+    const Next next = next_step();
+    if (next == Next::Frame) ++frames_in_scene_;
+    return next;
+}
+
+ScriptRunner::Next ScriptRunner::next_step() {
     while (!done_) {
         if (frames_left_ > 0) {
             --frames_left_;
@@ -213,7 +223,9 @@ void ScriptRunner::start_until(const Step& s) {
 }
 
 bool ScriptRunner::until_met() const {
-    if (until_->kind == StepKind::Until) return engine_.find(until_->name) != nullptr;
+    if (until_->kind == StepKind::Until) {
+        return frames_in_scene_ > 0 && engine_.find(until_->name) != nullptr;
+    }
     return engine_.active_scene_name() == until_->name;
 }
 

@@ -73,6 +73,7 @@ class ScriptRunner {
     void run(const Step& s);
     void start_until(const Step& s);
     bool until_met() const;
+    Next next_step();
     void press(const Step& s);
     void tap(const Step& s);
     void slider(const Step& s);
@@ -97,6 +98,11 @@ class ScriptRunner {
     std::function<void()> then_;   // what the running step does after them
     const Step* until_ = nullptr;  // an `until` that waits
     int64_t until_frames_ = 0;     // frames it has waited
+    // The scene the last frame ran in, and how many frames it has had: a scene that has just
+    // switched in has its objects built but not yet their first frame (a panel its manager
+    // hides then still stands), so "until NAME" waits for that frame.
+    std::string seen_scene_;
+    int64_t frames_in_scene_ = 0;
     std::vector<Action> queued_;
     std::vector<Finger> fingers_;
     std::vector<Touch> published_;  // what apply_input put into Input last frame

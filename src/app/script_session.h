@@ -43,6 +43,9 @@ class ScriptSession {
     bool has_script() const { return runner_ != nullptr; }
     // Scripts and recordings run on fixed frames; otherwise the measured frame time stands.
     double frame_seconds(double measured) const;
+    // True when frames are fixed (a script or a recording): a window then keeps them to real
+    // time itself, whatever frame rate the scene asks for.
+    bool fixed_frames() const { return runner_ || recorder_; }
     // Before each frame: false when the run ends here (the script quit, failed, or ran out
     // and no --frames asks for more).
     bool before_frame();

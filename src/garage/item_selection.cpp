@@ -1,5 +1,7 @@
 #include "garage/item_selection.h"
 
+#include "state/t_money.h"
+
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
@@ -23,7 +25,7 @@ T_Shop* first_frame(Engine& e, ItemType type) {
     const auto& prices = shop->prices(type);
     const auto& texts = shop->price_texts(type);
     for (size_t i = 0; i < texts.size(); ++i) {
-        if (texts[i] && i < prices.size()) texts[i]->set_text(std::to_string(prices[i]));
+        if (texts[i] && i < prices.size()) texts[i]->set_text(T_Money::BalanceText(prices[i]));
     }
     return shop;
 }

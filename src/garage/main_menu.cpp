@@ -14,6 +14,7 @@
 #include "platform/car_physics/vehicle_scene_manager.h"
 #include "platform/car_physics/wheel_tuning.h"
 #include "state/names.h"
+#include "state/notice.h"
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 
@@ -88,9 +89,8 @@ void MainMenu::on_create() {
         if (usernametext) usernametext->set_text(shown);
     }
     engine().set_time_scale(1);
-    AudioMixer& mixer = engine().service<AudioMixer>();
-    mixer.volume = 1;
-    mixer.paused = false;
+    // The sound comes back if a level left it paused; the volume the player set stays.
+    engine().service<AudioMixer>().paused = false;
     engine().set_target_frame_rate(60);
     tMoney = object().get<T_Money>();
     carIndex = prefs().get_int(keys::kSelectedPlayerCarIndex, 0);
@@ -125,6 +125,8 @@ void MainMenu::CreateCars() {
         if (obj) {
             // The copy stands on the turntable and turns with it.
             if (auto* body = obj->get<Rigidbody>()) body->is_kinematic = true;
+            // It shows what the player bought for it, as the car a level places does.
+            wheel_tuning::load(car);
             if (carSpawnLocation) obj->transform().set_parent(&carSpawnLocation->transform(), true);
             obj->set_active(false);
         }
@@ -183,7 +185,14 @@ void MainMenu::SpawnCar() {
 }
 
 void MainMenu::SaveNickname() {
-    playerNickname = nicknameInput ? nicknameInput->text() : std::string();
+    const std::string typed = nicknameInput ? nicknameInput->text() : std::string();
+    if (typed.find_first_not_of(" \t") == std::string::npos) {
+        // No name, or blanks only: the panel stays, says why and keeps the keyboard.
+        Notice::Show(kEmptyNicknameHint);
+        if (nicknameInput) nicknameInput->activate_input_field();
+        return;
+    }
+    playerNickname = typed;
     prefs().set_string(keys::kPlayerNickname, playerNickname);
     if (usernametext) usernametext->set_text(ShownNickname(playerNickname));
     if (nicknamePanel) nicknamePanel->set_active(false);
@@ -191,6 +200,11 @@ void MainMenu::SaveNickname() {
 }
 
 void MainMenu::SelectCar() {
+    // Only a car the player owns may be driven: a car browsed to but not bought leaves the
+    // selection on the last owned one, which free drive and the races then use.
+    if (carIndex < 0 || carIndex >= static_cast<int>(createdCars.size())) return;
+    const SceneObject* shown = createdCars[static_cast<size_t>(carIndex)].get();
+    if (!shown || prefs().get_int(keys::owned(shown->name()), 0) != 1) return;
     prefs().set_int(keys::kSelectedPlayerCarIndex, carIndex);
 }
 

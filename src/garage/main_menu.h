@@ -30,6 +30,8 @@ namespace pitlane::garage {
 
 class MainMenu : public Component {
   public:
+    // Said when OK is pressed on an empty nickname.
+    static constexpr const char* kEmptyNicknameHint = "ENTER A NICKNAME FIRST";
     static inline Ref<MainMenu> _instance;
 
     // Settings (filled by the scene)

@@ -54,9 +54,18 @@ void T_Shop::Offer(int car_id, int item_id, ItemType type) {
     itemID = item_id;
     itemType = type;
     const auto& p = prices(type);
-    if (offerText) offerText->set_text(std::string(kind_name(type)) + " " + std::to_string(item_id));
+    // The window names the item as its tile does ("Gold Mesh"), and writes the price as the
+    // balance is written.
+    const auto& names = type == ItemType::Spoiler ? spoilerNames
+                        : type == ItemType::Wheel ? WheelNames
+                                                  : NeonNames;
+    const bool named = item_id >= 0 && item_id < static_cast<int>(names.size());
+    if (offerText) {
+        offerText->set_text(named ? names[static_cast<size_t>(item_id)]
+                                  : std::string(kind_name(type)) + " " + std::to_string(item_id));
+    }
     if (offerPriceText && item_id >= 0 && item_id < static_cast<int>(p.size())) {
-        offerPriceText->set_text(std::to_string(p[static_cast<size_t>(item_id)]) + " $");
+        offerPriceText->set_text(T_Money::BalanceText(p[static_cast<size_t>(item_id)]));
     }
     ShowWindow(true);
 }

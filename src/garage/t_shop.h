@@ -2,6 +2,7 @@
 // is not owned (the item stays on the car as a preview); BUY takes the price and fits it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "garage/item_type.h"
@@ -37,7 +38,10 @@ class T_Shop : public Component {
     std::vector<Ref<Text>> WheelPriceTexts;
     std::vector<Ref<SceneObject>> NeonLocks;
     std::vector<Ref<Text>> NeonPriceTexts;
-    Ref<Text> offerText;       // setting, optional: the window's "RIM 3 — 1500 $"
+    std::vector<std::string> spoilerNames;  // settings, optional: what each item's tile says
+    std::vector<std::string> WheelNames;
+    std::vector<std::string> NeonNames;
+    Ref<Text> offerText;       // setting, optional: the item's name, as its tile says it
     Ref<Text> offerPriceText;  // setting, optional
 
     // State (written by this component; read by tests)

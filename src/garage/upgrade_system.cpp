@@ -12,7 +12,8 @@ namespace pitlane::garage {
 std::string UpgradeSystem::PriceText(int level, const std::vector<int>& prices) {
     if (level >= 4) return "Completed";
     if (level < 0 || level >= static_cast<int>(prices.size())) return "";
-    return std::to_string(prices[static_cast<size_t>(level)]) + " $";
+    // Written as the balance is, so that the two compare at a glance: "1,500 $".
+    return T_Money::BalanceText(prices[static_cast<size_t>(level)]);
 }
 
 int UpgradeSystem::selected() const {

@@ -20,7 +20,8 @@ void show(const Ref<Slider>& slider, float v) {
 
 void WheelCustomizer::on_first_frame() {
     tMoney = engine().find_object_of_type<T_Money>();
-    SaveStats();
+    // The showroom car already wears what was bought; storing it here would write the factory
+    // values over a purchase whenever the car had not loaded it.
     CheckUIs();
     if (BuyPrice) BuyPrice->set_active(false);
 }
@@ -30,7 +31,9 @@ void WheelCustomizer::SaveStats() {
 }
 
 void WheelCustomizer::LoadStats() {
-    wheel_tuning::load(current_player_car(engine()));
+    // Back must drop a change on a car that never bought any tuning too, so a missing key is the
+    // factory value rather than whatever the slider left on the car.
+    wheel_tuning::load_bought(current_player_car(engine()));
     CheckUIs();
 }
 
@@ -104,6 +107,9 @@ void WheelCustomizer::WheelCustomizeBUYButton() {
 
 void WheelCustomizer::WheelCustBackButton() {
     LoadStats();
+    // Nothing is left to buy once the changes are dropped: the price must not greet the next
+    // visit to the screen.
+    if (BuyPrice) BuyPrice->set_active(false);
 }
 
 }  // namespace pitlane::garage

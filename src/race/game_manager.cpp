@@ -11,6 +11,7 @@
 #include "state/money.h"
 #include "state/names.h"
 #include "state/saved_keys.h"
+#include "state/t_money.h"
 
 namespace pitlane::race {
 using pitlane::ads::Admanager;
@@ -70,7 +71,9 @@ void GameManager::label_race_hud() {
 void GameManager::on_frame() {
     if (gametype != GameType::FreeDrive) return;
     VehicleController* car = targetVehicle.get();
-    if (!car || car->fuel_tank >= 0.5f) return;
+    // Over when the tank is dry, where the gauge reads empty; the half litre the game used to
+    // stop at still showed a seventh of the gauge.
+    if (!car || car->fuel_tank > 0) return;
     if (fuelbool) fuel_out();
     log_info(std::string("fuelbool : ") + (fuelbool ? "True" : "False"));
 }
@@ -79,8 +82,9 @@ void GameManager::fuel_out() {
     log_info("dhhf1");
     fuelbool = false;
     if (RaceHud* hud = RaceHud::instance.get()) {
-        const int shown = add_money(prefs().get_int(keys::kTotalMoney), kFuelOutShownBonus);
-        hud->Level_GameOverScore->set_text(format::plain(shown) + " $");
+        // The balance, as the garage writes it: running dry pays nothing.
+        hud->Level_GameOverScore->set_text(
+            T_Money::BalanceText(prefs().get_int(keys::kTotalMoney)));
     }
     if (SceneObject* panel = GameOverPanel.get()) panel->set_active(true);
     log_info(" Full screen gösterildi: ");

@@ -29,8 +29,6 @@ class GameManager : public Component {
 
     // The free-drive tank holds this fraction of the car's own.
     static constexpr float kFreeDriveTankDivisor = 13;
-    // What the fuel-out panel shows on top of the balance (shown only, never paid).
-    static constexpr int kFuelOutShownBonus = 5000;
 
     std::string type_name() const override { return "GameManager"; }
 

@@ -15,6 +15,7 @@
 #include "state/money.h"
 #include "state/names.h"
 #include "state/saved_keys.h"
+#include "state/t_money.h"
 
 namespace pitlane::race {
 
@@ -23,7 +24,6 @@ namespace {
 constexpr int kPaidLevels = 9;
 constexpr int kFirstPlaceReward = 1000;
 constexpr int kSecondPlaceReward = 500;
-constexpr int kLoseShownPerLevel = 25;
 
 std::string two_digits(int v, bool pad) {
     return (pad ? "0" : "") + std::to_string(v);
@@ -55,7 +55,8 @@ TimedRoutine LevelManager::StartLevel() {
     engine().set_time_scale(1);
     start_routine(StartCountTime());
     co_await end_of_frame();
-    TimeDownMenu->set_active(timeLimit);
+    // The clock's box comes up with the clock: through the countdown it would stand empty.
+    TimeDownMenu->set_active(false);
     log_info("fnnvnv3");
 }
 
@@ -75,6 +76,10 @@ TimedRoutine LevelManager::StartCountTime() {
     counter_images[0]->set_active(false);
     for (auto& car : aicars) car->can_control = true;
     startcount = true;
+    if (timeLimit && !isFinished) {
+        sure->set_text(CurrentTime_R());
+        TimeDownMenu->set_active(true);
+    }
 }
 
 void LevelManager::on_frame() {
@@ -127,10 +132,9 @@ std::string LevelManager::CurrentTime_R() const {
 void LevelManager::Pay(int amount) {
     RaceHud& hud = *RaceHud::instance;
     int money = prefs().get_int(keys::kTotalMoney);
-    hud.RacinLevelCash->set_text(std::to_string(amount));
+    hud.RacinLevelCash->set_text(T_Money::BalanceText(amount));
     money = add_money(money, amount);
     prefs().set_int(keys::kTotalMoney, money);
-    hud.Level_FinishScore->set_text(std::to_string(amount));
 }
 
 TimedRoutine LevelManager::CheckFinished() {
@@ -139,6 +143,7 @@ TimedRoutine LevelManager::CheckFinished() {
     Score = true;
     RaceHud& hud = *RaceHud::instance;
     const int level = prefs().get_int(keys::kLevelId);
+    hud.RacinLevelCash->set_text(T_Money::BalanceText(0));  // the levels that pay nothing
     // The prize, the best time and the unlock are one commit: a kill or a full disk keeps all of
     // them or none, never the money without the next level.
     prefs().batch([&] {
@@ -174,10 +179,11 @@ TimedRoutine LevelManager::CheckFinished() {
     });
 
     hud.Remaining_Time_Finish->set_text(CurrentTime_R());
-    hud.Level_FinishScore->set_text(std::to_string(prefs().get_int(keys::kTotalMoney)));
+    hud.Level_FinishScore->set_text(T_Money::BalanceText(prefs().get_int(keys::kTotalMoney)));
 
     WinMenu->set_active(true);
     ControllerUI->set_active(false);
+    TimeDownMenu->set_active(false);  // the menu shows the time left, clear of the box
     co_await wait_seconds(2);
     engine().set_time_scale(0);
     MyCar = engine().find_with_tag(names::kPlayerTag);
@@ -187,15 +193,13 @@ TimedRoutine LevelManager::CheckFinished() {
 TimedRoutine LevelManager::TimeFail() {
     LoseMenu->set_active(true);
     ControllerUI->set_active(false);
+    TimeDownMenu->set_active(false);  // the menu shows the time left, clear of the box
     set_enabled(false);  // the per-frame checks and the clock stop; this routine goes on
     log_info("Kaybettin");
     RaceHud& hud = *RaceHud::instance;
     hud.Remaining_Time_GameOver->set_text(CurrentTime_R());
-    const int level = prefs().get_int(keys::kLevelId);
-    // Shown only, never paid; a stray "Level_ID" must not overflow it either.
-    const int shown = add_money(prefs().get_int(keys::kTotalMoney),
-                                int64_t{kLoseShownPerLevel} * (int64_t{level} + 1));
-    hud.Level_GameOverScore->set_text(std::to_string(shown) + " $");
+    // What the player has: a lost race pays nothing, so no larger sum is put before them.
+    hud.Level_GameOverScore->set_text(T_Money::BalanceText(prefs().get_int(keys::kTotalMoney)));
     hud.FinalPosition_GameOver->set_text("Race Position : 3rd");
     if (VehicleController* car = current_player_car(engine())) car->kill_engine();
     co_await wait_seconds(1);

@@ -46,7 +46,8 @@ void LevelSaveSystem::ExitWin() {
 }
 
 void LevelSaveSystem::Retry() {
-    load_garage();
+    // The same level again, not the garage: "Level_ID" is left as it is.
+    load_behind_loading_screen(engine().active_scene_name());
 }
 
 void LevelSaveSystem::Exit() {
@@ -54,9 +55,13 @@ void LevelSaveSystem::Exit() {
 }
 
 void LevelSaveSystem::load_garage() {
+    load_behind_loading_screen(garageName);
+}
+
+void LevelSaveSystem::load_behind_loading_screen(const std::string& scene) {
     Admanager* ads = Admanager::instance.get();
     if (ads && ads->loadingScreen) ads->loadingScreen->set_active(true);
-    auto load = engine().load_scene_async(garageName);
+    auto load = engine().load_scene_async(scene);
     if (ads) {
         ads->async = std::move(load);
     } else {

@@ -37,6 +37,7 @@ class LevelSaveSystem : public Component {
 
   private:
     void load_garage();
+    void load_behind_loading_screen(const std::string& scene);
     std::shared_ptr<SceneLoad> async_;  // when there is no ad manager to keep it
 };
 

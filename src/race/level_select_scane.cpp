@@ -10,7 +10,11 @@ using pitlane::ads::Admanager;
 
 void LevelSelectScane::on_create() {
     prefs().set_int(keys::kMaksLevel, static_cast<int>(lock_Icons.size()));
-    if (!prefs().has_key(keys::kLevelNum)) prefs().set_int(keys::kLevelNum, 1);
+    // A count stored as another kind (a hand edit) is as good as none: level 1 stays open.
+    if (!prefs().has_int(keys::kLevelNum)) {
+        (void)prefs().get_int(keys::kLevelNum);  // a count of another kind logs its line
+        prefs().set_int(keys::kLevelNum, 1);
+    }
 }
 
 void LevelSelectScane::on_first_frame() {

@@ -1,6 +1,7 @@
 #include "race/open_world_manager.h"
 
 #include "ads/admanager.h"
+#include "state/notice.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/input/input.h"
@@ -38,12 +39,16 @@ void OpenWorldManager::SkipLevel() {}
 void OpenWorldManager::FuelFull() {
     if (Admanager* ads = Admanager::instance.get()) {
         ads->ShowRewardedAd(static_cast<int>(RewardKind::FuelRefill));
+    } else {
+        Notice::Show(Admanager::kNoAdvertNotice);
     }
 }
 
 void OpenWorldManager::Racing() {
     if (Admanager* ads = Admanager::instance.get()) {
         ads->ShowRewardedAd(static_cast<int>(RewardKind::NextLevel));
+    } else {
+        Notice::Show(Admanager::kNoAdvertNotice);
     }
 }
 

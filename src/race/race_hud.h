@@ -19,8 +19,8 @@ class RaceHud : public Component {
     Ref<Text> Levelname_finish;         // "Level : " and level + 1, on the finish menu
     Ref<Text> Levelname_gameover;       // the same, on the game-over menu
     Ref<Text> LevelNameGamePlay;        // "Level : " and a number, while racing
-    Ref<Text> Level_FinishScore;        // the reward, then the new balance
-    Ref<Text> Level_GameOverScore;      // an amount followed by " $"
+    Ref<Text> Level_FinishScore;        // the balance after the reward
+    Ref<Text> Level_GameOverScore;      // the balance, as the garage writes it
     Ref<Text> Remaining_Time_Finish;    // remaining time on the finish menu
     Ref<Text> Remaining_Time_GameOver;  // remaining time on the game-over menu
     Ref<Text> FinalPosition_Finish;     // the place label

@@ -15,9 +15,23 @@
 #include "scenes/openworld/openworld_scene.h"
 #include "scenes/race/race_scene.h"
 #include "scenes/startup/startup_scene.h"
+#include "settings/fps_display.h"
 #include "state/names.h"
 
 namespace pitlane::scenes {
+
+namespace {
+
+// F3's frame-time overlay is there in whichever scene the game starts (--scene too), not only
+// after the start-up scene made it.
+SceneBuilder with_frame_time(void (*build)(Engine&)) {
+    return [build](Engine& e) {
+        build(e);
+        settings::FPSDisplay::ensure(e);
+    };
+}
+
+}  // namespace
 
 void register_all(Engine& engine) {
     // Every screen of the game is laid out against the edges and scales with the shorter side.
@@ -29,14 +43,14 @@ void register_all(Engine& engine) {
     register_car_templates(engine);
     register_sound_bank(engine);
     register_house_adverts(engine);
-    engine.register_scene(std::string(names::kStartupScene), build_startup);
-    engine.register_scene(std::string(names::kGarageScene), build_garage);
-    engine.register_scene(std::string(names::kRaceScene), build_race);
-    engine.register_scene(std::string(names::kDayNightScene), build_daynight);
-    engine.register_scene(std::string(names::kMenuScene), build_minigame_menu);
-    engine.register_scene(std::string(names::kGameScene), build_minigame_game);
-    engine.register_scene(std::string(names::kFreeDriveScene), build_freedrive);
-    engine.register_scene(std::string(names::kOpenWorldScene), build_openworld);
+    engine.register_scene(std::string(names::kStartupScene), with_frame_time(build_startup));
+    engine.register_scene(std::string(names::kGarageScene), with_frame_time(build_garage));
+    engine.register_scene(std::string(names::kRaceScene), with_frame_time(build_race));
+    engine.register_scene(std::string(names::kDayNightScene), with_frame_time(build_daynight));
+    engine.register_scene(std::string(names::kMenuScene), with_frame_time(build_minigame_menu));
+    engine.register_scene(std::string(names::kGameScene), with_frame_time(build_minigame_game));
+    engine.register_scene(std::string(names::kFreeDriveScene), with_frame_time(build_freedrive));
+    engine.register_scene(std::string(names::kOpenWorldScene), with_frame_time(build_openworld));
 }
 
 }  // namespace pitlane::scenes

@@ -1,5 +1,7 @@
 #include "settings/fps_display.h"
 
+#include <algorithm>
+
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/format.h"
 #include "platform/engine/ui/overlay.h"
@@ -21,15 +23,24 @@ std::string FPSDisplay::label_text(float delta_seconds) {
            " fps)";
 }
 
+Rect FPSDisplay::label_rect(int screen_w, int screen_h) {
+    // White on a dark box reads over sky, road and menu alike; the strip along the bottom edge
+    // under the middle is the one place no screen of the game puts a button or a reading.
+    const float h = static_cast<float>(screen_h);
+    const float box_h = std::max(14.0f, h * 0.032f);
+    const float box_w = std::max(150.0f, h * 0.3f);
+    return {(static_cast<float>(screen_w) - box_w) * 0.5f, h - box_h, box_w, box_h};
+}
+
 void FPSDisplay::on_overlay() {
     if (!shown) return;
     const int w = engine().input().screen_width();
     const int h = engine().input().screen_height();
-    const Rect rect{0, 0, static_cast<float>(w), static_cast<float>(h * 2 / 100)};
-    const OverlayStyle style{.alignment = TextAnchor::UpperLeft,
-                             .font_size = h * 5 / 60,
-                             .text_color = {0, 0, 0.5f, 1}};
-    engine().service<Overlay>().label(rect, label_text(deltaTime), style);
+    const Rect rect = label_rect(w, h);
+    const OverlayStyle style{.alignment = TextAnchor::MiddleCenter,
+                             .font_size = std::max(11, static_cast<int>(rect.height * 0.78f)),
+                             .text_color = Color::white()};
+    engine().service<Overlay>().box(rect, label_text(deltaTime), style);
 }
 
 FPSDisplay& FPSDisplay::ensure(Engine& e) {

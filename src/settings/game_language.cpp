@@ -70,17 +70,73 @@ const std::vector<std::pair<std::string_view, std::string_view>>& GameLanguage::
     return rows;
 }
 
+const std::vector<std::pair<std::string_view, std::string_view>>& GameLanguage::own_rows() {
+    // The game's own fixed texts beside the table above: the screens, panels and notices that
+    // the table has no row for. Written out in both languages for the same reason.
+    static const std::vector<std::pair<std::string_view, std::string_view>> rows = {
+        {"NOT ENOUGH MONEY", "YETERLİ PARA YOK"},
+        {"NO ADVERT AVAILABLE", "ŞU AN REKLAM YOK"},
+        {"ENTER A NICKNAME FIRST", "ÖNCE BİR TAKMA AD GİRİN"},
+        {"ENTER YOUR NICKNAME", "TAKMA ADINIZI GİRİN"},
+        {"Nickname", "Takma ad"},
+        {"OK", "TAMAM"},
+        {"Balance", "Bakiye"},
+        {"ACCELERATION", "HIZLANMA"},
+        {"HANDLING", "YOL TUTUŞ"},
+        {"Completed", "Tamamlandı"},
+        {"CLOSE", "KAPAT"},
+        {"LOCK", "KİLİT"},
+        {"Prize", "Ödül"},
+        {"Time left", "Kalan süre"},
+        {"FINISHED", "BİTTİ"},
+        {"RACE LOST", "KAYBETTİN"},
+        {"GAME OVER", "OYUN BİTTİ"},
+        {"Out of fuel, or into the lake.", "Yakıt bitti ya da göle düştün."},
+        {"GARAGE", "GARAJ"},
+        {"BACK", "GERİ"},
+        {"SELECT", "SEÇ"},
+        {"RACE", "YARIŞ"},
+        {"QUIT", "ÇIK"},
+        {"MINI-GAME", "MİNİ OYUN"},
+        {"FREE DRIVE", "SERBEST SÜRÜŞ"},
+        {"SELECT LEVEL", "SEVİYE SEÇ"},
+        {"UPGRADES", "YÜKSELTMELER"},
+        {"WHEEL TUNING", "TEKERLEK AYARI"},
+        {"RESET", "SIFIRLA"},
+        {"FRAME TIME", "KARE SÜRESİ"},
+        {"FUEL", "YAKIT"},
+        {"GAS", "GAZ"},
+        {"RADIO", "RADYO"},
+        {"CAMERA", "KAMERA"},
+        {"SPOILER", "SPOYLER"},
+        {"Back on the road", "Yola geri döndün"},
+        {"WRONG WAY", "TERS YÖN"},
+        {"FILL TANK (AD)", "DEPOYU DOLDUR (REKLAM)"},
+        {"SKIP LEVEL (AD)", "SEVİYEYİ ATLA (REKLAM)"},
+        {"Sound", "Ses"},
+        {"RATE US", "PUAN VER"},
+        {"MORE GAMES", "DİĞER OYUNLAR"},
+        {"FOLLOW", "TAKİP ET"},
+        {"REVIEW", "YORUM YAP"},
+    };
+    return rows;
+}
+
 bool GameLanguage::is_key(std::string_view text) {
-    for (const auto& [en, tr] : table()) {
-        if (en == text) return true;
+    for (const auto* rows : {&table(), &own_rows()}) {
+        for (const auto& [en, tr] : *rows) {
+            if (en == text) return true;
+        }
     }
     return false;
 }
 
 std::string GameLanguage::shown_text(std::string_view language, const std::string& text) {
     if (language != "tr") return text;
-    for (const auto& [en, tr] : table()) {
-        if (en == text) return std::string(tr);
+    for (const auto* rows : {&table(), &own_rows()}) {
+        for (const auto& [en, tr] : *rows) {
+            if (en == text) return std::string(tr);
+        }
     }
     return text;
 }

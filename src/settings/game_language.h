@@ -39,6 +39,8 @@ class GameLanguage : public Component {
 
     // The table's rows in their order: English key, Turkish text. Keys compare exactly.
     static const std::vector<std::pair<std::string_view, std::string_view>>& table();
+    // The game's own texts that the table has no row for, in the same form.
+    static const std::vector<std::pair<std::string_view, std::string_view>>& own_rows();
     static bool is_key(std::string_view text);
     // What a label whose English text is `text` shows in `language`: the Turkish entry in
     // Turkish, else the English text (a label never shows "Untranslated").

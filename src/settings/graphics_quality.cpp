@@ -57,6 +57,7 @@ void GraphicsQuality::apply() {
         scene_fog_start_ = rs.fog_start_distance;
         scene_fog_end_ = rs.fog_end_distance;
         scene_fog_mode_ = rs.fog_mode;
+        scene_fog_color_ = rs.fog_color;
     }
     const QualityLimits lim = limits(quality_);
     if (quality_ == Quality::High) {
@@ -64,6 +65,7 @@ void GraphicsQuality::apply() {
         rs.fog_start_distance = scene_fog_start_;
         rs.fog_end_distance = scene_fog_end_;
         rs.fog_mode = scene_fog_mode_;
+        rs.fog_color = scene_fog_color_;
     } else {
         // Linear fog that ends at the draw distance hides where the scenery stops.
         const float end = std::min(scene_fog_on_ ? scene_fog_end_ : lim.fog_end_m, lim.fog_end_m);
@@ -71,6 +73,13 @@ void GraphicsQuality::apply() {
         rs.fog_mode = scene_fog_on_ ? rs.fog_mode : FogMode::Linear;
         rs.fog_end_distance = end;
         rs.fog_start_distance = std::min(scene_fog_start_, end * 0.25f);
+        // A scene without fog of its own fades into the backdrop its camera clears to, the one
+        // its menus were laid out against: the default grey swallowed the garage's slate
+        // SETTINGS and QUIT buttons.
+        const Camera* cam = Camera::main(engine_);
+        if (!scene_fog_on_ && cam && cam->clear_flags == CameraClearFlags::SolidColor) {
+            rs.fog_color = cam->background_color;
+        }
     }
     std::erase_if(scene_far_, [](const auto& entry) { return !entry.second.first; });
     for (Camera* cam : engine_.service<CameraList>().cameras()) {

@@ -50,6 +50,7 @@ class GraphicsQuality : public EngineService {
     float scene_fog_start_ = 0;
     float scene_fog_end_ = 0;
     FogMode scene_fog_mode_{};
+    Color scene_fog_color_{0.5f, 0.5f, 0.5f, 1};
     std::map<Camera*, std::pair<Ref<Camera>, float>> scene_far_;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/input/input.h"
 #include "platform/engine/render/display.h"
 
 namespace pitlane::settings {
@@ -23,9 +24,27 @@ void ResolutionPicker::on_first_frame() {
     });
 }
 
+bool ResolutionPicker::pointer_held() {
+    return input().mouse_button(0) || !input().touches().empty();
+}
+
+void ResolutionPicker::on_frame() {
+    if (pending_ < 0 || pointer_held()) return;
+    const int index = pending_;
+    pending_ = -1;
+    Pick(index);
+}
+
 void ResolutionPicker::Pick(int index) {
     Display& display = engine().service<Display>();
     if (index < 0 || index >= static_cast<int>(display.sizes.size())) return;
+    if (pointer_held()) {
+        // Mid-drag the window would change size under the pointer, and the slider with it:
+        // the label follows the drag, the window takes the size once the slider is let go.
+        pending_ = index;
+        show(index);
+        return;
+    }
     // A window takes its new size on the next poll, so the label shows what was picked.
     show(display.apply(display.sizes[static_cast<size_t>(index)]) ? index : display.current_index());
 }

@@ -26,7 +26,7 @@ class Sliderresolation : public Component {
 };
 
 // Turns the slider's steps into the window sizes the display offers: one step a size, the
-// label shows it, and moving the slider switches at once.
+// label shows it, and letting go of the slider switches.
 class ResolutionPicker : public Component {
   public:
     // Wiring (references the scene sets)
@@ -34,11 +34,15 @@ class ResolutionPicker : public Component {
 
     std::string type_name() const override { return "ResolutionPicker"; }
     void on_first_frame() override;
-    // Switches to the size at slider step `index` and shows it on the label.
+    void on_frame() override;
+    // Switches to the size at slider step `index` and shows it on the label; while the slider
+    // is held, only the label, and the size follows when it is let go.
     void Pick(int index);
 
   private:
     void show(int index);
+    bool pointer_held();
+    int pending_ = -1;  // the step picked by a drag still under way
 };
 
 }  // namespace pitlane::settings

@@ -1,5 +1,7 @@
 #include "state/t_money.h"
 
+#include "state/notice.h"
+
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/core/single_instance.h"
@@ -66,6 +68,9 @@ void T_Money::UpdateDisplay() {
 
 void T_Money::PlayAudio(int id) {
     audioSource->play_one_shot(id == 0 ? buyClip : errorClip);
+    // Every refusal the error sound stands for is a purchase the balance does not cover; a
+    // sound alone is easy to miss (or muted), so the player is told in words too.
+    if (id != 0) Notice::Show("NOT ENOUGH MONEY");
 }
 
 }  // namespace pitlane

@@ -149,15 +149,19 @@ TEST(AdNetwork, AShownInterstitialCoversTheScreenPausesTheSoundAndClosesByItself
     EXPECT_EQ(f.engine.find("AdOverlay")->get<Canvas>()->sort_order, 1000);
     EXPECT_FALSE(f.engine.find("AdClose"));  // not closable yet
     EXPECT_TRUE(f.engine.service<AudioMixer>().paused);
-    // The game goes on underneath at its own time scale.
+    // The game's frames go on underneath, its clock stands: a race's countdown and time limit
+    // wait for the player (they used to run on under the advert).
     const double game_time = f.engine.time().time;
+    const int64_t frames = f.engine.time().frame_count;
     f.run_seconds(3.1);
-    EXPECT_NEAR(f.engine.time().time - game_time, 3.1 * 0.5, 0.02);
+    EXPECT_EQ(f.engine.time().time, game_time);
+    EXPECT_GT(f.engine.time().frame_count, frames + 180);
     EXPECT_TRUE(f.engine.find("AdClose"));
     f.run_seconds(2);
     EXPECT_FALSE(f.network().showing());
     EXPECT_EQ(rec.events.back(), "closed");
     EXPECT_FALSE(f.engine.service<AudioMixer>().paused);
+    EXPECT_EQ(f.engine.time().time_scale, 0.5f) << "the game's own time scale is back";
     f.engine.frame();
     EXPECT_FALSE(f.engine.find("AdOverlay"));
 }

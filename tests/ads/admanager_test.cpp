@@ -12,6 +12,7 @@
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 #include "platform/car_physics/vehicle_controller.h"
+#include "state/notice.h"
 #include "state/t_money.h"
 
 namespace pitlane::ads {
@@ -115,8 +116,9 @@ TEST(Admanager, WithoutANetworkItSaysSoOnceAndTheGameGoesOn) {
     g.ads().ShowFullScreenAd();
     EXPECT_EQ(log.count("Interstitial ad is not ready yet."), 1);
     const size_t lines = log.captured().size();
-    g.ads().ShowRewardedAd(0);  // silently nothing
-    EXPECT_EQ(log.captured().size(), lines);
+    g.ads().ShowRewardedAd(0);  // nothing, and the press is told so
+    EXPECT_EQ(log.captured().size(), lines + 1);
+    EXPECT_EQ(log.count("Notice: NO ADVERT AVAILABLE"), 1);
     EXPECT_EQ(g.engine.prefs().get_int("totalMoneyKey"), 10000);
 }
 
@@ -233,16 +235,116 @@ TEST(Admanager, ARewardAfterItsSceneHasGonePaysOnceAndMovesNothing) {
     }
 }
 
-TEST(Admanager, ARewardedAdvertNotLoadedYetGivesNothingAndSaysNothing) {
+// A press before any advert is ready gives nothing, and says so on the screen for a moment.
+TEST(Admanager, ARewardedAdvertNotLoadedYetGivesNothingAndSaysSo) {
     ad_network::AdNetworkSettings slow = reliable_network();
     slow.latency_min_s = slow.latency_max_s = 100;
     Game g(slow);
+    SceneObject* holder = g.engine.create_object("Notice");
+    g.engine.keep_across_loads(*holder);
+    SceneObject* panel = g.engine.create_object("NoticePanel", &holder->transform());
+    Text* line = panel->add<Text>();
+    holder->add_configured<Notice>([&](Notice& n) {
+        n.panel = panel;
+        n.message = line;
+    });
     g.run_seconds(1);
+    EXPECT_FALSE(panel->active_self());
+    const int money = g.engine.prefs().get_int("totalMoneyKey");
     const size_t lines = Log::get().captured().size();
     g.ads().ShowRewardedAd(0);
-    g.run_seconds(10);
-    EXPECT_EQ(Log::get().captured().size(), lines);
+    EXPECT_TRUE(panel->active_self());
+    EXPECT_EQ(line->text, "NO ADVERT AVAILABLE");
+    EXPECT_EQ(Log::get().captured().size(), lines + 1);
+    EXPECT_EQ(g.count("Notice: NO ADVERT AVAILABLE"), 1);
+    g.run_seconds(Notice::kShownSeconds + 0.1);
+    EXPECT_FALSE(panel->active_self());
     EXPECT_FALSE(g.network().showing());
+    EXPECT_EQ(g.engine.prefs().get_int("totalMoneyKey"), money);
+}
+
+// One failed load used to leave every rewarded button dead until a restart: a failure is tried
+// again after a pause that doubles up to a minute, and once the network fills again the reward
+// is there to earn. The interstitial comes back the same way.
+TEST(Admanager, AFailedLoadIsTriedAgainWithGrowingPausesUntilAnAdvertComes) {
+    ad_network::AdNetworkSettings dry = reliable_network();
+    dry.fill = 0;
+    Game g(dry);
+    g.until_scene("0bMainMenu");
+    auto starting = [](const char* prefix) {
+        int n = 0;
+        for (const LogLine& l : Log::get().captured()) n += l.text.rfind(prefix, 0) == 0;
+        return n;
+    };
+    auto failures = [&] { return starting("Rewarded ad failed to load an ad with error : "); };
+    g.run_seconds(1);
+    ASSERT_EQ(failures(), 1);
+    // Each failure is followed by a pause of 4, 8, 16, 32, 60, 60 s and a half-second load.
+    for (double pause : {4.0, 8.0, 16.0, 32.0, 60.0, 60.0}) {
+        SCOPED_TRACE(pause);
+        const int before = failures();
+        int frames = 0;
+        while (failures() == before && frames < 60 * 70) {
+            g.engine.frame();
+            ++frames;
+        }
+        ASSERT_EQ(failures(), before + 1) << "not tried again";
+        // Counted from somewhere in the second after the last failure.
+        EXPECT_GE(frames / 60.0, pause + 0.5 - 1.0) << "tried again too soon";
+        EXPECT_LE(frames / 60.0, pause + 0.5 + 0.1) << "tried again too late";
+    }
+    EXPECT_EQ(g.count("Rewarded ad: trying again in 60 s"), 3);
+    EXPECT_GE(starting("interstitial ad failed to load an ad with error : "), 6);
+    g.network().settings.fill = 1;
+    g.run_seconds(61);
+    ASSERT_TRUE(g.ads().rewardedAd && g.ads().rewardedAd->can_show_ad());
+    ASSERT_TRUE(g.ads().interstitialAd && g.ads().interstitialAd->can_show_ad());
+    T_Money::instance->ChangeMoney(-T_Money::instance->totalMoney);
+    g.watch_rewarded(static_cast<int>(RewardKind::Money));
+    EXPECT_EQ(g.engine.prefs().get_int("totalMoneyKey"), 5000);
+    // Once one loaded, the pause starts from the first again: the load after the next reward
+    // fails and is tried again in 4 s.
+    g.network().settings.fill = 0;
+    g.run_seconds(1);  // the load asked for at the reward, while the network still filled
+    g.watch_rewarded(static_cast<int>(RewardKind::Money));
+    EXPECT_EQ(g.engine.prefs().get_int("totalMoneyKey"), 10000);
+    g.run_seconds(1);
+    EXPECT_GE(g.count("Rewarded ad: trying again in 4 s"), 2);
+}
+
+// The card names the reward the game pays, not the network's generic one; the X key closes the
+// advert once its X button is up, and the game's clock stands under it.
+TEST(Admanager, TheRewardCardNamesTheRealRewardAndTheClockStandsUnderTheAdvert) {
+    struct Case {
+        RewardKind kind;
+        const char* says;
+    };
+    for (const Case& c : {Case{RewardKind::Money, "Reward earned: +5,000 $"},
+                          Case{RewardKind::FuelRefill, "Reward earned: a full tank"},
+                          Case{RewardKind::NextLevel, "Reward earned: the next level"}}) {
+        SCOPED_TRACE(c.says);
+        Game g;
+        g.until_scene("0bMainMenu");
+        g.run_seconds(2);
+        ASSERT_TRUE(g.ads().rewardedAd && g.ads().rewardedAd->can_show_ad());
+        g.ads().ShowRewardedAd(static_cast<int>(c.kind));
+        g.engine.frame();
+        ASSERT_TRUE(g.network().showing());
+        const double game_time = g.engine.time().time;
+        g.run_seconds(8.05);
+        SceneObject* countdown = g.engine.find("AdCountdown");
+        ASSERT_NE(countdown, nullptr);
+        EXPECT_EQ(countdown->get<Text>()->text, c.says);
+        EXPECT_NEAR(g.engine.time().time, game_time, 1e-6) << "game time ran under the advert";
+        if (c.kind != RewardKind::Money) break;  // the other two move on to another scene
+        g.engine.set_input_script([](Engine& e) { e.input().press_key(Key::X); });
+        g.engine.frame();
+        g.engine.set_input_script([](Engine& e) { e.input().release_key(Key::X); });
+        g.engine.frame();
+        g.engine.set_input_script({});
+        EXPECT_FALSE(g.network().showing()) << "the X key did not close it";
+        EXPECT_EQ(g.engine.time().time_scale, 1.0f);
+    }
 }
 
 TEST(Admanager, AReplacedSceneLoadEndsInTheSceneAskedForLast) {

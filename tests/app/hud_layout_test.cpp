@@ -192,6 +192,114 @@ TEST(MapHudLayout, EveryMapsPanelsFitFromFourThreeToTwentyOneNineWithNothingOnTh
     }
 }
 
+// Every fixed text of the garage's screens and the race's menus, in English and in Turkish, laid
+// out as drawn: a caption never breaks inside a word ("YÜKSELTM / E") nor runs out of its box.
+// A line break is allowed only at a blank, and only where the text has room for more lines.
+class Screens {
+  public:
+    Screens(int w, int h, const char* language) {
+        Log::get().set_console(false);
+        scenes::register_all(engine);
+        engine.prefs().set_string("PlayerNickname", "Tester");
+        engine.prefs().set_string("GameLanguage", language);
+        engine.input().set_screen_size(w, h);
+    }
+    ~Screens() { Log::get().set_console(true); }
+
+    bool press(std::string_view name) {
+        SceneObject* o = engine.find(name);
+        Button* b = o ? o->get<Button>() : nullptr;
+        if (!b || !b->press()) {
+            ADD_FAILURE() << "no active button " << name;
+            return false;
+        }
+        engine.run_frames(2);
+        return true;
+    }
+
+    void expect_no_word_split() {
+        const Vec2 canvas = engine.service<UiService>().canvas_size();
+        const Rect screen{0, 0, canvas.x, canvas.y};
+        for (Text* t : engine.find_objects_of_type<Text>()) {
+            const std::string plain = t->plain_text();
+            if (plain.empty() || t->effective_color().a <= 0) continue;
+            const Rect box = t->canvas_rect();
+            const gl::TextLayout layout = gl::layout_text(
+                fonts, t->font, t->runs(), {.rect = box, .alignment = t->alignment, .wrap = t->wrap});
+            const std::string what = t->object().name() + " \"" + plain + "\"";
+            // The code points of the text, to see what stands on either side of a line break.
+            std::vector<uint32_t> cps;
+            for (size_t i = 0; i < plain.size();) {
+                const auto c = static_cast<unsigned char>(plain[i]);
+                const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+                cps.push_back(c < 0x80 ? c : 0x80);
+                i += n;
+            }
+            auto blank = [&](size_t i) { return i < cps.size() && (cps[i] == ' ' || cps[i] == '\n'); };
+            // A button's caption keeps to one line ("TEKRAR / OYNA" was a fault too); other
+            // texts may wrap at a blank.
+            Transform* up = t->transform().parent();
+            const bool caption = up && up->object().get<Button>() != nullptr;
+            for (size_t i = 1; i < layout.carets.size() && i <= cps.size(); ++i) {
+                if (std::round(layout.carets[i].y) == std::round(layout.carets[i - 1].y)) continue;
+                EXPECT_FALSE(caption) << what << " takes two lines on its button";
+                EXPECT_TRUE(blank(i - 1) || blank(i)) << what << " breaks inside a word";
+            }
+            EXPECT_LE(layout.width, box.width + 0.5f) << what << " is wider than its box";
+            EXPECT_LE(layout.height, box.height + 0.5f) << what << " is taller than its box";
+            EXPECT_TRUE(inside(box, screen)) << what << " runs off the screen";
+        }
+    }
+
+    Engine engine;
+    gl::FontLibrary fonts;
+};
+
+TEST(ScreenLayout, NoCaptionBreaksInsideAWordInEitherLanguageAtAnySize) {
+    const std::vector<std::pair<const char*, const char*>> ways = {
+        {"", ""}, {"OpenUpgrades", "UpgradeScreenBack"}, {"OpenTuning", "TuningScreenBack"},
+        {"OpenRims", "RimsScreenBack"}, {"OpenNeon", "NeonScreenBack"},
+        {"OpenSpoiler", "SpoilerScreenBack"}, {"OpenPaint", "PaintScreenBack"},
+        {"OpenSettings", "SettingsScreenBack"}, {"Race", "LevelsScreenBack"}};
+    for (const char* language : {"en", "tr"}) {
+        for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1920, 1080},
+                                   std::pair{2560, 1080}}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(w) + "x" + std::to_string(h));
+            {
+                Screens g(w, h, language);
+                g.engine.load_scene_now(g.engine.build_index("0bMainMenu"));
+                g.engine.run_frames(5);
+                for (const auto& [open, back] : ways) {
+                    SCOPED_TRACE(open);
+                    if (*open && !g.press(open)) continue;
+                    g.expect_no_word_split();
+                    if (*back) g.press(back);
+                }
+            }
+            {
+                Screens r(w, h, language);
+                r.engine.prefs().set_int("Level_ID", 0);
+                r.engine.load_scene_now(r.engine.build_index("Race"));
+                r.engine.run_frames(3);
+                ASSERT_TRUE(r.press("PauseButton"));
+                SCOPED_TRACE("paused");
+                r.expect_no_word_split();
+                for (const char* menu : {"WinMenu", "LoseMenu"}) {
+                    SCOPED_TRACE(menu);
+                    for (SceneObject* o : r.engine.all_objects()) {
+                        if (o->name() == menu) o->set_active(true);
+                    }
+                    r.engine.frame();
+                    r.expect_no_word_split();
+                    for (SceneObject* o : r.engine.all_objects()) {
+                        if (o->name() == menu) o->set_active(false);
+                    }
+                }
+            }
+        }
+    }
+}
+
 Rect rect_of(Engine& e, const char* name) {
     SceneObject* o = e.find(name);
     return o ? o->get<RectTransform>()->canvas_rect() : Rect{};

@@ -240,9 +240,18 @@ void build_shop(Engine& e) {
     e.create_object("Probe")->add<InputProbe>();
 }
 
+// Says "ready" from its first frame on, as a scene's manager fills its texts then.
+class FirstFrameText : public Component {
+  protected:
+    void on_first_frame() override { object().get<Text>()->set_text("ready"); }
+};
+
 void build_other(Engine& e) {
     e.create_object("OtherRoot");
     e.create_object("Probe")->add<InputProbe>();
+    SceneObject* status = e.create_object("Status");
+    status->add<Text>()->text = "built";
+    status->add<FirstFrameText>();
 }
 
 class Shop : public ::testing::Test {
@@ -303,6 +312,9 @@ TEST_F(Shop, EveryStepPassesOrFailsWithItsOneLine) {
          "script line 1: button Hidden is covered at its centre by Cover"},
         {"no button", "wait 0.1\npress Nowhere\n", "script line 2: no active button named Nowhere"},
         {"until appears", "until Later\nexpect-active Later\n", ""},
+        // The object stands from the moment the scene is built; until waits for its frame.
+        {"until waits for the new scene's first frame",
+         "press Go\nuntil Status\nexpect-text Status ready\n", ""},
         {"until times out", "until Later 0.25\n",
          "script line 1: no active object named Later after 0.25 s"},
         {"until-scene",

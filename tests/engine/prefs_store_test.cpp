@@ -189,6 +189,40 @@ TEST_P(PrefsStoreSemantics, ReadingAnotherKindGivesTheDefault) {
     }
 }
 
+// A hand-edited save ("LevelNum" as a string, the balance as a float) must not go unnoticed:
+// the first read as the wrong kind says which key, once, and every read gives the default.
+TEST_P(PrefsStoreSemantics, AWronglyTypedKeyIsNamedOnceInTheLog) {
+    auto store = make();
+    store->set_string("LevelNum", "3");
+    store->set_float("totalMoneyKey", 12345.f);
+    Log::get().clear_capture();
+    auto lines_naming = [](std::string_view key) {
+        int n = 0;
+        for (const LogLine& l : Log::get().captured()) {
+            n += l.text.find(std::string(key) + " ") != std::string::npos ? 1 : 0;
+        }
+        return n;
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(store->get_int("LevelNum", 1), 1);
+        EXPECT_EQ(store->get_int("totalMoneyKey"), 0);
+    }
+    EXPECT_EQ(lines_naming("LevelNum"), 1);
+    EXPECT_EQ(lines_naming("totalMoneyKey"), 1);
+    EXPECT_TRUE(Log::get().contains("Saved key LevelNum holds string, not int; reading its default"));
+    EXPECT_FALSE(store->has_int("LevelNum"));
+    EXPECT_FALSE(store->has_int("Missing"));
+    EXPECT_TRUE(error_lines().empty());
+    // Right kinds and missing keys say nothing.
+    Log::get().clear_capture();
+    EXPECT_EQ(store->get_string("LevelNum"), "3");
+    EXPECT_EQ(store->get_int("Missing", 4), 4);
+    store->set_int("LevelNum", 2);
+    EXPECT_TRUE(store->has_int("LevelNum"));
+    EXPECT_EQ(store->get_int("LevelNum"), 2);
+    EXPECT_TRUE(Log::get().captured().empty());
+}
+
 TEST_P(PrefsStoreSemantics, ComposedKeysAreDistinct) {
     auto store = make();
     store->set_int("10Neon2", 3);

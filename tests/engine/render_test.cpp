@@ -1,11 +1,13 @@
 // Render data: cameras and their projections, materials, meshes, particles, render settings.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/input/input.h"
 #include "platform/engine/render/render.h"
 
 using namespace pitlane;
@@ -82,6 +84,28 @@ TEST_F(Render, ScreenAxesFollowTheCamerasRightAndUp) {
     EXPECT_LT(cam->world_to_screen_point({0, 1, 10}).y, 540);
     cam->reset_projection_matrix();
     EXPECT_GT(cam->world_to_screen_point({0, 1, 10}).y, 540);
+}
+
+// A camera that keeps its sides down to 16:9 shows at 4:3 the same width a 16:9 screen shows
+// (the turntable car and the cars beside the player's on the grid were cut off at 4:3), and
+// changes nothing on a wider screen.
+TEST_F(Render, KeepingTheSidesWidensTheViewOnANarrowerScreenOnly) {
+    Camera* cam = camera("Main", {0, 0, 0}, {0, 0, 0});
+    cam->field_of_view = 40;
+    cam->keep_sides_down_to_aspect = 16.0f / 9.0f;
+    // The right edge of a 16:9 view at 10 m.
+    const float edge_x = std::tan(glm::radians(20.0f)) * 10 * 16.0f / 9.0f;
+    engine.input().set_screen_size(1920, 1080);
+    EXPECT_NEAR(cam->world_to_screen_point({edge_x, 0, 10}).x, 1920, 0.5f);
+    EXPECT_FLOAT_EQ(cam->vertical_fov_deg(), 40);
+    engine.input().set_screen_size(1024, 768);
+    EXPECT_NEAR(cam->world_to_screen_point({edge_x, 0, 10}).x, 1024, 0.5f);
+    EXPECT_GT(cam->vertical_fov_deg(), 40);
+    engine.input().set_screen_size(2560, 1080);
+    EXPECT_FLOAT_EQ(cam->vertical_fov_deg(), 40);
+    cam->keep_sides_down_to_aspect = 0;
+    engine.input().set_screen_size(1024, 768);
+    EXPECT_GT(cam->world_to_screen_point({edge_x, 0, 10}).x, 1024) << "off, the sides are lost";
 }
 
 TEST_F(Render, MainCameraIsTheFirstEnabledTaggedOne) {

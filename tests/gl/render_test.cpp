@@ -11,6 +11,7 @@
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/overlay.h"
+#include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_service.h"
 #include "platform/gl/offscreen_context.h"
@@ -333,6 +334,48 @@ TEST_F(RenderTest, UiTextDrawsDarkPixelsInsideItsRectangleOnly) {
     }
     EXPECT_GT(dark_inside, 150);
     EXPECT_EQ(dark_outside, 0);
+}
+
+// The caret of an empty, focused field with a centred placeholder stands at the placeholder's
+// start, where typing begins (it stood in the middle of the word "Nickname").
+TEST_F(RenderTest, AnEmptyFieldsCaretStandsWhereThePlaceholderBegins) {
+    add_camera({0, 0, -5}, {0, 0, 0, 1});
+    SceneObject* canvas = engine_.create_object("Canvas");
+    canvas->add<Canvas>();
+    SceneObject* box = engine_.create_object("Field", &canvas->transform());
+    box->add<RectTransform>()->set_size(1200, 300);
+    auto make_text = [&](const char* name, Color c) {
+        SceneObject* o = engine_.create_object(name, &box->transform());
+        o->add<RectTransform>()->set_size(1200, 300);
+        Text* t = o->add<Text>();
+        t->font_size = 120;
+        t->color = c;
+        t->alignment = TextAnchor::MiddleCenter;
+        return t;
+    };
+    Text* typed = make_text("Text", {0, 1, 0, 1});  // the caret takes this colour
+    Text* hint = make_text("Placeholder", {1, 0, 0, 1});
+    hint->text = "Nickname";
+    auto* field = box->add<InputField>();
+    field->text_component = typed;
+    field->placeholder = hint;
+    engine_.frame();
+    field->activate_input_field();
+    engine_.frame();
+    render();
+    int width = 0, height = 0;
+    const std::vector<uint8_t> px = renderer_->read_pixels(width, height);
+    int hint_left = width, caret_x = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &px[static_cast<size_t>((y * width + x) * 4)];
+            if (p[0] > 150 && p[1] < 80) hint_left = std::min(hint_left, x);
+            if (p[1] > 150 && p[0] < 80) caret_x = std::max(caret_x, x);
+        }
+    }
+    ASSERT_GE(caret_x, 0) << "no caret drawn";
+    ASSERT_LT(hint_left, width) << "no placeholder drawn";
+    EXPECT_LE(std::abs(caret_x - hint_left), 3) << "the caret stands inside the placeholder";
 }
 
 TEST_F(RenderTest, ImageFillAmountCutsTheQuad) {

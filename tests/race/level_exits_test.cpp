@@ -23,6 +23,7 @@ struct Garage {
             e.end_creation_batch();
         });
         engine.register_scene("Race", [this](Engine& e) {
+            ++race_builds;
             exits = e.create_object("LevelSaveSystem")->add<LevelSaveSystem>();
             for (int i = 0; i < 12; ++i) {
                 SceneObject* layout = e.create_object("Level_" + std::to_string(i));
@@ -45,6 +46,7 @@ struct Garage {
     Engine engine;
     LevelSelectScane* select = nullptr;
     LevelSaveSystem* exits = nullptr;
+    int race_builds = 0;
 };
 
 TEST(LevelSelect, FirstVisitUnlocksTheFirstLevelOnly) {
@@ -61,6 +63,27 @@ TEST(LevelSelect, FirstVisitUnlocksTheFirstLevelOnly) {
     EXPECT_EQ(g.engine.active_scene_name(), "Race");
     g.engine.frame();
     EXPECT_NE(g.engine.find("Level_0"), nullptr);
+}
+
+// A count stored as a string (a hand edit) locked every level, level 1 included: it reads as
+// missing, and the one line names the key.
+TEST(LevelSelect, AWronglyTypedCountKeepsTheFirstLevelOpenAndSaysWhichKey) {
+    pitlane::ScopedLogCapture log;
+    Engine engine;
+    engine.prefs().set_string("LevelNum", "4");
+    engine.register_scene("0bMainMenu", [](Engine& e) {
+        e.begin_creation_batch();
+        auto* select = e.create_object("LevelSelect")->add<LevelSelectScane>();
+        for (int i = 0; i < 12; ++i) select->lock_Icons.emplace_back(e.create_object("Lock"));
+        e.end_creation_batch();
+    });
+    engine.load_scene_now(0);
+    engine.frame();
+    EXPECT_EQ(engine.prefs().get_int("LevelNum"), 1);
+    int shown = 0;
+    for (SceneObject* lock : engine.all_objects()) shown += lock->name() == "Lock" && lock->active_self();
+    EXPECT_EQ(shown, 11);
+    EXPECT_EQ(Log::get().count("Saved key LevelNum holds string, not int; reading its default"), 1);
 }
 
 TEST(LevelSelect, EveryLevelOpenWhenAllAreUnlocked) {
@@ -96,17 +119,36 @@ TEST(LevelExits, ContinueGoesOnOrHomeAfterTheLastLevel) {
     }
 }
 
-TEST(LevelExits, RetryExitAndExitWinLeadToTheGarage) {
-    for (int button = 0; button < 3; ++button) {
+// RETRY on the lose menu starts the same level again (it used to lead to the garage); the two
+// garage buttons lead home, the winner's with the next level chosen.
+TEST(LevelExits, RetryStartsTheLevelAgainAndBothExitsLeadToTheGarage) {
+    struct Case {
+        int button;
+        const char* scene;
+        int level_after;
+    };
+    for (const Case& c : {Case{0, "Race", 3}, Case{1, "0bMainMenu", 3}, Case{2, "0bMainMenu", 4}}) {
+        SCOPED_TRACE(c.button);
         Garage g(12);
         g.select->LoadLevel(3);
         g.run_until_scene("Race");
-        if (button == 0) g.exits->Retry();
-        if (button == 1) g.exits->Exit();
-        if (button == 2) g.exits->ExitWin();
-        g.run_until_scene("0bMainMenu");
-        EXPECT_EQ(g.engine.active_scene_name(), "0bMainMenu");
-        EXPECT_EQ(g.engine.prefs().get_int("Level_ID"), button == 2 ? 4 : 3);
+        g.engine.frame();
+        const int builds = g.race_builds;
+        if (c.button == 0) g.exits->Retry();
+        if (c.button == 1) g.exits->Exit();
+        if (c.button == 2) g.exits->ExitWin();
+        for (int i = 0; i < 30 && g.race_builds == builds && g.engine.active_scene_name() == "Race";
+             ++i) {
+            g.engine.frame();
+        }
+        g.run_until_scene(c.scene);
+        EXPECT_EQ(g.engine.active_scene_name(), c.scene);
+        EXPECT_EQ(g.engine.prefs().get_int("Level_ID"), c.level_after);
+        if (c.button == 0) {
+            EXPECT_EQ(g.race_builds, builds + 1) << "the race scene was not loaded again";
+            g.engine.frame();
+            EXPECT_NE(g.engine.find("Level_3"), nullptr);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // The race controller: countdown, clock, rewards, best times, unlocks and the lose screen.
 #include <gtest/gtest.h>
 
+#include "state/t_money.h"
+
 #include "platform/engine/core/log.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
@@ -14,7 +16,8 @@ namespace {
 TEST(LevelManager, CountdownShowsImagesThreeToZeroWithFourBeepsThenReleasesTheCars) {
     RaceFixture f;
     f.engine.frame();  // the level starts
-    EXPECT_TRUE(f.clock_panel->active_self());
+    // The clock's box waits for the clock (it used to stand empty through the countdown).
+    EXPECT_FALSE(f.clock_panel->active_self());
     EXPECT_TRUE(Log::get().contains("0"));  // the level index
     EXPECT_TRUE(Log::get().contains("fnnvnv3"));
     for (auto* img : f.images) EXPECT_FALSE(img->active_self());
@@ -30,6 +33,8 @@ TEST(LevelManager, CountdownShowsImagesThreeToZeroWithFourBeepsThenReleasesTheCa
     for (auto* img : f.images) EXPECT_FALSE(img->active_self());
     EXPECT_TRUE(f.lm->startcount);
     EXPECT_EQ(f.engine.service<AudioMixer>().played().size(), 4u);
+    EXPECT_TRUE(f.clock_panel->active_self());
+    EXPECT_FALSE(f.clock->text.empty());
 }
 
 TEST(LevelManager, CarsAreHeldThroughTheCountdownAndTheirControlFollowsIt) {
@@ -119,10 +124,9 @@ TEST(LevelManager, RewardsByLevelAndPlace) {
         f.run_seconds(0.2);
         EXPECT_EQ(f.balance(), 7000 + c.paid);
         EXPECT_EQ(f.hud->FinalPosition_Finish->text, c.place);
-        if (c.paid) {
-            EXPECT_EQ(f.hud->RacinLevelCash->text, std::to_string(c.paid));
-        }
-        EXPECT_EQ(f.hud->Level_FinishScore->text, std::to_string(7000 + c.paid));
+        // The prize and the balance, written as the garage writes the balance.
+        EXPECT_EQ(f.hud->RacinLevelCash->text, pitlane::T_Money::BalanceText(c.paid));
+        EXPECT_EQ(f.hud->Level_FinishScore->text, pitlane::T_Money::BalanceText(7000 + c.paid));
         EXPECT_TRUE(f.win->active_self());
         EXPECT_FALSE(f.controls->active_self());
         EXPECT_EQ(Log::get().count(c.position[2] == '1' ? "1.sin" : "2.sin"), 9);
@@ -158,6 +162,8 @@ TEST(LevelManager, UnlockRule) {
     }
 }
 
+// The lose screen shows the balance the player has (it used to show the balance plus an amount
+// that was never paid, as "Total").
 TEST(LevelManager, ThirdPlaceShowsTheLoseScreenWithoutPaying) {
     RaceFixture f(3);
     f.engine.prefs().set_int("totalMoneyKey", 1000);
@@ -165,8 +171,9 @@ TEST(LevelManager, ThirdPlaceShowsTheLoseScreenWithoutPaying) {
     f.finish_with("3/3rd");
     f.engine.frame();
     EXPECT_TRUE(f.lose->active_self());
+    EXPECT_FALSE(f.clock_panel->active_self()) << "the lose menu covers the clock";
     EXPECT_EQ(f.hud->FinalPosition_GameOver->text, "Race Position : 3rd");
-    EXPECT_EQ(f.hud->Level_GameOverScore->text, "1100 $");
+    EXPECT_EQ(f.hud->Level_GameOverScore->text, "1,000 $");
     EXPECT_EQ(f.balance(), 1000);
     EXPECT_EQ(Log::get().count("Kaybettin"), 1);
     EXPECT_TRUE(Log::get().contains("finish3"));
@@ -181,17 +188,17 @@ TEST(LevelManager, ARewardOnABalanceNearTheLimitIsHeldThere) {
         f.finish_with("3/1st");
         f.run_seconds(0.2);
         EXPECT_EQ(f.balance(), kMax);
-        EXPECT_EQ(f.hud->Level_FinishScore->text, std::to_string(kMax));
+        EXPECT_EQ(f.hud->Level_FinishScore->text, "2,147,483,647 $");
         EXPECT_EQ(Log::get().count("Money held at 2147483647: 2147483547 + 9000 does not fit"), 1);
     }
     {
-        // The lose screen's shown amount, with a level index that no level table holds.
+        // The lose screen's balance, with a level index that no level table holds.
         RaceFixture f(kMax);
         f.engine.prefs().set_int("totalMoneyKey", kMax - 100);
         f.run_countdown();
         f.finish_with("3/3rd");
         f.engine.frame();
-        EXPECT_EQ(f.hud->Level_GameOverScore->text, "2147483647 $");
+        EXPECT_EQ(f.hud->Level_GameOverScore->text, "2,147,483,547 $");
         EXPECT_EQ(f.balance(), kMax - 100);
     }
 }

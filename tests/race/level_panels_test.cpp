@@ -103,17 +103,19 @@ TEST(GameManager, FreeDriveRunsOnAThirteenthOfTheTank) {
     EXPECT_TRUE(l.gm->fuelbool);
 }
 
-TEST(GameManager, RunningOutOfFuelEndsTheGameOnceAndShowsTheBalancePlusFiveThousand) {
+// The game is over where the gauge reads empty (it used to end at half a litre, a seventh of the
+// free-drive tank still on the gauge), and the panel shows the balance, which is all it is.
+TEST(GameManager, RunningOutOfFuelEndsTheGameOnceWithTheGaugeEmptyAndShowsTheBalance) {
     Level l(GameType::FreeDrive);
     l.engine.frame();
-    l.car->fuel_tank = 0.6f;
-    l.engine.frame();
-    EXPECT_FALSE(l.shown("GameOverPanel"));
+    l.car->use_fuel = false;  // keep each level where the case puts it
     l.car->fuel_tank = 0.4f;
-    l.car->use_fuel = false;  // keep it there
+    l.engine.frame();
+    EXPECT_FALSE(l.shown("GameOverPanel")) << "over with fuel in the tank";
+    l.car->fuel_tank = 0;
     l.engine.frame();
     EXPECT_TRUE(l.shown("GameOverPanel"));
-    EXPECT_EQ(l.text("Level_GameOverScore"), "6234 $");
+    EXPECT_EQ(l.text("Level_GameOverScore"), "1,234 $");
     EXPECT_EQ(l.engine.prefs().get_int("totalMoneyKey"), 1234);
     EXPECT_EQ(l.engine.time().time_scale, 0);
     EXPECT_FALSE(l.gm->fuelbool);

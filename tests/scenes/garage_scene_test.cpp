@@ -17,10 +17,15 @@
 #include "garage/car_spoiler.h"
 #include "platform/ad_network/ad_network.h"
 #include "platform/engine/core/engine.h"
+#include "platform/links/link_opener.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/input_field.h"
+#include "platform/engine/input/input.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/ui_service.h"
 #include "platform/engine/ui/slider.h"
@@ -31,7 +36,10 @@
 #include "scenes/race/race_scene.h"
 #include "scenes/scenes.h"
 #include "state/names.h"
+#include "state/notice.h"
+#include "platform/engine/audio/audio.h"
 #include "state/saved_keys.h"
+#include "state/t_money.h"
 
 namespace pitlane::scenes {
 using pitlane::garage::ColorLoader;
@@ -127,6 +135,14 @@ std::map<std::string, PrefsStore::Value, std::less<>> snapshot(PrefsStore& prefs
     return prefs.entries();
 }
 
+// The slider's drag, as the script's slider step gives it.
+void drag(GarageScene& g, std::string_view slider, float v) {
+    SceneObject* obj = g.engine.find(slider);
+    ASSERT_NE(obj, nullptr) << slider;
+    obj->get<Slider>()->set_value(v);
+    g.engine.run_frames(2);
+}
+
 TEST(GarageShowroom, AnEqualBalanceBuysAndTheBalanceNeverGoesNegative) {
     struct Case {
         int money;
@@ -147,7 +163,126 @@ TEST(GarageShowroom, AnEqualBalanceBuysAndTheBalanceNeverGoesNegative) {
         EXPECT_EQ(g.active("SelectCar"), c.bought);
         EXPECT_EQ(g.prefs().get_int(keys::kSelectedPlayerCarIndex, -1), c.bought ? 1 : 0);
         EXPECT_EQ(g.lines_with("Para yok"), c.bought ? 0 : 2);
+        // A refusal is said on the screen, not only by a sound and a log line.
+        EXPECT_EQ(g.active("NoticePanel"), !c.bought);
+        if (!c.bought) EXPECT_EQ(g.text("NoticeText"), "NOT ENOUGH MONEY");
     }
+}
+
+// Every refused purchase of the garage shows the notice: a car, an upgrade, the tuning, an item.
+TEST(GarageShowroom, EveryRefusedPurchaseSaysNotEnoughMoneyForAMoment) {
+    GarageScene g(0);
+    auto refused = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(g.active("NoticePanel"));
+        EXPECT_EQ(g.text("NoticeText"), "NOT ENOUGH MONEY");
+        g.engine.run_frames(static_cast<int>(Notice::kShownSeconds * 60) + 5);
+        EXPECT_FALSE(g.active("NoticePanel")) << "the notice stays up";
+    };
+    EXPECT_FALSE(g.active("NoticePanel"));
+    ASSERT_TRUE(g.press("NextCar"));
+    ASSERT_TRUE(g.press("BuyCar"));
+    refused("car");
+    ASSERT_TRUE(g.press("PrevCar"));
+    ASSERT_TRUE(g.press("OpenUpgrades"));
+    ASSERT_TRUE(g.press("EngineUpgrade"));
+    refused("upgrade");
+    ASSERT_TRUE(g.press("UpgradeScreenBack"));
+    ASSERT_TRUE(g.press("OpenTuning"));
+    drag(g, "FrontCamber", -3);
+    ASSERT_TRUE(g.press("BuyTuning"));
+    refused("tuning");
+    EXPECT_EQ(g.money(), 0);
+}
+
+// The settings screen shows which quality is in force and whether FRAME TIME is on, following
+// its buttons and F3.
+TEST(GarageSettings, TheChosenQualityAndTheFrameTimeSwitchAreMarked) {
+    GarageScene g(0);
+    ASSERT_TRUE(g.press("OpenSettings"));
+    auto marked = [&](std::string_view button) {
+        const Color c = g.engine.find(button)->get<Image>()->color;
+        return c.g > c.r + 0.2f;  // the chosen green, not the plain slate
+    };
+    EXPECT_TRUE(marked("QualityHigh"));
+    EXPECT_FALSE(marked("QualityLow"));
+    EXPECT_FALSE(marked("FPSSwitch"));
+    ASSERT_TRUE(g.press("QualityLow"));
+    EXPECT_TRUE(marked("QualityLow"));
+    EXPECT_FALSE(marked("QualityHigh"));
+    EXPECT_FALSE(marked("QualityMedium"));
+    ASSERT_TRUE(g.press("FPSSwitch"));
+    EXPECT_TRUE(marked("FPSSwitch"));
+    g.engine.set_input_script([](Engine& e) { e.input().press_key(Key::F3); });
+    g.engine.frame();
+    g.engine.set_input_script({});
+    g.engine.frame();
+    EXPECT_FALSE(marked("FPSSwitch"));
+    ASSERT_TRUE(g.press("QualityHigh"));
+}
+
+// The store and social links are reachable from a screen: the settings screen's last row.
+TEST(GarageSettings, TheStoreAndSocialLinksOpenFromTheSettingsScreen) {
+    GarageScene g(0);
+    std::vector<std::string> opened;
+    g.engine.service<links::LinkOpener>().handler = [&](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    };
+    ASSERT_TRUE(g.press("OpenSettings"));
+    ASSERT_TRUE(g.press("RateUs"));
+    ASSERT_TRUE(g.press("MoreGames"));
+    ASSERT_TRUE(g.press("Follow"));
+    ASSERT_TRUE(g.press("ReviewNow"));
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_NE(opened[0].find("details?id="), std::string::npos) << opened[0];
+    EXPECT_NE(opened[1].find("pub:"), std::string::npos) << opened[1];
+    EXPECT_EQ(opened[2].rfind("https://", 0), 0u) << opened[2];
+    EXPECT_EQ(g.lines(LogLevel::Error), 0);
+}
+
+// An empty (or blank) nickname is refused with a hint, and the panel stays for the real one.
+TEST(GarageShowroom, AnEmptyNicknameIsRefusedWithAHint) {
+    GarageScene g(0, [](PrefsStore& p) { p.set_string(keys::kPlayerNickname, ""); });
+    ASSERT_TRUE(g.active("NicknamePanel"));
+    ASSERT_TRUE(g.press("SubmitNickname"));
+    EXPECT_TRUE(g.active("NicknamePanel"));
+    EXPECT_EQ(g.text("NoticeText"), "ENTER A NICKNAME FIRST");
+    EXPECT_FALSE(g.prefs().has_key(keys::kPlayerNickname) &&
+                 !g.prefs().get_string(keys::kPlayerNickname).empty());
+    g.engine.find("NicknameInput")->get<InputField>()->set_text("Ace");
+    ASSERT_TRUE(g.press("SubmitNickname"));
+    EXPECT_FALSE(g.active("NicknamePanel"));
+    EXPECT_EQ(g.prefs().get_string(keys::kPlayerNickname), "Ace");
+}
+
+// A car browsed to but not bought cannot be driven: a free-drive map leaves the stored selection on
+// the owned car (it used to store the car on show, and the races used it too).
+TEST(GarageShowroom, FreeDriveWithACarNotOwnedDrivesTheOwnedOne) {
+    GarageScene g(0);
+    ASSERT_TRUE(g.press("NextCar"));
+    ASSERT_TRUE(g.active("BuyCar"));
+    ASSERT_TRUE(g.press("FreeDrive"));
+    ASSERT_TRUE(g.press("MapFreeDrive"));
+    EXPECT_EQ(g.prefs().get_int(keys::kSelectedPlayerCarIndex, -1), 0);
+    for (int i = 0; i < 120 && g.engine.active_scene_name() != names::kFreeDriveScene; ++i) {
+        g.engine.frame();
+    }
+    ASSERT_EQ(g.engine.active_scene_name(), names::kFreeDriveScene);
+    g.engine.run_frames(3);
+    SceneObject* player = g.engine.find_with_tag("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->name(), scenes::car_catalogue()[0].car.template_name + "(Clone)");
+}
+
+// The volume the player set in a level's settings stays when the garage opens (it used to be
+// put back to full at every visit).
+TEST(GarageShowroom, TheVolumeThePlayerSetIsKeptAcrossAVisit) {
+    GarageScene g(0);
+    g.engine.service<AudioMixer>().volume = 0.3f;
+    g.open();
+    EXPECT_FLOAT_EQ(g.engine.service<AudioMixer>().volume, 0.3f);
+    EXPECT_FALSE(g.engine.service<AudioMixer>().paused);
 }
 
 TEST(GarageShowroom, BrowsingWrapsAtBothEndsAndLeavesTheSelectionOnAnOwnedCar) {
@@ -230,6 +365,8 @@ TEST(GarageUpgrades, TheTopLevelRefusesAndAnEqualBalanceReachesIt) {
     GarageScene g(last_price, [](PrefsStore& p) { p.set_int(keys::engine(0), 3); });
     ASSERT_TRUE(g.press("OpenUpgrades"));
     EXPECT_EQ(g.text("EngineLevel"), "3 /4");
+    // Prices are written as the balance is ("1,500 $", not "1500 $").
+    EXPECT_EQ(g.text("EnginePrice"), T_Money::BalanceText(last_price));
     ASSERT_TRUE(g.press("EngineUpgrade"));
     EXPECT_EQ(g.money(), 0);
     EXPECT_EQ(g.prefs().get_int(keys::engine(0), -1), 4);
@@ -254,14 +391,6 @@ TEST(GarageUpgrades, TheSparksStopWhenTheScreenCloses) {
     EXPECT_FALSE(fx->get<ParticleSystem>()->is_playing());
     g.engine.run_frames(90);
     EXPECT_FALSE(fx->get<ParticleSystem>()->is_playing());
-}
-
-// The slider's drag, as the script's slider step gives it.
-void drag(GarageScene& g, std::string_view slider, float v) {
-    SceneObject* obj = g.engine.find(slider);
-    ASSERT_NE(obj, nullptr) << slider;
-    obj->get<Slider>()->set_value(v);
-    g.engine.run_frames(2);
 }
 
 TEST(GarageTuning, BackWithoutBuyingRestoresTheStoredTuningAndCostsNothing) {
@@ -291,6 +420,44 @@ TEST(GarageTuning, BackWithoutBuyingRestoresTheStoredTuningAndCostsNothing) {
     EXPECT_FLOAT_EQ(car->wheel(WheelPosition::FrontRight).offset_m, 0.1f);
     EXPECT_EQ(g.money(), 10000 - scenes::shop::kTuningPrice);
     EXPECT_FLOAT_EQ(g.prefs().get_float(g.car_on_show().name() + "_RearCamber", 0), -4);
+}
+
+// A bought tuning is what the turntable shows on the next visit, and opening the tuning screen
+// then closing it writes nothing over it (it used to store the factory values at the entry).
+TEST(GarageTuning, BoughtTuningIsShownOnTheNextVisitAndOpeningTheScreenWritesNothing) {
+    GarageScene g(10000);
+    ASSERT_TRUE(g.press("OpenTuning"));
+    drag(g, "FrontCamber", -8);
+    drag(g, "RearSuspension", 0.3f);
+    ASSERT_TRUE(g.press("BuyTuning"));
+    ASSERT_TRUE(g.press("TuningScreenBack"));
+    const std::string key = g.car_on_show().name() + "_FrontCamber";
+    ASSERT_FLOAT_EQ(g.prefs().get_float(key, 0), -8);
+
+    g.open();
+    VehicleController* car = g.menu().currentCar.get();
+    EXPECT_FLOAT_EQ(car->wheel(WheelPosition::FrontRight).camber_deg, -8) << "the turntable car looks untuned";
+    EXPECT_FLOAT_EQ(car->wheel(WheelPosition::RearLeft).collider->suspension_distance, 0.3f);
+    const auto before = snapshot(g.prefs());
+    ASSERT_TRUE(g.press("OpenTuning"));
+    EXPECT_FLOAT_EQ(g.engine.find("FrontCamber")->get<Slider>()->value(), -8);
+    EXPECT_EQ(snapshot(g.prefs()), before) << "opening the screen wrote";
+    ASSERT_TRUE(g.press("TuningScreenBack"));
+    EXPECT_EQ(snapshot(g.prefs()), before);
+    EXPECT_FLOAT_EQ(g.prefs().get_float(key, 0), -8);
+    EXPECT_FLOAT_EQ(car->wheel(WheelPosition::FrontLeft).camber_deg, -8);
+
+    // A change tried on and left is dropped on a revisit too, back to the bought value, and
+    // the price tag goes with it.
+    ASSERT_TRUE(g.press("OpenTuning"));
+    drag(g, "FrontCamber", 3);
+    EXPECT_TRUE(g.active("TuningBuyPrice"));
+    ASSERT_TRUE(g.press("TuningScreenBack"));
+    ASSERT_TRUE(g.press("OpenTuning"));
+    EXPECT_FALSE(g.active("TuningBuyPrice")) << "the price of a dropped change is still shown";
+    ASSERT_TRUE(g.press("TuningScreenBack"));
+    EXPECT_FLOAT_EQ(car->wheel(WheelPosition::FrontLeft).camber_deg, -8);
+    EXPECT_EQ(snapshot(g.prefs()), before);
 }
 
 // The showroom car is held still, so nothing but the stance moves its body: a longer travel must
@@ -342,7 +509,9 @@ TEST(GarageTuning, NaNAndAbsurdStoredTuningLeaveASensibleCarAndTheKeysAlone) {
         EXPECT_TRUE(std::isfinite(car->wheel(w).camber_deg));
         EXPECT_LE(std::abs(car->wheel(w).offset_m), 1.0f);
     }
-    // Opening the showroom stores nothing over them; the tuning screen's entry would.
+    // Opening the showroom or the tuning screen stores nothing over them.
+    ASSERT_TRUE(g.press("OpenTuning"));
+    ASSERT_TRUE(g.press("TuningScreenBack"));
     EXPECT_TRUE(std::isnan(g.prefs().get_float("Sparrow(Clone)_FrontCamber", 0)));
     EXPECT_EQ(g.prefs().get_float("Sparrow(Clone)_RearOffset", 0), 1e30f);
 }
@@ -379,6 +548,18 @@ TEST(GarageItems, APreviewThenBuyFitsTheRimAndAPreviewThenBackRestoresIt) {
     // The next visit shows the fitted rim.
     g.open();
     EXPECT_TRUE(rim_shown(g.car_on_show(), 1));
+}
+
+// The shop window names the item as its tile does and writes prices as the balance is written
+// (it said "RIM 2" and "1500 $").
+TEST(GarageItems, TheShopWindowNamesTheItemAsItsTileDoes) {
+    GarageScene g(0);
+    ASSERT_TRUE(g.press("OpenRims"));
+    ASSERT_TRUE(g.press("Rim2"));
+    const auto& rim = scenes::shop::rims()[2];
+    EXPECT_EQ(g.text("ShopOffer"), rim.name);
+    EXPECT_EQ(g.text("ShopPrice"), T_Money::BalanceText(rim.price));
+    ASSERT_TRUE(g.press("CloseShop"));
 }
 
 TEST(GarageItems, StoredItemAndColourIndicesOutOfRangeShowTheFirstItemWithALine) {
@@ -500,6 +681,35 @@ TEST(GarageLayout, EveryScreensButtonsStayOnScreenAndApartFromFourThreeToTwentyO
                 g.press("CloseShop");
                 g.press("RimsScreenBack");
             }
+        }
+    }
+}
+
+// At 4:3 the turntable car is whole on the screen and the stat bars on the left stay clear of
+// it (the car's tail was cut off, the bars lay over its bonnet).
+TEST(GarageLayout, TheTurntableCarIsWholeAndClearOfTheStatBarsAtFourThree) {
+    for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        GarageScene g(0);
+        g.engine.input().set_screen_size(w, h);
+        g.engine.run_frames(90);  // the orbit camera settles on the showroom framing
+        Camera* cam = Camera::main(g.engine);
+        ASSERT_NE(cam, nullptr);
+        VehicleController* car = g.menu().currentCar.get();
+        float left = 1e9f;
+        for (WheelPosition p : {WheelPosition::FrontLeft, WheelPosition::FrontRight,
+                                WheelPosition::RearLeft, WheelPosition::RearRight}) {
+            const Vec3 at = cam->world_to_screen_point(car->wheel(p).model->transform().position());
+            EXPECT_GT(at.x, 0);
+            EXPECT_LT(at.x, static_cast<float>(w));
+            left = std::min(left, at.x);
+        }
+        const float px_per_unit = static_cast<float>(h) / 1080.0f;
+        for (const char* bar : {"SpeedBar", "AccelerationBar", "HandlingBar"}) {
+            SceneObject* o = g.engine.find(bar);
+            ASSERT_NE(o, nullptr) << bar;
+            const Rect r = o->get<RectTransform>()->canvas_rect();
+            EXPECT_LT(r.x_max() * px_per_unit, left) << bar << " lies over the car";
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 
+#include "platform/engine/input/input.h"
 #include "platform/engine/render/render.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "race/level_manager.h"
@@ -83,6 +84,68 @@ TEST(RaceScene, ComputerCarsKeepTheirOwnPaint) {
     const Color b = rivals[1]->transform().find("Body/Shell")->object().get<MeshRenderer>()
                         ->material()->color();
     EXPECT_FALSE(a.r == b.r && a.g == b.g && a.b == b.b) << "both rivals wear the same paint";
+    Log::get().set_console(true);
+}
+
+// The player's rims, spoiler and neon are bought per car model; a computer car of the same model
+// must still wear the factory's (the first of each), while the player's car wears the purchase.
+TEST(RaceScene, ComputerCarsWearTheFactoryItemsNotThePlayersPurchases) {
+    Log::get().set_console(false);
+    Engine engine;
+    scenes::register_all(engine);
+    engine.prefs().set_int("Level_ID", 0);
+    for (int car = 0; car < 16; ++car) {
+        engine.prefs().set_int(keys::item_id(car, "Wheel"), 3);
+        engine.prefs().set_int(keys::item_id(car, "Spoiler"), 2);
+        engine.prefs().set_int(keys::item_id(car, "Neon"), 4);
+    }
+    engine.load_scene_now(engine.build_index("Race"));
+    engine.run_frames(3);
+    auto shown = [](SceneObject* car, const char* path) {
+        Transform* t = car->transform().find(path);
+        return t && t->object().active_self();
+    };
+    const std::vector<SceneObject*> rivals = engine.find_all_with_tag("aiCar");
+    ASSERT_EQ(rivals.size(), 2u);
+    for (SceneObject* rival : rivals) {
+        SCOPED_TRACE(rival->name());
+        EXPECT_TRUE(shown(rival, "Wheel_FL_Model/Rim0"));
+        EXPECT_FALSE(shown(rival, "Wheel_FL_Model/Rim3"));
+        EXPECT_FALSE(shown(rival, "Spoiler2"));
+        EXPECT_FALSE(shown(rival, "Neon4"));
+    }
+    SceneObject* player = engine.find_with_tag("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(shown(player, "Wheel_FL_Model/Rim3"));
+    EXPECT_TRUE(shown(player, "Neon4"));
+    Log::get().set_console(true);
+}
+
+// On a 4:3 screen both computer cars beside the player's on the grid are in the picture (their
+// outer sides were cut off by the chase camera's 16:9 framing).
+TEST(RaceScene, BothComputerCarsAreOnScreenAtTheStartAtFourThree) {
+    Log::get().set_console(false);
+    Engine engine;
+    scenes::register_all(engine);
+    engine.prefs().set_int("Level_ID", 0);
+    engine.input().set_screen_size(1024, 768);
+    engine.load_scene_now(engine.build_index("Race"));
+    engine.run_frames(120);  // the chase camera settles behind the car
+    Camera* cam = Camera::main(engine);
+    ASSERT_NE(cam, nullptr);
+    const std::vector<SceneObject*> rivals = engine.find_all_with_tag("aiCar");
+    ASSERT_EQ(rivals.size(), 2u);
+    for (SceneObject* rival : rivals) {
+        SCOPED_TRACE(rival->name());
+        // The car's outer side: half a car's width beyond its centre, away from the player's.
+        const Vec3 centre = rival->transform().position();
+        const float out = centre.x < 0 ? -1.0f : 1.0f;
+        const Vec3 side = centre + rival->transform().right() * (out * 0.9f);
+        const Vec3 at = cam->world_to_screen_point(side);
+        EXPECT_GT(at.z, 0);
+        EXPECT_GT(at.x, 0);
+        EXPECT_LT(at.x, 1024);
+    }
     Log::get().set_console(true);
 }
 

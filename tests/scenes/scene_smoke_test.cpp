@@ -9,6 +9,8 @@
 #include "platform/ad_network/ad_network.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/ui/overlay.h"
 #include "scenes/scenes.h"
 
 namespace pitlane::scenes {
@@ -61,6 +63,31 @@ TEST(SceneSmoke, EverySceneOfTheBuildListRunsWithoutAnError) {
         const Errors errors = error_lines();
         EXPECT_EQ(errors.count, 0) << "scene " << i << " \"" << list.scene_name(i)
                                    << "\", first error: " << errors.first;
+    }
+}
+
+// F3 is the frame-time overlay's key in whichever scene the game was started in (it used to
+// exist only after the start-up scene had made it).
+TEST(SceneSmoke, F3ShowsTheFrameTimeInEverySceneStartedDirectly) {
+    Engine list;
+    scenes::register_all(list);
+    for (int i = 0; i < list.scene_count(); ++i) {
+        SCOPED_TRACE(list.scene_name(i));
+        const ScopedLogCapture capture;
+        Engine engine;
+        register_scenes(engine);
+        engine.input().set_screen_size(1024, 768);
+        engine.load_scene_now(i);
+        engine.run_frames(3);
+        engine.set_input_script([](Engine& e) { e.input().press_key(Key::F3); });
+        engine.frame();
+        engine.set_input_script([](Engine& e) { e.input().release_key(Key::F3); });
+        engine.frame();
+        bool shown = false;
+        for (const OverlayCommand& c : engine.service<Overlay>().commands()) {
+            shown = shown || c.text.find(" fps)") != std::string::npos;
+        }
+        EXPECT_TRUE(shown);
     }
 }
 

@@ -1,6 +1,8 @@
 // A real SDL window on a private Xvfb display: events pushed into SDL's queue reach the game the
 // way a player's clicks do, and the pitlane executable writes its screenshot.
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <unistd.h>
 
 #include <cstdio>
@@ -164,6 +166,34 @@ int count(const std::string& s, const std::string& part) {
     int n = 0;
     for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1)) ++n;
     return n;
+}
+
+// A windowed script runs its fixed frames at real time in every scene: a scene started with
+// --scene (which never set a frame rate) used to run at about twice real time, so "wait 3"
+// lasted half as long on the clock on the wall.
+TEST(ScriptedWindowTest, AWaitLastsItsRealTimeInEveryStartScene) {
+    std::string why;
+    ASSERT_TRUE(pitlane::testing::ensure_virtual_display(why)) << why;
+    const fs::path script = fs::temp_directory_path() / ("pitlane_wait_" + std::to_string(getpid()) + ".txt");
+    {
+        std::ofstream out(script);
+        out << "wait 3\nquit\n";
+    }
+    for (const char* scene : {"Race", "DayNight"}) {
+        SCOPED_TRACE(scene);
+        int status = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const std::string said = run_pitlane("SDL_AUDIODRIVER=dummy",
+                                             std::string("--size 640x360 --scene ") + scene +
+                                                 " --script '" + script.string() + "'",
+                                             status);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(status, 0) << said;
+        EXPECT_EQ(said.find("Running headless"), std::string::npos) << said;
+        // 180 frames of 1/60 s: never sooner than three seconds (a slow machine may take longer).
+        EXPECT_GE(took, 3.0) << said;
+    }
+    fs::remove(script);
 }
 
 TEST(HeadlessTest, NoDisplayRunsHeadlessSayingSoInOneLine) {

@@ -25,7 +25,7 @@ TEST(FPSDisplay, SteadySixtyFramesConvergeAndThePauseDoesNotChangeIt) {
     EXPECT_EQ(FPSDisplay::label_text(fps.deltaTime), "16.7 ms (60 fps)");
 }
 
-TEST(FPSDisplay, LabelSizeAt1080F3TogglesAndItSurvivesSceneLoads) {
+TEST(FPSDisplay, TheReadingAt1080F3TogglesAndItSurvivesSceneLoads) {
     Engine e;
     e.register_scene("A", [](Engine&) {});
     e.register_scene("B", [](Engine&) {});
@@ -41,10 +41,19 @@ TEST(FPSDisplay, LabelSizeAt1080F3TogglesAndItSurvivesSceneLoads) {
     ASSERT_TRUE(fps.shown);
     const auto& cmds = e.service<Overlay>().commands();
     ASSERT_EQ(cmds.size(), 1u);
-    EXPECT_EQ(cmds[0].rect.height, 21);
-    EXPECT_EQ(cmds[0].rect.width, 1920);
-    EXPECT_EQ(cmds[0].style.font_size, 90);
-    EXPECT_EQ(cmds[0].style.text_color.b, 0.5f);
+    // White on its own dark box (it used to be dark blue straight on the picture, lost over a
+    // dark road), whole on the screen in the bottom strip under the middle, its text fitting.
+    EXPECT_EQ(cmds[0].kind, OverlayCommandKind::Box);
+    EXPECT_EQ(cmds[0].style.text_color.r, 1.0f);
+    EXPECT_EQ(cmds[0].style.text_color.b, 1.0f);
+    const Rect r = cmds[0].rect;
+    EXPECT_GE(r.x, 0);
+    EXPECT_LE(r.x + r.width, 1920);
+    EXPECT_NEAR(r.x + r.width * 0.5f, 960, 1);
+    EXPECT_NEAR(r.y + r.height, 1080, 0.5f);
+    EXPECT_LE(r.height, 1080 * 0.035f) << "it reaches up to the garage's and the race's buttons";
+    EXPECT_GE(r.height, 20);
+    EXPECT_LE(cmds[0].style.font_size, r.height);
     e.load_scene("B");
     e.run_frames(2);
     EXPECT_EQ(e.find_objects_of_type<FPSDisplay>().size(), 1u);
@@ -76,7 +85,32 @@ TEST(GraphicsQuality, LowerQualityBringsFogDrawDistanceAndShadowsInAndHighRestor
     EXPECT_EQ(cam->far_clip, 1000.0f);
 }
 
-TEST(ResolutionPicker, EachSliderStepIsAnOfferedSizeAppliedAtOnce) {
+// At LOW a scene without fog of its own fades into its camera's backdrop, not into a grey that
+// swallows the menus' slate buttons drawn over it; HIGH gives the scene its own colour back.
+TEST(GraphicsQuality, TheFogOfAFoglessSceneTakesItsCamerasBackdrop) {
+    Engine e;
+    SceneObject* o = e.create_object("Camera");
+    o->set_tag("MainCamera");
+    Camera* cam = o->add<Camera>();
+    cam->clear_flags = CameraClearFlags::SolidColor;
+    cam->background_color = {0.07f, 0.08f, 0.1f, 1};
+    RenderSettings& rs = e.service<RenderSettings>();
+    rs.fog = false;
+    const Color own = rs.fog_color;
+    GraphicsQuality& q = e.service<GraphicsQuality>();
+    e.frame();
+    q.set_quality(Quality::Low);
+    e.frame();
+    EXPECT_TRUE(rs.fog);
+    EXPECT_FLOAT_EQ(rs.fog_color.r, 0.07f);
+    EXPECT_FLOAT_EQ(rs.fog_color.b, 0.1f);
+    q.set_quality(Quality::High);
+    e.frame();
+    EXPECT_FALSE(rs.fog);
+    EXPECT_FLOAT_EQ(rs.fog_color.r, own.r);
+}
+
+TEST(ResolutionPicker, EachSliderStepIsAnOfferedSizeAppliedWhenTheSliderIsLetGo) {
     Engine e;
     e.input().set_screen_size(1280, 720);
     SceneObject* o = e.create_object("Sliderresolation");
@@ -90,6 +124,25 @@ TEST(ResolutionPicker, EachSliderStepIsAnOfferedSizeAppliedAtOnce) {
     e.frame();
     EXPECT_EQ(text->text, "1280x720");
     EXPECT_EQ(slider->max_value(), 2.0f);
+    // Held, the window keeps its size (it used to resize under the pointer and bounce back);
+    // the label follows the drag.
+    slider->interactable = false;  // the drag comes from the test, the button from the mouse
+    e.set_input_script([](Engine& en) { en.input().set_mouse_button(0, true); });
+    e.frame();
+    slider->set_value(1);
+    slider->set_value(2);
+    e.frame();
+    EXPECT_EQ(e.input().screen_width(), 1280);
+    EXPECT_EQ(text->text, "1920x1080");
+    e.set_input_script([](Engine& en) { en.input().set_mouse_button(0, false); });
+    e.run_frames(2);
+    e.set_input_script({});
+    EXPECT_EQ(e.input().screen_width(), 1920);
+    EXPECT_EQ(e.input().screen_height(), 1080);
+    EXPECT_EQ(text->text, "1920x1080");
+    // A step set without a pointer (the keyboard, a script) applies at once.
+    slider->set_value(0);
+    EXPECT_EQ(e.input().screen_width(), 1280);
     slider->set_value(2);
     EXPECT_EQ(e.input().screen_width(), 1920);
     EXPECT_EQ(e.input().screen_height(), 1080);

@@ -7,6 +7,7 @@
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/input/input.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_service.h"
 
@@ -148,6 +149,10 @@ void AdNetwork::open(std::shared_ptr<FullScreenAd> ad, std::function<void(Reward
     AudioMixer& mixer = engine_.service<AudioMixer>();
     show_state_->audio_was_paused = mixer.paused;
     mixer.paused = true;  // the game's sound waits; its frame loop does not
+    // Nor does game time run on under the advert: a race's countdown and clock, a tank's fuel
+    // wait for the player to come back.
+    show_state_->time_scale_before = static_cast<float>(engine_.time().time_scale);
+    engine_.set_time_scale(0);
     build_overlay();
     const auto ad_now = showing_;  // a handler may destroy it or show another
     if (ad_now->destroyed()) return;
@@ -170,16 +175,24 @@ void AdNetwork::tick_showing() {
         closes_by_itself = close_after + settings.rewarded_shown_after_reward_s;
         if (Text* t = s.countdown.get()) {
             const int left = static_cast<int>(std::ceil(close_after - shown - 1e-9));
+            const auto* rewarded = static_cast<const RewardedAd*>(showing_.get());
+            const std::string earned =
+                !rewarded->reward_label.empty()
+                    ? rewarded->reward_label
+                    : format::plain(static_cast<int64_t>(settings.reward.amount)) + " " +
+                          settings.reward.type;
             t->text = left > 0 ? "Reward in " + std::to_string(left) + " s"
-                               : "Reward earned: " +
-                                     format::plain(static_cast<int64_t>(settings.reward.amount)) +
-                                     " " + settings.reward.type;
+                               : "Reward earned: " + earned;
         }
         if (shown + 1e-9 >= close_after) earn();
     }
     if (shown + 1e-9 >= close_after && !s.closable) {
         s.closable = true;
         if (SceneObject* b = s.close_button.get()) b->set_active(true);
+    } else if (s.closable && engine_.input().key_down(Key::X)) {
+        // The X key does what the X button does, once that is up.
+        close();
+        return;
     }
     if (engine_.headless() && shown + 1e-9 >= closes_by_itself) close();
 }
@@ -204,6 +217,8 @@ void AdNetwork::close() {
     std::unique_ptr<Showing> s = std::move(show_state_);
     std::shared_ptr<FullScreenAd> ad = std::move(showing_);
     engine_.service<AudioMixer>().paused = s->audio_was_paused;
+    // A scene that set its own clock meanwhile (a reward loads the next level) keeps it.
+    if (engine_.time().time_scale == 0) engine_.set_time_scale(s->time_scale_before);
     if (SceneObject* o = s->overlay.get()) o->destroy();
     if (!ad->destroyed()) {
         run_guarded([&] { ad->events.full_screen_content_closed.raise(); });

@@ -134,6 +134,9 @@ class RewardedAd : public FullScreenAd {
                      LoadCallback done);
     // `on_earned` runs once, when the countdown is over, with the reward's type and amount.
     void show(std::function<void(Reward)> on_earned) { show_with(std::move(on_earned)); }
+    // What the game pays for watching ("+5,000 $"), shown on the card once it is earned; empty:
+    // the network's own reward type and amount.
+    std::string reward_label;
     explicit RewardedAd(AdNetwork& n, std::string unit)
         : FullScreenAd(n, AdFormat::Rewarded, std::move(unit)) {}
 };
@@ -242,6 +245,7 @@ class AdNetwork : public EngineService {
         bool earned = false;    // the reward was granted (once per show)
         bool closable = false;  // the close button is up
         bool audio_was_paused = false;
+        float time_scale_before = 1;  // the game's clock stands while the advert covers it
         Ref<SceneObject> overlay;
         Ref<SceneObject> close_button;
         Ref<Text> countdown;

@@ -40,6 +40,10 @@ constexpr float kDriveGripShare = 0.95f;
 // little over 1 g, so that it never stands in the way of a car cornering on its grip.
 constexpr float kStabilityGrip_ms2 = 1.1f * 9.81f;
 
+// Below this, with no pedal pressed, the brakes hold the car (3.6 km/h: a car settling on its
+// springs after it was placed moves no faster).
+constexpr float kParkSpeed_ms = 1.0f;
+
 bool finite(float v) {
     return std::isfinite(v);
 }
@@ -292,6 +296,11 @@ void VehicleController::apply_wheels(float dt, float v) {
     for (const VehicleWheel& w : wheels) {
         if (is_driven(w) && w.collider) ++driven;
     }
+    // A car that stands with no pedal pressed stays standing, as one left in gear does: a tuned
+    // suspension that tilts the body (a long front travel lifts the nose) would otherwise roll
+    // it away along the tilt with nobody at the wheel.
+    const bool parked = throttle_input < 0.05f && brake_input < 0.05f && handbrake_input < 0.05f &&
+                        std::abs(v) < kParkSpeed_ms;
     const float per_wheel_drive = driven > 0 ? drive_torque / driven : 0.0f;
 
     // Engine braking when coasting in gear keeps the car from rolling on for ever.
@@ -355,6 +364,7 @@ void VehicleController::apply_wheels(float dt, float v) {
             abs_share_[i] = 1;
         }
         if (!w.front) brake += handbrake_torque * handbrake_input;
+        if (parked) brake = std::max(brake, std::max(brake_torque, 1000.0f));
         c->brake_torque = brake;
     }
 }

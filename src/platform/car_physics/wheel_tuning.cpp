@@ -165,6 +165,15 @@ void load(VehicleController* car) {
     }
 }
 
+void load_bought(VehicleController* car) {
+    if (!car) return;
+    PrefsStore& prefs = car->prefs();
+    const WheelTuning& built = car->factory().wheels;
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        kRows[i].set(car, prefs.get_float(key(car->name(), kKeySuffixes[i]), built.*kRows[i].field));
+    }
+}
+
 void reset(VehicleController* car, const WheelTuning& template_values) {
     apply(car, template_values);
 }

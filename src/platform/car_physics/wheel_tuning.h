@@ -79,6 +79,9 @@ std::string key(std::string_view car_name, std::string_view suffix);
 void save(VehicleController* car);
 // Reads the ten keys, each with the car's present value as the default, and applies them.
 void load(VehicleController* car);
+// Reads the ten keys, each with the car's factory value as the default, and applies them: what
+// the player last bought, whatever was tried on the car since.
+void load_bought(VehicleController* car);
 // Applies a template's values; stores nothing.
 void reset(VehicleController* car, const WheelTuning& template_values);
 void reset(VehicleController* car, const VehicleController* template_car);

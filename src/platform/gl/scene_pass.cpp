@@ -522,7 +522,7 @@ class CameraPass {
         if (cam_.orthographic) {
             return static_cast<float>(vh_) / (2 * std::max(1e-3f, cam_.orthographic_size));
         }
-        const float t = std::tan(glm::radians(cam_.field_of_view) * 0.5f);
+        const float t = std::tan(glm::radians(cam_.vertical_fov_deg()) * 0.5f);
         return static_cast<float>(vh_) / (2 * t * std::max(0.5f, distance));
     }
 

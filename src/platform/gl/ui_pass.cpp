@@ -204,7 +204,18 @@ void emit_caret(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, InputFiel
     if (layout.carets.empty()) return;
     const size_t i = std::min(static_cast<size_t>(std::max(0, field.caret_position())),
                               layout.carets.size() - 1);
-    const Vec2 p = layout.carets[i];
+    Vec2 p = layout.carets[i];
+    // An empty field shows its placeholder where the text will go: the caret stands at the
+    // placeholder's start, where typing begins, not in the middle of its word.
+    const auto* hint = dynamic_cast<const Text*>(field.placeholder.get());
+    if (t->plain_text().empty() && hint && hint->is_active_and_enabled() &&
+        !hint->plain_text().empty()) {
+        TextBox hint_box = box;
+        hint_box.rect = hint->canvas_rect();
+        hint_box.alignment = hint->alignment;
+        const TextLayout shown = layout_text(fonts, hint->font, hint->runs(), hint_box);
+        if (!shown.carets.empty()) p.x = shown.carets.front().x;
+    }
     const float w = std::max(1.0f / ppu, size * 0.06f);
     const float top = p.y + size * 0.9f, bottom = p.y - size * 0.22f;
     m.use_texture(m.white, false);

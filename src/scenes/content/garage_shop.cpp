@@ -93,12 +93,14 @@ const std::vector<Color>& paint_colors() {
 
 const std::vector<TuningRange>& tuning_ranges() {
     static const std::vector<TuningRange> r{
-        {"FrontOffset", "FRONT OFFSET", 0, 0.15f},
-        {"RearOffset", "REAR OFFSET", 0, 0.15f},
+        // The labels are the language table's keys, spelt as the table spells them, so that
+        // they show in Turkish too.
+        {"FrontOffset", "FRONT  OFFSET", 0, 0.15f},
+        {"RearOffset", "BACK OFFSET", 0, 0.15f},
         {"FrontCamber", "FRONT CAMBER", -12, 5},
-        {"RearCamber", "REAR CAMBER", -12, 5},
-        {"FrontSuspension", "FRONT SUSPENSION", 0.08f, 0.4f},
-        {"RearSuspension", "REAR SUSPENSION", 0.08f, 0.4f},
+        {"RearCamber", "BACK CAMBER", -12, 5},
+        {"FrontSuspension", "FRONT SUSPANSION", 0.08f, 0.4f},
+        {"RearSuspension", "BACK SUSPANSION", 0.08f, 0.4f},
     };
     return r;
 }

@@ -116,7 +116,7 @@ void build_daynight(Engine& e) {
                            {.place = {.anchor = kit::TopLeft, .pos = {360, -170}, .size = {380, 110}}});
     // The way out, as on the other maps: the pause button, Escape, MAIN MENU.
     const kit::PauseMenu pause =
-        kit::pause_menu(e, {.title = "DAY AND NIGHT", .advert_buttons = false});
+        kit::pause_menu(e, {.title = "DAY AND NIGHT"});
     pause.panel->set_active(false);
 }
 

@@ -41,7 +41,7 @@ void build_freedrive(Engine& e) {
     freedrive::build_hud(e, parts);
     freedrive::build_day_night(e, parts);
     kit::ambient_sounds(e);
-    parts.pause = kit::pause_menu(e, {.title = "FREE DRIVE"}).manager;
+    parts.pause = kit::pause_menu(e, {.title = "FREE DRIVE", .offers_fuel_refill = true}).manager;
     freedrive::build_game_over_panel(e, parts);
     e.create_object("GameManager")->add_configured<GameManager>([](GameManager& g) {
         g.gametype = GameType::FreeDrive;

@@ -50,10 +50,18 @@ void build_game_over_panel(Engine& e, FreeDriveParts& parts) {
                {.name = "Reason",
                 .text = "Out of fuel, or into the lake.",
                 .place = {.pos = {0, 170}, .size = {1200, 80}}});
+    // What the player has, said so: the panel pays nothing.
+    kit::label(e, root,
+               {.name = "BalanceCaption",
+                .text = "Balance",
+                .place = {.pos = {-240, 40}, .size = {440, 100}},
+                .font_size = 56,
+                .align = TextAnchor::MiddleRight});
     Text* score = kit::label(e, root,
                              {.name = "Level_GameOverScore",
-                              .place = {.pos = {0, 40}, .size = {900, 100}},
-                              .font_size = 72});
+                              .place = {.pos = {250, 40}, .size = {460, 100}},
+                              .font_size = 72,
+                              .align = TextAnchor::MiddleLeft});
     const Ref<OpenWorldManager> to(parts.pause);
     for (const PanelButton& b : kButtons) {
         Button* button = kit::button(e, root,

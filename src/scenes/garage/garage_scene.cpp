@@ -10,6 +10,7 @@
 #include "scenes/garage/garage_parts.h"
 #include "scenes/kit/loading_screen.h"
 #include "scenes/kit/widgets.h"
+#include "state/notice.h"
 
 namespace pitlane::scenes {
 using pitlane::ads::Admanager;
@@ -40,6 +41,7 @@ void build_garage(Engine& e) {
     garage::build_map_screen(g);
     // Each garage visit counts towards the review prompt.
     e.create_object("InAppReview")->add<InAppReview>();
+    kit::notice(e);
     // Made last so that it covers everything while the race loads.
     const kit::LoadingScreen loading = kit::loading_screen(e, g.canvas, {});
     select->loadingScreen = loading.root;
@@ -48,7 +50,11 @@ void build_garage(Engine& e) {
         g.menu->loadingBar = loading.bar;
         // The +5,000 $ button: the ad manager's rewarded advert with the money reward.
         g.menu->showRewardedAd = [](int kind) {
-            if (Admanager* ads = Admanager::instance.get()) ads->ShowRewardedAd(kind);
+            if (Admanager* ads = Admanager::instance.get()) {
+                ads->ShowRewardedAd(kind);
+            } else {
+                Notice::Show(Admanager::kNoAdvertNotice);
+            }
         };
     }
     // On the showroom only: the other screens have their BACK button in that corner.

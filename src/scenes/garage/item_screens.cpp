@@ -90,9 +90,18 @@ T_Shop* build_shop_window(Garage& g) {
         s.shopWindow = window;
         s.offerText = offer;
         s.offerPriceText = price;
-        for (const auto& r : shop::spoilers()) s.spoilerPrice.push_back(r.price);
-        for (const auto& r : shop::rims()) s.WheelPrice.push_back(r.price);
-        for (const auto& r : shop::neons()) s.NeonPrice.push_back(r.price);
+        for (const auto& r : shop::spoilers()) {
+            s.spoilerPrice.push_back(r.price);
+            s.spoilerNames.emplace_back(r.name);
+        }
+        for (const auto& r : shop::rims()) {
+            s.WheelPrice.push_back(r.price);
+            s.WheelNames.emplace_back(r.name);
+        }
+        for (const auto& r : shop::neons()) {
+            s.NeonPrice.push_back(r.price);
+            s.NeonNames.emplace_back(r.name);
+        }
     });
     const Ref<T_Shop> to(shop);
     buy->on_click.add_listener([to] { if (to) to->BuyItem(); });

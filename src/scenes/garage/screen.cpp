@@ -15,7 +15,7 @@ SceneObject* screen(Garage& g, const std::string& name, const std::string& title
         kit::label(g.e, root,
                    {.name = name + "Title",
                     .text = "<b>" + title + "</b>",
-                    .place = {.anchor = kit::TopLeft, .pos = {530, -70}, .size = {500, 100}},
+                    .place = {.anchor = kit::TopLeft, .pos = {600, -70}, .size = {640, 100}},
                     .font_size = 56,
                     .align = TextAnchor::MiddleLeft});
     }

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
+#include "ads/general.h"
+#include "ads/in_app_review.h"
 #include "garage/garage_screens.h"
 #include "platform/engine/core/engine.h"
 #include "scenes/content/ui_colors.h"
@@ -11,6 +15,7 @@
 #include "settings/fps_display.h"
 #include "settings/game_language.h"
 #include "settings/graphics_quality.h"
+#include "settings/settings_marks.h"
 #include "settings/sliderresolation.h"
 
 namespace pitlane::scenes::garage {
@@ -21,11 +26,17 @@ using pitlane::settings::GraphicsQuality;
 using pitlane::settings::Quality;
 using pitlane::settings::ResolutionPicker;
 using pitlane::settings::Sliderresolation;
+using pitlane::settings::SettingsMarks;
+using pitlane::ads::General;
+using pitlane::ads::InAppReview;
+using pitlane::ads::OpenURL;
 
 namespace {
 
 constexpr Color kMarker{0.95f, 0.75f, 0.1f, 1};  // under the chosen language
 constexpr Color kChoice{0.2f, 0.2f, 0.25f, 1};
+constexpr const char* kSocialPage = "https://www.facebook.com/pitlane.game";
+constexpr Color kMarkedChoice{0.1f, 0.55f, 0.25f, 1};  // the quality in force, FRAME TIME on
 
 // A heading over a row, left of the screen's middle column.
 void heading(Engine& e, SceneObject* root, const std::string& name, const std::string& text, float y) {
@@ -75,7 +86,7 @@ void language_row(Garage& g, SceneObject* root) {
     }
 }
 
-void quality_row(Garage& g, SceneObject* root) {
+void quality_row(Garage& g, SceneObject* root, SettingsMarks& marks) {
     heading(g.e, root, "QualityHeading", "GRAPHIC SETTINGS", -400);
     const std::pair<const char*, Quality> levels[] = {
         {"QualityHigh", Quality::High}, {"QualityMedium", Quality::Medium}, {"QualityLow", Quality::Low}};
@@ -90,6 +101,7 @@ void quality_row(Garage& g, SceneObject* root) {
                                            .size = {340, 100}},
                                  .color = kChoice});
         b->on_click.add_listener([e, q] { e->service<GraphicsQuality>().set_quality(q); });
+        marks.qualityButtons[static_cast<size_t>(i)] = b->object().get<Image>();
     }
 }
 
@@ -111,7 +123,7 @@ void resolution_row(Garage& g, SceneObject* root) {
     holder_obj->add_configured<ResolutionPicker>([&](ResolutionPicker& p) { p.holder = holder; });
 }
 
-void fps_switch(Garage& g, SceneObject* root) {
+void fps_switch(Garage& g, SceneObject* root, SettingsMarks& marks) {
     Button* b = kit::button(g.e, root,
                             {.name = "FPSSwitch",
                              .text = "FRAME TIME",
@@ -122,6 +134,53 @@ void fps_switch(Garage& g, SceneObject* root) {
         FPSDisplay& fps = FPSDisplay::ensure(*e);
         fps.shown = !fps.shown;
     });
+    marks.frameTimeButton = b->object().get<Image>();
+}
+
+// The store and social links: the game's store page, the publisher's games, the game's social
+// page and a review asked for now. The store services live across loads from the start-up
+// scene; a garage opened on its own (--scene) makes the one it needs, which then lives on.
+void store_links(Garage& g, SceneObject* root) {
+    Engine* e = &g.e;
+    if (!e->find_object_of_type<General>()) {
+        SceneObject* services = e->create_object("StoreServices");
+        services->add<General>();
+        services->add<OpenURL>();
+    }
+    struct Link {
+        const char* name;
+        const char* text;
+        std::function<void(Engine&)> open;
+    };
+    const Link links[] = {
+        {"RateUs", "RATE US",
+         [](Engine& en) {
+             if (General* s = en.find_object_of_type<General>()) s->Rate_us();
+         }},
+        {"MoreGames", "MORE GAMES",
+         [](Engine& en) {
+             if (General* s = en.find_object_of_type<General>()) s->more_apps();
+         }},
+        {"Follow", "FOLLOW",
+         [](Engine& en) {
+             if (OpenURL* s = en.find_object_of_type<OpenURL>()) s->OpenSocialMediaLink(kSocialPage);
+         }},
+        {"ReviewNow", "REVIEW",
+         [](Engine& en) {
+             if (InAppReview* r = en.find_object_of_type<InAppReview>()) r->requestFunction();
+         }},
+    };
+    for (int i = 0; i < 4; ++i) {
+        Button* b = kit::button(g.e, root,
+                                {.name = links[i].name,
+                                 .text = links[i].text,
+                                 .place = {.anchor = kit::Top,
+                                           .pos = {-435.0f + 290.0f * static_cast<float>(i), -950},
+                                           .size = {280, 80}},
+                                 .color = kChoice,
+                                 .font_size = 32});
+        b->on_click.add_listener([e, open = links[i].open] { open(*e); });
+    }
 }
 
 }  // namespace
@@ -131,13 +190,17 @@ void build_settings_screen(Garage& g) {
     // A backing under the rows, so that their words and the slider read clearly over the car;
     // its top stays under the balance, which reaches this far down on a 4:3 screen.
     Image* back = kit::panel(g.e, root, {.name = "SettingsBack",
-                                         .place = {.anchor = kit::Top, .pos = {0, -548}, .size = {1120, 725}},
+                                         .place = {.anchor = kit::Top, .pos = {0, -598}, .size = {1200, 825}},
                                          .color = {0.08f, 0.09f, 0.12f, 0.88f}});
     back->raycast_target = false;
+    auto* marks = root->add<SettingsMarks>();
+    marks->chosen = kMarkedChoice;
+    marks->unchosen = kChoice;
     language_row(g, root);
-    quality_row(g, root);
+    quality_row(g, root, *marks);
     resolution_row(g, root);
-    fps_switch(g, root);
+    fps_switch(g, root, *marks);
+    store_links(g, root);
     FPSDisplay::ensure(g.e);
     // The way in, on the showroom.
     if (SceneObject* showroom = g.e.find(kShowroom)) {

@@ -130,6 +130,7 @@ void build_camera(Garage& g) {
     camera->clear_flags = CameraClearFlags::SolidColor;
     camera->background_color = {0.07f, 0.08f, 0.1f, 1};
     camera->field_of_view = 25;
+    camera->keep_sides_down_to_aspect = 16.0f / 9.0f;  // the whole car at 4:3 too
     cam->add<MenuCamera>();
     g.camera = rig->add_configured<SmoothOrbitCam>([&](SmoothOrbitCam& c) {
         c.target = focus;

@@ -20,10 +20,10 @@ struct TrackRow {
 };
 
 // One track: its name, its level "2 /4", the next level's price and the UPGRADE button.
-TrackRow track_row(Garage& g, SceneObject* panel, const char* word, float y) {
+TrackRow track_row(Garage& g, SceneObject* panel, const char* word, const char* caption, float y) {
     const std::string w = word;
     kit::label(g.e, panel,
-               {.name = w + "Label", .text = "<b>" + w + "</b>",
+               {.name = w + "Label", .text = "<b>" + std::string(caption) + "</b>",
                 .place = {.anchor = kit::Top, .pos = {-140, y}, .size = {240, 70}},
                 .font_size = 44, .align = TextAnchor::MiddleLeft});
     TrackRow r;
@@ -37,8 +37,8 @@ TrackRow track_row(Garage& g, SceneObject* panel, const char* word, float y) {
                           .font_size = 36, .align = TextAnchor::MiddleLeft});
     r.buy = kit::button(g.e, panel,
                         {.name = w + "Upgrade", .text = "UPGRADE",
-                         .place = {.anchor = kit::Top, .pos = {150, y - 70}, .size = {220, 80}},
-                         .color = colors::kForwardButton, .font_size = 36});
+                         .place = {.anchor = kit::Top, .pos = {140, y - 70}, .size = {260, 80}},
+                         .color = colors::kForwardButton, .font_size = 32});
     return r;
 }
 
@@ -51,9 +51,10 @@ void build_upgrade_screen(Garage& g) {
                                .place = {.anchor = kit::Left, .pos = {340, -20}, .size = {560, 620}},
                                .color = {0.08f, 0.09f, 0.12f, 0.85f}});
     SceneObject* p = &panel->object();
-    const TrackRow engine = track_row(g, p, "Engine", -70);
-    const TrackRow speed = track_row(g, p, "Speed", -270);
-    const TrackRow brake = track_row(g, p, "Brake", -470);
+    // The engine's track is the table's "Torque", the word it has for what the engine gives.
+    const TrackRow engine = track_row(g, p, "Engine", "Torque", -70);
+    const TrackRow speed = track_row(g, p, "Speed", "Speed", -270);
+    const TrackRow brake = track_row(g, p, "Brake", "Brake", -470);
     auto* upgrades = root->add_configured<UpgradeSystem>([&](UpgradeSystem& u) {
         u.EngineTXT = engine.level;
         u.SpeedTXT = speed.level;

@@ -42,6 +42,8 @@ Camera* chase_camera(Engine& e, const ChaseCameraDef& def) {
     camera->far_clip = def.far_clip;
     camera->clear_flags = CameraClearFlags::SolidColor;
     camera->background_color = def.background;
+    // At 4:3 the view opens up and down, so the cars beside the player's on the grid stay in it.
+    camera->keep_sides_down_to_aspect = 16.0f / 9.0f;
     cam->add<ChaseCamera>();
     return camera;
 }

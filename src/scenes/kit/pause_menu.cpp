@@ -49,10 +49,11 @@ void bind(Button* b, const Ref<OpenWorldManager>& to, void (OpenWorldManager::*o
 SceneObject* build_pause_panel(Engine& e, SceneObject* canvas, const PauseMenuDef& def,
                                const Ref<OpenWorldManager>& to) {
     // Without the advert row the panel is that row shorter, its two rows lower under the title.
-    const float drop = def.advert_buttons ? 0.0f : 85.0f;
+    const bool advert_row = def.offers_fuel_refill || def.offers_skip_level;
+    const float drop = advert_row ? 0.0f : 85.0f;
     Image* panel = kit::panel(e, canvas,
                               {.name = "PauseMenu",
-                               .place = {.size = {1060, def.advert_buttons ? 640.0f : 470.0f}},
+                               .place = {.size = {1060, advert_row ? 640.0f : 470.0f}},
                                .color = colors::kPauseTint});
     SceneObject* root = &panel->object();
     root->set_tag(std::string(names::kPausePanelTag));
@@ -63,8 +64,9 @@ SceneObject* build_pause_panel(Engine& e, SceneObject* canvas, const PauseMenuDe
            .font_size = 72,
            .style = FontStyle::Bold});
     for (const MenuButton& m : kPauseButtons) {
-        const bool advert = m.op == &OpenWorldManager::FuelFull || m.op == &OpenWorldManager::Racing;
-        if (advert && !def.advert_buttons) continue;
+        const std::string_view name = m.name;
+        if (name == "FuelRefill" && !def.offers_fuel_refill) continue;
+        if (name == "NextLevelAd" && !def.offers_skip_level) continue;
         bind(button(e, root,
                     {.name = m.name,
                      .text = m.text,
@@ -126,6 +128,7 @@ PauseMenu pause_menu(Engine& e, const PauseMenuDef& def) {
     menu.settings = build_settings_panel(e, menu.canvas, to);
     menu.manager->pausePanel = menu.panel;
     menu.manager->SettingPanel = menu.settings;
+    notice(e);  // an advert button pressed while none is ready says so
     return menu;
 }
 

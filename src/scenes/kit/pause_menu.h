@@ -17,9 +17,10 @@ namespace pitlane::scenes::kit {
 struct PauseMenuDef {
     std::string title = "GAME PAUSED";  // a word of the language table
     int sort_order = 5;  // over the HUD, under the loading screen and the adverts
-    // The two advert buttons (fill the tank, skip the level): a map without fuel or a next
-    // level leaves them out.
-    bool advert_buttons = true;
+    // The rewards that fit the scene: a tank to fill where fuel runs out, a level to skip to
+    // where there is a next one.
+    bool offers_fuel_refill = false;
+    bool offers_skip_level = false;
 };
 
 struct PauseMenu {

@@ -1,5 +1,7 @@
 #include "scenes/kit/widgets.h"
 
+#include <algorithm>
+
 #include "platform/engine/core/engine.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
@@ -7,6 +9,7 @@
 #include "platform/engine/ui/text.h"
 #include "settings/game_language.h"
 #include "settings/say.h"
+#include "state/notice.h"
 
 namespace pitlane::scenes::kit {
 using pitlane::settings::GameLanguage;
@@ -49,6 +52,27 @@ Text* label(Engine& e, SceneObject* parent, const LabelDef& def) {
     return t;
 }
 
+namespace {
+
+size_t code_points(const std::string& s) {
+    size_t n = 0;
+    for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+}
+
+// A caption never wraps inside its button: the font shrinks until the wider of the English and
+// the Turkish text fits on one line. Bold capitals average under three quarters of an em.
+int caption_size(const ButtonDef& def) {
+    constexpr float kEmPerChar = 0.74f, kMargin = 28;
+    const std::string plain = def.text;  // button captions carry no markup
+    const size_t n = std::max(code_points(plain), code_points(GameLanguage::shown_text("tr", plain)));
+    if (n == 0) return def.font_size;
+    const float fits = (def.place.size.x - kMargin) / (static_cast<float>(n) * kEmPerChar);
+    return std::max(12, std::min(def.font_size, static_cast<int>(fits)));
+}
+
+}  // namespace
+
 Button* button(Engine& e, SceneObject* parent, const ButtonDef& def) {
     Image* img = panel(e, parent, {.name = def.name, .place = def.place, .color = def.color});
     Button* b = img->object().add<Button>();
@@ -57,7 +81,7 @@ Button* button(Engine& e, SceneObject* parent, const ButtonDef& def) {
           {.name = "Text",
            .text = def.text,
            .place = {.size = def.place.size},
-           .font_size = def.font_size,
+           .font_size = caption_size(def),
            .color = def.text_color,
            .style = FontStyle::Bold});
     return b;
@@ -111,6 +135,28 @@ InputField* input_field(Engine& e, SceneObject* parent, const InputFieldDef& def
     field->text_component = shown;
     field->placeholder = hint;
     return field;
+}
+
+SceneObject* notice(Engine& e) {
+    SceneObject* root = canvas(e, {.name = "Notice", .sort_order = 12});  // over the nickname panel
+    // Low in the middle, over a car's price and clear of the balance, the clock and the menus'
+    // buttons.
+    Image* back = panel(e, root,
+                        {.name = "NoticePanel",
+                         .place = {.anchor = Bottom, .pos = {0, 340}, .size = {900, 100}},
+                         .color = {0.55f, 0.08f, 0.06f, 0.92f}});
+    back->raycast_target = false;
+    Text* line = label(e, &back->object(),
+                       {.name = "NoticeText",
+                        .text = "NOT ENOUGH MONEY",
+                        .place = {.size = {880, 100}},
+                        .font_size = 46,
+                        .style = FontStyle::Bold});
+    root->add_configured<Notice>([&](Notice& n) {
+        n.panel = &back->object();
+        n.message = line;
+    });
+    return root;
 }
 
 }  // namespace pitlane::scenes::kit

@@ -113,5 +113,8 @@ Button* button(Engine& e, SceneObject* parent, const ButtonDef& def);
 Slider* slider(Engine& e, SceneObject* parent, const SliderDef& def);
 // A coloured panel with a child "Text" that shows what is typed and a child "Placeholder".
 InputField* input_field(Engine& e, SceneObject* parent, const InputFieldDef& def);
+// The scene's "Notice" (a canvas of its own over the menus): the short line that says why a
+// press did nothing, hidden until something shows it.
+SceneObject* notice(Engine& e);
 
 }  // namespace pitlane::scenes::kit

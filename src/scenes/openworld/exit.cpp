@@ -9,7 +9,7 @@
 namespace pitlane::scenes::openworld {
 
 void build_exit(Engine& e, const Hud& hud) {
-    const kit::PauseMenu pause = kit::pause_menu(e, {.title = "OPEN MAP", .advert_buttons = false});
+    const kit::PauseMenu pause = kit::pause_menu(e, {.title = "OPEN MAP"});
     // No level manager here to hide it at start.
     pause.panel->set_active(false);
     Button* back = kit::button(e, hud.canvas, {.name = "GarageButton", .text = "GARAGE",

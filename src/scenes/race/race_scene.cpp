@@ -6,7 +6,10 @@
 #include <cmath>
 
 #include "garage/car_spawn.h"
+#include "garage/car_spoiler.h"
 #include "garage/color_loader.h"
+#include "garage/neons_tuning.h"
+#include "garage/t_rings.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
@@ -24,6 +27,8 @@
 #include "race/race_line.h"
 #include "race/race_progress.h"
 #include "race/track_mesh.h"
+#include "platform/engine/core/prefs_store.h"
+#include "state/saved_keys.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/race_tracks.h"
 #include "scenes/content/sound_bank.h"
@@ -37,6 +42,9 @@ using pitlane::garage::CarSpawn;
 using pitlane::race::CheckpointFinish;
 using pitlane::race::CheckpointSystem;
 using pitlane::garage::ColorLoader;
+using pitlane::garage::Car_Spoiler;
+using pitlane::garage::Neons_Tuning;
+using pitlane::garage::T_Rings;
 using pitlane::race::GameManager;
 using pitlane::race::GameType;
 using pitlane::race::LevelManager;
@@ -127,6 +135,19 @@ SceneObject* computer_car(Engine& e, SceneObject* level, const RivalDef& rival, 
     // Its own paint, so that the computer cars never look like the player's: the template's
     // paint loader would put the player's saved colour for this model on it.
     if (auto* paint_loader = car->get<ColorLoader>()) paint_loader->set_enabled(false);
+    // Nor the rims, spoiler and neon the player bought for this model: it wears the factory's.
+    if (auto* rims = car->get<T_Rings>()) {
+        rims->set_enabled(false);
+        for (int i = 0; i < T_Rings::kRims; ++i) rims->SetWheel(i, i == 0);
+    }
+    if (auto* spoiler = car->get<Car_Spoiler>()) {
+        spoiler->set_enabled(false);
+        spoiler->SetSpoiler(0, true);
+    }
+    if (auto* neon = car->get<Neons_Tuning>()) {
+        neon->set_enabled(false);
+        neon->SetNeon(0, true);
+    }
     for (const char* part : {"Body/Shell", "Cabin/Roof"}) {
         if (Transform* t = car->transform().find(part)) {
             if (auto* r = t->object().get<MeshRenderer>()) r->material()->set_color(paint);
@@ -343,7 +364,9 @@ void build_race(Engine& e) {
     spawn->transform().set_position({0, 0.05f, 0});
     spawn->add<CarSpawn>();
     e.create_object("PlayerRecovery")->add<PlayerRecovery>()->notice = hud.put_back_notice;
-    kit::pause_menu(e, {});
+    // Races burn no fuel; the last level has no next one to skip to.
+    const int level = e.prefs().get_int(keys::kLevelId);
+    kit::pause_menu(e, {.offers_skip_level = level + 1 < race_level_count()});
     e.create_object("GameManager")->add_configured<GameManager>([](GameManager& g) {
         g.gametype = GameType::Racing;
     });

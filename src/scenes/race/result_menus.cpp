@@ -35,7 +35,7 @@ const std::array<ResultLine, 4> kLoseLines{{
     {.name = "Remaining_Time_GameOver",
      .text = &RaceHud::Remaining_Time_GameOver,
      .caption = "Time left"},
-    {.name = "Level_GameOverScore", .text = &RaceHud::Level_GameOverScore, .caption = "Total"},
+    {.name = "Level_GameOverScore", .text = &RaceHud::Level_GameOverScore, .caption = "Balance"},
 }};
 
 template <size_t N>

@@ -12,6 +12,7 @@
 #include <limits>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "platform/engine/core/log.h"
 
@@ -554,13 +555,40 @@ PrefsStore::~PrefsStore() {
     sqlite3_close_v2(db_);
 }
 
+namespace {
+
+template <typename T>
+constexpr const char* kind_word() {
+    if constexpr (std::is_same_v<T, int32_t>) {
+        return "int";
+    } else if constexpr (std::is_same_v<T, float>) {
+        return "float";
+    } else {
+        return "string";
+    }
+}
+
+const char* kind_word(const PrefsStore::Value& v) {
+    return std::visit([](const auto& x) { return kind_word<std::decay_t<decltype(x)>>(); }, v);
+}
+
+}  // namespace
+
 template <typename T>
 const T* PrefsStore::find(std::string_view key) const {
     if (pending_) {
         if (const auto p = pending_->find(key); p != pending_->end()) return std::get_if<T>(&p->second);
     }
     const auto it = values_.find(key);
-    return it == values_.end() ? nullptr : std::get_if<T>(&it->second);
+    if (it == values_.end()) return nullptr;
+    const T* v = std::get_if<T>(&it->second);
+    // A hand edit or an old build may have stored a key as another kind: it reads as the
+    // caller's default, said once per key so that a broken save can be found in the log.
+    if (!v && wrong_kind_told_.insert(it->first).second) {
+        log_info("Saved key " + it->first + " holds " + kind_word(it->second) + ", not " +
+                 kind_word<T>() + "; reading its default");
+    }
+    return v;
 }
 
 int32_t PrefsStore::get_int(std::string_view key, int32_t def) const {
@@ -580,6 +608,11 @@ std::string PrefsStore::get_string(std::string_view key, std::string_view def) c
 
 bool PrefsStore::has_key(std::string_view key) const {
     return (pending_ && pending_->find(key) != pending_->end()) || values_.find(key) != values_.end();
+}
+
+bool PrefsStore::has_int(std::string_view key) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && std::holds_alternative<int32_t>(it->second);
 }
 
 void PrefsStore::set_int(std::string_view key, int32_t value) {

@@ -44,7 +44,7 @@ class PrefsStore {
     PrefsStore& operator=(const PrefsStore&) = delete;
 
     // A key holds the kind it was last set with; reading it as another kind, or reading a key
-    // that was never set, gives `def`.
+    // that was never set, gives `def`; the first read of a key as another kind logs one line.
     int32_t get_int(std::string_view key, int32_t def = 0) const;
     float get_float(std::string_view key, float def = 0.f) const;
     std::string get_string(std::string_view key, std::string_view def = "") const;
@@ -55,6 +55,8 @@ class PrefsStore {
     void set_string(std::string_view key, std::string_view value);
 
     bool has_key(std::string_view key) const;
+    // The key is set and holds an int.
+    bool has_int(std::string_view key) const;
 
     // Runs `fn`; the values it sets are held aside (reads inside `fn` see them) and then written
     // in one SQLite transaction. Only when that commits do they reach memory: on failure nothing
@@ -105,6 +107,7 @@ class PrefsStore {
     std::map<std::string, Value, std::less<>>* pending_ = nullptr;
     bool failing_ = false;         // the last write failed: the next failures are not logged again
     bool read_only_file_ = false;  // loaded from a save we may not write
+    mutable std::set<std::string, std::less<>> wrong_kind_told_;  // keys already logged as such
 };
 
 }  // namespace pitlane

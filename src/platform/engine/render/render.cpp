@@ -458,7 +458,16 @@ Mat4 Camera::default_projection_matrix() const {
         const float h = orthographic_size;
         return glm::orthoLH_NO(-h * a, h * a, -h, h, near_clip, far_clip);
     }
-    return glm::perspectiveLH_NO(glm::radians(field_of_view), a, near_clip, far_clip);
+    return glm::perspectiveLH_NO(glm::radians(vertical_fov_deg()), a, near_clip, far_clip);
+}
+
+float Camera::vertical_fov_deg() const {
+    const float a = aspect();
+    if (!(keep_sides_down_to_aspect > 0) || !(a > 0) || a >= keep_sides_down_to_aspect) {
+        return field_of_view;
+    }
+    const float half = std::tan(glm::radians(field_of_view) * 0.5f) * keep_sides_down_to_aspect / a;
+    return std::min(170.0f, glm::degrees(2 * std::atan(half)));
 }
 
 Mat4 Camera::projection_matrix() const {

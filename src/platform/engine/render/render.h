@@ -277,6 +277,10 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 class Camera : public Component {
   public:
     float field_of_view = 60;  // vertical, degrees
+    // On a screen narrower than this shape (width / height) the view opens up and down instead
+    // of losing its sides: what a 16:9 screen shows from side to side stays in sight at 4:3.
+    // 0: the vertical view is `field_of_view` whatever the shape.
+    float keep_sides_down_to_aspect = 0;
     float near_clip = 0.3f;
     float far_clip = 1000;
     bool orthographic = false;
@@ -311,6 +315,8 @@ class Camera : public Component {
     // Maps camera space to clip space (OpenGL depth range). An override wins until reset.
     Mat4 projection_matrix() const;
     Mat4 default_projection_matrix() const;
+    // The vertical view in degrees on the present screen shape (see keep_sides_down_to_aspect).
+    float vertical_fov_deg() const;
     void set_projection_matrix(const Mat4& m) { projection_override_ = m; }
     void reset_projection_matrix() { projection_override_.reset(); }
     bool has_projection_override() const { return projection_override_.has_value(); }
