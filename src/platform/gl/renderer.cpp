@@ -99,6 +99,25 @@ std::vector<uint8_t> named_pixels(std::string_view name, int& size) {
             } else if (contains(name, "Asphalt") || contains(name, "Road")) {
                 const float v = 0.9f + 0.1f * hash(x, y);
                 put(x, y, v, v, v, 1);
+            } else if (contains(name, "Clouds")) {
+                // Soft blobs from a few octaves of smoothed noise that tile at the edges.
+                float v = 0, amp = 0.5f;
+                for (int o = 1; o <= 3; ++o) {
+                    const int cell = size >> (o + 1);
+                    const float fx = static_cast<float>(x) / static_cast<float>(cell);
+                    const float fy = static_cast<float>(y) / static_cast<float>(cell);
+                    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+                    const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+                    const int n = size / cell;
+                    auto at = [&](int i, int j) { return hash((i % n) + o * 97, (j % n) + o * 53); };
+                    const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+                    const float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+                    const float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+                    v += amp * (a + (b - a) * sy);
+                    amp *= 0.5f;
+                }
+                const float w = std::clamp((v - 0.3f) * 1.6f, 0.0f, 1.0f);
+                put(x, y, 0.55f + 0.45f * w, 0.55f + 0.45f * w, 1, 1);
             } else if (contains(name, "Grass") || contains(name, "Noise")) {
                 const float v = 0.85f + 0.15f * hash(x / 2, y / 2);
                 put(x, y, v, v, v, 1);
@@ -123,9 +142,10 @@ std::unique_ptr<Renderer> Renderer::create(ProcLookup lookup, std::string& why) 
     r->impl_ = std::make_unique<Impl>();
     Impl& m = *r->impl_;
     bool linked = true;
-    for (int textured = 0; textured < 2 && linked; ++textured) {
+    for (int textured = 0; textured < 3 && linked; ++textured) {
         for (int fog = 0; fog < Impl::kFogModes && linked; ++fog) {
-            Impl::MeshProgram& mp = m.mesh_programs[Impl::mesh_variant(textured != 0, fog)];
+            Impl::MeshProgram& mp = m.mesh_programs[textured == 2 ? Impl::cutout_variant(fog)
+                                                                  : Impl::mesh_variant(textured != 0, fog)];
             const std::string fs = "#version 330 core\n#define TEXTURED " +
                                    std::to_string(textured) + "\n#define FOG_MODE " +
                                    std::to_string(fog) + "\n" + shaders::kMeshFragment;
@@ -154,7 +174,9 @@ std::unique_ptr<Renderer> Renderer::create(ProcLookup lookup, std::string& why) 
     m.qu = {u(m.quad_program, "u_mvp"), u(m.quad_program, "u_texture"),
             u(m.quad_program, "u_coverage")};
     m.su = {u(m.sky_program, "u_inverse_view_proj"), u(m.sky_program, "u_sky_top"),
-            u(m.sky_program, "u_sky_horizon"), u(m.sky_program, "u_sky_ground")};
+            u(m.sky_program, "u_sky_horizon"), u(m.sky_program, "u_sky_ground"),
+            u(m.sky_program, "u_sun_dir"),      u(m.sky_program, "u_sun_color"),
+            u(m.sky_program, "u_cloud"),        u(m.sky_program, "u_clouds")};
     const GLuint pp = m.projector_program;
     m.pu = {u(pp, "u_model"),       u(pp, "u_view_proj"), u(pp, "u_normal_matrix"),
             u(pp, "u_projector"),   u(pp, "u_projector_dir"), u(pp, "u_two_sided"),

@@ -63,16 +63,19 @@ struct Renderer::Impl {
         MeshUniforms mu{};
     };
     static constexpr int kFogModes = 4;  // none, linear, exponential, exponential squared
-    MeshProgram mesh_programs[2 * kFogModes];
+    // Untextured, textured, and textured cut out by the texture's alpha (leaves, fences:
+    // drawn with the opaque pieces, so they keep their depth and need no sorting).
+    MeshProgram mesh_programs[3 * kFogModes];
     static int mesh_variant(bool textured, int fog_mode) {
         return (textured ? kFogModes : 0) + fog_mode;
     }
+    static int cutout_variant(int fog_mode) { return 2 * kFogModes + fog_mode; }
     GLuint quad_program = 0, sky_program = 0, projector_program = 0;
     struct {
         GLint mvp, texture, coverage;
     } qu{};
     struct {
-        GLint inverse_view_proj, top, horizon, ground;
+        GLint inverse_view_proj, top, horizon, ground, sun_dir, sun_color, cloud, clouds;
     } su{};
     struct {
         GLint model, view_proj, normal_matrix, projector, projector_dir, two_sided, shadow,

@@ -156,7 +156,8 @@ class CameraPass {
         const Mat4 vp = cam_.projection_matrix() * cam_.world_to_camera_matrix();
         const Mat4 inv = glm::inverse(vp);
         const Color top = sky_top_of(sky);
-        const Color horizon = lerp(top, Color::white(), 0.55f);
+        const Color horizon = sky.has_property("_HorizonColor") ? sky.get_color("_HorizonColor")
+                                                                : lerp(top, Color::white(), 0.55f);
         const Color ground = sky.has_property("_GroundColor") ? sky.get_color("_GroundColor")
                                                               : Color{0.42f, 0.40f, 0.38f, 1};
         glDisable(GL_DEPTH_TEST);
@@ -166,9 +167,36 @@ class CameraPass {
         glUniform3f(m_.su.top, top.r, top.g, top.b);
         glUniform3f(m_.su.horizon, horizon.r, horizon.g, horizon.b);
         glUniform3f(m_.su.ground, ground.r, ground.g, ground.b);
+        set_sky_extras(sky);
         glBindVertexArray(m_.empty_vao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++m_.stats->draw_calls;
+    }
+
+    // The sun's disc (when the sky asks for one with "_SunDisc") and the cloud layer
+    // ("_CloudCover", "_CloudTex" or the built-in "Clouds" picture).
+    void set_sky_extras(const Material& sky) {
+        Vec3 to_sun{0, 1, 0};
+        Color sun_color{0, 0, 0, 1};
+        if (Light* sun = find_sun(lists_, engine_.service<RenderSettings>())) {
+            to_sun = -glm::normalize(sun->direction());
+            if (sky.get_float("_SunDisc") > 0) sun_color = scaled(sun->color, sun->intensity);
+        }
+        glUniform3f(m_.su.sun_dir, to_sun.x, to_sun.y, to_sun.z);
+        glUniform3f(m_.su.sun_color, sun_color.r, sun_color.g, sun_color.b);
+        const TextureSlot& slot = sky.get_texture_slot("_CloudTex");
+        const float cover = sky.get_float("_CloudCover");
+        const float bright = sky.has_property("_CloudBrightness") ? sky.get_float("_CloudBrightness") : 1;
+        glUniform4f(m_.su.cloud, cover, bright, slot.offset.x, slot.offset.y);
+        GLuint tex = m_.white;
+        if (cover > 0) {
+            tex = slot.texture ? m_.texture_of(slot.texture)
+                               : m_.named_texture(slot.texture_name.empty() ? "Clouds"
+                                                                            : slot.texture_name);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glUniform1i(m_.su.clouds, 0);
     }
 
     void collect() {
@@ -212,9 +240,10 @@ class CameraPass {
                     : rs.fog_mode == FogMode::Exponential ? 2
                                                           : 3;
         // Both texture variants of this pass's fog mode take the scene's values.
-        for (bool textured : {false, true}) {
-            const Renderer::Impl::MeshProgram& p =
-                m_.mesh_programs[Renderer::Impl::mesh_variant(textured, fog_mode_)];
+        for (const int v : {Renderer::Impl::mesh_variant(false, fog_mode_),
+                            Renderer::Impl::mesh_variant(true, fog_mode_),
+                            Renderer::Impl::cutout_variant(fog_mode_)}) {
+            const Renderer::Impl::MeshProgram& p = m_.mesh_programs[v];
             glUseProgram(p.id);
             set_scene_uniforms(p.mu, rs);
         }
@@ -256,8 +285,10 @@ class CameraPass {
         const GLuint tex =
             slot.texture ? m_.texture_of(slot.texture) : m_.named_texture(slot.texture_name);
         const bool textured = tex != m_.white;
+        const bool cutout = textured && mm.get_float("_Cutoff") > 0;
         const Renderer::Impl::MeshProgram* p =
-            &m_.mesh_programs[Renderer::Impl::mesh_variant(textured, fog_mode_)];
+            &m_.mesh_programs[cutout ? Renderer::Impl::cutout_variant(fog_mode_)
+                                     : Renderer::Impl::mesh_variant(textured, fog_mode_)];
         if (p != program_) {
             program_ = p;
             glUseProgram(p->id);

@@ -61,7 +61,8 @@ void main() {
 }
 )";
 
-// Compiled once per variant, after "#version" and the defines TEXTURED (0 or 1) and FOG_MODE
+// Compiled once per variant, after "#version" and the defines TEXTURED (0 none, 1, 2 cut out
+// where the texture's alpha is under a half) and FOG_MODE
 // (0 none, 1 linear, 2 exponential, 3 exponential squared).
 inline constexpr const char* kMeshFragment = R"(
 in vec2 v_uv;
@@ -77,6 +78,10 @@ void main() {
     vec4 base = u_color * v_tint;
 #if TEXTURED
     base *= texture(u_texture, v_uv);
+#if TEXTURED == 2
+    if (base.a < 0.5) discard;
+    base.a = 1.0;
+#endif
 #endif
     vec3 rgb = base.rgb + v_add;
 #if FOG_MODE != 0
@@ -134,16 +139,34 @@ void main() {
 }
 )";
 
+// The sky: a gradient from the horizon up, a flat layer of clouds read from a tiling picture
+// where the view ray meets it (cover 0: none), and the sun's disc with its glow. One texture
+// read a pixel: the sky covers half the screen on a software rasteriser.
 inline constexpr const char* kSkyFragment = R"(#version 330 core
 in vec3 v_dir;
 uniform vec3 u_sky_top;
 uniform vec3 u_sky_horizon;
 uniform vec3 u_sky_ground;
+uniform vec3 u_sun_dir;    // towards the sun, unit length
+uniform vec3 u_sun_color;  // black: no disc
+uniform vec4 u_cloud;      // x cover 0..1, y brightness, zw offset
+uniform sampler2D u_clouds;
 out vec4 o_color;
 void main() {
-    float y = normalize(v_dir).y;
+    vec3 d = normalize(v_dir);
+    float y = d.y;
     vec3 c = y >= 0.0 ? mix(u_sky_horizon, u_sky_top, pow(y, 0.6))
                       : mix(u_sky_horizon, u_sky_ground, min(-y * 6.0, 1.0));
+    float s = max(dot(d, u_sun_dir), 0.0);
+    float disc = smoothstep(0.99955, 0.9998, s);
+    vec3 sun = u_sun_color * (disc * 4.0 + pow(s, 48.0) * 0.45 + pow(s, 6.0) * 0.12);
+    float up = max(y, 0.0);
+    vec2 uv = d.xz / (up + 0.12) * 0.18 + u_cloud.zw;
+    vec3 t = texture(u_clouds, uv).rgb;
+    float white = min(t.r, t.g);
+    float cover = clamp((white - 1.0 + u_cloud.x) * 2.5, 0.0, 1.0) * smoothstep(0.0, 0.18, up);
+    vec3 cloud = mix(u_sky_horizon, vec3(1.0), 0.55) * u_cloud.y * (0.75 + 0.25 * white);
+    c = mix(c + sun, cloud + sun * 0.25, cover);
     o_color = vec4(c, 1.0);
 }
 )";

@@ -41,6 +41,7 @@ inline constexpr const char* kSpoilerScreen = "SpoilerScreen";
 inline constexpr const char* kPaintScreen = "PaintScreen";
 inline constexpr const char* kLevelsScreen = "LevelsScreen";
 inline constexpr const char* kSettingsScreen = "SettingsScreen";
+inline constexpr const char* kCreditsScreen = "CreditsScreen";
 
 // screen.cpp: a screen's stretched root with its title and (not on the showroom) its BACK
 // button, registered with the screen stack.
@@ -62,6 +63,8 @@ LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas);
 // settings_screen.cpp: language, graphic quality, resolution, the frame-time switch; its
 // SETTINGS button goes on the showroom.
 void build_settings_screen(Garage& g);
+// credits_screen.cpp: the art's sources and licences; its CREDITS button goes on the settings.
+void build_credits_screen(Garage& g);
 // nickname_panel.cpp: the first start's nickname question, over everything.
 void build_nickname_panel(Garage& g);
 // minigame_button.cpp: the way to the side-switch mini-game, behind the loading screen.

@@ -33,6 +33,7 @@ void build_garage(Engine& e) {
     SceneObject* levels = garage::screen(g, garage::kLevelsScreen, "SELECT LEVEL");
     LevelSelectScane* select = garage::build_level_grid(e, levels);
     garage::build_settings_screen(g);
+    garage::build_credits_screen(g);
     // Each garage visit counts towards the review prompt.
     e.create_object("InAppReview")->add<InAppReview>();
     // Made last so that it covers everything while the race loads.

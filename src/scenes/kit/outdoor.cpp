@@ -2,12 +2,28 @@
 
 #include <string>
 
+#include "platform/art/art_pack.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
 #include "state/names.h"
 #include "vehicles/chase_camera.h"
 
 namespace pitlane::scenes::kit {
+
+namespace {
+
+std::shared_ptr<Material> sky(const OutdoorLightDef& def) {
+    auto m = Material::create("Skybox/Procedural", "Sky");
+    m->set_color("_SkyTint", def.sky_top);
+    m->set_color("_HorizonColor", def.fog_color);
+    m->set_color("_GroundColor", {def.fog_color.r * 0.8f, def.fog_color.g * 0.8f, def.fog_color.b * 0.75f, 1});
+    m->set_float("_SunDisc", 1);
+    m->set_float("_CloudCover", def.cloud_cover);
+    if (auto clouds = art::texture("textures/sky/cloudy.png")) m->set_texture("_CloudTex", clouds);
+    return m;
+}
+
+}  // namespace
 
 Light* outdoor_light(Engine& e, const OutdoorLightDef& def) {
     SceneObject* sun = e.create_object("Sun", def.parent);
@@ -26,6 +42,7 @@ Light* outdoor_light(Engine& e, const OutdoorLightDef& def) {
     rs.fog_start_distance = def.fog_start_m;
     rs.fog_end_distance = def.fog_end_m;
     rs.sun = light;
+    rs.skybox = sky(def);
     return light;
 }
 
@@ -35,7 +52,7 @@ Camera* chase_camera(Engine& e, const ChaseCameraDef& def) {
     cam->transform().set_position(def.position);
     auto* camera = cam->add<Camera>();
     camera->far_clip = def.far_clip;
-    camera->clear_flags = CameraClearFlags::SolidColor;
+    camera->clear_flags = CameraClearFlags::Skybox;
     camera->background_color = def.background;
     cam->add<ChaseCamera>();
     return camera;

@@ -29,6 +29,7 @@
 #include "scenes/kit/outdoor.h"
 #include "scenes/kit/pause_menu.h"
 #include "scenes/race/hud.h"
+#include "scenes/race/scenery.h"
 #include "state/names.h"
 
 namespace pitlane::scenes {
@@ -254,6 +255,7 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::
     wire_level_manager(*controller, def, hud);
 
     build_track(e, *level, path, def.road_width_m);
+    dress_track(e, *level, path, path.start_index, def, index);
     SceneObject* ai1 = computer_car(e, level, def.rivals[0], -kLaneOffset_m, path, def,
                                     "ComputerCar1", {0.15f, 0.35f, 0.85f, 1});
     SceneObject* ai2 = computer_car(e, level, def.rivals[1], kLaneOffset_m, path, def,
@@ -307,8 +309,7 @@ void build_world(Engine& e) {
     SceneObject* grass = e.create_object("Grass", &ground->transform());
     grass->transform().set_local_position({0, 0.5f, 0});
     grass->transform().set_local_scale({600, 1, 600});  // the plane is 10 m across
-    add_renderer(grass, Mesh::primitive(PrimitiveKind::Plane),
-                 flat_material("Grass", {0.32f, 0.55f, 0.25f, 1}));
+    add_renderer(grass, Mesh::primitive(PrimitiveKind::Plane), grass_material(6000));
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+// The look of a race track beyond its road: textured asphalt and grass, and the trackside
+// scenery (trees, gantry, boards, a stand), as much of it as the graphics quality allows.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace pitlane {
+class Engine;
+class Material;
+class SceneObject;
+struct TrackPath;
+}  // namespace pitlane
+
+namespace pitlane::scenes {
+
+struct TrackDef;
+
+// Dresses the road built under `level` and builds its scenery; `index` varies the woods.
+void dress_track(Engine& e, SceneObject& level, const TrackPath& path, size_t start,
+                 const TrackDef& def, int index);
+
+// The field under the tracks: grass with the detail picture, tiled every few metres over a
+// plane of `size_m`.
+std::shared_ptr<Material> grass_material(float size_m);
+
+}  // namespace pitlane::scenes
