@@ -113,7 +113,8 @@ void build_trees(Engine& e, SceneObject& root, const TrackPath& path, const Scen
 void build_gantry(Engine& e, SceneObject& level, const TrackPath& path, size_t start,
                   float road_width_m) {
     SceneObject* g = e.create_object("StartGantry", &level.transform());
-    const size_t at = std::min(start, path.points.size() - 1);
+    // A little ahead of the grid, so the cars line up in front of it and pass under it.
+    const size_t at = (start + 6) % path.points.size();
     g->transform().set_position(path.points[at]);
     const Vec3 t = path.tangents[at];
     g->transform().set_euler_angles({0, std::atan2(t.x, t.z) * 57.2958f, 0});
@@ -178,10 +179,10 @@ void build_boards(Engine& e, SceneObject& root, const TrackPath& path, size_t st
         }
         append_transformed(stand, *box, placement(base + right_of(t) * 3.0f + Vec3{0, 6.2f, 0}, {0, yaw, 0},
                                                   {7.5f, 0.25f, 25}));
-        std::vector<Color> c;
-        std::mt19937 rng(def.seed + 7);
-        std::uniform_real_distribution<float> u(0.45f, 1);
-        for (int v = 0; v < stand.vertex_count(); ++v) c.push_back({u(rng), u(rng) * 0.8f, u(rng) * 0.7f, 1});
+        // Concrete tiers under a white roof.
+        std::vector<Color> c(static_cast<size_t>(stand.vertex_count()), Color{0.62f, 0.62f, 0.6f, 1});
+        const size_t roof = c.size() - 24;
+        for (size_t v = roof; v < c.size(); ++v) c[v] = {0.92f, 0.92f, 0.9f, 1};
         stand.set_colors(std::move(c));
         append_mesh(*boards, stand);
     }

@@ -64,79 +64,6 @@ Kit kit(const VehicleDef& def, float gloss) {
             .tail = material("Taillight", {0.45f, 0.03f, 0.03f, 1}, 0, "Unlit/Color")};
 }
 
-// Wheel centres sit about this high at rest: the mount less what the spring sags.
-float wheel_centre_m(const VehicleDef& def) {
-    return def.wheel_radius_m + 0.02f;
-}
-
-// ---- bodies made by code ----
-
-float lerp_at(const std::vector<ProfilePoint>& p, float along, float ProfilePoint::*field) {
-    if (along <= p.front().along) return p.front().*field;
-    for (size_t i = 1; i < p.size(); ++i) {
-        if (along <= p[i].along) {
-            const float t = (along - p[i - 1].along) / std::max(1e-4f, p[i].along - p[i - 1].along);
-            return p[i - 1].*field + (p[i].*field - p[i - 1].*field) * t;
-        }
-    }
-    return p.back().*field;
-}
-
-// The lower body in the Body object's space: the profile sampled finely over the wheels so the
-// underside rises into arches there.
-std::shared_ptr<Mesh> lower_body(const CarModelRow& row, const VehicleDef& def) {
-    const Vec3 b = def.body_size_m;
-    const float body_mid = def.ground_clearance_m + b.y * 0.5f;
-    const float arch_r = def.wheel_radius_m * 1.12f;
-    const float centre = wheel_centre_m(def) - body_mid;
-    std::vector<float> zs;
-    for (const ProfilePoint& p : row.body) zs.push_back(p.along * b.z);
-    for (const float axle : {def.wheelbase_m * 0.5f, -def.wheelbase_m * 0.5f}) {
-        for (int k = -4; k <= 4; ++k) zs.push_back(axle + arch_r * static_cast<float>(k) / 4.0f);
-    }
-    std::sort(zs.begin(), zs.end());
-    std::vector<LoftStation> st;
-    for (float z : zs) {
-        if (z < -b.z * 0.5f || z > b.z * 0.5f) continue;
-        const float along = z / b.z;
-        const float top = -b.y * 0.5f + b.y * lerp_at(row.body, along, &ProfilePoint::height);
-        float bottom = -b.y * 0.5f;
-        for (const float axle : {def.wheelbase_m * 0.5f, -def.wheelbase_m * 0.5f}) {
-            const float dz = z - axle;
-            if (std::abs(dz) < arch_r) {
-                bottom = std::max(bottom, centre + std::sqrt(arch_r * arch_r - dz * dz));
-            }
-        }
-        bottom = std::min(bottom, top - std::max(0.08f, (top + b.y * 0.5f) * 0.25f));
-        const float w = b.x * 0.5f * lerp_at(row.body, along, &ProfilePoint::width);
-        st.push_back({.z = z, .bottom = bottom, .top = top, .half_width_bottom = w * 0.97f,
-                      .half_width_top = w * 0.9f, .round = row.round});
-    }
-    return loft_mesh(def.template_name + "Body", st, 3);
-}
-
-// The glasshouse in the Cabin object's space, and the roof panel over its flat part.
-std::shared_ptr<Mesh> glasshouse(const CarModelRow& row, const VehicleDef& def, bool roof) {
-    const Vec3 c = def.cabin_size_m;
-    std::vector<LoftStation> st;
-    for (const ProfilePoint& p : row.glasshouse) {
-        const float top = -c.y * 0.5f + c.y * p.height;
-        const float w = c.x * 0.5f * p.width;
-        if (roof) {
-            if (p.height < 0.9f) continue;
-            st.push_back({.z = p.along * c.z, .bottom = top - 0.03f, .top = top + 0.025f,
-                          .half_width_bottom = w * 0.86f, .half_width_top = w * 0.82f,
-                          .round = 0.8f});
-        } else {
-            st.push_back({.z = p.along * c.z, .bottom = -c.y * 0.5f - 0.06f, .top = top,
-                          .half_width_bottom = w, .half_width_top = w * 0.84f,
-                          .round = 0.35f});
-        }
-    }
-    if (st.size() < 2) return nullptr;
-    return loft_mesh(def.template_name + (roof ? "Roof" : "Glasshouse"), st, 2);
-}
-
 struct Lamps {
     std::vector<MeshRenderer*> head, tail;
 };
@@ -171,13 +98,13 @@ void built_body(SceneObject& root, const CarModelRow& row, const VehicleDef& def
     const Kit k = kit(def, row.gloss);
     if (Transform* body = root.transform().find("Body")) {
         SceneObject& o = body->object();
-        draw(*object(o, "Shell"), lower_body(row, def), k.paint);
+        draw(*object(o, "Shell"), body_mesh(row, def), k.paint);
         add_lamps(o, row, def, k, lamps);
     }
     if (Transform* cabin = root.transform().find("Cabin")) {
         SceneObject& o = cabin->object();
-        if (auto glass = glasshouse(row, def, false)) draw(*object(o, "Glass"), glass, k.glass);
-        if (auto roof = glasshouse(row, def, true)) draw(*object(o, "Roof"), roof, k.paint);
+        if (auto glass = glasshouse_mesh(row, def, false)) draw(*object(o, "Glass"), glass, k.glass);
+        if (auto roof = glasshouse_mesh(row, def, true)) draw(*object(o, "Roof"), roof, k.paint);
     }
 }
 
@@ -188,6 +115,7 @@ void built_body(SceneObject& root, const CarModelRow& row, const VehicleDef& def
 // The paint is the livery's most common strong hue.
 struct Layers {
     std::shared_ptr<Texture> paint, rest;
+    std::shared_ptr<Texture> source;  // held, so that its address keys this entry alone
 };
 
 float hue_of(float r, float g, float b, float& sat, float& val) {
@@ -240,6 +168,7 @@ Layers layers_of(const std::shared_ptr<Texture>& tex) {
         rest[i * 4 + 3] = static_cast<uint8_t>((1 - mask[i]) * 255);
     }
     Layers l;
+    l.source = tex;
     l.paint = std::make_shared<Texture>(tex->name + " paint", tex->width, tex->height, TextureFormat::RGB8);
     l.paint->set_pixels(std::move(grey));
     l.rest = std::make_shared<Texture>(tex->name + " livery", tex->width, tex->height, TextureFormat::RGBA8);

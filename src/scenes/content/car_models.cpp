@@ -100,6 +100,81 @@ const std::vector<CarModelRow>& car_models() {
     return rows;
 }
 
+namespace {
+
+float lerp_at(const std::vector<ProfilePoint>& p, float along, float ProfilePoint::*field) {
+    if (along <= p.front().along) return p.front().*field;
+    for (size_t i = 1; i < p.size(); ++i) {
+        if (along <= p[i].along) {
+            const float t = (along - p[i - 1].along) / std::max(1e-4f, p[i].along - p[i - 1].along);
+            return p[i - 1].*field + (p[i].*field - p[i - 1].*field) * t;
+        }
+    }
+    return p.back().*field;
+}
+
+}  // namespace
+
+// Wheel centres sit about this high at rest: the mount less what the spring sags.
+float wheel_centre_m(const VehicleDef& def) {
+    return def.wheel_radius_m + 0.02f;
+}
+
+
+std::shared_ptr<Mesh> body_mesh(const CarModelRow& row, const VehicleDef& def) {
+    const Vec3 b = def.body_size_m;
+    const float body_mid = def.ground_clearance_m + b.y * 0.5f;
+    const float arch_r = def.wheel_radius_m * 1.12f;
+    const float centre = wheel_centre_m(def) - body_mid;
+    std::vector<float> zs;
+    for (const ProfilePoint& p : row.body) zs.push_back(p.along * b.z);
+    for (const float axle : {def.wheelbase_m * 0.5f, -def.wheelbase_m * 0.5f}) {
+        for (int k = -4; k <= 4; ++k) zs.push_back(axle + arch_r * static_cast<float>(k) / 4.0f);
+    }
+    std::sort(zs.begin(), zs.end());
+    std::vector<LoftStation> st;
+    for (float z : zs) {
+        if (z < -b.z * 0.5f || z > b.z * 0.5f) continue;
+        const float along = z / b.z;
+        const float top = -b.y * 0.5f + b.y * lerp_at(row.body, along, &ProfilePoint::height);
+        float bottom = -b.y * 0.5f;
+        for (const float axle : {def.wheelbase_m * 0.5f, -def.wheelbase_m * 0.5f}) {
+            const float dz = z - axle;
+            if (std::abs(dz) < arch_r) {
+                bottom = std::max(bottom, centre + std::sqrt(arch_r * arch_r - dz * dz));
+            }
+        }
+        bottom = std::min(bottom, top - std::max(0.08f, (top + b.y * 0.5f) * 0.25f));
+        const float w = b.x * 0.5f * lerp_at(row.body, along, &ProfilePoint::width);
+        st.push_back({.z = z, .bottom = bottom, .top = top, .half_width_bottom = w * 0.97f,
+                      .half_width_top = w * 0.9f, .round = row.round});
+    }
+    return loft_mesh(def.template_name + "Body", st, 3);
+}
+
+// The glasshouse in the Cabin object's space, and the roof panel over its flat part.
+std::shared_ptr<Mesh> glasshouse_mesh(const CarModelRow& row, const VehicleDef& def, bool roof) {
+    const Vec3 c = def.cabin_size_m;
+    std::vector<LoftStation> st;
+    for (const ProfilePoint& p : row.glasshouse) {
+        const float top = -c.y * 0.5f + c.y * p.height;
+        const float w = c.x * 0.5f * p.width;
+        if (roof) {
+            if (p.height < 0.9f) continue;
+            st.push_back({.z = p.along * c.z, .bottom = top - 0.03f, .top = top + 0.025f,
+                          .half_width_bottom = w * 0.86f, .half_width_top = w * 0.82f,
+                          .round = 0.8f});
+        } else {
+            st.push_back({.z = p.along * c.z, .bottom = -c.y * 0.5f - 0.06f, .top = top,
+                          .half_width_bottom = w, .half_width_top = w * 0.84f,
+                          .round = 0.35f});
+        }
+    }
+    if (st.size() < 2) return nullptr;
+    return loft_mesh(def.template_name + (roof ? "Roof" : "Glasshouse"), st, 2);
+}
+
+
 const CarModelRow* car_model(std::string_view car) {
     for (const CarModelRow& r : car_models()) {
         if (r.car == car) return &r;

@@ -46,11 +46,21 @@ struct CarModelRow {
     std::vector<ProfilePoint> glasshouse;    // over the cabin, tail to nose (may reach past it)
     float round = 0.45f;                     // how rounded the panels' corners are
     float gloss = 0.55f;                     // the paint's shine
+
+    // The name the packaged body's mesh carries once loaded ("" for a body made by code).
+    std::string packaged_model_name() const { return packaged ? packaged->model : ""; }
 };
 
 const std::vector<CarModelRow>& car_models();
 // The row of a car (by template name), or null.
 const CarModelRow* car_model(std::string_view car);
+
+// A body made by code, in the car's "Body" object's space, its underside rising into arches
+// over the wheels; and the glasshouse (or the roof panel over it) in the "Cabin" object's space.
+std::shared_ptr<Mesh> body_mesh(const CarModelRow& row, const VehicleDef& def);
+std::shared_ptr<Mesh> glasshouse_mesh(const CarModelRow& row, const VehicleDef& def, bool roof);
+// Where the wheel centres sit above the ground at rest.
+float wheel_centre_m(const VehicleDef& def);
 
 // The height of the boot lid at the tail above the ground, where spoilers sit.
 float rear_deck_height_m(const VehicleDef& def);
