@@ -42,7 +42,7 @@ std::shared_ptr<Texture> decode_image(std::string_view name, const std::vector<u
     stbi_image_free(px);
     tex->set_pixels(std::move(pixels));
     tex->mipmaps = true;
-    tex->filter = FilterMode::Trilinear;
+    tex->filter = FilterMode::Bilinear;  // one mip level a pixel: half the reads of trilinear
     tex->wrap = WrapMode::Repeat;
     return tex;
 }

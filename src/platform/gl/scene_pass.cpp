@@ -84,6 +84,7 @@ class CameraPass {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         for (const DrawItem& d : opaque_) draw(d);
+        if (sky_) draw_sky(*sky_);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -137,8 +138,10 @@ class CameraPass {
         glDepthMask(GL_TRUE);
         const CameraClearFlags flags = cam_.clear_flags;
         if (flags == CameraClearFlags::Skybox && rs.skybox) {
+            // The sky is drawn after the opaque pieces, where nothing covers it (see run()).
+            glClearDepth(1.0);
             glClear(GL_DEPTH_BUFFER_BIT);
-            draw_sky(*rs.skybox);
+            sky_ = rs.skybox.get();
         } else if (flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor) {
             const Color& c = cam_.background_color;
             // The screen itself is opaque; a render texture keeps the colour's alpha.
@@ -160,7 +163,12 @@ class CameraPass {
                                                                 : lerp(top, Color::white(), 0.55f);
         const Color ground = sky.has_property("_GroundColor") ? sky.get_color("_GroundColor")
                                                               : Color{0.42f, 0.40f, 0.38f, 1};
-        glDisable(GL_DEPTH_TEST);
+        // At the far plane behind what is drawn: a pixel the ground or a car covers fails the
+        // depth test before the sky shader runs, which is most of the screen in a race.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glUseProgram(m_.sky_program);
         glUniformMatrix4fv(m_.su.inverse_view_proj, 1, GL_FALSE, glm::value_ptr(inv));
@@ -171,6 +179,10 @@ class CameraPass {
         glBindVertexArray(m_.empty_vao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++m_.stats->draw_calls;
+        glDepthMask(GL_TRUE);
+        // The mesh programs' state is to be set again.
+        material_set_ = false;
+        program_ = nullptr;
     }
 
     // The sun's disc (when the sky asks for one with "_SunDisc") and the cloud layer
@@ -573,6 +585,7 @@ class CameraPass {
     Mat4 view_proj_{1};
     Vec3 cam_pos_{0}, cam_fwd_{0, 0, 1};
     std::vector<DrawItem> opaque_, blended_;
+    const Material* sky_ = nullptr;  // drawn after the opaque pieces
     std::vector<Vec3> footprint_;
     const Material* current_material_ = nullptr;
     const Renderer::Impl::MeshProgram* program_ = nullptr;

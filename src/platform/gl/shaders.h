@@ -155,16 +155,17 @@ out vec4 o_color;
 void main() {
     vec3 d = normalize(v_dir);
     float y = d.y;
-    vec3 c = y >= 0.0 ? mix(u_sky_horizon, u_sky_top, pow(y, 0.6))
+    vec3 c = y >= 0.0 ? mix(u_sky_horizon, u_sky_top, sqrt(y))
                       : mix(u_sky_horizon, u_sky_ground, min(-y * 6.0, 1.0));
     float s = max(dot(d, u_sun_dir), 0.0);
-    float disc = smoothstep(0.99955, 0.9998, s);
-    vec3 sun = u_sun_color * (disc * 4.0 + pow(s, 48.0) * 0.45 + pow(s, 6.0) * 0.12);
+    float disc = clamp((s - 0.99955) * 4000.0, 0.0, 1.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
+    vec3 sun = u_sun_color * (disc * 4.0 + s32 * s16 * 0.45 + s4 * s2 * 0.12);
     float up = max(y, 0.0);
     vec2 uv = d.xz / (up + 0.12) * 0.18 + u_cloud.zw;
     vec3 t = texture(u_clouds, uv).rgb;
     float white = min(t.r, t.g);
-    float cover = clamp((white - 1.0 + u_cloud.x) * 2.5, 0.0, 1.0) * smoothstep(0.0, 0.18, up);
+    float cover = clamp((white - 1.0 + u_cloud.x) * 2.5, 0.0, 1.0) * min(up * 6.0, 1.0);
     vec3 cloud = mix(u_sky_horizon, vec3(1.0), 0.55) * u_cloud.y * (0.75 + 0.25 * white);
     c = mix(c + sun, cloud + sun * 0.25, cover);
     o_color = vec4(c, 1.0);

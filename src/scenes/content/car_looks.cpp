@@ -175,7 +175,7 @@ Layers layers_of(const std::shared_ptr<Texture>& tex) {
     l.rest->set_pixels(std::move(rest));
     for (auto& t : {l.paint, l.rest}) {
         t->mipmaps = true;
-        t->filter = FilterMode::Trilinear;
+        t->filter = FilterMode::Bilinear;
     }
     made[tex.get()] = l;
     return l;

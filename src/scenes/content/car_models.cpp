@@ -201,17 +201,19 @@ std::shared_ptr<Mesh> tyre_mesh() {
 
 namespace {
 
+// In the shop's order and after its names: Steel, Black Five, Gold Mesh, Chrome Six, Red
+// Three, Bronze Twin, Blue Eight, White Dish, Gunmetal, Lime Four.
 constexpr std::array<RimStyle, 10> kRimStyles = {{
-    {0, 0, 0.25f, false, 0.55f},  // steel: a plain disc with a big hub
+    {0, 0, 0.25f, false, 0.55f},     // a plain pressed disc with a big hub
     {5, 0.16f, 0.2f, false, 0.2f},
-    {10, 0.05f, 0.15f, true, 0.18f},
-    {3, 0.2f, 0.3f, false, 0.22f},
+    {10, 0.05f, 0.15f, true, 0.18f},  // fine mesh
     {6, 0.12f, 0.1f, false, 0.2f},
-    {4, 0.1f, 0.35f, true, 0.2f},
+    {3, 0.2f, 0.3f, false, 0.22f},
+    {5, 0.1f, 0.3f, true, 0.2f},      // twin spokes
     {8, 0.06f, 0.2f, false, 0.16f},
-    {12, 0.04f, 0.05f, false, 0.3f},  // turbine fan
+    {12, 0.04f, 0.4f, false, 0.3f},   // a deep dish behind fine blades
     {7, 0.09f, 0.25f, true, 0.2f},
-    {2, 0.3f, 0.2f, false, 0.26f},
+    {4, 0.18f, 0.2f, false, 0.26f},
 }};
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "scenes/kit/surfaces.h"
 #include "scenes/daynight/daynight_scene.h"
 
 #include "garage/car_spawn.h"
@@ -115,6 +116,7 @@ void build_daynight(Engine& e) {
     build_ambience(e);
     SceneObject* canvas = kit::canvas(e, {.name = "HUD"});
     kit::radio_panel(e, canvas, {});
+    kit::texture_surfaces(e);
 }
 
 }  // namespace pitlane::scenes

@@ -1,3 +1,4 @@
+#include "scenes/kit/surfaces.h"
 #include "scenes/freedrive/freedrive_scene.h"
 
 #include "garage/car_spawn.h"
@@ -41,6 +42,7 @@ void build_freedrive(Engine& e) {
     e.create_object("GameManager")->add_configured<GameManager>([](GameManager& g) {
         g.gametype = GameType::FreeDrive;
     });
+    kit::texture_surfaces(e);
 }
 
 }  // namespace pitlane::scenes

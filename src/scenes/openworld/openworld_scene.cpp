@@ -1,3 +1,4 @@
+#include "scenes/kit/surfaces.h"
 #include "scenes/openworld/openworld_scene.h"
 
 #include "platform/engine/core/engine.h"
@@ -50,6 +51,7 @@ void build_openworld(Engine& e) {
     openworld::build_exit(e, hud);
     openworld::build_day_night(
         e, {.sun = sun, .camera = nullptr, .cars = std::move(cars), .canvas = hud.canvas});
+    kit::texture_surfaces(e);
 }
 
 }  // namespace pitlane::scenes

@@ -28,6 +28,7 @@
 #include "scenes/content/race_tracks.h"
 #include "scenes/kit/outdoor.h"
 #include "scenes/kit/pause_menu.h"
+#include "scenes/kit/surfaces.h"
 #include "scenes/race/hud.h"
 #include "scenes/race/scenery.h"
 #include "state/names.h"
@@ -309,7 +310,7 @@ void build_world(Engine& e) {
     SceneObject* grass = e.create_object("Grass", &ground->transform());
     grass->transform().set_local_position({0, 0.5f, 0});
     grass->transform().set_local_scale({600, 1, 600});  // the plane is 10 m across
-    add_renderer(grass, Mesh::primitive(PrimitiveKind::Plane), grass_material(6000));
+    add_renderer(grass, Mesh::primitive(PrimitiveKind::Plane), kit::grass_material(6000));
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ std::vector<TreeKind> tree_kinds() {
 SceneryDef scenery_for(Quality q, const TrackDef& def, int index) {
     SceneryDef s{.road_width_m = def.road_width_m, .seed = static_cast<unsigned>(index * 7919 + 1)};
     switch (q) {
-        case Quality::High: s.tree_every_m = 12; s.rows = 3; s.depth_m = 70; s.boards = 10; break;
-        case Quality::Medium: s.tree_every_m = 20; s.rows = 2; s.depth_m = 45; s.boards = 6; break;
+        case Quality::High: s.tree_every_m = 16; s.rows = 2; s.depth_m = 60; s.boards = 10; break;
+        case Quality::Medium: s.tree_every_m = 26; s.rows = 2; s.depth_m = 45; s.boards = 6; break;
         case Quality::Low: s.tree_every_m = 36; s.rows = 1; s.depth_m = 25; s.boards = 3;
             s.grandstand = false; break;
     }
@@ -72,20 +72,6 @@ void dress_track(Engine& e, SceneObject& level, const TrackPath& path, size_t st
     SceneryDef s = scenery_for(e.service<GraphicsQuality>().quality(), def, index);
     s.trees = tree_kinds();
     build_scenery(e, level, path, start, s);
-}
-
-std::shared_ptr<Material> grass_material(float size_m) {
-    auto m = Material::create("Standard", "Grass");
-    m->set_float("_Glossiness", 0);
-    if (auto detail = art::texture("textures/detail.jpg")) {
-        m->set_color({0.42f, 0.66f, 0.3f, 1});
-        m->set_texture("_MainTex", detail);
-    } else {
-        m->set_color({0.32f, 0.55f, 0.25f, 1});
-        m->set_texture_name("_MainTex", "Grass");
-    }
-    m->set_texture_scale("_MainTex", {size_m / kDetailTile_m, size_m / kDetailTile_m});
-    return m;
 }
 
 }  // namespace pitlane::scenes

@@ -20,8 +20,4 @@ struct TrackDef;
 void dress_track(Engine& e, SceneObject& level, const TrackPath& path, size_t start,
                  const TrackDef& def, int index);
 
-// The field under the tracks: grass with the detail picture, tiled every few metres over a
-// plane of `size_m`.
-std::shared_ptr<Material> grass_material(float size_m);
-
 }  // namespace pitlane::scenes
