@@ -386,7 +386,6 @@ DayNight add_day_and_night(Engine& e, const DayNightDef& def) {
     auto sky = Material::create("Skybox/Cubemap Blend", "Sky");
     sky->set_float("_CubemapTransition", 0);
     sky->set_float("_CloudCover", def.cloud_cover);
-    if (def.clouds) sky->set_texture("_CloudTex", def.clouds);
     e.service<RenderSettings>().skybox = sky;
     out.sky_blend = ctl->add_configured<skyboxDinamik>([&](skyboxDinamik& s) {
         s.skybox = sky;

@@ -91,8 +91,7 @@ GLuint Renderer::Impl::named_texture(std::string_view name) {
     if (name.empty()) return white;
     if (auto it = named.find(name); it != named.end()) return it->second;
     static constexpr std::string_view kKnown[] = {"Particle", "Knob", "Circle", "Checker",
-                                                  "Asphalt",  "Road", "Grass",  "Noise",
-                                                  "Clouds"};
+                                                  "Asphalt",  "Road", "Grass",  "Noise"};
     bool known = false;
     for (std::string_view k : kKnown) known = known || contains(name, k);
     GLuint t = white;

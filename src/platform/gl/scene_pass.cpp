@@ -156,8 +156,10 @@ class CameraPass {
     }
 
     void draw_sky(const Material& sky) {
-        const Mat4 vp = cam_.projection_matrix() * cam_.world_to_camera_matrix();
-        const Mat4 inv = glm::inverse(vp);
+        // The camera's turn alone: the dome stays round the camera wherever it goes.
+        Mat4 view = cam_.world_to_camera_matrix();
+        view[3] = Vec4(0, 0, 0, 1);
+        const Mat4 vp = cam_.projection_matrix() * view;
         const Color top = sky_top_of(sky);
         const Color horizon = sky.has_property("_HorizonColor") ? sky.get_color("_HorizonColor")
                                                                 : lerp(top, Color::white(), 0.55f);
@@ -171,44 +173,52 @@ class CameraPass {
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glUseProgram(m_.sky_program);
-        glUniformMatrix4fv(m_.su.inverse_view_proj, 1, GL_FALSE, glm::value_ptr(inv));
+        glUniformMatrix4fv(m_.su.view_proj, 1, GL_FALSE, glm::value_ptr(vp));
         glUniform3f(m_.su.top, top.r, top.g, top.b);
         glUniform3f(m_.su.horizon, horizon.r, horizon.g, horizon.b);
         glUniform3f(m_.su.ground, ground.r, ground.g, ground.b);
-        set_sky_extras(sky);
-        glBindVertexArray(m_.empty_vao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        const bool sun = set_sky_extras(sky);
+        glBindVertexArray(m_.sky_vao);
+        glUniform1i(m_.su.sun_pass, 0);
+        glDrawElements(GL_TRIANGLES, m_.sky_count, GL_UNSIGNED_INT, nullptr);
         ++m_.stats->draw_calls;
+        if (sun) {
+            glUniform1i(m_.su.sun_pass, 1);
+            glDrawElements(GL_TRIANGLES, m_.sun_count, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<uintptr_t>(m_.sun_first) * sizeof(uint32_t)));
+            ++m_.stats->draw_calls;
+        }
         glDepthMask(GL_TRUE);
         // The mesh programs' state is to be set again.
         material_set_ = false;
         program_ = nullptr;
     }
 
-    // The sun's disc (when the sky asks for one with "_SunDisc") and the cloud layer
-    // ("_CloudCover", "_CloudTex" or the built-in "Clouds" picture).
-    void set_sky_extras(const Material& sky) {
+    // The sun's glow and disc (the disc when the sky asks for one with "_SunDisc") and the
+    // cloud layer ("_CloudCover", "_CloudBrightness", drift in "_CloudTex"'s offset). Says
+    // whether the disc is drawn.
+    bool set_sky_extras(const Material& sky) {
         Vec3 to_sun{0, 1, 0};
         Color sun_color{0, 0, 0, 1};
+        bool disc = false;
         if (Light* sun = find_sun(lists_, engine_.service<RenderSettings>())) {
             to_sun = -glm::normalize(sun->direction());
-            if (sky.get_float("_SunDisc") > 0) sun_color = scaled(sun->color, sun->intensity);
+            if (sky.get_float("_SunDisc") > 0) {
+                sun_color = scaled(sun->color, sun->intensity);
+                disc = to_sun.y > -0.05f;
+            }
         }
         glUniform3f(m_.su.sun_dir, to_sun.x, to_sun.y, to_sun.z);
         glUniform3f(m_.su.sun_color, sun_color.r, sun_color.g, sun_color.b);
+        // A basis whose z is the sun, for the disc's fan.
+        const Vec3 side = glm::normalize(glm::cross(std::abs(to_sun.y) > 0.99f ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, to_sun));
+        const glm::mat3 basis(side, glm::cross(to_sun, side), to_sun);
+        glUniformMatrix3fv(m_.su.sun_basis, 1, GL_FALSE, glm::value_ptr(basis));
         const TextureSlot& slot = sky.get_texture_slot("_CloudTex");
         const float cover = sky.get_float("_CloudCover");
         const float bright = sky.has_property("_CloudBrightness") ? sky.get_float("_CloudBrightness") : 1;
         glUniform4f(m_.su.cloud, cover, bright, slot.offset.x, slot.offset.y);
-        GLuint tex = m_.white;
-        if (cover > 0) {
-            tex = slot.texture ? m_.texture_of(slot.texture)
-                               : m_.named_texture(slot.texture_name.empty() ? "Clouds"
-                                                                            : slot.texture_name);
-        }
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glUniform1i(m_.su.clouds, 0);
+        return disc;
     }
 
     void collect() {
@@ -254,7 +264,8 @@ class CameraPass {
         // Both texture variants of this pass's fog mode take the scene's values.
         for (const int v : {Renderer::Impl::mesh_variant(false, fog_mode_),
                             Renderer::Impl::mesh_variant(true, fog_mode_),
-                            Renderer::Impl::cutout_variant(fog_mode_)}) {
+                            Renderer::Impl::cutout_variant(fog_mode_),
+                            Renderer::Impl::painted_variant(fog_mode_)}) {
             const Renderer::Impl::MeshProgram& p = m_.mesh_programs[v];
             glUseProgram(p.id);
             set_scene_uniforms(p.mu, rs);
@@ -298,9 +309,11 @@ class CameraPass {
             slot.texture ? m_.texture_of(slot.texture) : m_.named_texture(slot.texture_name);
         const bool textured = tex != m_.white;
         const bool cutout = textured && mm.get_float("_Cutoff") > 0;
+        const bool painted = textured && mm.get_float("_PaintMask") > 0;
         const Renderer::Impl::MeshProgram* p =
-            &m_.mesh_programs[cutout ? Renderer::Impl::cutout_variant(fog_mode_)
-                                     : Renderer::Impl::mesh_variant(textured, fog_mode_)];
+            &m_.mesh_programs[painted  ? Renderer::Impl::painted_variant(fog_mode_)
+                              : cutout ? Renderer::Impl::cutout_variant(fog_mode_)
+                                       : Renderer::Impl::mesh_variant(textured, fog_mode_)];
         if (p != program_) {
             program_ = p;
             glUseProgram(p->id);

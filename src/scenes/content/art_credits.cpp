@@ -21,7 +21,6 @@ const std::vector<ArtCredit>& art_credits() {
         {"vehicles/cordo_wrc/cordo_wrc.png", kTrigger, kTriggerAuthors, "GPL-2+"},
         {"vehicles/evo_wrc/evo_wrc.obj", kTrigger, kTriggerAuthors, "GPL-2+"},
         {"vehicles/evo_wrc/evo_wrc.png", kTrigger, kTriggerAuthors, "GPL-2+"},
-        {"textures/sky/cloudy.png", kTrigger, kTriggerAuthors, "GPL-2+"},
         {"textures/detail.jpg", kTrigger, kTriggerAuthors, "GPL-2+"},
         {"textures/veg/fir.png", kTrigger, kCc0Authors, "CC0-1.0"},
         {"textures/veg/birch.png", kTrigger, kCc0Authors, "CC0-1.0"},

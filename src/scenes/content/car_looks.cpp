@@ -110,11 +110,11 @@ void built_body(SceneObject& root, const CarModelRow& row, const VehicleDef& def
 
 // ---- packaged bodies ----
 
-// The livery split in two: the paint as shades of grey (the paint colour multiplies it), and
-// everything that is not paint (glass, lamps, decals, grille) over it, clear where paint is.
-// The paint is the livery's most common strong hue.
+// The livery made paintable: the paint turned to shades of grey that the paint colour
+// multiplies, marked in the alpha; everything that is not paint (glass, lamps, decals,
+// grille) kept as it is. The paint is the livery's most common strong hue.
 struct Layers {
-    std::shared_ptr<Texture> paint, rest;
+    std::shared_ptr<Texture> livery;
     std::shared_ptr<Texture> source;  // held, so that its address keys this entry alone
 };
 
@@ -142,7 +142,7 @@ Layers layers_of(const std::shared_ptr<Texture>& tex) {
     }
     const float paint_hue =
         static_cast<float>(std::max_element(bins.begin(), bins.end()) - bins.begin()) * 10 + 5;
-    std::vector<uint8_t> grey(count * 3), rest(count * 4);
+    std::vector<uint8_t> rest(count * 4);
     std::vector<float> mask(count);
     double vsum = 0;
     size_t vn = 0;
@@ -162,21 +162,19 @@ Layers layers_of(const std::shared_ptr<Texture>& tex) {
     for (size_t i = 0; i < count; ++i) {
         float s, v;
         hue_of(px[i * n] / 255.0f, px[i * n + 1] / 255.0f, px[i * n + 2] / 255.0f, s, v);
-        const auto g = static_cast<uint8_t>(std::clamp(0.9f * v / vref, 0.0f, 1.0f) * 255);
-        grey[i * 3] = grey[i * 3 + 1] = grey[i * 3 + 2] = g;
-        for (int c = 0; c < 3; ++c) rest[i * 4 + c] = px[i * n + c];
-        rest[i * 4 + 3] = static_cast<uint8_t>((1 - mask[i]) * 255);
+        const float g = std::clamp(0.9f * v / vref, 0.0f, 1.0f) * 255;
+        for (int c = 0; c < 3; ++c) {
+            const float own = px[i * n + c];
+            rest[i * 4 + c] = static_cast<uint8_t>(own + (g - own) * mask[i]);
+        }
+        rest[i * 4 + 3] = static_cast<uint8_t>(mask[i] * 255);
     }
     Layers l;
     l.source = tex;
-    l.paint = std::make_shared<Texture>(tex->name + " paint", tex->width, tex->height, TextureFormat::RGB8);
-    l.paint->set_pixels(std::move(grey));
-    l.rest = std::make_shared<Texture>(tex->name + " livery", tex->width, tex->height, TextureFormat::RGBA8);
-    l.rest->set_pixels(std::move(rest));
-    for (auto& t : {l.paint, l.rest}) {
-        t->mipmaps = true;
-        t->filter = FilterMode::Bilinear;
-    }
+    l.livery = std::make_shared<Texture>(tex->name + " livery", tex->width, tex->height, TextureFormat::RGBA8);
+    l.livery->set_pixels(std::move(rest));
+    l.livery->mipmaps = true;
+    l.livery->filter = FilterMode::Bilinear;
     made[tex.get()] = l;
     return l;
 }
@@ -194,14 +192,12 @@ bool packaged_body(SceneObject& root, const PackagedBody& pb, const VehicleDef& 
     const Vec3 pos{0, wheel_centre_m(def) - body_mid - k * (pb.axle_height_m + pb.drop_m),
                    -k * (pb.front_axle_m + pb.rear_axle_m) * 0.5f};
     const Vec3 scale{kx, k, k};
+    // One pass: the paint colour tints the livery where its alpha marks paint.
     auto paint = material(def.template_name + "Paint", def.paint, gloss);
-    paint->set_texture("_MainTex", layers.paint);
-    auto rest = material(def.template_name + "Livery", Color::white(), 0.3f, "Transparent/Diffuse");
-    rest->set_texture("_MainTex", layers.rest);
-    rest->render_queue = 3000;
+    paint->set_texture("_MainTex", layers.livery);
+    paint->set_float("_PaintMask", 1);
     SceneObject& o = body->object();
     draw(*object(o, "Shell", pos, scale), mesh, paint);
-    draw(*object(o, "Livery", pos, scale), mesh, rest);
     // Lamp glows over the drawn lamps, shown when they are lit.
     const Kit kk = kit(def, gloss);
     const Vec3 lo = mesh->bounds_min() * scale + pos, hi = mesh->bounds_max() * scale + pos;
@@ -216,6 +212,11 @@ bool packaged_body(SceneObject& root, const PackagedBody& pb, const VehicleDef& 
         }
     }
     return true;
+}
+
+bool renderer_has_texture(Transform* t) {
+    auto* r = t ? t->object().get<MeshRenderer>() : nullptr;
+    return r && r->shared_material() && r->shared_material()->get_texture_slot("_MainTex").texture;
 }
 
 // ---- the kit of boxes, for a packaged car when the art pack is missing ----
@@ -258,6 +259,24 @@ void add_tyres(SceneObject& root, const VehicleDef& def) {
     }
 }
 
+// A soft dark oval on the ground under the car: cheap (one blended quad) and it sits the car
+// on the road in every scene.
+void add_shadow(SceneObject& root, const VehicleDef& def) {
+    static const auto shade = [] {
+        auto m = Material::create("Unlit/Transparent", "CarShadow");
+        m->set_color({0, 0, 0, 0.6f});
+        m->set_texture_name("_MainTex", "Default-Particle");
+        m->render_queue = 2900;  // before the other see-through things: it lies under them
+        return m;
+    }();
+    SceneObject* s = object(root, "Shadow", {0, 0.03f, 0},
+                            {def.body_size_m.x * 1.25f, def.body_size_m.z * 1.15f, 1});
+    s->transform().set_local_euler_angles({90, 0, 0});
+    auto* r = draw(*s, Mesh::primitive(PrimitiveKind::Quad), shade);
+    r->shadow_casting = ShadowCasting::Off;
+    r->receive_shadows = false;
+}
+
 // The recorded engine, gear change, gravel and wind of the art pack; the game's own hum and
 // squeal where the pack has none.
 void add_sound(SceneObject& root) {
@@ -285,10 +304,11 @@ void dress(SceneObject& root, const VehicleDef& def) {
         built_body(root, row ? *row : kPlain, def, lamps);
     }
     add_tyres(root, def);
+    add_shadow(root, def);
     auto* lights = root.add<CarLamps>();
     for (MeshRenderer* r : lamps.head) lights->head_lamps.emplace_back(r);
     for (MeshRenderer* r : lamps.tail) lights->tail_lamps.emplace_back(r);
-    lights->glow_only = row && row->packaged && root.transform().find("Body/Livery");
+    lights->glow_only = row && row->packaged && renderer_has_texture(root.transform().find("Body/Shell"));
     add_sound(root);
 }
 

@@ -234,26 +234,6 @@ Samples make_tyre_squeal() {
     return s;
 }
 
-// A knock on a wall: a thud under a short burst of noise.
-Samples make_impact() {
-    Samples s = silence(0.35);
-    tone(s, 0, 0.35, 70, 0.7f, 14, 0.5);
-    uint32_t h = 777;
-    for (size_t i = 0; i < s.size(); ++i) {
-        h = h * 1664525u + 1013904223u;
-        const float t = static_cast<float>(i) / kRate;
-        s[i] += (static_cast<float>(h >> 8) / 16777216.0f - 0.5f) * 0.6f * std::exp(-t * 30);
-    }
-    return s;
-}
-
-// A button press: a short soft tick.
-Samples make_click() {
-    Samples s = silence(0.05);
-    tone(s, 0, 0.05, 1800, 0.35f, 90, 0.3);
-    return s;
-}
-
 struct Recipe {
     std::string_view name;
     std::function<Samples()> make;
@@ -264,8 +244,6 @@ const std::vector<Recipe>& recipes() {
         {sound::kBeep, make_beep},
         {sound::kEngineHum, make_engine_hum},
         {sound::kTyreSqueal, make_tyre_squeal},
-        {sound::kImpact, make_impact},
-        {sound::kClick, make_click},
         {sound::kPurchase, make_purchase},
         {sound::kError, make_error},
         {sound::kPickup, [] { return sweep(0.12, 600, 1400, 0.4f); }},

@@ -18,8 +18,6 @@ namespace sound {
 inline constexpr std::string_view kBeep = "beep";             // race countdown
 inline constexpr std::string_view kEngineHum = "engine_hum";  // a car's engine, loops
 inline constexpr std::string_view kTyreSqueal = "tyre_squeal";  // a sliding tyre, loops
-inline constexpr std::string_view kImpact = "impact";           // a car hits something
-inline constexpr std::string_view kClick = "click";             // a button press
 inline constexpr std::string_view kPurchase = "purchase";     // a purchase went through
 inline constexpr std::string_view kError = "error";           // not enough money
 inline constexpr std::string_view kPickup = "pickup";         // a mini-game point

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/art/art_pack.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
 #include "state/names.h"
@@ -19,7 +18,6 @@ std::shared_ptr<Material> sky(const OutdoorLightDef& def) {
     m->set_color("_GroundColor", {def.fog_color.r * 0.8f, def.fog_color.g * 0.8f, def.fog_color.b * 0.75f, 1});
     m->set_float("_SunDisc", 1);
     m->set_float("_CloudCover", def.cloud_cover);
-    if (auto clouds = art::texture("textures/sky/cloudy.png")) m->set_texture("_CloudTex", clouds);
     return m;
 }
 

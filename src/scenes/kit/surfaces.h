@@ -8,6 +8,7 @@
 namespace pitlane {
 class Engine;
 class Material;
+class Mesh;
 }  // namespace pitlane
 
 namespace pitlane::scenes::kit {
@@ -17,7 +18,10 @@ namespace pitlane::scenes::kit {
 // "Road") in the scene.
 void texture_surfaces(Engine& e);
 
-// A grass material for a plane `size_m` across (the 10 m primitive scaled to it).
-std::shared_ptr<Material> grass_material(float size_m);
+// A field of grass `size_m` across, centred on the origin: a grid whose corners carry patches
+// of lighter and darker green (drawn without a texture: the cheapest pixels there are, for
+// what covers half the screen), with its material.
+std::shared_ptr<Mesh> field_mesh(float size_m);
+std::shared_ptr<Material> field_material();
 
 }  // namespace pitlane::scenes::kit

@@ -309,8 +309,7 @@ void build_world(Engine& e) {
     ground->add<BoxCollider>()->size = {6000, 1, 6000};
     SceneObject* grass = e.create_object("Grass", &ground->transform());
     grass->transform().set_local_position({0, 0.5f, 0});
-    grass->transform().set_local_scale({600, 1, 600});  // the plane is 10 m across
-    add_renderer(grass, Mesh::primitive(PrimitiveKind::Plane), kit::grass_material(6000));
+    add_renderer(grass, kit::field_mesh(6000), kit::field_material());
 }
 
 }  // namespace

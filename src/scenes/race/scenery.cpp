@@ -39,7 +39,7 @@ SceneryDef scenery_for(Quality q, const TrackDef& def, int index) {
     SceneryDef s{.road_width_m = def.road_width_m, .seed = static_cast<unsigned>(index * 7919 + 1)};
     switch (q) {
         case Quality::High: s.tree_every_m = 16; s.rows = 2; s.depth_m = 60; s.boards = 10; break;
-        case Quality::Medium: s.tree_every_m = 26; s.rows = 2; s.depth_m = 45; s.boards = 6; break;
+        case Quality::Medium: s.tree_every_m = 32; s.rows = 1; s.depth_m = 35; s.boards = 6; break;
         case Quality::Low: s.tree_every_m = 36; s.rows = 1; s.depth_m = 25; s.boards = 3;
             s.grandstand = false; break;
     }
@@ -68,8 +68,10 @@ void texture_road(SceneObject& level) {
 
 void dress_track(Engine& e, SceneObject& level, const TrackPath& path, size_t start,
                  const TrackDef& def, int index) {
-    texture_road(level);
-    SceneryDef s = scenery_for(e.service<GraphicsQuality>().quality(), def, index);
+    const Quality q = e.service<GraphicsQuality>().quality();
+    // LOW keeps the plain road: a texture read on every road pixel is its dearest part.
+    if (q != Quality::Low) texture_road(level);
+    SceneryDef s = scenery_for(q, def, index);
     s.trees = tree_kinds();
     build_scenery(e, level, path, start, s);
 }
