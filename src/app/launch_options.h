@@ -20,7 +20,13 @@ struct LaunchOptions {
     bool consent_eea = false;
 };
 
-// Puts the options into `engine`; call once, before the first scene loads.
+// Makes every service of the game, in the order written there (the order their frame hooks
+// run in), then puts the options into `engine`. Call once, after the scenes are registered and
+// the data assets set (the advertising network reads its settings when it is made), before the
+// first scene loads.
 void apply_launch_options(Engine& engine, const LaunchOptions& launch);
+
+// The services alone, in their written order; apply_launch_options starts with it.
+void start_services(Engine& engine, const LaunchOptions& launch);
 
 }  // namespace pitlane::app

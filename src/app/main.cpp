@@ -58,13 +58,13 @@ int check_before_opening(const app::Options& o) {
 
 // --ads over the network settings the scenes gave (their house posters stay).
 void apply_ads_option(Engine& engine, const std::string& text) {
-    const std::string_view name = ads::AdNetworkSettings::kAssetName;
-    auto base = engine.asset<ads::AdNetworkSettings>(name);
+    auto base = engine.asset(ad_network::AdNetworkSettings::kAsset);
     std::string error;  // the option was checked when the line was parsed
-    ads::AdNetworkSettings given;
+    ad_network::AdNetworkSettings given;
     if (base) given = *base;
-    if (auto s = ads::parse_ads_option(text, error, given)) {
-        engine.set_asset(std::string(name), std::make_shared<ads::AdNetworkSettings>(*s));
+    if (auto s = ad_network::parse_ads_option(text, error, given)) {
+        engine.set_asset(ad_network::AdNetworkSettings::kAsset,
+                         std::make_shared<ad_network::AdNetworkSettings>(*s));
     }
 }
 
@@ -75,10 +75,11 @@ int run_game(const app::Options& o) {
 
     Engine engine(EngineConfig{.data_dir = folder.saves, .seed = o.seed, .headless = true});
     scenes::register_all(engine);
+    // The settings first: the advertising network reads them when the services are made.
+    if (o.ads) apply_ads_option(engine, *o.ads);
     app::apply_launch_options(engine, {.autopilot_skill = o.autopilot,
                                        .time_of_day = o.time_of_day,
                                        .consent_eea = o.consent_region == "eea"});
-    if (o.ads) apply_ads_option(engine, *o.ads);
 
     const int start = o.scene ? engine.build_index(*o.scene) : 0;
 
@@ -159,6 +160,10 @@ int main(int argc, char** argv) {
     const app::Options& o = parsed.options;
     if (o.help) {
         std::fputs(app::usage().c_str(), stdout);
+        return 0;
+    }
+    if (o.man) {
+        std::fputs(app::man_page().c_str(), stdout);
         return 0;
     }
     if (o.version) {

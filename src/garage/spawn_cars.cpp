@@ -2,11 +2,11 @@
 
 #include "platform/engine/core/engine.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 std::shared_ptr<SpawnCars> SpawnCars::Instance(Engine& engine) {
     std::shared_ptr<SpawnCars> cached = instance_.lock();
-    auto loaded = engine.asset<SpawnCars>(kAssetName);
+    auto loaded = engine.asset(kAsset);
     // A catalogue registered again (a test, a second engine) replaces the cached one.
     if (!cached || instance_engine_ != &engine || cached != loaded) {
         instance_ = loaded;
@@ -16,4 +16,4 @@ std::shared_ptr<SpawnCars> SpawnCars::Instance(Engine& engine) {
     return cached;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
-namespace pitlane {
+#include "platform/engine/core/asset_key.h"
 
+namespace pitlane {
 class Engine;
+}  // namespace pitlane
+
+namespace pitlane::garage {
 
 class SpawnCars {
   public:
-    static constexpr const char* kAssetName = "SpawnCars";
+    static constexpr AssetKey<SpawnCars> kAsset{"SpawnCars"};
 
     struct Cars {
         std::string vehicleName;  // shown under the car
@@ -31,4 +35,4 @@ class SpawnCars {
     static inline const Engine* instance_engine_ = nullptr;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -7,14 +7,20 @@
 #include <vector>
 
 #include "minigame/level_sides.h"
+#include "platform/engine/core/asset_key.h"
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
+class Button;
+}  // namespace pitlane
+namespace pitlane::minigame {
 
 class vx_GameManager;
 class vx_PlayerController;
 class vx_ChangerManager;
-class Button;
+
+// The skill the run's autopilot plays at; when it is there, the mini-game plays itself too.
+inline constexpr AssetKey<float> kAutopilotAsset{"Autopilot"};
 
 class MiniGameAutopilot : public Component {
   public:
@@ -72,4 +78,4 @@ class MiniGameAutopilot : public Component {
     std::vector<Vec3> goodies_;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

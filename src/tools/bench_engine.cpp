@@ -26,6 +26,7 @@
 
 #include "tools/alloc_counter.h"
 #include "app/commands.h"
+#include "minigame/mini_game_autopilot.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
@@ -37,6 +38,8 @@
 extern char** environ;
 
 namespace pitlane::app {
+using pitlane::minigame::kAutopilotAsset;
+using pitlane::race::LevelManager;
 
 namespace {
 
@@ -87,7 +90,7 @@ double race_allocations_per_frame(int frames) {
     Engine engine;
     scenes::register_all(engine);
     engine.prefs().set_int(keys::kLevelId, 0);
-    engine.set_asset("Autopilot", std::make_shared<float>(1.0f));
+    engine.set_asset(kAutopilotAsset, std::make_shared<float>(1.0f));
     engine.load_scene_now(engine.build_index(names::kRaceScene));
     LevelManager* lm = nullptr;
     for (int i = 0; i < 60 * 15 && !(lm && lm->startcount); ++i) {

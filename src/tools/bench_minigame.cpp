@@ -16,6 +16,10 @@
 #include "scenes/scenes.h"
 
 namespace pitlane::app {
+using pitlane::minigame::kAutopilotAsset;
+using pitlane::minigame::MiniGameAutopilot;
+using pitlane::minigame::vx_GameManager;
+using pitlane::minigame::vx_ObstaclesManager;
 
 namespace {
 
@@ -35,7 +39,7 @@ int bench_minigame(const std::vector<std::string>& args) {
     Engine engine;
     scenes::register_all(engine);
     engine.prefs().set_int(KeyMasters::GameMode, 1);
-    engine.set_asset("Autopilot", std::make_shared<float>(1.0f));
+    engine.set_asset(kAutopilotAsset, std::make_shared<float>(1.0f));
     engine.load_scene_now(engine.build_index("Game"));
     auto* pilot = engine.find_object_of_type<MiniGameAutopilot>();
     if (pilot) pilot->restart_after = 0;  // one run

@@ -8,7 +8,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/mesh_shapes.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 namespace {
 
@@ -201,7 +201,6 @@ void NightLights::on_late_frame() {
     }
 }
 
-namespace world {
 
 SceneObject* add_night_lamp(Engine& e, Transform* parent, Vec3 local_position, float size,
                             Color glow) {
@@ -347,7 +346,7 @@ DayNight add_day_and_night(Engine& e, const DayNightDef& def) {
     stars->mesh = star_mesh(def.sky_radius);
     // Hidden by day until the clock shows them (it leaves them alone between dawn and dusk).
     float start = def.start_time;
-    if (auto asked = e.asset<float>("TimeOfDay")) start = *asked;
+    if (auto asked = e.asset(kTimeOfDayAsset)) start = *asked;
     const bool day = def.start_day ? start < 0 || (start > 0.25f && start < 0.75f)
                                    : start > 0.25f && start < 0.75f;
     {
@@ -405,5 +404,4 @@ DayNight add_day_and_night(Engine& e, const DayNightDef& def) {
     return out;
 }
 
-}  // namespace world
-}  // namespace pitlane
+}  // namespace pitlane::world

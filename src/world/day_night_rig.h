@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/asset_key.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/render/render.h"
 #include "world/day_and_night_control.h"
 #include "world/skybox_dinamik.h"
 #include "world/visual_clock_controller.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 // The camera's clear colour and the fog by the time of day, so the sky and the distance go dark
 // at night; the sky blend tints both a little. It keeps the controller (the sun's disc, the
@@ -59,7 +60,9 @@ class NightLights : public Component {
     void on_late_frame() override;
 };
 
-namespace world {
+
+// --time-of-day: where a map's clock starts, when the run was launched with one.
+inline constexpr AssetKey<float> kTimeOfDayAsset{"TimeOfDay"};
 
 struct DayNightDef {
     Ref<Camera> camera;  // its clear colour follows the sky; empty: the main camera
@@ -122,7 +125,6 @@ struct HeadLampDef {
 };
 void add_head_lamps(Engine& engine, NightLights& night, Transform* car, const HeadLampDef& def);
 
-}  // namespace world
 
 // Head lamps on the car with `tag` once it has been placed (a car that spawns on the first
 // frame); add it after the spawn point so that the car is there.
@@ -140,4 +142,4 @@ class SpawnedCarLamps : public Component {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::world

@@ -54,6 +54,115 @@ TEST(Cli, HelpVersionAndBadInput) {
     }
 }
 
+// The section of `text` from the line `head` up to the next line starting with `next`.
+std::string section(const std::string& text, const std::string& head, const std::string& next) {
+    const size_t at = text.find(head);
+    if (at == std::string::npos) return {};
+    const size_t end = text.find(next, at + head.size());
+    return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+std::vector<std::string> matches(const std::string& text, const std::regex& re, int group = 0) {
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
+         ++it) {
+        if (std::find(out.begin(), out.end(), (*it)[group].str()) == out.end()) {
+            out.push_back((*it)[group].str());
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// --help, the man page and the README's table are made (or kept) from one table of options:
+// the same options, and the same commands, in all three.
+TEST(Cli, HelpManPageAndReadmeListTheSameOptions) {
+    const Result help = run("--help");
+    ASSERT_EQ(help.code, 0);
+    const std::string help_options = section(help.out, "\nOptions:\n", "\n\n");
+    // "  --size WxH   ..." and "  --help, -h   ...": the option words before the help text.
+    const std::regex help_head(R"((?:^|\n)  ((?:-[-a-z]+(?:, )?)+))");
+    std::vector<std::string> options;
+    for (const std::string& head : matches(help_options, help_head, 1)) {
+        for (const std::string& name : matches(head, std::regex("--?[a-z][-a-z]*"))) {
+            if (std::find(options.begin(), options.end(), name) == options.end()) {
+                options.push_back(name);
+            }
+        }
+    }
+    std::sort(options.begin(), options.end());
+    ASSERT_GE(options.size(), 18u) << help.out;
+    EXPECT_TRUE(std::binary_search(options.begin(), options.end(), "--frames"));
+    EXPECT_FALSE(std::binary_search(options.begin(), options.end(), "--man"))
+        << "the install's own option stays out of --help";
+    const std::vector<std::string> commands = matches(
+        section(help.out, "\nCommands:\n", "\n\n"), std::regex(R"(\n  ([a-z]+(?: [a-z]+)?))"), 1);
+    ASSERT_FALSE(commands.empty()) << help.out;
+
+    const Result man = run("--man");
+    ASSERT_EQ(man.code, 0) << man.out;
+    EXPECT_EQ(man.out.rfind(".TH PITLANE 6 ", 0), 0u) << man.out.substr(0, 80);
+    for (const char* sh : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS", "FILES",
+                           "SEE ALSO"}) {
+        EXPECT_NE(man.out.find(std::string("\n.SH ") + sh + "\n"), std::string::npos) << sh;
+    }
+    // Option names in troff: bold, with every hyphen escaped.
+    const std::string man_options = section(man.out, "\n.SH OPTIONS\n", "\n.SH ");
+    std::vector<std::string> in_man;
+    const std::regex bold_option(R"(\\fB((?:\\-)+[a-z][-a-z\\]*)\\fR)");
+    for (std::string name : matches(man_options, bold_option, 1)) {
+        name = std::regex_replace(name, std::regex(R"(\\-)"), "-");
+        in_man.push_back(name);
+    }
+    std::sort(in_man.begin(), in_man.end());
+    EXPECT_EQ(in_man, options);
+    const std::string man_commands = section(man.out, "\n.SH COMMANDS\n", "\n.SH ");
+    for (const std::string& c : commands) {
+        const std::string bold = "\\fB" + std::regex_replace(c, std::regex("-"), "\\-") + "\\fR";
+        EXPECT_NE(man_commands.find(bold), std::string::npos) << c;
+    }
+    const std::string files = section(man.out, "\n.SH FILES\n", "\n.SH ");
+    for (const char* f : {"pitlane/", "prefs.sqlite3", "pitlane.log"}) {
+        EXPECT_NE(files.find(f), std::string::npos) << f;
+    }
+    // Text lines never start a troff request by accident, and no bare hyphen is left in them.
+    std::istringstream lines(man.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '.') continue;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '-') EXPECT_TRUE(i > 0 && line[i - 1] == '\\') << line;
+        }
+    }
+
+    // The README's command-line table names the same options (one row may name several).
+    const std::string readme = read_file(fs::path(PITLANE_TEST_DIR) / ".." / ".." / "README.md");
+    const std::string table = section(readme, "\n## Command line\n", "\n#");
+    std::vector<std::string> in_readme;
+    for (const std::string& row : matches(table, std::regex(R"(\n\| [^\n]*)"))) {
+        const std::string first_cell = row.substr(0, row.find(" |", 2));
+        for (const std::string& name : matches(first_cell, std::regex("`(--?[a-z][-a-z]*)"), 1)) {
+            in_readme.push_back(name);
+        }
+    }
+    std::sort(in_readme.begin(), in_readme.end());
+    in_readme.erase(std::unique(in_readme.begin(), in_readme.end()), in_readme.end());
+    EXPECT_EQ(in_readme, options);
+}
+
+// The parser walks the table: every option that takes a value refuses to go without one.
+TEST(Cli, EveryOptionWithAValueNeedsIt) {
+    const Result help = run("--help");
+    ASSERT_EQ(help.code, 0);
+    const std::vector<std::string> with_value = matches(
+        section(help.out, "\nOptions:\n", "\n\n"), std::regex(R"(\n  (--[a-z][-a-z]*) [A-Z])"), 1);
+    ASSERT_GE(with_value.size(), 12u) << help.out;
+    for (const std::string& option : with_value) {
+        const Result r = run(option);
+        EXPECT_EQ(r.code, 2) << option;
+        EXPECT_EQ(r.out.rfind("pitlane: " + option + " needs ", 0), 0u) << option << ": " << r.out;
+    }
+}
+
 TEST(Cli, HeadlessRunSaysWhereSavesAreAndKeepsItsLog) {
     const fs::path dir = fresh_dir("log");
     const Result r = run("--headless --frames 30 --data-dir " + dir.string());

@@ -69,12 +69,28 @@ TEST_F(Scenes, UnknownScenesAreRefusedWithOneErrorLine) {
     EXPECT_EQ(Log::get().captured().size(), 2u);
 }
 
+// The key carries the type; two keys of one name with different types are a fault that the
+// reader hears about in one line, and a missing asset needed by a scene gets its stand-in loudly.
 TEST_F(Scenes, AssetsAreTyped) {
-    engine.set_asset("SpawnCars", std::make_shared<std::vector<int>>(std::vector<int>{1, 2}));
-    ASSERT_TRUE(engine.asset<std::vector<int>>("SpawnCars"));
-    EXPECT_EQ(engine.asset<std::vector<int>>("SpawnCars")->size(), 2u);
-    EXPECT_EQ(engine.asset<std::string>("SpawnCars"), nullptr);
-    EXPECT_EQ(engine.asset<std::string>("Missing"), nullptr);
+    constexpr AssetKey<std::vector<int>> cars{"SpawnCars"};
+    constexpr AssetKey<std::string> cars_as_text{"SpawnCars"};
+    engine.set_asset(cars, std::make_shared<std::vector<int>>(std::vector<int>{1, 2}));
+    ASSERT_TRUE(engine.asset(cars));
+    EXPECT_EQ(engine.asset(cars)->size(), 2u);
+    EXPECT_TRUE(Log::get().captured().empty());
+
+    EXPECT_EQ(engine.asset(cars_as_text), nullptr);
+    ASSERT_EQ(Log::get().captured().size(), 1u);
+    EXPECT_NE(Log::get().captured()[0].text.find("\"SpawnCars\""), std::string::npos);
+
+    constexpr AssetKey<std::string> missing{"Missing"};
+    EXPECT_EQ(engine.asset(missing), nullptr);  // optional assets: quietly absent
+    EXPECT_EQ(Log::get().captured().size(), 1u);
+    auto stand_in = std::make_shared<std::string>("stand-in");
+    EXPECT_EQ(engine.asset_or(missing, stand_in), stand_in);
+    ASSERT_EQ(Log::get().captured().size(), 2u);
+    EXPECT_NE(Log::get().captured()[1].text.find("\"Missing\""), std::string::npos);
+    EXPECT_EQ(engine.asset_or(cars, {})->size(), 2u);
 }
 
 // A costly asset is made once, when first asked for, and never when it is replaced first.
@@ -84,23 +100,24 @@ TEST_F(Scenes, AssetMakersRunOnFirstUseOnly) {
         ++made;
         return std::make_shared<int>(made);
     };
-    engine.set_asset_maker<int>("Late", maker);
-    EXPECT_TRUE(engine.has_asset("Late"));
+    constexpr AssetKey<int> late{"Late"}, replaced{"Replaced"}, missing{"Missing"};
+    engine.set_asset_maker<int>(late, maker);
+    EXPECT_TRUE(engine.has_asset(late));
     EXPECT_EQ(made, 0);
-    auto first = engine.asset<int>("Late");
+    auto first = engine.asset(late);
     ASSERT_TRUE(first);
-    EXPECT_EQ(engine.asset<int>("Late"), first);
+    EXPECT_EQ(engine.asset(late), first);
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(engine.asset<std::string>("Late"), nullptr);  // still typed
+    EXPECT_EQ(engine.asset(AssetKey<std::string>{"Late"}), nullptr);  // still typed
 
     // A maker does not displace an asset that is there; an asset set outright drops a maker.
-    engine.set_asset_maker<int>("Late", maker);
-    EXPECT_EQ(engine.asset<int>("Late"), first);
-    engine.set_asset_maker<int>("Replaced", maker);
-    engine.set_asset("Replaced", std::make_shared<int>(42));
-    EXPECT_EQ(*engine.asset<int>("Replaced"), 42);
+    engine.set_asset_maker<int>(late, maker);
+    EXPECT_EQ(engine.asset(late), first);
+    engine.set_asset_maker<int>(replaced, maker);
+    engine.set_asset(replaced, std::make_shared<int>(42));
+    EXPECT_EQ(*engine.asset(replaced), 42);
     EXPECT_EQ(made, 1);
-    EXPECT_FALSE(engine.has_asset("Missing"));
+    EXPECT_FALSE(engine.has_asset(missing));
 }
 
 }  // namespace

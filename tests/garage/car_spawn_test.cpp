@@ -9,7 +9,7 @@
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
 
-using namespace pitlane;
+namespace pitlane::garage {
 
 namespace {
 
@@ -25,7 +25,7 @@ struct SpawnScene {
             });
             list->vehicles.push_back({name, {}});
         }
-        engine.set_asset<VehicleList>(VehicleList::kAssetName, list);
+        engine.set_asset(VehicleList::kAsset, list);
         engine.prefs().set_int("SelectedPlayerCarIndex", selected);
         SceneObject* marker = engine.create_object("CarSpawn");
         marker->transform().set_position({12, 0.5f, -40});
@@ -81,7 +81,7 @@ TEST(CarSpawn, WithNoSavedSelectionItIsCarZero) {
     auto list = std::make_shared<VehicleList>();
     engine.register_template("Only", [](SceneObject& root) { root.add<VehicleController>(); });
     list->vehicles.push_back({"Only", {}});
-    engine.set_asset<VehicleList>(VehicleList::kAssetName, list);
+    engine.set_asset(VehicleList::kAsset, list);
     auto* spawn = engine.create_object("CarSpawn")->add<CarSpawn>();
     EXPECT_EQ(spawn->index, 0);
     ASSERT_NE(current_player_car(engine), nullptr);
@@ -89,3 +89,5 @@ TEST(CarSpawn, WithNoSavedSelectionItIsCarZero) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::garage

@@ -28,7 +28,10 @@
 #include "world/day_night_rig.h"
 #include "world/visual_clock_controller.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::world::DayAndNightControl;
+using pitlane::world::NightLights;
+using pitlane::world::VisualClockController;
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,7 +58,7 @@ struct Map {
         Log::get().set_console(false);
         std::ofstream(dir / "radio_stations.txt")
             << "Closed FM | http://127.0.0.1:" << closed_port() << "/live\n";
-        engine.set_asset("TimeOfDay", std::make_shared<float>(time_of_day));
+        engine.set_asset(world::kTimeOfDayAsset, std::make_shared<float>(time_of_day));
         scenes::register_all(engine);
         engine.load_scene_now(engine.build_index(scene));
         engine.run_frames(3);
@@ -224,3 +227,5 @@ TEST(DayNightMaps, ClosingTheRadioScreenOrLeavingTheMapKeepsTheScreenAwake) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "state/key_masters.h"
+#include "minigame/mini_game_autopilot.h"
 #include "minigame/vx_game_manager.h"
 #include "minigame/vx_obstacles_manager.h"
 #include "minigame/vx_ui_manager.h"
@@ -22,7 +23,11 @@
 #include "platform/links/link_opener.h"
 #include "scenes/scenes.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::minigame::kAutopilotAsset;
+using pitlane::minigame::vx_GameManager;
+using pitlane::minigame::vx_LevelInfo;
+using pitlane::minigame::vx_UIManager;
 
 namespace {
 
@@ -184,7 +189,7 @@ TEST_F(MiniGameScenes, TheAutopilotDodgesInARunAPlayerStarted) {
     Log::get().set_console(false);
     Engine engine;
     scenes::register_all(engine);
-    engine.set_asset("Autopilot", std::make_shared<float>(1.0f));
+    engine.set_asset(kAutopilotAsset, std::make_shared<float>(1.0f));
     engine.load_scene_now(engine.build_index("Game"));
     engine.run_frames(2);
     Button* play = button(engine, "PlayButton");
@@ -198,3 +203,5 @@ TEST_F(MiniGameScenes, TheAutopilotDodgesInARunAPlayerStarted) {
     EXPECT_EQ(gm->PlayTimes, 1);  // the same run: no crash and a restart in between
     EXPECT_GT(gm->point(), 0);  // and it took pick-ups on the way
 }
+
+}  // namespace pitlane::scenes

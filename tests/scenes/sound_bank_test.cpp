@@ -18,7 +18,7 @@ TEST(SoundBankTest, EveryClipIsAnAssetWithSoundInRange) {
                                            sound::kTyreSqueal};
     for (std::string_view m : sound::kMusic) names.push_back(m);
     for (std::string_view name : names) {
-        auto clip = engine.asset<AudioClip>(name);
+        auto clip = engine.asset(sound::clip_asset(name));
         ASSERT_TRUE(clip) << name;
         EXPECT_EQ(clip->name, name);
         ASSERT_FALSE(clip->samples.empty()) << name;
@@ -30,9 +30,9 @@ TEST(SoundBankTest, EveryClipIsAnAssetWithSoundInRange) {
         EXPECT_LE(peak, 1.0f) << name << " clips";
     }
     // A second registration keeps the clips already handed out.
-    auto beep = engine.asset<AudioClip>(sound::kBeep);
+    auto beep = engine.asset(sound::clip_asset(sound::kBeep));
     register_sound_bank(engine);
-    EXPECT_EQ(engine.asset<AudioClip>(sound::kBeep), beep);
+    EXPECT_EQ(engine.asset(sound::clip_asset(sound::kBeep)), beep);
 }
 
 TEST(SoundBankTest, LoopsJoinWithoutAClick) {

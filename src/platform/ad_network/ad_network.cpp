@@ -10,12 +10,12 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_service.h"
 
-namespace pitlane::ads {
+namespace pitlane::ad_network {
 
 // ---- the network ----
 
 AdNetwork::AdNetwork(Engine& engine) : engine_(engine), rng_(engine.config().seed ^ 0x5eedad5ull) {
-    if (auto s = engine.asset<AdNetworkSettings>(AdNetworkSettings::kAssetName)) settings = *s;
+    if (auto s = engine.asset(AdNetworkSettings::kAsset)) settings = *s;
     // What a shown advert needs, made now rather than in the middle of a frame.
     engine.service<UiService>();
     engine.service<AudioMixer>();
@@ -395,4 +395,4 @@ Rect BannerView::canvas_rect(Vec2 canvas_size) const {
     return r;
 }
 
-}  // namespace pitlane::ads
+}  // namespace pitlane::ad_network

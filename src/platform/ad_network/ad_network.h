@@ -33,7 +33,7 @@ namespace pitlane {
 class Text;
 }
 
-namespace pitlane::ads {
+namespace pitlane::ad_network {
 
 class AdNetwork;
 
@@ -67,7 +67,7 @@ struct AdNetworkSettings {
     std::vector<HousePoster> posters;  // empty: one plain poster
 
     // The engine asset a run's settings are given under (set before the first advert).
-    static constexpr std::string_view kAssetName = "AdNetworkSettings";
+    static constexpr AssetKey<AdNetworkSettings> kAsset{"AdNetworkSettings"};
 };
 
 // "--ads fill=F,latency=S,errors=E" (any of them, any order; errors is the chance of a network
@@ -270,4 +270,4 @@ class AdNetwork : public EngineService {
     Ref<SceneObject> banner_layer_;
 };
 
-}  // namespace pitlane::ads
+}  // namespace pitlane::ad_network

@@ -146,7 +146,7 @@ void register_vehicles(Engine& engine, std::vector<VehicleDef> cars) {
                                  [defs, i](SceneObject& root) { build_vehicle(root, (*defs)[i]); });
         list->vehicles.push_back({def.template_name, def.wheels});
     }
-    engine.set_asset<VehicleList>(VehicleList::kAssetName, list);
+    engine.set_asset(VehicleList::kAsset, list);
 }
 
 }  // namespace pitlane

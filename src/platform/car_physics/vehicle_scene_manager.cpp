@@ -25,7 +25,7 @@ VehicleSceneManager& VehicleSceneManager::get(Engine& engine) {
 }
 
 std::shared_ptr<VehicleList> VehicleSceneManager::vehicle_list(Engine& engine) {
-    return engine.asset<VehicleList>(VehicleList::kAssetName);
+    return engine.asset(VehicleList::kAsset);
 }
 
 void VehicleSceneManager::on_create() {

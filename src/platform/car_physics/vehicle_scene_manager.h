@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/asset_key.h"
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
@@ -30,7 +31,7 @@ struct VehicleTemplate {
 
 // The vehicle list data asset.
 struct VehicleList {
-    static constexpr const char* kAssetName = "VehicleList";
+    static constexpr AssetKey<VehicleList> kAsset{"VehicleList"};
     std::vector<VehicleTemplate> vehicles;
     int size() const { return static_cast<int>(vehicles.size()); }
     // nullptr outside 0..size-1.

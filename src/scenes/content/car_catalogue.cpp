@@ -4,6 +4,7 @@
 #include "platform/engine/core/engine.h"
 
 namespace pitlane::scenes {
+using pitlane::garage::SpawnCars;
 
 namespace {
 
@@ -321,7 +322,7 @@ void register_car_templates(Engine& engine) {
                                    .unlocked = row.unlocked,
                                    .price = row.price});
     }
-    engine.set_asset<SpawnCars>(SpawnCars::kAssetName, catalogue);
+    engine.set_asset(SpawnCars::kAsset, catalogue);
 }
 
 }  // namespace pitlane::scenes

@@ -280,17 +280,17 @@ std::shared_ptr<AudioClip> make_clip(const Recipe& r) {
 // it is asked for, so start-up pays for none of them.
 void register_sound_bank(Engine& engine) {
     for (const Recipe& r : recipes()) {
-        if (engine.has_asset(r.name)) continue;
-        engine.set_asset_maker<AudioClip>(std::string(r.name), [&r] { return make_clip(r); });
+        if (engine.has_asset(sound::clip_asset(r.name))) continue;
+        engine.set_asset_maker<AudioClip>(sound::clip_asset(r.name), [&r] { return make_clip(r); });
     }
 }
 
 std::shared_ptr<AudioClip> sound_clip(Engine& engine, std::string_view name) {
-    if (auto clip = engine.asset<AudioClip>(name)) return clip;
+    if (auto clip = engine.asset(sound::clip_asset(name))) return clip;
     for (const Recipe& r : recipes()) {
         if (r.name == name) {
             auto clip = make_clip(r);
-            engine.set_asset(std::string(r.name), clip);
+            engine.set_asset(sound::clip_asset(r.name), clip);
             return clip;
         }
     }

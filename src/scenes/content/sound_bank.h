@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/engine/core/asset_key.h"
+
 namespace pitlane {
 class Engine;
 struct AudioClip;
@@ -28,6 +30,10 @@ inline constexpr std::string_view kMusic[] = {"music_1", "music_2", "music_3"}; 
 inline constexpr std::string_view kLevelVoice[] = {"voice_go",      "voice_level_2",
                                                    "voice_level_3", "voice_level_4",
                                                    "voice_level_5", "voice_level_6"};
+// The engine asset a clip of the bank is kept under: use it with the names above.
+constexpr AssetKey<AudioClip> clip_asset(std::string_view name) {
+    return AssetKey<AudioClip>{name};
+}
 }  // namespace sound
 
 // Registers every clip, each made on first use (once per engine; later calls keep the clips

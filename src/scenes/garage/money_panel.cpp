@@ -1,5 +1,6 @@
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
+#include "scenes/content/sound_bank.h"
 #include "scenes/garage/garage_parts.h"
 #include "scenes/kit/widgets.h"
 #include "state/t_money.h"
@@ -20,8 +21,8 @@ void build_money_panel(Engine& e, SceneObject* canvas) {
     source->play_on_awake = false;
     money->add_configured<T_Money>([&](T_Money& m) {
         m.totalMoneyText = balance;
-        m.buyClip = e.asset<AudioClip>("purchase");
-        m.errorClip = e.asset<AudioClip>("error");
+        m.buyClip = e.asset(sound::clip_asset(sound::kPurchase));
+        m.errorClip = e.asset(sound::clip_asset(sound::kError));
     });
 }
 

@@ -8,6 +8,7 @@
 #include "vehicles/chase_camera.h"
 
 namespace pitlane::scenes::kit {
+using pitlane::vehicles::ChaseCamera;
 
 namespace {
 

@@ -12,6 +12,11 @@
 #include "scenes/minigame/minigame_scenes.h"
 
 namespace pitlane::scenes {
+using pitlane::minigame::kAutopilotAsset;
+using pitlane::minigame::MiniGameAutopilot;
+using pitlane::minigame::vx_Ad;
+using pitlane::minigame::vx_GameManager;
+using pitlane::minigame::vx_UIManager;
 
 using namespace minigame;
 
@@ -88,7 +93,7 @@ void build_minigame_game(Engine& e) {
     build_pause_panel(e, parts);
     build_flash(e, parts);
     // Benchmarks, screenshots and --autopilot let the game play itself.
-    if (e.asset<float>("Autopilot")) {
+    if (e.asset(kAutopilotAsset)) {
         e.create_object("Autopilot")->add<MiniGameAutopilot>()->play_button = parts.play_button;
     }
 }

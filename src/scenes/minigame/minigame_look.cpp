@@ -8,6 +8,8 @@
 #include "scenes/content/sound_bank.h"
 
 namespace pitlane::scenes::minigame {
+using pitlane::minigame::vx_LevelInfo;
+using pitlane::minigame::vx_Stylish;
 
 namespace {
 
@@ -209,7 +211,7 @@ std::shared_ptr<AudioClip> make_crash() {
 }  // namespace
 
 std::shared_ptr<AudioClip> clip(Engine& e, const char* name) {
-    if (auto c = e.asset<AudioClip>(name)) return c;
+    if (auto c = e.asset(AssetKey<AudioClip>{name})) return c;
     const std::string n = name;
     std::shared_ptr<AudioClip> c;
     if (n == "mg_music") c = make_music();
@@ -218,7 +220,7 @@ std::shared_ptr<AudioClip> clip(Engine& e, const char* name) {
     if (n == "mg_crash") c = make_crash();
     if (n == "mg_point") c = sound_clip(e, sound::kPickup);
     if (n == "mg_bonus") c = sound_clip(e, sound::kBonus);
-    if (c) e.set_asset<AudioClip>(name, c);
+    if (c) e.set_asset(AssetKey<AudioClip>{name}, c);
     return c;
 }
 

@@ -15,10 +15,10 @@ namespace {
 std::shared_ptr<Material> colour_material(Engine& e, Color c) {
     const std::string key = "OpenWorldBox " + std::to_string(c.r) + " " + std::to_string(c.g) +
                             " " + std::to_string(c.b) + " " + std::to_string(c.a);
-    if (auto m = e.asset<Material>(key)) return m;
+    if (auto m = e.asset(AssetKey<Material>{key})) return m;
     auto m = Material::create("Standard", "Box");
     m->set_color(c);
-    e.set_asset<Material>(key, m);
+    e.set_asset(AssetKey<Material>{key}, m);
     return m;
 }
 

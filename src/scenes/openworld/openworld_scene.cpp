@@ -12,6 +12,7 @@
 #include "vehicles/third_person_user_control.h"
 
 namespace pitlane::scenes {
+using pitlane::vehicles::PlayerSwitch;
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "race/track_mesh.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/race_tracks.h"
+#include "scenes/content/sound_bank.h"
 #include "scenes/kit/outdoor.h"
 #include "scenes/kit/pause_menu.h"
 #include "scenes/kit/surfaces.h"
@@ -34,6 +35,22 @@
 #include "state/names.h"
 
 namespace pitlane::scenes {
+using pitlane::garage::CarSpawn;
+using pitlane::race::CheckpointFinish;
+using pitlane::race::CheckpointSystem;
+using pitlane::garage::ColorLoader;
+using pitlane::race::GameManager;
+using pitlane::race::GameType;
+using pitlane::race::LevelManager;
+using pitlane::race::LevelSaveSystem;
+using pitlane::race::PlayerRecovery;
+using pitlane::race::PositionManager;
+using pitlane::race::RaceLine;
+using pitlane::race::RaceProgress;
+using pitlane::race::TrackPath;
+using pitlane::race::build_track;
+using pitlane::race::build_track_path;
+using pitlane::race::lane;
 
 namespace {
 
@@ -242,7 +259,7 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::
     SceneObject* level = e.create_object("Level_" + std::to_string(index));
     level->set_active(false);
     AudioSource* beep = level->add<AudioSource>();
-    beep->clip = e.asset<AudioClip>("beep");
+    beep->clip = e.asset(sound::clip_asset(sound::kBeep));
     if (!beep->clip) beep->clip = AudioClip::make("beep", 0.25f);
     beep->play_on_awake = false;
 

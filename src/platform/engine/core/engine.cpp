@@ -490,12 +490,26 @@ bool Engine::has_template(std::string_view name) const {
     return templates_.find(name) != templates_.end();
 }
 
-Engine::Assets::iterator Engine::make_asset(std::string_view name) const {
-    const auto maker = asset_makers_.find(name);
-    if (maker == asset_makers_.end()) return assets_.end();
-    const std::function<std::any()> make = std::move(maker->second);
-    asset_makers_.erase(maker);  // taken out first: made once, whatever the maker asks for
-    return assets_.insert_or_assign(std::string(name), make()).first;
+const Engine::StoredAsset* Engine::find_asset(std::string_view name, std::type_index type) const {
+    auto it = assets_.find(name);
+    if (it == assets_.end()) {
+        const auto maker = asset_makers_.find(name);
+        if (maker == asset_makers_.end()) return nullptr;
+        const AssetMaker make = std::move(maker->second);
+        asset_makers_.erase(maker);  // taken out first: made once, whatever the maker asks for
+        it = assets_.insert_or_assign(std::string(name), StoredAsset{make.type, make.make()}).first;
+    }
+    if (it->second.type != type) {
+        // Two keys of one name with different types: the later reader gets null, loudly.
+        log_error("The asset \"" + std::string(name) +
+                  "\" is of another type than the one asked for");
+        return nullptr;
+    }
+    return it->second.value ? &it->second : nullptr;
+}
+
+void Engine::report_missing_asset(std::string_view name) const {
+    log_error("No asset \"" + std::string(name) + "\"; using a stand-in");
 }
 
 SceneObject* Engine::instantiate(std::string_view name, const Vec3& pos, const Quat& rot,

@@ -17,7 +17,6 @@
 // Within a pass components run in creation order.
 #pragma once
 
-#include <any>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -27,6 +26,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/engine/core/asset_key.h"
 #include "platform/engine/core/engine_service.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/random.h"
@@ -119,14 +119,25 @@ class Engine {
     // Where this engine's objects and components keep their handles (see ref.h).
     HandleTable& handle_table() { return *handles_.table; }
 
+    // Makes a service now, at its place in the frame: services run their frame hooks in the
+    // order they were made. The game's start-up makes every one of them in one written list
+    // (app/launch_options.cpp); one already made is returned as it is.
     template <typename T>
-    T& service() {
+    T& add_service() {
         auto it = services_.find(typeid(T));
         if (it == services_.end()) {
             it = services_.emplace(typeid(T), std::make_unique<T>(*this)).first;
             service_order_.push_back(it->second.get());
         }
         return static_cast<T&>(*it->second);
+    }
+    // The service; an engine that skipped the start-up list (a test's bare engine) gets it
+    // made here, after every service made before it.
+    template <typename T>
+    T& service() {
+        auto it = services_.find(typeid(T));
+        if (it != services_.end()) return static_cast<T&>(*it->second);
+        return add_service<T>();
     }
 
     // ---- objects ----
@@ -175,30 +186,44 @@ class Engine {
     // Builds a copy named "<template>(Clone)" at the pose (under `parent` when given).
     SceneObject* instantiate(std::string_view name, const Vec3& pos = {0, 0, 0},
                              const Quat& rot = {1, 0, 0, 0}, Transform* parent = nullptr);
+    // Assets are looked up by typed keys (AssetKey<T>, declared once beside the asset's type):
+    // the type comes with the key, so asking for the wrong type does not compile.
     template <typename T>
-    void set_asset(std::string name, std::shared_ptr<T> asset) {
-        asset_makers_.erase(name);
-        assets_[std::move(name)] = std::move(asset);
+    void set_asset(AssetKey<T> key, std::shared_ptr<T> asset) {
+        const auto maker = asset_makers_.find(key.name);
+        if (maker != asset_makers_.end()) asset_makers_.erase(maker);
+        assets_.insert_or_assign(std::string(key.name), StoredAsset{typeid(T), std::move(asset)});
     }
     // An asset made the first time it is asked for: a costly one (a synthesised sound) that
     // most runs never use costs nothing at start-up. An asset already there keeps its place.
     template <typename T>
-    void set_asset_maker(std::string name, std::function<std::shared_ptr<T>()> make) {
-        if (assets_.count(name)) return;
-        asset_makers_[std::move(name)] = [make = std::move(make)] { return std::any(make()); };
+    void set_asset_maker(AssetKey<T> key, std::function<std::shared_ptr<T>()> make) {
+        if (assets_.find(key.name) != assets_.end()) return;
+        auto made = [make = std::move(make)] { return std::shared_ptr<void>(make()); };
+        asset_makers_.insert_or_assign(std::string(key.name),
+                                       AssetMaker{typeid(T), std::move(made)});
     }
     // There, or to be made on first use.
-    bool has_asset(std::string_view name) const {
-        return assets_.find(name) != assets_.end() ||
-               asset_makers_.find(name) != asset_makers_.end();
-    }
     template <typename T>
-    std::shared_ptr<T> asset(std::string_view name) const {
-        auto it = assets_.find(name);
-        if (it == assets_.end()) it = make_asset(name);
-        if (it == assets_.end()) return nullptr;
-        if (auto* p = std::any_cast<std::shared_ptr<T>>(&it->second)) return *p;
-        return nullptr;
+    bool has_asset(AssetKey<T> key) const {
+        return assets_.find(key.name) != assets_.end() ||
+               asset_makers_.find(key.name) != asset_makers_.end();
+    }
+    // Null when nobody set it (an asset a launch option may leave out). One under the same name
+    // with another type is a programming fault: one error line, and null.
+    template <typename T>
+    std::shared_ptr<T> asset(AssetKey<T> key) const {
+        const StoredAsset* stored = find_asset(key.name, typeid(T));
+        if (!stored) return nullptr;
+        return std::static_pointer_cast<T>(stored->value);
+    }
+    // The asset, or `fallback` with one error line naming the missing key: for assets a scene
+    // cannot do without, so that a missing one shows in the log instead of a quiet stand-in.
+    template <typename T>
+    std::shared_ptr<T> asset_or(AssetKey<T> key, std::shared_ptr<T> fallback) const {
+        if (auto found = asset(key)) return found;
+        report_missing_asset(key.name);
+        return fallback;
     }
 
     // ---- scenes ----
@@ -329,11 +354,21 @@ class Engine {
     std::vector<std::shared_ptr<SceneLoad>> async_loads_;
 
     std::map<std::string, TemplateFactory, std::less<>> templates_;
-    using Assets = std::map<std::string, std::any, std::less<>>;
-    Assets::iterator make_asset(std::string_view name) const;  // end() when none is due
+    struct StoredAsset {
+        std::type_index type;
+        std::shared_ptr<void> value;
+    };
+    struct AssetMaker {
+        std::type_index type;
+        std::function<std::shared_ptr<void>()> make;
+    };
+    using Assets = std::map<std::string, StoredAsset, std::less<>>;
+    // Made now when a maker is due; null when absent or of another type (that one logged).
+    const StoredAsset* find_asset(std::string_view name, std::type_index type) const;
+    void report_missing_asset(std::string_view name) const;
     // Made on first use, hence mutable: asking for an asset does not change what it is.
     mutable Assets assets_;
-    mutable std::map<std::string, std::function<std::any()>, std::less<>> asset_makers_;
+    mutable std::map<std::string, AssetMaker, std::less<>> asset_makers_;
 };
 
 template <typename F>
