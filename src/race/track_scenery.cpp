@@ -10,7 +10,7 @@
 #include "platform/engine/render/mesh_shapes.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 namespace {
 
@@ -200,4 +200,4 @@ void build_scenery(Engine& e, SceneObject& level, const TrackPath& path, size_t 
     build_gantry(e, level, path, start, def.road_width_m);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -12,10 +12,12 @@
 #include "race/track_path.h"
 
 namespace pitlane {
-
 class Engine;
 class SceneObject;
 class Texture;
+}  // namespace pitlane
+
+namespace pitlane::race {
 
 struct TreeKind {
     std::shared_ptr<Texture> picture;  // a card with alpha: the tree stands on its bottom edge
@@ -39,4 +41,4 @@ struct SceneryDef {
 void build_scenery(Engine& e, SceneObject& level, const TrackPath& path, size_t start,
                    const SceneryDef& def);
 
-}  // namespace pitlane
+}  // namespace pitlane::race

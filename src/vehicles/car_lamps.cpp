@@ -4,7 +4,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -46,4 +46,4 @@ void CarLamps::apply() {
     set(tail_lamps, tail, dark || braking || !glow_only);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -10,8 +10,10 @@
 #include "platform/engine/core/ref.h"
 
 namespace pitlane {
-
 class MeshRenderer;
+}  // namespace pitlane
+
+namespace pitlane::vehicles {
 
 class CarLamps : public Component {
   public:
@@ -33,4 +35,4 @@ class CarLamps : public Component {
     int state_ = -1;  // night × 2 + braking, last set
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -9,7 +9,7 @@
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -102,4 +102,4 @@ void CarSound::on_disable() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

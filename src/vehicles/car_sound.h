@@ -11,9 +11,12 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 struct AudioClip;
 class AudioSource;
+class WheelCollider;
+}  // namespace pitlane
+
+namespace pitlane::vehicles {
 
 class CarSound : public Component {
   public:
@@ -43,7 +46,7 @@ class CarSound : public Component {
   private:
     AudioSource* loop(const std::shared_ptr<AudioClip>& clip);
     void set(AudioSource* s, float level, float pitch);
-    std::vector<class WheelCollider*> wheels_;  // children of the car: they go with it
+    std::vector<WheelCollider*> wheels_;  // children of the car: they go with it
     AudioSource* engine_ = nullptr;
     AudioSource* squeal_src_ = nullptr;
     AudioSource* gravel_src_ = nullptr;
@@ -55,4 +58,4 @@ class CarSound : public Component {
     float gravel_ = 0;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

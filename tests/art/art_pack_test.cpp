@@ -10,7 +10,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/render/render.h"
 
-using namespace pitlane;
+namespace pitlane::art {
 
 namespace {
 
@@ -72,3 +72,5 @@ TEST(ArtPack, WithoutThePackEverythingIsNullAndSaidOnce) {
     EXPECT_EQ(Log::get().count(art::missing_line(empty.string())), 1);
     EXPECT_EQ(Log::get().captured().size(), 1u);
 }
+
+}  // namespace pitlane::art

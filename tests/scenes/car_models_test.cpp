@@ -24,8 +24,11 @@
 #include "scenes/content/car_looks.h"
 #include "scenes/content/car_models.h"
 
-using namespace pitlane;
-using namespace pitlane::scenes;
+namespace pitlane::scenes {
+using pitlane::garage::Car_Spoiler;
+using pitlane::garage::ColorLoader;
+using pitlane::garage::Neons_Tuning;
+using pitlane::garage::T_Rings;
 
 namespace {
 
@@ -196,3 +199,5 @@ TEST(ArtPack, MissingDataFallsBackWithOneLine) {
     EXPECT_EQ(art::texture("textures/detail.jpg"), nullptr);
     EXPECT_TRUE(art::loaded_files().empty());
 }
+
+}  // namespace pitlane::scenes

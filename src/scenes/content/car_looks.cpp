@@ -16,6 +16,8 @@
 #include "vehicles/car_sound.h"
 
 namespace pitlane::scenes {
+using pitlane::vehicles::CarLamps;
+using pitlane::vehicles::CarSound;
 
 namespace {
 

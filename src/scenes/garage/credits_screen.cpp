@@ -10,6 +10,7 @@
 #include "scenes/kit/logo.h"
 
 namespace pitlane::scenes::garage {
+using pitlane::garage::GarageScreens;
 
 void build_credits_screen(Garage& g) {
     SceneObject* root = screen(g, kCreditsScreen, "CREDITS");

@@ -11,6 +11,12 @@
 #include "settings/graphics_quality.h"
 
 namespace pitlane::scenes {
+using pitlane::race::build_scenery;
+using pitlane::race::SceneryDef;
+using pitlane::race::TrackPath;
+using pitlane::race::TreeKind;
+using pitlane::settings::GraphicsQuality;
+using pitlane::settings::Quality;
 
 namespace {
 

@@ -9,15 +9,18 @@ namespace pitlane {
 class Engine;
 class Material;
 class SceneObject;
-struct TrackPath;
 }  // namespace pitlane
+
+namespace pitlane::race {
+struct TrackPath;
+}  // namespace pitlane::race
 
 namespace pitlane::scenes {
 
 struct TrackDef;
 
 // Dresses the road built under `level` and builds its scenery; `index` varies the woods.
-void dress_track(Engine& e, SceneObject& level, const TrackPath& path, size_t start,
+void dress_track(Engine& e, SceneObject& level, const pitlane::race::TrackPath& path, size_t start,
                  const TrackDef& def, int index);
 
 }  // namespace pitlane::scenes
