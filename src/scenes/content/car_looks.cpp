@@ -207,9 +207,9 @@ bool packaged_body(SceneObject& root, const PackagedBody& pb, const VehicleDef& 
     for (const bool front : {true, false}) {
         for (float side : {-1.0f, 1.0f}) {
             SceneObject* lamp = piece(o, front ? "Headlight" : "Taillight",
-                                      {side * w * 0.62f, lo.y + h * (front ? 0.5f : 0.55f),
-                                       front ? hi.z - 0.02f : lo.z + 0.02f},
-                                      {w * 0.32f, h * 0.1f, 0.03f}, front ? kk.head : kk.tail);
+                                      {side * w * 0.64f, lo.y + h * (front ? 0.36f : 0.42f),
+                                       front ? hi.z - 0.04f : lo.z + 0.04f},
+                                      {w * 0.26f, h * 0.07f, 0.03f}, front ? kk.head : kk.tail);
             (front ? lamps.head : lamps.tail).push_back(lamp->get<MeshRenderer>());
         }
     }
