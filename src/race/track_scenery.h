@@ -29,7 +29,7 @@ struct SceneryDef {
     float road_width_m = 12;
     std::vector<TreeKind> trees;
     float tree_every_m = 14;   // along each side; more scenery, less distance
-    float setback_m = 9;       // from the barrier to the first row
+    float setback_m = 12;      // from the barrier to the first row: clear of the camera's view
     float depth_m = 60;        // how far back the trees go
     int rows = 3;              // tree rows per side
     int boards = 8;            // advertising boards along the track

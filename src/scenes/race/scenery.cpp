@@ -44,7 +44,7 @@ std::vector<TreeKind> tree_kinds() {
 SceneryDef scenery_for(Quality q, const TrackDef& def, int index) {
     SceneryDef s{.road_width_m = def.road_width_m, .seed = static_cast<unsigned>(index * 7919 + 1)};
     switch (q) {
-        case Quality::High: s.tree_every_m = 16; s.rows = 2; s.depth_m = 60; s.boards = 10; break;
+        case Quality::High: s.tree_every_m = 20; s.rows = 2; s.depth_m = 60; s.boards = 10; break;
         case Quality::Medium: s.tree_every_m = 32; s.rows = 1; s.depth_m = 35; s.boards = 6; break;
         case Quality::Low: s.tree_every_m = 36; s.rows = 1; s.depth_m = 25; s.boards = 3;
             s.grandstand = false; break;
