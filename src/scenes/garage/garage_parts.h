@@ -45,6 +45,7 @@ inline constexpr const char* kSpoilerScreen = "SpoilerScreen";
 inline constexpr const char* kPaintScreen = "PaintScreen";
 inline constexpr const char* kLevelsScreen = "LevelsScreen";
 inline constexpr const char* kSettingsScreen = "SettingsScreen";
+inline constexpr const char* kMapScreen = "MapScreen";
 inline constexpr const char* kCreditsScreen = "CreditsScreen";
 
 // screen.cpp: a screen's stretched root with its title and (not on the showroom) its BACK
@@ -63,10 +64,13 @@ void build_tuning_screen(Garage& g);
 void build_item_screens(Garage& g);
 void build_paint_screen(Garage& g);
 // level_grid.cpp: the level selection, one button with its lock per race level.
-pitlane::race::LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas);
+pitlane::race::LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas,
+                                                 pitlane::garage::GarageScreens* screens);
 // settings_screen.cpp: language, graphic quality, resolution, the frame-time switch; its
 // SETTINGS button goes on the showroom.
 void build_settings_screen(Garage& g);
+// map_screen.cpp: FREE DRIVE's choice of map, a card for each with a picture and a line.
+void build_map_screen(Garage& g);
 // credits_screen.cpp: the art's sources and licences; its CREDITS button goes on the settings.
 void build_credits_screen(Garage& g);
 // nickname_panel.cpp: the first start's nickname question, over everything.

@@ -1,10 +1,10 @@
-#include "scenes/kit/surfaces.h"
 #include "scenes/openworld/openworld_scene.h"
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
 #include "scenes/content/openworld_map.h"
 #include "scenes/kit/outdoor.h"
+#include "scenes/kit/surfaces.h"
 #include "scenes/openworld/openworld_parts.h"
 #include "vehicles/cam_target.h"
 #include "vehicles/player_switch.h"
@@ -52,6 +52,7 @@ void build_openworld(Engine& e) {
     openworld::build_exit(e, hud);
     openworld::build_day_night(
         e, {.sun = sun, .camera = nullptr, .cars = std::move(cars), .canvas = hud.canvas});
+    kit::ambient_sounds(e);
     kit::texture_surfaces(e);
 }
 
