@@ -8,7 +8,8 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsqlite3-dev libbullet-dev libglm-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libstb-dev fonts-dejavu-core
           libgl-dev libegl-dev libgl1-mesa-dri python3
-          libcurl4-openssl-dev libmpg123-dev libvorbis-dev)
+          libcurl4-openssl-dev libmpg123-dev libvorbis-dev
+          libzip-dev libtinyobjloader-dev libsndfile1-dev trigger-rally-data)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xauth locales icecast2 ices2 ffmpeg)
 fi

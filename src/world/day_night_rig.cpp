@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/render/mesh_shapes.h"
 
 namespace pitlane::world {
 
@@ -45,6 +46,7 @@ std::shared_ptr<Mesh> star_mesh(float radius) {
     std::uniform_real_distribution<float> u(0, 1);
     std::vector<Vec3> pos;
     std::vector<Color> col;
+    std::vector<Vec2> uv;
     std::vector<uint32_t> idx;
     for (int i = 0; i < 900; ++i) {
         const float y = -0.15f + 1.15f * u(rng);
@@ -59,6 +61,7 @@ std::shared_ptr<Mesh> star_mesh(float radius) {
         const auto base = static_cast<uint32_t>(pos.size());
         pos.insert(pos.end(), {c - side * s - up * s, c - side * s + up * s, c + side * s + up * s,
                                c + side * s - up * s});
+        uv.insert(uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
         const float b = 0.6f + 0.4f * u(rng);
         const Color tint{b, b, std::min(1.0f, b + 0.15f * u(rng)), 1};
         col.insert(col.end(), {tint, tint, tint, tint});
@@ -66,9 +69,27 @@ std::shared_ptr<Mesh> star_mesh(float radius) {
     }
     auto m = std::make_shared<Mesh>("Stars");
     m->set_positions(std::move(pos));
+    m->set_uvs(std::move(uv));
     m->set_colors(std::move(col));
     m->set_indices(std::move(idx));
     return m;
+}
+
+// A round moon facing the sky's centre (-z), a little darker towards its edge.
+std::shared_ptr<Mesh> moon_mesh() {
+    static const std::shared_ptr<Mesh> mesh = [] {
+        auto disc = lathe_mesh("Moon", {{0, 0.5f}, {0, 0.35f}, {0, 0.0f}}, 28);
+        auto m = std::make_shared<Mesh>("Moon");
+        append_transformed(*m, *disc, placement({0, 0, 0}, {0, 90, 0}));
+        std::vector<Color> col;
+        for (const Vec3& p : m->positions()) {
+            const float k = 1 - 0.35f * std::min(1.0f, glm::length(Vec2{p.x, p.y}) * 2);
+            col.push_back({k, k, k, 1});
+        }
+        m->set_colors(std::move(col));
+        return m;
+    }();
+    return mesh;
 }
 
 void build_clock(Engine& e, const world::DayNightDef& def, world::DayNight& out) {
@@ -142,9 +163,21 @@ void DaySky::on_late_frame() {
         const Color k = mix(blend->DayColor, blend->NightColor, blend->value);
         sky = {sky.r * k.r, sky.g * k.g, sky.b * k.b, 1};
     }
-    cam->clear_flags = CameraClearFlags::SolidColor;
     cam->background_color = sky;
-    engine().service<RenderSettings>().fog_color = sky;
+    RenderSettings& rs = engine().service<RenderSettings>();
+    rs.fog_color = sky;
+    // The sky picture: deeper overhead, the fog's colour at the horizon, and clouds that darken
+    // with the light.
+    if (const auto& mat = rs.skybox) {
+        cam->clear_flags = CameraClearFlags::Skybox;
+        mat->set_color("_SkyTint", {sky.r * 0.72f, sky.g * 0.8f, std::min(1.0f, sky.b * 1.05f), 1});
+        mat->set_color("_HorizonColor", sky);
+        mat->set_color("_GroundColor", {sky.r * 0.6f, sky.g * 0.6f, sky.b * 0.6f, 1});
+        const float day = std::clamp((sky.r + sky.g + sky.b) / (noon.r + noon.g + noon.b), 0.0f, 1.0f);
+        mat->set_float("_CloudBrightness", 0.12f + 0.88f * day);
+    } else {
+        cam->clear_flags = CameraClearFlags::SolidColor;
+    }
     object().transform().set_position(cam->transform().position());
 }
 
@@ -303,8 +336,9 @@ DayNight add_day_and_night(Engine& e, const DayNightDef& def) {
     SceneObject* moon_state = e.create_object("MoonState", &ctl->transform());
     SceneObject* moon = e.create_object("Moon", &moon_state->transform());
     moon->transform().set_local_position({0, 0, def.sky_radius * 0.85f});
-    shape(e, "MoonDisc", &moon->transform(), PrimitiveKind::Quad, {0, 0, 0},
-          Vec3{def.sky_radius * 0.07f}, unlit({0.86f, 0.88f, 0.95f, 1}));
+    SceneObject* disc = shape(e, "MoonDisc", &moon->transform(), PrimitiveKind::Quad, {0, 0, 0},
+                              Vec3{def.sky_radius * 0.07f}, unlit({0.86f, 0.88f, 0.95f, 1}));
+    disc->get<MeshRenderer>()->mesh = moon_mesh();
 
     SceneObject* dome = e.create_object("StarDome", &ctl->transform());
     auto* stars = dome->add<MeshRenderer>();
@@ -314,7 +348,12 @@ DayNight add_day_and_night(Engine& e, const DayNightDef& def) {
     if (auto asked = e.asset(kTimeOfDayAsset)) start = *asked;
     const bool day = def.start_day ? start < 0 || (start > 0.25f && start < 0.75f)
                                    : start > 0.25f && start < 0.75f;
-    stars->set_shared_material(unlit({1, 1, 1, day ? 0.0f : 1.0f}, true));
+    {
+        // Soft round points rather than squares.
+        auto points = unlit({1, 1, 1, day ? 0.0f : 1.0f}, true);
+        points->set_texture_name("_MainTex", "Default-Particle");
+        stars->set_shared_material(points);
+    }
     stars->shadow_casting = ShadowCasting::Off;
 
     out.control = ctl->add_configured<DayAndNightControl>([&](DayAndNightControl& c) {
@@ -344,6 +383,7 @@ DayNight add_day_and_night(Engine& e, const DayNightDef& def) {
     // and cools a little over its 200 s round.
     auto sky = Material::create("Skybox/Cubemap Blend", "Sky");
     sky->set_float("_CubemapTransition", 0);
+    sky->set_float("_CloudCover", def.cloud_cover);
     e.service<RenderSettings>().skybox = sky;
     out.sky_blend = ctl->add_configured<skyboxDinamik>([&](skyboxDinamik& s) {
         s.skybox = sky;

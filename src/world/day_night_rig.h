@@ -77,6 +77,7 @@ struct DayNightDef {
     bool overlay_right = false;  // at the right edge
     float sun_intensity = 1.15f;
     float sky_radius = 450;  // star dome and moon distance; inside the camera's far clip
+    float cloud_cover = 0.45f;  // of the sky's cloud layer (0: clear)
     bool clock = true;
     Vec3 clock_position{0, 0, 0};  // foot of the post
     float clock_yaw = 0;           // degrees about y; the face looks along -z at 0

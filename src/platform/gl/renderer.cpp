@@ -110,6 +110,63 @@ std::vector<uint8_t> named_pixels(std::string_view name, int& size) {
 
 }  // namespace detail
 
+namespace {
+
+// Rings of directions from straight down to straight up, denser near the horizon where the
+// clouds and the sun's glow change fastest, then the sun's disc as a fan around +z.
+void make_sky_dome(Renderer::Impl& m) {
+    constexpr int kAround = 64;
+    const float rings[] = {-1.0f, -0.5f, -0.2f, -0.05f, 0.0f, 0.03f, 0.07f, 0.12f, 0.18f, 0.25f,
+                           0.33f, 0.42f, 0.52f, 0.63f, 0.75f, 0.88f, 1.0f};
+    std::vector<float> v;
+    std::vector<uint32_t> idx;
+    const int n = static_cast<int>(std::size(rings));
+    for (int r = 0; r < n; ++r) {
+        const float y = rings[r];
+        const float k = std::sqrt(std::max(0.0f, 1 - y * y));
+        for (int a = 0; a < kAround; ++a) {
+            const float t = 6.2831853f * static_cast<float>(a) / kAround;
+            v.insert(v.end(), {k * std::cos(t), y, k * std::sin(t)});
+        }
+    }
+    for (int r = 0; r + 1 < n; ++r) {
+        for (int a = 0; a < kAround; ++a) {
+            const auto i0 = static_cast<uint32_t>(r * kAround + a);
+            const auto i1 = static_cast<uint32_t>(r * kAround + (a + 1) % kAround);
+            idx.insert(idx.end(), {i0, i0 + kAround, i1 + kAround, i0, i1 + kAround, i1});
+        }
+    }
+    m.sky_count = static_cast<GLsizei>(idx.size());
+    // The sun: about two degrees across.
+    const auto centre = static_cast<uint32_t>(v.size() / 3);
+    v.insert(v.end(), {0, 0, 1});
+    constexpr int kFan = 16;
+    const float radius = 0.018f;
+    for (int a = 0; a < kFan; ++a) {
+        const float t = 6.2831853f * static_cast<float>(a) / kFan;
+        v.insert(v.end(), {radius * std::cos(t), radius * std::sin(t), 1});
+    }
+    m.sun_first = static_cast<GLsizei>(idx.size());
+    for (uint32_t a = 0; a < kFan; ++a) {
+        idx.insert(idx.end(), {centre, centre + 1 + a, centre + 1 + (a + 1) % kFan});
+    }
+    m.sun_count = kFan * 3;
+    glGenVertexArrays(1, &m.sky_vao);
+    glGenBuffers(1, &m.sky_vbo);
+    glGenBuffers(1, &m.sky_ibo);
+    glBindVertexArray(m.sky_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.sky_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.sky_ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 
 std::unique_ptr<Renderer> Renderer::create(ProcLookup lookup, std::string& why) {
@@ -123,9 +180,12 @@ std::unique_ptr<Renderer> Renderer::create(ProcLookup lookup, std::string& why) 
     r->impl_ = std::make_unique<Impl>();
     Impl& m = *r->impl_;
     bool linked = true;
-    for (int textured = 0; textured < 2 && linked; ++textured) {
+    for (int textured = 0; textured < 4 && linked; ++textured) {
         for (int fog = 0; fog < Impl::kFogModes && linked; ++fog) {
-            Impl::MeshProgram& mp = m.mesh_programs[Impl::mesh_variant(textured != 0, fog)];
+            Impl::MeshProgram& mp =
+                m.mesh_programs[textured == 3   ? Impl::painted_variant(fog)
+                                : textured == 2 ? Impl::cutout_variant(fog)
+                                                : Impl::mesh_variant(textured != 0, fog)];
             const std::string fs = "#version 330 core\n#define TEXTURED " +
                                    std::to_string(textured) + "\n#define FOG_MODE " +
                                    std::to_string(fog) + "\n" + shaders::kMeshFragment;
@@ -153,8 +213,11 @@ std::unique_ptr<Renderer> Renderer::create(ProcLookup lookup, std::string& why) 
     }
     m.qu = {u(m.quad_program, "u_mvp"), u(m.quad_program, "u_texture"),
             u(m.quad_program, "u_coverage")};
-    m.su = {u(m.sky_program, "u_inverse_view_proj"), u(m.sky_program, "u_sky_top"),
-            u(m.sky_program, "u_sky_horizon"), u(m.sky_program, "u_sky_ground")};
+    m.su = {u(m.sky_program, "u_view_proj"), u(m.sky_program, "u_sky_top"),
+            u(m.sky_program, "u_sky_horizon"), u(m.sky_program, "u_sky_ground"),
+            u(m.sky_program, "u_sun_dir"),      u(m.sky_program, "u_sun_color"),
+            u(m.sky_program, "u_cloud"),        u(m.sky_program, "u_sun_pass"),
+            u(m.sky_program, "u_sun_basis")};
     const GLuint pp = m.projector_program;
     m.pu = {u(pp, "u_model"),       u(pp, "u_view_proj"), u(pp, "u_normal_matrix"),
             u(pp, "u_projector"),   u(pp, "u_projector_dir"), u(pp, "u_two_sided"),
@@ -167,6 +230,7 @@ std::unique_ptr<Renderer> Renderer::create(ProcLookup lookup, std::string& why) 
     glUniform1i(m.qu.texture, 0);
 
     glGenVertexArrays(1, &m.empty_vao);
+    make_sky_dome(m);
     glGenVertexArrays(1, &m.quad_vao);
     glGenBuffers(1, &m.quad_vbo);
     glBindVertexArray(m.quad_vao);
@@ -209,6 +273,9 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &m.quad_vbo);
     glDeleteVertexArrays(1, &m.quad_vao);
     glDeleteVertexArrays(1, &m.empty_vao);
+    glDeleteVertexArrays(1, &m.sky_vao);
+    glDeleteBuffers(1, &m.sky_vbo);
+    glDeleteBuffers(1, &m.sky_ibo);
     for (const Impl::MeshProgram& p : m.mesh_programs) glDeleteProgram(p.id);
     glDeleteProgram(m.quad_program);
     glDeleteProgram(m.sky_program);

@@ -73,7 +73,13 @@ GLuint Renderer::Impl::make_texture(int w, int h, GLenum internal, GLenum format
 void Renderer::Impl::set_filtering(const Texture& tex, bool has_mips) {
     const bool point = tex.filter == FilterMode::Point;
     GLint min = point ? GL_NEAREST : GL_LINEAR;
-    if (has_mips) min = point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    // Trilinear blends two mip levels: twice the texture reads of bilinear on a software
+    // rasteriser, so it is only for textures that ask for it.
+    if (has_mips) {
+        min = point                                 ? GL_NEAREST_MIPMAP_NEAREST
+              : tex.filter == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR
+                                                    : GL_LINEAR_MIPMAP_NEAREST;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     const GLint wrap = tex.wrap == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

@@ -63,17 +63,25 @@ struct Renderer::Impl {
         MeshUniforms mu{};
     };
     static constexpr int kFogModes = 4;  // none, linear, exponential, exponential squared
-    MeshProgram mesh_programs[2 * kFogModes];
+    // Untextured, textured, and textured cut out by the texture's alpha (leaves, fences:
+    // drawn with the opaque pieces, so they keep their depth and need no sorting).
+    // And a livery: the material's colour paints where the texture's alpha is set.
+    MeshProgram mesh_programs[4 * kFogModes];
     static int mesh_variant(bool textured, int fog_mode) {
         return (textured ? kFogModes : 0) + fog_mode;
     }
+    static int cutout_variant(int fog_mode) { return 2 * kFogModes + fog_mode; }
+    static int painted_variant(int fog_mode) { return 3 * kFogModes + fog_mode; }
     GLuint quad_program = 0, sky_program = 0, projector_program = 0;
     struct {
         GLint mvp, texture, coverage;
     } qu{};
     struct {
-        GLint inverse_view_proj, top, horizon, ground;
+        GLint view_proj, top, horizon, ground, sun_dir, sun_color, cloud, sun_pass, sun_basis;
     } su{};
+    // The sky's dome of directions and the sun's fan after it (indices from sun_first).
+    GLuint sky_vao = 0, sky_vbo = 0, sky_ibo = 0;
+    GLsizei sky_count = 0, sun_first = 0, sun_count = 0;
     struct {
         GLint model, view_proj, normal_matrix, projector, projector_dir, two_sided, shadow,
             falloff, has_falloff, color, intensity, texel;

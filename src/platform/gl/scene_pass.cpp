@@ -84,6 +84,7 @@ class CameraPass {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         for (const DrawItem& d : opaque_) draw(d);
+        if (sky_) draw_sky(*sky_);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -137,8 +138,10 @@ class CameraPass {
         glDepthMask(GL_TRUE);
         const CameraClearFlags flags = cam_.clear_flags;
         if (flags == CameraClearFlags::Skybox && rs.skybox) {
+            // The sky is drawn after the opaque pieces, where nothing covers it (see run()).
+            glClearDepth(1.0);
             glClear(GL_DEPTH_BUFFER_BIT);
-            draw_sky(*rs.skybox);
+            sky_ = rs.skybox.get();
         } else if (flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor) {
             const Color& c = cam_.background_color;
             // The screen itself is opaque; a render texture keeps the colour's alpha.
@@ -153,22 +156,69 @@ class CameraPass {
     }
 
     void draw_sky(const Material& sky) {
-        const Mat4 vp = cam_.projection_matrix() * cam_.world_to_camera_matrix();
-        const Mat4 inv = glm::inverse(vp);
+        // The camera's turn alone: the dome stays round the camera wherever it goes.
+        Mat4 view = cam_.world_to_camera_matrix();
+        view[3] = Vec4(0, 0, 0, 1);
+        const Mat4 vp = cam_.projection_matrix() * view;
         const Color top = sky_top_of(sky);
-        const Color horizon = lerp(top, Color::white(), 0.55f);
+        const Color horizon = sky.has_property("_HorizonColor") ? sky.get_color("_HorizonColor")
+                                                                : lerp(top, Color::white(), 0.55f);
         const Color ground = sky.has_property("_GroundColor") ? sky.get_color("_GroundColor")
                                                               : Color{0.42f, 0.40f, 0.38f, 1};
-        glDisable(GL_DEPTH_TEST);
+        // At the far plane behind what is drawn: a pixel the ground or a car covers fails the
+        // depth test before the sky shader runs, which is most of the screen in a race.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glUseProgram(m_.sky_program);
-        glUniformMatrix4fv(m_.su.inverse_view_proj, 1, GL_FALSE, glm::value_ptr(inv));
+        glUniformMatrix4fv(m_.su.view_proj, 1, GL_FALSE, glm::value_ptr(vp));
         glUniform3f(m_.su.top, top.r, top.g, top.b);
         glUniform3f(m_.su.horizon, horizon.r, horizon.g, horizon.b);
         glUniform3f(m_.su.ground, ground.r, ground.g, ground.b);
-        glBindVertexArray(m_.empty_vao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        const bool sun = set_sky_extras(sky);
+        glBindVertexArray(m_.sky_vao);
+        glUniform1i(m_.su.sun_pass, 0);
+        glDrawElements(GL_TRIANGLES, m_.sky_count, GL_UNSIGNED_INT, nullptr);
         ++m_.stats->draw_calls;
+        if (sun) {
+            glUniform1i(m_.su.sun_pass, 1);
+            glDrawElements(GL_TRIANGLES, m_.sun_count, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<uintptr_t>(m_.sun_first) * sizeof(uint32_t)));
+            ++m_.stats->draw_calls;
+        }
+        glDepthMask(GL_TRUE);
+        // The mesh programs' state is to be set again.
+        material_set_ = false;
+        program_ = nullptr;
+    }
+
+    // The sun's glow and disc (the disc when the sky asks for one with "_SunDisc") and the
+    // cloud layer ("_CloudCover", "_CloudBrightness", drift in "_CloudTex"'s offset). Says
+    // whether the disc is drawn.
+    bool set_sky_extras(const Material& sky) {
+        Vec3 to_sun{0, 1, 0};
+        Color sun_color{0, 0, 0, 1};
+        bool disc = false;
+        if (Light* sun = find_sun(lists_, engine_.service<RenderSettings>())) {
+            to_sun = -glm::normalize(sun->direction());
+            if (sky.get_float("_SunDisc") > 0) {
+                sun_color = scaled(sun->color, sun->intensity);
+                disc = to_sun.y > -0.05f;
+            }
+        }
+        glUniform3f(m_.su.sun_dir, to_sun.x, to_sun.y, to_sun.z);
+        glUniform3f(m_.su.sun_color, sun_color.r, sun_color.g, sun_color.b);
+        // A basis whose z is the sun, for the disc's fan.
+        const Vec3 side = glm::normalize(glm::cross(std::abs(to_sun.y) > 0.99f ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, to_sun));
+        const glm::mat3 basis(side, glm::cross(to_sun, side), to_sun);
+        glUniformMatrix3fv(m_.su.sun_basis, 1, GL_FALSE, glm::value_ptr(basis));
+        const TextureSlot& slot = sky.get_texture_slot("_CloudTex");
+        const float cover = sky.get_float("_CloudCover");
+        const float bright = sky.has_property("_CloudBrightness") ? sky.get_float("_CloudBrightness") : 1;
+        glUniform4f(m_.su.cloud, cover, bright, slot.offset.x, slot.offset.y);
+        return disc;
     }
 
     // The six planes of the camera's view volume (inside: dot(plane, (p, 1)) >= 0).
@@ -244,9 +294,11 @@ class CameraPass {
                     : rs.fog_mode == FogMode::Exponential ? 2
                                                           : 3;
         // Both texture variants of this pass's fog mode take the scene's values.
-        for (bool textured : {false, true}) {
-            const Renderer::Impl::MeshProgram& p =
-                m_.mesh_programs[Renderer::Impl::mesh_variant(textured, fog_mode_)];
+        for (const int v : {Renderer::Impl::mesh_variant(false, fog_mode_),
+                            Renderer::Impl::mesh_variant(true, fog_mode_),
+                            Renderer::Impl::cutout_variant(fog_mode_),
+                            Renderer::Impl::painted_variant(fog_mode_)}) {
+            const Renderer::Impl::MeshProgram& p = m_.mesh_programs[v];
             glUseProgram(p.id);
             set_scene_uniforms(p.mu, rs);
         }
@@ -288,8 +340,12 @@ class CameraPass {
         const GLuint tex =
             slot.texture ? m_.texture_of(slot.texture) : m_.named_texture(slot.texture_name);
         const bool textured = tex != m_.white;
+        const bool cutout = textured && mm.get_float("_Cutoff") > 0;
+        const bool painted = textured && mm.get_float("_PaintMask") > 0;
         const Renderer::Impl::MeshProgram* p =
-            &m_.mesh_programs[Renderer::Impl::mesh_variant(textured, fog_mode_)];
+            &m_.mesh_programs[painted  ? Renderer::Impl::painted_variant(fog_mode_)
+                              : cutout ? Renderer::Impl::cutout_variant(fog_mode_)
+                                       : Renderer::Impl::mesh_variant(textured, fog_mode_)];
         if (p != program_) {
             program_ = p;
             glUseProgram(p->id);
@@ -592,6 +648,7 @@ class CameraPass {
     Vec4 planes_[6]{};
     bool projecting_ = false;  // inside draw_projectors
     mutable std::vector<Vec4> clip_scratch_;
+    const Material* sky_ = nullptr;  // drawn after the opaque pieces
     std::vector<Vec3> footprint_;
     const Material* current_material_ = nullptr;
     const Renderer::Impl::MeshProgram* program_ = nullptr;

@@ -61,7 +61,8 @@ void main() {
 }
 )";
 
-// Compiled once per variant, after "#version" and the defines TEXTURED (0 or 1) and FOG_MODE
+// Compiled once per variant, after "#version" and the defines TEXTURED (0 none, 1, 2 cut out
+// where the texture's alpha is under a half, 3 painted where its alpha is) and FOG_MODE
 // (0 none, 1 linear, 2 exponential, 3 exponential squared).
 inline constexpr const char* kMeshFragment = R"(
 in vec2 v_uv;
@@ -75,8 +76,16 @@ uniform vec3 u_fog_color;
 out vec4 o_color;
 void main() {
     vec4 base = u_color * v_tint;
-#if TEXTURED
+#if TEXTURED == 3
+    // A livery: the colour paints only where the texture's alpha says paint.
+    vec4 t = texture(u_texture, v_uv);
+    base = v_tint * vec4(mix(t.rgb, t.rgb * u_color.rgb, t.a), u_color.a);
+#elif TEXTURED
     base *= texture(u_texture, v_uv);
+#if TEXTURED == 2
+    if (base.a < 0.5) discard;
+    base.a = 1.0;
+#endif
 #endif
     vec3 rgb = base.rgb + v_add;
 #if FOG_MODE != 0
@@ -121,30 +130,64 @@ void main() {
 }
 )";
 
+// The sky: a dome of directions around the camera drawn at the far plane, its colour worked
+// out per vertex (a gradient from the horizon up, soft clouds from a few octaves of value
+// noise, the sun's glow), so a sky pixel costs only its interpolated colour. The sun's disc is
+// a small fan drawn with the same program (u_sun_pass).
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-uniform mat4 u_inverse_view_proj;
-out vec3 v_dir;
+layout(location = 0) in vec3 a_position;  // a unit direction (the fan: around +z)
+uniform mat4 u_view_proj;   // rotation only: the sky never comes nearer
+uniform vec3 u_sky_top;
+uniform vec3 u_sky_horizon;
+uniform vec3 u_sky_ground;
+uniform vec3 u_sun_dir;     // towards the sun, unit length
+uniform vec3 u_sun_color;   // black: no sun
+uniform vec4 u_cloud;       // x cover 0..1, y brightness, zw drift
+uniform int u_sun_pass;
+uniform mat3 u_sun_basis;   // turns +z onto the sun
+out vec3 v_color;
+float hash(vec3 p) {
+    p = fract(p * 0.3183099 + 0.1);
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float noise(vec3 x) {
+    vec3 i = floor(x);
+    vec3 f = fract(x);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(mix(hash(i), hash(i + vec3(1, 0, 0)), f.x),
+                   mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y),
+               mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x),
+                   mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
+}
 void main() {
-    // One triangle over the whole viewport.
-    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-    vec4 far = u_inverse_view_proj * vec4(p, 1.0, 1.0);
-    vec4 near = u_inverse_view_proj * vec4(p, -1.0, 1.0);
-    v_dir = far.xyz / far.w - near.xyz / near.w;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vec3 d = u_sun_pass != 0 ? u_sun_basis * a_position : a_position;
+    gl_Position = (u_view_proj * vec4(d, 1.0)).xyww;
+    if (u_sun_pass != 0) {
+        v_color = u_sun_color * 3.0;
+        return;
+    }
+    float y = d.y;
+    vec3 c = y >= 0.0 ? mix(u_sky_horizon, u_sky_top, sqrt(y))
+                      : mix(u_sky_horizon, u_sky_ground, min(-y * 6.0, 1.0));
+    float s = max(dot(d, u_sun_dir), 0.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    vec3 glow = u_sun_color * (s16 * s16 * 0.4 + s4 * s2 * 0.12);
+    // Clouds on a flat layer: where the view ray meets it, the noise there.
+    float up = max(y, 0.0);
+    vec2 at = d.xz / (up + 0.12) * 1.4 + u_cloud.zw;
+    float n = noise(vec3(at, 0.5)) * 0.6 + noise(vec3(at * 2.3, 3.7)) * 0.3 + noise(vec3(at * 5.1, 7.1)) * 0.1;
+    float cover = clamp((n - 1.0 + u_cloud.x) * 3.0, 0.0, 1.0) * min(up * 6.0, 1.0);
+    vec3 cloud = mix(u_sky_horizon, vec3(1.0), 0.55) * u_cloud.y * (0.8 + 0.2 * n);
+    v_color = mix(c + glow, cloud + glow * 0.3, cover);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec3 v_dir;
-uniform vec3 u_sky_top;
-uniform vec3 u_sky_horizon;
-uniform vec3 u_sky_ground;
+in vec3 v_color;
 out vec4 o_color;
 void main() {
-    float y = normalize(v_dir).y;
-    vec3 c = y >= 0.0 ? mix(u_sky_horizon, u_sky_top, pow(y, 0.6))
-                      : mix(u_sky_horizon, u_sky_ground, min(-y * 6.0, 1.0));
-    o_color = vec4(c, 1.0);
+    o_color = vec4(v_color, 1.0);
 }
 )";
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/core/driver_pin.h"
+#include "platform/sdl/window_icon.h"
 
 namespace pitlane::sdl {
 
@@ -52,6 +53,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowSettings& s, std::string&
         why = std::string("cannot open a window (") + SDL_GetError() + ")";
         return nullptr;
     }
+    set_window_icon(w->window_);
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         why = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";

@@ -11,6 +11,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
 #include "platform/car_physics/vehicle_def.h"
+#include "scenes/content/car_models.h"
 #include "scenes/content/garage_shop.h"
 
 namespace pitlane::scenes {
@@ -40,6 +41,7 @@ struct PieceDef {
     Vec3 size{1, 1, 1};
     Vec3 euler{0, 0, 0};
     PrimitiveKind kind = PrimitiveKind::Box;
+    std::shared_ptr<Mesh> mesh;  // instead of the primitive
 };
 
 SceneObject* piece(SceneObject& parent, const PieceDef& d, std::shared_ptr<Material> mat) {
@@ -48,65 +50,37 @@ SceneObject* piece(SceneObject& parent, const PieceDef& d, std::shared_ptr<Mater
     obj->transform().set_local_euler_angles(d.euler);
     obj->transform().set_local_scale(d.size);
     auto* r = obj->add<MeshRenderer>();
-    r->mesh = shape(d.kind);
+    r->mesh = d.mesh ? d.mesh : shape(d.kind);
     r->set_shared_material(std::move(mat));
     return obj;
 }
 
-// How rim i is drawn: its dish size and its spokes.
-struct RimStyle {
-    float dish = 0.62f;   // of the tyre's diameter
-    int spokes = 1;       // pairs of opposite spokes
-    float spoke = 0.12f;  // spoke width, of the diameter
-};
-RimStyle rim_style(int i) {
-    static const RimStyle styles[T_Rings::kRims] = {
-        {0.62f, 1, 0.12f}, {0.66f, 5, 0.08f}, {0.7f, 8, 0.03f}, {0.68f, 3, 0.07f},
-        {0.64f, 3, 0.12f}, {0.7f, 2, 0.09f},  {0.72f, 4, 0.04f}, {0.74f, 0, 0.0f},
-        {0.7f, 6, 0.05f},  {0.66f, 2, 0.16f},
-    };
-    return styles[i];
-}
-
 // Ten rim groups: one model of each under every wheel, all switched off; the holder shows one.
+// The rim's face looks out from the car, so the left wheels wear it mirrored.
 void add_rims(SceneObject& root, const VehicleDef& def) {
     auto* holder = root.add<T_Rings>();
     holder->carID = def.catalogue_index;
-    const float d = def.wheel_radius_m * 2;
     const float width = def.wheel_radius_m * 0.75f;
     const auto& rows = shop::rims();
+    std::vector<std::shared_ptr<Material>> finishes;
+    for (int i = 0; i < T_Rings::kRims; ++i) {
+        auto m = material("Standard", "Rim" + std::to_string(i), rows[static_cast<size_t>(i)].color);
+        m->set_float("_Glossiness", 0.8f);
+        finishes.push_back(m);
+    }
     for (const char* wheel :
          {"Wheel_FL_Model", "Wheel_FR_Model", "Wheel_RL_Model", "Wheel_RR_Model"}) {
         Transform* model = root.transform().find(wheel);
         if (!model) continue;
+        const float side = wheel[7] == 'L' ? -1.0f : 1.0f;
         for (int i = 0; i < T_Rings::kRims; ++i) {
-            const RimStyle st = rim_style(i);
-            const auto finish = material("Standard", "Rim" + std::to_string(i),
-                                         rows[static_cast<size_t>(i)].color);
             SceneObject* group = root.engine().create_object("Rim" + std::to_string(i),
                                                              &model->object().transform());
-            piece(*group,
-                  {.name = "Dish",
-                   .size = {d * st.dish, width * 1.04f, d * st.dish},
-                   .euler = {0, 0, 90},
-                   .kind = PrimitiveKind::Cylinder},
-                  finish);
-            const auto dark = material("Standard", "RimSpoke", {0.06f, 0.06f, 0.07f, 1});
-            for (int k = 0; k < st.spokes; ++k) {
-                const float angle = 180.0f * static_cast<float>(k) / static_cast<float>(st.spokes);
-                piece(*group,
-                      {.name = "Spoke",
-                       .size = {width * 1.1f, d * st.dish * 0.95f, d * st.spoke},
-                       .euler = {angle, 0, 0}},
-                      i == 0 ? dark : finish);
-            }
-            // A hub cap, so that every rim has a centre and plain dishes still turn visibly.
-            piece(*group,
-                  {.name = "Hub",
-                   .size = {d * 0.16f, width * 1.12f, d * 0.16f},
-                   .euler = {0, 0, 90},
-                   .kind = PrimitiveKind::Cylinder},
-                  dark);
+            SceneObject* rim = root.engine().create_object("Rim", &group->transform());
+            rim->transform().set_local_scale({side * width, def.wheel_radius_m, def.wheel_radius_m});
+            auto* r = rim->add<MeshRenderer>();
+            r->mesh = rim_mesh(i);
+            r->set_shared_material(finishes[static_cast<size_t>(i)]);
             group->set_active(false);
             holder->Wheel_[static_cast<size_t>(i)].emplace_back(group);
         }
@@ -156,7 +130,7 @@ void add_spoilers(SceneObject& root, const VehicleDef& def) {
     auto* holder = root.add<Car_Spoiler>();
     holder->carID = def.catalogue_index;
     const Vec3 b = def.body_size_m;
-    const float deck = def.ground_clearance_m + b.y;  // top of the body
+    const float deck = rear_deck_height_m(def);  // the boot lid at the tail
     const float tail = -b.z * 0.5f;
     const auto paint = material("Standard", def.template_name + "SpoilerPaint", def.paint);
     int i = 0;
@@ -171,7 +145,8 @@ void add_spoilers(SceneObject& root, const VehicleDef& def) {
                 break;
             case 2:
                 piece(*s, {.name = "Blade", .pos = {0, deck + 0.22f, tail + 0.25f},
-                           .size = {b.x * 0.85f, 0.04f, 0.32f}, .euler = {-6, 0, 0}}, finish);
+                           .size = {b.x * 0.85f, 0.05f, 0.32f}, .euler = {-6, 0, 0},
+                           .mesh = wing_mesh()}, finish);
                 for (float side : {-1.0f, 1.0f}) {
                     piece(*s, {.name = "Post", .pos = {side * b.x * 0.3f, deck + 0.1f, tail + 0.25f},
                                .size = {0.05f, 0.22f, 0.1f}}, finish);
@@ -179,7 +154,8 @@ void add_spoilers(SceneObject& root, const VehicleDef& def) {
                 break;
             case 3:
                 piece(*s, {.name = "Blade", .pos = {0, deck + 0.42f, tail + 0.18f},
-                           .size = {b.x * 1.0f, 0.05f, 0.4f}, .euler = {-10, 0, 0}}, finish);
+                           .size = {b.x * 1.0f, 0.06f, 0.4f}, .euler = {-10, 0, 0},
+                           .mesh = wing_mesh()}, finish);
                 for (float side : {-1.0f, 1.0f}) {
                     piece(*s, {.name = "Post", .pos = {side * b.x * 0.25f, deck + 0.2f, tail + 0.22f},
                                .size = {0.05f, 0.42f, 0.12f}}, finish);

@@ -213,6 +213,27 @@ Samples make_level_line(int row) {
     return s;
 }
 
+// A sliding tyre: two close high tones beating against each other over rough noise, one
+// second that loops without a seam (whole cycles of every tone).
+Samples make_tyre_squeal() {
+    Samples s = silence(1.0);
+    tone(s, 0, 1.0, 1100, 0.22f, 0, 0.1);
+    tone(s, 0, 1.0, 1137, 0.18f, 0, 0.1);
+    tone(s, 0, 1.0, 1650, 0.08f, 0, 0);
+    uint32_t h = 12345;
+    for (float& v : s) {
+        h = h * 1664525u + 1013904223u;
+        v += (static_cast<float>(h >> 8) / 16777216.0f - 0.5f) * 0.08f;
+    }
+    // No fade at the ends: the clip loops.
+    for (size_t i = 0; i < 64 && i < s.size(); ++i) {
+        const float k = static_cast<float>(i) / 64;
+        s[i] *= k;
+        s[s.size() - 1 - i] *= k;
+    }
+    return s;
+}
+
 struct Recipe {
     std::string_view name;
     std::function<Samples()> make;
@@ -222,6 +243,7 @@ const std::vector<Recipe>& recipes() {
     static const std::vector<Recipe> r = {
         {sound::kBeep, make_beep},
         {sound::kEngineHum, make_engine_hum},
+        {sound::kTyreSqueal, make_tyre_squeal},
         {sound::kPurchase, make_purchase},
         {sound::kError, make_error},
         {sound::kPickup, [] { return sweep(0.12, 600, 1400, 0.4f); }},

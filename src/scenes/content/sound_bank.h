@@ -1,4 +1,4 @@
-// The game's sounds, synthesised: it ships no recorded sound files. Every clip is registered as
+// The game's own sounds, synthesised (the recorded ones come from the art pack). Every clip is registered as
 // an engine asset under its name and made the first time it is asked for, so a headless run has
 // the same clips (and the same lengths) as a windowed one, tests can ask what played, and
 // start-up pays for none of them.
@@ -19,6 +19,7 @@ namespace pitlane::scenes {
 namespace sound {
 inline constexpr std::string_view kBeep = "beep";             // race countdown
 inline constexpr std::string_view kEngineHum = "engine_hum";  // a car's engine, loops
+inline constexpr std::string_view kTyreSqueal = "tyre_squeal";  // a sliding tyre, loops
 inline constexpr std::string_view kPurchase = "purchase";     // a purchase went through
 inline constexpr std::string_view kError = "error";           // not enough money
 inline constexpr std::string_view kPickup = "pickup";         // a mini-game point

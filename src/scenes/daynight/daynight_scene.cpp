@@ -6,6 +6,7 @@
 #include "scenes/kit/outdoor.h"
 #include "scenes/kit/pause_menu.h"
 #include "scenes/kit/radio_panel.h"
+#include "scenes/kit/surfaces.h"
 #include "scenes/kit/time_of_day_panel.h"
 #include "scenes/kit/widgets.h"
 #include "vehicles/chase_camera.h"
@@ -118,6 +119,7 @@ void build_daynight(Engine& e) {
     const kit::PauseMenu pause =
         kit::pause_menu(e, {.title = "DAY AND NIGHT"});
     pause.panel->set_active(false);
+    kit::texture_surfaces(e);
 }
 
 }  // namespace pitlane::scenes

@@ -7,6 +7,7 @@
 #include "scenes/freedrive/freedrive_parts.h"
 #include "scenes/kit/outdoor.h"
 #include "scenes/kit/pause_menu.h"
+#include "scenes/kit/surfaces.h"
 
 namespace pitlane::scenes {
 using pitlane::garage::CarSpawn;
@@ -46,6 +47,7 @@ void build_freedrive(Engine& e) {
     e.create_object("GameManager")->add_configured<GameManager>([](GameManager& g) {
         g.gametype = GameType::FreeDrive;
     });
+    kit::texture_surfaces(e);
 }
 
 }  // namespace pitlane::scenes

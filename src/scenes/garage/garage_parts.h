@@ -46,6 +46,7 @@ inline constexpr const char* kPaintScreen = "PaintScreen";
 inline constexpr const char* kLevelsScreen = "LevelsScreen";
 inline constexpr const char* kSettingsScreen = "SettingsScreen";
 inline constexpr const char* kMapScreen = "MapScreen";
+inline constexpr const char* kCreditsScreen = "CreditsScreen";
 
 // screen.cpp: a screen's stretched root with its title and (not on the showroom) its BACK
 // button, registered with the screen stack.
@@ -70,6 +71,8 @@ pitlane::race::LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas
 void build_settings_screen(Garage& g);
 // map_screen.cpp: FREE DRIVE's choice of map, a card for each with a picture and a line.
 void build_map_screen(Garage& g);
+// credits_screen.cpp: the art's sources and licences; its CREDITS button goes on the settings.
+void build_credits_screen(Garage& g);
 // nickname_panel.cpp: the first start's nickname question, over everything.
 void build_nickname_panel(Garage& g);
 // minigame_button.cpp: the way to the side-switch mini-game, behind the loading screen.

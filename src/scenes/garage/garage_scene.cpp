@@ -39,6 +39,7 @@ void build_garage(Engine& e) {
     LevelSelectScane* select = garage::build_level_grid(e, levels, g.screens);
     garage::build_settings_screen(g);
     garage::build_map_screen(g);
+    garage::build_credits_screen(g);
     // Each garage visit counts towards the review prompt.
     e.create_object("InAppReview")->add<InAppReview>();
     kit::notice(e);

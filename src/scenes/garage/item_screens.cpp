@@ -6,7 +6,10 @@
 #include "garage/item_selection.h"
 #include "garage/smooth_orbit_cam.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/image.h"
 #include "scenes/content/garage_shop.h"
+#include "scenes/content/item_pictures.h"
 #include "scenes/content/ui_colors.h"
 #include "scenes/garage/garage_parts.h"
 
@@ -41,8 +44,17 @@ struct ItemButtons {
 };
 
 // A row of numbered item buttons along the bottom, each with its price and its lock.
+std::shared_ptr<Texture> picture_of(ItemType type, int i) {
+    switch (type) {
+        case ItemType::Wheel: return rim_picture(i);
+        case ItemType::Neon: return neon_picture(i);
+        case ItemType::Spoiler: return spoiler_picture(i);
+        default: return nullptr;
+    }
+}
+
 ItemButtons item_row(Garage& g, SceneObject* root, const std::string& word,
-                     const std::vector<shop::ItemRow>& rows) {
+                     const std::vector<shop::ItemRow>& rows, ItemType type) {
     ItemButtons out;
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string name = word + std::to_string(i);
@@ -54,6 +66,16 @@ ItemButtons item_row(Garage& g, SceneObject* root, const std::string& word,
                                            .size = {155, 120}},
                                  .color = {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, 1},
                                  .font_size = 22});  // the longest names ("Bronze Twin") on one line
+        if (auto pic = picture_of(type, static_cast<int>(i))) {
+            // The part's picture over its name: the name moves down to make room.
+            Image* img = kit::panel(g.e, &b->object(), {.name = "Picture",
+                                                        .place = {.pos = {0, 16}, .size = {62, 62}}});
+            img->sprite.texture = pic;
+            img->raycast_target = false;
+            if (Transform* t = b->object().transform().find("Text")) {
+                if (auto* rt = t->object().get<RectTransform>()) rt->anchored_position = {0, -26};
+            }
+        }
         out.prices.emplace_back(kit::label(g.e, &b->object(),
                                            {.name = "Price",
                                             .place = {.anchor = kit::Bottom, .pos = {0, 18}, .size = {150, 36}},
@@ -125,7 +147,7 @@ void item_screen(Garage& g, T_Shop* shop, const char* screen_name, const char* t
                  const std::string& word, const std::vector<shop::ItemRow>& rows,
                  ItemType type, void (Panel::*select)(int), void (Panel::*back)()) {
     SceneObject* root = screen(g, screen_name, title);
-    ItemButtons row = item_row(g, root, word, rows);
+    ItemButtons row = item_row(g, root, word, rows, type);
     shop->locks(type) = row.locks;
     if (type == ItemType::Wheel) shop->WheelPriceTexts = row.prices;
     if (type == ItemType::Neon) shop->NeonPriceTexts = row.prices;

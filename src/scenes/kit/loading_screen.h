@@ -1,5 +1,5 @@
-// The loading screen: an opaque panel over the whole canvas with its caption, and, where the
-// screen follows a scene load's progress, a bar. Built hidden; whoever starts a load shows it.
+// The loading screen: an opaque panel over the whole canvas with the logo, its caption and a
+// tip, and, where the screen follows a scene load's progress, a bar. Built hidden; whoever starts a load shows it.
 #pragma once
 
 #include <optional>
@@ -16,6 +16,8 @@ struct LoadingScreenDef {
     Color color = colors::kLoadingBack;
     int font_size = 72;
     std::optional<SliderDef> bar;  // none: the caption alone
+    bool logo = true;              // the game's logo over the caption
+    std::string tip;               // under it; empty: one of the loading tips
 };
 
 struct LoadingScreen {

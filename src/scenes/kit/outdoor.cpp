@@ -14,6 +14,20 @@ namespace pitlane::scenes::kit {
 using pitlane::vehicles::ChaseCamera;
 using pitlane::world::Randomaudio;
 
+namespace {
+
+std::shared_ptr<Material> sky(const OutdoorLightDef& def) {
+    auto m = Material::create("Skybox/Procedural", "Sky");
+    m->set_color("_SkyTint", def.sky_top);
+    m->set_color("_HorizonColor", def.fog_color);
+    m->set_color("_GroundColor", {def.fog_color.r * 0.8f, def.fog_color.g * 0.8f, def.fog_color.b * 0.75f, 1});
+    m->set_float("_SunDisc", 1);
+    m->set_float("_CloudCover", def.cloud_cover);
+    return m;
+}
+
+}  // namespace
+
 Light* outdoor_light(Engine& e, const OutdoorLightDef& def) {
     SceneObject* sun = e.create_object("Sun", def.parent);
     sun->transform().set_euler_angles(def.sun_euler);
@@ -31,6 +45,7 @@ Light* outdoor_light(Engine& e, const OutdoorLightDef& def) {
     rs.fog_start_distance = def.fog_start_m;
     rs.fog_end_distance = def.fog_end_m;
     rs.sun = light;
+    rs.skybox = sky(def);
     return light;
 }
 
@@ -40,7 +55,7 @@ Camera* chase_camera(Engine& e, const ChaseCameraDef& def) {
     cam->transform().set_position(def.position);
     auto* camera = cam->add<Camera>();
     camera->far_clip = def.far_clip;
-    camera->clear_flags = CameraClearFlags::SolidColor;
+    camera->clear_flags = CameraClearFlags::Skybox;
     camera->background_color = def.background;
     // At 4:3 the view opens up and down, so the cars beside the player's on the grid stay in it.
     camera->keep_sides_down_to_aspect = 16.0f / 9.0f;

@@ -28,9 +28,12 @@ struct OutdoorLightDef {
     Color fog_color{0.68f, 0.78f, 0.9f, 1};
     float fog_start_m = 250;
     float fog_end_m = 1200;
+    Color sky_top{0.3f, 0.5f, 0.84f, 1};  // overhead; the horizon is the fog's colour
+    float cloud_cover = 0.5f;              // 0: a clear sky
 };
 
-// The "Sun" (a directional light, the render settings' sun) and the scene's ambient and fog.
+// The "Sun" (a directional light, the render settings' sun) and the scene's ambient and fog,
+// and the sky: a gradient into the fog, the sun's disc and a layer of clouds.
 Light* outdoor_light(Engine& e, const OutdoorLightDef& def);
 
 struct ChaseCameraDef {
@@ -39,7 +42,8 @@ struct ChaseCameraDef {
     Color background{0.68f, 0.78f, 0.9f, 1};
 };
 
-// "Main Camera", tagged as the main camera, with a ChaseCamera on it.
+// "Main Camera", tagged as the main camera, with a ChaseCamera on it. It draws the sky of
+// outdoor_light(), or clears to `background` where there is none.
 Camera* chase_camera(Engine& e, const ChaseCameraDef& def);
 
 // "Ambience": birdsong, wind and distant traffic now and then, as every map out of doors has.

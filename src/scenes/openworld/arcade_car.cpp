@@ -8,6 +8,8 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
+#include "platform/car_physics/vehicle_def.h"
+#include "scenes/content/car_models.h"
 #include "scenes/content/openworld_map.h"
 #include "scenes/openworld/openworld_parts.h"
 #include "vehicles/aircraft.h"
@@ -62,6 +64,17 @@ std::shared_ptr<Material> paint(Color c, const char* name) {
     m->set_color(c);
     m->set_float("_Glossiness", 0.6f);
     return m;
+}
+
+// Each parked car wears one of the code-made catalogue bodies, picked by its name.
+const CarModelRow& arcade_look(const std::string& name) {
+    std::vector<const CarModelRow*> made;
+    for (const CarModelRow& r : car_models()) {
+        if (!r.packaged) made.push_back(&r);
+    }
+    size_t h = 0;
+    for (char ch : name) h = h * 31 + static_cast<unsigned char>(ch);
+    return *made[h % made.size()];
 }
 
 void add_look(SceneObject* obj, PrimitiveKind kind, std::shared_ptr<Material> mat) {
@@ -223,12 +236,29 @@ SceneObject* build_arcade_car(Engine& e, SceneObject* world, const ArcadeCarRow&
     auto skin = paint(paints[static_cast<size_t>(row.paint) % paints.size()], "Skin");
     auto face = paint({0.1f, 0.12f, 0.16f, 1}, "Face");  // each car its own
     SceneObject* body = child(e, car, "Body", {0, 0.45f + b.body_size.y * 0.5f, 0});
-    body->transform().set_local_scale(b.body_size);
-    add_look(body, PrimitiveKind::Box, skin);
     SceneObject* cabin =
         child(e, car, "Cabin", {0, 0.45f + b.body_size.y + b.cabin_size.y * 0.5f, -0.3f});
-    cabin->transform().set_local_scale(b.cabin_size);
-    add_look(cabin, PrimitiveKind::Box, face);
+    // The garage's bodies made by code, one of them per car, over this car's wheels.
+    const CarModelRow& look = arcade_look(row.name);
+    const VehicleDef def{.template_name = "Arcade" + look.car,
+                         .body_size_m = b.body_size,
+                         .cabin_size_m = b.cabin_size,
+                         .cabin_back_m = 0.3f,
+                         .ground_clearance_m = 0.45f,
+                         .wheelbase_m = b.wheel_z * 2,
+                         .track_m = b.wheel_x * 2,
+                         .wheel_radius_m = b.wheel_radius};
+    auto* shell = body->add<MeshRenderer>();
+    shell->mesh = body_mesh(look, def);
+    shell->set_shared_material(skin);
+    auto* glass = cabin->add<MeshRenderer>();
+    glass->mesh = glasshouse_mesh(look, def, false);
+    glass->set_shared_material(face);
+    if (auto roof_mesh = glasshouse_mesh(look, def, true)) {
+        auto* roof = child(e, cabin, "Roof", {0, 0, 0})->add<MeshRenderer>();
+        roof->mesh = roof_mesh;
+        roof->set_shared_material(skin);
+    }
 
     auto tyre = paint({0.08f, 0.08f, 0.08f, 1}, "Tyre");
     std::vector<Wheel> wheels;

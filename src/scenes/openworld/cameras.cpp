@@ -37,7 +37,7 @@ SceneObject* camera(Engine& e, SceneObject* rig, const char* name, Vec3 euler) {
         cam.far_clip = 2500;
         cam.near_clip = 0.2f;
         cam.background_color = {0.55f, 0.72f, 0.9f, 1};
-        cam.clear_flags = CameraClearFlags::SolidColor;
+        cam.clear_flags = CameraClearFlags::Skybox;  // the sky of the map's outdoor light
     });
     return c;
 }

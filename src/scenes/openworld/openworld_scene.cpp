@@ -5,6 +5,7 @@
 #include "platform/engine/render/static_batch.h"
 #include "scenes/content/openworld_map.h"
 #include "scenes/kit/outdoor.h"
+#include "scenes/kit/surfaces.h"
 #include "scenes/openworld/openworld_parts.h"
 #include "vehicles/cam_target.h"
 #include "vehicles/player_switch.h"
@@ -59,6 +60,7 @@ void build_openworld(Engine& e) {
     openworld::build_day_night(
         e, {.sun = sun, .camera = nullptr, .cars = std::move(cars), .canvas = hud.canvas});
     kit::ambient_sounds(e);
+    kit::texture_surfaces(e);
 }
 
 }  // namespace pitlane::scenes

@@ -34,7 +34,9 @@
 #include "scenes/content/sound_bank.h"
 #include "scenes/kit/outdoor.h"
 #include "scenes/kit/pause_menu.h"
+#include "scenes/kit/surfaces.h"
 #include "scenes/race/hud.h"
+#include "scenes/race/scenery.h"
 #include "state/names.h"
 
 namespace pitlane::scenes {
@@ -292,6 +294,7 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::
     wire_level_manager(*controller, def, hud);
 
     build_track(e, *level, path, def.road_width_m);
+    dress_track(e, *level, path, path.start_index, def, index);
     SceneObject* ai1 = computer_car(e, level, def.rivals[0], -kLaneOffset_m, path, def,
                                     "ComputerCar1", {0.15f, 0.35f, 0.85f, 1});
     SceneObject* ai2 = computer_car(e, level, def.rivals[1], kLaneOffset_m, path, def,
