@@ -9,6 +9,7 @@
 
 #include "app/commands.h"
 #include "app/data_folder.h"
+#include "app/game_files.h"
 #include "app/launch_options.h"
 #include "app/options.h"
 #include "app/script_session.h"
@@ -72,6 +73,8 @@ int run_game(const app::Options& o) {
     if (const int code = check_before_opening(o)) return code;
     app::DataFolder folder = app::open_data_folder(o.data_dir);
     if (folder.exit_code) return folder.exit_code;
+    // Says which install this run is, so a bug report shows whether a stray copy was started.
+    log_info(app::game_files_line(app::game_files_dir()));
 
     Engine engine(EngineConfig{.data_dir = folder.saves, .seed = o.seed, .headless = true});
     scenes::register_all(engine);
