@@ -110,8 +110,9 @@ set(CPACK_PACKAGE_NAME pitlane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Pitlane developers <pitlane@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "car-racing game with a garage, a career and free drive")
+# CPack puts the summary first and indents these lines itself.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "car-racing game with a garage, a career and free drive\n Race nine levels against two computer cars through checkpoints against the\n clock, earn money and unlock the next level; buy, upgrade, tune and paint\n cars in the garage; drive freely on an open map with a town, hills and a\n lake; play the side-switch arcade mini-game.")
+    "Race nine levels against two computer cars through checkpoints against the\nclock, earn money and unlock the next level; buy, upgrade, tune and paint\ncars in the garage; drive freely on an open map with a town, hills and a\nlake; play the side-switch arcade mini-game.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

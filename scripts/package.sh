@@ -9,6 +9,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build/package"
 cd "$root"  # dpkg-buildflags maps the current folder out of the program's file names
+# Debian's full hardening of the link (immediate binding) besides the default flags.
+export DEB_BUILD_MAINT_OPTIONS="${DEB_BUILD_MAINT_OPTIONS:-hardening=+bindnow}"
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -19,7 +21,7 @@ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=None \
     -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-    -DCMAKE_INSTALL_PREFIX=/usr -DPITLANE_TESTS=OFF -DPITLANE_BENCH=OFF -DPITLANE_SANITIZE=OFF \
+    -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DPITLANE_TESTS=OFF -DPITLANE_BENCH=OFF -DPITLANE_SANITIZE=OFF \
     -DPITLANE_COMPRESS_MAN=ON -DPITLANE_DEBIAN_DOCS=ON "${launcher[@]}" >/dev/null
 cmake --build "$dir" -j"${JOBS:-8}"
 rm -f "$dir"/pitlane_*.deb

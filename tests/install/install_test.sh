@@ -82,8 +82,9 @@ hide_trees=1
 unshare -rm true 2>/dev/null || hide_trees=0
 run() {
     if ((hide_trees)); then
+        # The build tree first: it may lie inside the source tree.
         unshare -rm sh -c 'mount -t tmpfs none "$1" && mount -t tmpfs none "$2" && shift 2 &&
-                           exec "$@"' sh "$src" "$build" "$@"
+                           exec "$@"' sh "$build" "$src" "$@"
     else
         "$@"
     fi
