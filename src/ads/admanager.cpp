@@ -11,13 +11,13 @@
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 namespace {
 
 constexpr int kMoneyReward = 5000;
 
-ads::AdRequest keyword_request() {
+ad_network::AdRequest keyword_request() {
     return {.keywords = {Admanager::kKeyword}};
 }
 
@@ -48,20 +48,20 @@ void Admanager::on_first_frame() {
     engine().keep_across_loads(object());
     if (_isInitialized) return;
     const Ref<Admanager> self(this);
-    ads::initialize(engine(), [self](const ads::InitializationStatus* status) {
+    ad_network::initialize(engine(), [self](const ad_network::InitializationStatus* status) {
         if (self) self->OnInitialized(status);
     });
     _isInitialized = true;
     SplashStep();
 }
 
-void Admanager::OnInitialized(const ads::InitializationStatus* status) {
+void Admanager::OnInitialized(const ad_network::InitializationStatus* status) {
     if (!status) {
         log_error("The advertising SDK failed to initialize.");
         return;
     }
     for (const auto& [name, adapter] : *status) {
-        log_info("Adapter " + name + " is " + std::string(ads::adapter_state_name(adapter.state)));
+        log_info("Adapter " + name + " is " + std::string(ad_network::adapter_state_name(adapter.state)));
     }
     log_info("The advertising SDK initialization is complete.");
 }
@@ -76,36 +76,36 @@ void Admanager::SplashStep() {
 
 // ---- banners ----
 
-std::shared_ptr<ads::BannerView> Admanager::NewBanner(const char* unit, ads::AdSize size,
-                                                      ads::AdPosition position) {
-    auto view = ads::BannerView::create(engine(), unit, size, position);
+std::shared_ptr<ad_network::BannerView> Admanager::NewBanner(const char* unit, ad_network::AdSize size,
+                                                      ad_network::AdPosition position) {
+    auto view = ad_network::BannerView::create(engine(), unit, size, position);
     view->load_ad({});
     return view;
 }
 
 void Admanager::RequestBanner() {
-    bannerView = NewBanner(kTopBannerUnit, ads::AdSize::banner(), ads::AdPosition::TopRight);
+    bannerView = NewBanner(kTopBannerUnit, ad_network::AdSize::banner(), ad_network::AdPosition::TopRight);
     log_info("RequestBanner TOP");
 }
 
 void Admanager::RequestBannerDown() {
-    bannerViewx = NewBanner(kBottomBannerUnit, ads::AdSize::banner(), ads::AdPosition::Bottom);
+    bannerViewx = NewBanner(kBottomBannerUnit, ad_network::AdSize::banner(), ad_network::AdPosition::Bottom);
     log_info("Request Banner Down");
 }
 
 void Admanager::RequestBannerDown_Smart() {
-    bannerViewSmart = NewBanner(kBottomBannerUnit, ads::AdSize::banner(), ads::AdPosition::Bottom);
+    bannerViewSmart = NewBanner(kBottomBannerUnit, ad_network::AdSize::banner(), ad_network::AdPosition::Bottom);
 }
 
 void Admanager::RequestBannerTop_Smart() {
     bannerViewSmartt =
-        NewBanner(kBottomBannerUnit, ads::AdSize::banner(), ads::AdPosition::TopRight);
+        NewBanner(kBottomBannerUnit, ad_network::AdSize::banner(), ad_network::AdPosition::TopRight);
 }
 
 void Admanager::LoadMiddleBanner() {
     log_info("LoadMiddleBanner yüklendi ve gösterillllllldi" + seconds_text(time().unscaled_time));
     bannerViewMiddle =
-        NewBanner(kMiddleBannerUnit, ads::AdSize::medium_rectangle(), ads::AdPosition::BottomLeft);
+        NewBanner(kMiddleBannerUnit, ad_network::AdSize::medium_rectangle(), ad_network::AdPosition::BottomLeft);
 }
 
 void Admanager::HideBanner() {
@@ -114,7 +114,7 @@ void Admanager::HideBanner() {
     start_routine(DestroyAtEndOfFrame(bannerView));
 }
 
-TimedRoutine Admanager::DestroyAtEndOfFrame(std::shared_ptr<ads::BannerView> view) {
+TimedRoutine Admanager::DestroyAtEndOfFrame(std::shared_ptr<ad_network::BannerView> view) {
     co_await end_of_frame();
     view->destroy();
     log_info("top Banner Hide");
@@ -147,9 +147,9 @@ void Admanager::LoadInterstitialAd() {
     }
     log_info("Loading the interstitial ad.");
     const Ref<Admanager> self(this);
-    ads::InterstitialAd::load(
+    ad_network::InterstitialAd::load(
         engine(), _IntersititialAdUnitId, keyword_request(),
-        [self](std::shared_ptr<ads::InterstitialAd> ad, const ads::AdError* error) {
+        [self](std::shared_ptr<ad_network::InterstitialAd> ad, const ad_network::AdError* error) {
             if (!self) return;
             if (error || !ad) {
                 log_error("interstitial ad failed to load an ad with error : " +
@@ -160,11 +160,11 @@ void Admanager::LoadInterstitialAd() {
         });
 }
 
-void Admanager::OnInterstitialLoaded(std::shared_ptr<ads::InterstitialAd> ad) {
+void Admanager::OnInterstitialLoaded(std::shared_ptr<ad_network::InterstitialAd> ad) {
     log_info("Interstitial ad loaded with response : " + ad->response_info());
     interstitialAd = ad;
-    ads::FullScreenEvents& ev = ad->events;
-    ev.paid.subscribe([](ads::AdValue v) {
+    ad_network::FullScreenEvents& ev = ad->events;
+    ev.paid.subscribe([](ad_network::AdValue v) {
         log_info("Interstitial ad paid " + std::to_string(v.value) + " " + v.currency_code + ".");
     });
     ev.impression_recorded.subscribe([] { log_info("Interstitial ad recorded an impression."); });
@@ -173,7 +173,7 @@ void Admanager::OnInterstitialLoaded(std::shared_ptr<ads::InterstitialAd> ad) {
         [] { log_info("Interstitial ad full screen content opened."); });
     ev.full_screen_content_closed.subscribe(
         [] { log_info("Interstitial ad full screen content closed."); });
-    ev.full_screen_content_failed.subscribe([](ads::AdError e) {
+    ev.full_screen_content_failed.subscribe([](ad_network::AdError e) {
         log_error("Interstitial ad failed to open full screen content with error : " + e.text());
     });
     // The reload handlers.
@@ -182,7 +182,7 @@ void Admanager::OnInterstitialLoaded(std::shared_ptr<ads::InterstitialAd> ad) {
         log_info("Interstitial Ad full screen content closed.");
         if (self) self->LoadInterstitialAd();
     });
-    ev.full_screen_content_failed.subscribe([self](ads::AdError e) {
+    ev.full_screen_content_failed.subscribe([self](ad_network::AdError e) {
         log_error("Interstitial ad failed to open full screen content with error : " + e.text());
         if (self) self->LoadInterstitialAd();
     });
@@ -211,8 +211,8 @@ void Admanager::LoadRewardedAd() {
     }
     log_info("Loading the rewarded ad.");
     const Ref<Admanager> self(this);
-    ads::RewardedAd::load(engine(), _rewardedAdUnitId, keyword_request(),
-                          [self](std::shared_ptr<ads::RewardedAd> ad, const ads::AdError* error) {
+    ad_network::RewardedAd::load(engine(), _rewardedAdUnitId, keyword_request(),
+                          [self](std::shared_ptr<ad_network::RewardedAd> ad, const ad_network::AdError* error) {
                               if (!self) return;
                               if (error || !ad) {
                                   log_error("Rewarded ad failed to load an ad with error : " +
@@ -223,12 +223,12 @@ void Admanager::LoadRewardedAd() {
                           });
 }
 
-void Admanager::OnRewardedLoaded(std::shared_ptr<ads::RewardedAd> ad) {
+void Admanager::OnRewardedLoaded(std::shared_ptr<ad_network::RewardedAd> ad) {
     log_info("Rewarded ad loaded with response : " + ad->response_info());
     rewardedAd = ad;
-    ads::FullScreenEvents& ev = ad->events;
+    ad_network::FullScreenEvents& ev = ad->events;
     const Ref<Admanager> self(this);
-    ev.paid.subscribe([](ads::AdValue v) {
+    ev.paid.subscribe([](ad_network::AdValue v) {
         log_info("Rewarded ad paid " + std::to_string(v.value) + " " + v.currency_code + ".");
     });
     ev.impression_recorded.subscribe([] { log_info("Rewarded ad recorded an impression."); });
@@ -242,7 +242,7 @@ void Admanager::OnRewardedLoaded(std::shared_ptr<ads::RewardedAd> ad) {
         log_info("Rewarded ad full screen content closed.");
         if (self) self->LoadRewardedAd();
     });
-    ev.full_screen_content_failed.subscribe([](ads::AdError e) {
+    ev.full_screen_content_failed.subscribe([](ad_network::AdError e) {
         log_error("Rewarded ad failed to open full screen content with error : " + e.text());
     });
     // The reload handlers.
@@ -250,7 +250,7 @@ void Admanager::OnRewardedLoaded(std::shared_ptr<ads::RewardedAd> ad) {
         log_info("Rewarded Ad full screen content closed.");
         if (self) self->LoadRewardedAd();
     });
-    ev.full_screen_content_failed.subscribe([self](ads::AdError e) {
+    ev.full_screen_content_failed.subscribe([self](ad_network::AdError e) {
         log_error("Rewarded ad failed to open full screen content with error : " + e.text());
         if (self) self->LoadRewardedAd();
     });
@@ -263,13 +263,13 @@ void Admanager::ShowRewardedAd(int kind) {
     SceneObject* marker = engine().create_object("RewardAskedHere");
     const Ref<SceneObject> asked_in(marker);
     const Ref<Admanager> self(this);
-    rewardedAd->show([self, kind, asked_in](ads::Reward reward) {
+    rewardedAd->show([self, kind, asked_in](ad_network::Reward reward) {
         if (self) self->RewardStep(kind, asked_in, reward);
     });
     HideMiddleBanner();
 }
 
-void Admanager::RewardStep(int kind, const Ref<SceneObject>& asked_in, const ads::Reward& reward) {
+void Admanager::RewardStep(int kind, const Ref<SceneObject>& asked_in, const ad_network::Reward& reward) {
     const bool scene_gone = !asked_in;
     if (SceneObject* marker = asked_in.get()) marker->destroy();
     if (kind == static_cast<int>(RewardKind::Money)) {
@@ -331,8 +331,8 @@ void Admanager::LoadAppOpenAd() {
         appOpenAd.reset();
     }
     const Ref<Admanager> self(this);
-    ads::AppOpenAd::load(engine(), _AppOpenadUnitId, ads::ScreenOrientation::LandscapeLeft, {},
-                         [self](std::shared_ptr<ads::AppOpenAd> ad, const ads::AdError* error) {
+    ad_network::AppOpenAd::load(engine(), _AppOpenadUnitId, ad_network::ScreenOrientation::LandscapeLeft, {},
+                         [self](std::shared_ptr<ad_network::AppOpenAd> ad, const ad_network::AdError* error) {
                              if (!self) return;
                              if (error || !ad) {
                                  log_error("app open ad failed to load an ad with error : " +
@@ -344,12 +344,12 @@ void Admanager::LoadAppOpenAd() {
                          });
 }
 
-void Admanager::OnAppOpenLoaded(std::shared_ptr<ads::AppOpenAd> ad) {
+void Admanager::OnAppOpenLoaded(std::shared_ptr<ad_network::AppOpenAd> ad) {
     log_info("App open ad loaded with Load");
     appOpenAd = ad;
-    ads::FullScreenEvents& ev = ad->events;
+    ad_network::FullScreenEvents& ev = ad->events;
     const Ref<Admanager> self(this);
-    ev.paid.subscribe([](ads::AdValue v) {
+    ev.paid.subscribe([](ad_network::AdValue v) {
         log_info("App open ad paid " + std::to_string(v.value) + " " + v.currency_code + ".");
     });
     ev.impression_recorded.subscribe([] { log_info("App open ad recorded an impression."); });
@@ -363,7 +363,7 @@ void Admanager::OnAppOpenLoaded(std::shared_ptr<ads::AppOpenAd> ad) {
         if (self) self->LoadAppOpenAd();
         log_info("App open ad full screen content closed.");
     });
-    ev.full_screen_content_failed.subscribe([self](ads::AdError e) {
+    ev.full_screen_content_failed.subscribe([self](ad_network::AdError e) {
         if (self) self->LoadAppOpenAd();
         log_error("App open ad failed to open full screen content with error : " + e.text());
     });
@@ -377,4 +377,4 @@ void Admanager::ShowAppOpenAd() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

@@ -15,8 +15,10 @@
 #include "platform/engine/core/routine.h"
 
 namespace pitlane {
-
 class VehicleController;
+}  // namespace pitlane
+
+namespace pitlane::ads {
 
 // The reward kinds of ShowRewardedAd.
 enum class RewardKind : int { Money = 0, NextLevel = 1, FuelRefill = 2 };
@@ -35,16 +37,16 @@ class Admanager : public Component {
     Ref<SceneObject> loadingScreen;  // the shared loading screen
 
     // State (written by this component; read by tests)
-    std::shared_ptr<ads::RewardedAd> rewardedAd;
-    std::shared_ptr<ads::BannerView> bannerView;        // top banner, top right
-    std::shared_ptr<ads::BannerView> bannerViewx;       // bottom banner
-    std::shared_ptr<ads::BannerView> bannerViewSmart;   // second bottom banner
-    std::shared_ptr<ads::BannerView> bannerViewSmartt;  // second top banner, top right
-    std::shared_ptr<ads::BannerView> bannerViewMiddle;  // medium rectangle, bottom left
+    std::shared_ptr<ad_network::RewardedAd> rewardedAd;
+    std::shared_ptr<ad_network::BannerView> bannerView;        // top banner, top right
+    std::shared_ptr<ad_network::BannerView> bannerViewx;       // bottom banner
+    std::shared_ptr<ad_network::BannerView> bannerViewSmart;   // second bottom banner
+    std::shared_ptr<ad_network::BannerView> bannerViewSmartt;  // second top banner, top right
+    std::shared_ptr<ad_network::BannerView> bannerViewMiddle;  // medium rectangle, bottom left
     SceneLoadSlot async;  // the scene load most recently started; the level loaders fill it too
-    std::shared_ptr<ads::InterstitialAd> interstitialAd;
+    std::shared_ptr<ad_network::InterstitialAd> interstitialAd;
     Ref<VehicleController> targetVehicle;  // the player's car, found when fuel is refilled
-    std::shared_ptr<ads::AppOpenAd> appOpenAd;
+    std::shared_ptr<ad_network::AppOpenAd> appOpenAd;
 
     // Fixed with the banner operations: their units, and the one keyword of the full-screen
     // requests.
@@ -83,18 +85,18 @@ class Admanager : public Component {
     void on_destroy() override;
 
   private:
-    void OnInitialized(const ads::InitializationStatus* status);
+    void OnInitialized(const ad_network::InitializationStatus* status);
     void SplashStep();
-    void OnInterstitialLoaded(std::shared_ptr<ads::InterstitialAd> ad);
-    void OnRewardedLoaded(std::shared_ptr<ads::RewardedAd> ad);
-    void OnAppOpenLoaded(std::shared_ptr<ads::AppOpenAd> ad);
-    void RewardStep(int kind, const Ref<SceneObject>& asked_in, const ads::Reward& reward);
+    void OnInterstitialLoaded(std::shared_ptr<ad_network::InterstitialAd> ad);
+    void OnRewardedLoaded(std::shared_ptr<ad_network::RewardedAd> ad);
+    void OnAppOpenLoaded(std::shared_ptr<ad_network::AppOpenAd> ad);
+    void RewardStep(int kind, const Ref<SceneObject>& asked_in, const ad_network::Reward& reward);
     void MoneyReward();
     void NextLevelReward();
     void FuelReward();
-    TimedRoutine DestroyAtEndOfFrame(std::shared_ptr<ads::BannerView> banner);
-    std::shared_ptr<ads::BannerView> NewBanner(const char* unit, ads::AdSize size,
-                                               ads::AdPosition position);
+    TimedRoutine DestroyAtEndOfFrame(std::shared_ptr<ad_network::BannerView> banner);
+    std::shared_ptr<ad_network::BannerView> NewBanner(const char* unit, ad_network::AdSize size,
+                                               ad_network::AdPosition position);
 };
 
 // The five components without fields or operations of their own (odullu: rewarded, Reklam:
@@ -120,4 +122,4 @@ class Admanager1 : public Component {
     std::string type_name() const override { return "Admanager1"; }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

@@ -3,7 +3,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 void analyticsInit::on_create() {
     engine().service<analytics::Analytics>().LogEvent(analytics::kEventAppOpen);
@@ -29,4 +29,4 @@ TimedRoutine analyticsInit::CheckDependencies() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

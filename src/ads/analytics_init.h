@@ -9,7 +9,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/routine.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 class analyticsInit : public Component {
   public:
@@ -24,4 +24,4 @@ class analyticsInit : public Component {
     TimedRoutine CheckDependencies();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

@@ -4,7 +4,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 namespace {
 std::string describe(const consent::FormError& e) {
@@ -55,4 +55,4 @@ void GDPRScript::LoadForm() {
     log_info("form yuklendi");
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

@@ -11,7 +11,7 @@
 #include "platform/consent/consent.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 class GDPRScript : public Component {
   public:
@@ -30,4 +30,4 @@ class GDPRScript : public Component {
     void LoadForm();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

@@ -4,7 +4,7 @@
 #include "platform/links/link_opener.h"
 #include "platform/links/screen_sleep.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 void General::on_first_frame() {
     engine().keep_across_loads(object());
@@ -23,4 +23,4 @@ void OpenURL::OpenSocialMediaLink(const std::string& link) {
     engine().service<links::LinkOpener>().open(link);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

@@ -6,7 +6,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 class General : public Component {
   public:
@@ -26,4 +26,4 @@ class OpenURL : public Component {
     void OpenSocialMediaLink(const std::string& link);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

@@ -5,7 +5,7 @@
 #include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 void InAppReview::on_first_frame() {
     PrefsStore& prefs = engine().prefs();
@@ -42,4 +42,4 @@ void appmenunumber::on_first_frame() {
     engine().prefs().set_int(keys::kAppMenuNumber, 0);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

@@ -11,7 +11,7 @@
 #include "platform/engine/core/routine.h"
 #include "platform/review/review.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 class InAppReview : public Component {
   public:
@@ -34,4 +34,4 @@ class appmenunumber : public Component {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

@@ -2,7 +2,7 @@
 
 #include "ads/admanager.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 const SceneLoad* LoadingBar::followed() const {
     Admanager* ads = Admanager::instance.get();
@@ -37,4 +37,4 @@ void LoadingBar::on_late_frame() {
     if (load && load->is_done) object().set_active(false);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

@@ -10,7 +10,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/ui/slider.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 class LoadingScreenHandOver : public EngineService {
   public:
@@ -35,4 +35,4 @@ class LoadingBar : public Component {
     const SceneLoad* followed() const;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

@@ -7,7 +7,7 @@
 
 #include "platform/engine/core/engine.h"
 
-namespace pitlane {
+namespace pitlane::ads {
 
 class SceneLoadSlot {
   public:
@@ -25,4 +25,4 @@ class SceneLoadSlot {
     std::shared_ptr<SceneLoad> load_;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::ads

@@ -8,6 +8,7 @@
 #include "race/race_line.h"
 
 namespace pitlane::app {
+using pitlane::race::RaceLine;
 
 void Autopilot::on_frame() {
     if (attached_) return;

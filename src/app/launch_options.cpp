@@ -21,6 +21,9 @@
 #include "world/day_night_rig.h"
 
 namespace pitlane::app {
+using pitlane::settings::GraphicsQuality;
+using pitlane::ads::LoadingScreenHandOver;
+using pitlane::minigame::kAutopilotAsset;
 
 void start_services(Engine& engine, const LaunchOptions& launch) {
     // Every frame the services' frame_begin hooks run in this order, their frame_end hooks too,
@@ -40,7 +43,7 @@ void start_services(Engine& engine, const LaunchOptions& launch) {
     engine.add_service<review::ReviewService>();
     engine.add_service<analytics::Analytics>();
     engine.add_service<consent::ConsentService>();
-    engine.add_service<ads::AdNetwork>();
+    engine.add_service<ad_network::AdNetwork>();
     //  - then the game's: the quality level over the scenes' render settings, the loading
     //    screen's hand-over at a scene switch;
     engine.add_service<GraphicsQuality>();

@@ -59,13 +59,13 @@ int check_before_opening(const app::Options& o) {
 
 // --ads over the network settings the scenes gave (their house posters stay).
 void apply_ads_option(Engine& engine, const std::string& text) {
-    auto base = engine.asset(ads::AdNetworkSettings::kAsset);
+    auto base = engine.asset(ad_network::AdNetworkSettings::kAsset);
     std::string error;  // the option was checked when the line was parsed
-    ads::AdNetworkSettings given;
+    ad_network::AdNetworkSettings given;
     if (base) given = *base;
-    if (auto s = ads::parse_ads_option(text, error, given)) {
-        engine.set_asset(ads::AdNetworkSettings::kAsset,
-                         std::make_shared<ads::AdNetworkSettings>(*s));
+    if (auto s = ad_network::parse_ads_option(text, error, given)) {
+        engine.set_asset(ad_network::AdNetworkSettings::kAsset,
+                         std::make_shared<ad_network::AdNetworkSettings>(*s));
     }
 }
 

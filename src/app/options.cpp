@@ -138,7 +138,7 @@ const std::vector<OptionRow> kRows = {
      "off or fill=F,latency=S",
      [](Options& o, const std::string& v) {
          std::string error;
-         if (!ads::parse_ads_option(v, error)) return error;
+         if (!ad_network::parse_ads_option(v, error)) return error;
          o.ads = v;
          return std::string();
      }},

@@ -6,7 +6,7 @@
 #include "platform/car_physics/vehicle_scene_manager.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 void CarSpawn::on_create() {
     index = prefs().get_int(keys::kSelectedPlayerCarIndex, 0);
@@ -26,4 +26,4 @@ void CarSpawn::on_create() {
                                              true, true, true);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class CarSpawn : public Component {
   public:
@@ -17,4 +17,4 @@ class CarSpawn : public Component {
     void on_create() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

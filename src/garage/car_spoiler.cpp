@@ -2,7 +2,7 @@
 
 #include "garage/item_holder.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 void Car_Spoiler::SetSpoiler(int id, bool state) {
     item_holder::show_only(Spoilers, id, state);
@@ -13,4 +13,4 @@ void Car_Spoiler::backbuttonspoiller() {
     SetSpoiler(item_holder::fitted(*this, carID, ItemType::Spoiler, Spoilers), true);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

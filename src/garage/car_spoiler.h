@@ -7,7 +7,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class Car_Spoiler : public Component {
   public:
@@ -28,4 +28,4 @@ class Car_Spoiler : public Component {
     void on_first_frame() override { backbuttonspoiller(); }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

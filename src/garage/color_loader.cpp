@@ -4,7 +4,7 @@
 #include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 void ColorLoader::on_first_frame() {
     if (BodyRenderer) {
@@ -32,4 +32,4 @@ void ColorLoader::on_first_frame() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

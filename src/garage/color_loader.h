@@ -11,7 +11,7 @@
 #include "platform/engine/core/ref.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class ColorLoader : public Component {
   public:
@@ -38,4 +38,4 @@ class ColorLoader : public Component {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -7,7 +7,7 @@
 #include "platform/car_physics/vehicle_controller.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 void ColorPicker::find_loader() {
     if (!mainmenu) mainmenu = MainMenu::Instance(engine());
@@ -36,4 +36,4 @@ void ColorPicker::ShowBackAds() {
     if (showFullScreenAd) showFullScreenAd();
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

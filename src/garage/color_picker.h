@@ -9,7 +9,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class MainMenu;
 
@@ -36,4 +36,4 @@ class ColorPicker : public Component {
     void find_loader();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -4,7 +4,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/input/input.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 void GarageScreens::Add(Screen screen) {
     screens.push_back(std::move(screen));
@@ -60,4 +60,4 @@ void GarageScreens::on_frame() {
     if (input().key_down(Key::Escape)) Back();
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

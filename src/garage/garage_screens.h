@@ -11,7 +11,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class GarageScreens : public Component {
   public:
@@ -44,4 +44,4 @@ class GarageScreens : public Component {
     std::vector<std::string> stack_;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

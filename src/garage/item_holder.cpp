@@ -7,7 +7,7 @@
 #include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 
-namespace pitlane::item_holder {
+namespace pitlane::garage::item_holder {
 
 void show_only(const std::vector<Ref<SceneObject>>& items, int id, bool state) {
     for (const Ref<SceneObject>& item : items) {
@@ -31,4 +31,4 @@ int fitted(const Component& holder, int car_id, ItemType type,
     return id;
 }
 
-}  // namespace pitlane::item_holder
+}  // namespace pitlane::garage::item_holder

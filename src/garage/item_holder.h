@@ -8,7 +8,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane::item_holder {
+namespace pitlane::garage::item_holder {
 
 // Every item off, then the one at `id` (if it holds an object) to `state`.
 void show_only(const std::vector<Ref<SceneObject>>& items, int id, bool state);
@@ -18,4 +18,4 @@ void show_only(const std::vector<Ref<SceneObject>>& items, int id, bool state);
 int fitted(const Component& holder, int car_id, ItemType type,
            const std::vector<Ref<SceneObject>>& items);
 
-}  // namespace pitlane::item_holder
+}  // namespace pitlane::garage::item_holder

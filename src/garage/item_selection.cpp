@@ -4,7 +4,7 @@
 #include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 namespace {
 
@@ -124,4 +124,4 @@ void T_SpoilerSelection::spoilerbackbutton() {
     if (spoilers) spoilers->backbuttonspoiller();
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

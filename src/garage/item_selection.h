@@ -9,7 +9,7 @@
 #include "garage/t_rings.h"
 #include "garage/t_shop.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class T_RingSelection : public Component {
   public:
@@ -59,4 +59,4 @@ class T_SpoilerSelection : public Component {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

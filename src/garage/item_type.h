@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace pitlane {
+namespace pitlane::garage {
 
 enum class ItemType { Spoiler = 0, Wheel = 1, Neon = 2 };
 
@@ -17,4 +17,4 @@ constexpr std::string_view item_word(ItemType t) {
     return "Wheel";
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

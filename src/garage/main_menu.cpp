@@ -17,7 +17,7 @@
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 namespace {
 
@@ -255,4 +255,4 @@ void MainMenu::on_frame() {
     if (async && !async->is_done && loadingBar) loadingBar->set_value(async->progress);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -22,9 +22,11 @@
 #include "platform/engine/ui/ui_service.h"
 
 namespace pitlane {
-
 class T_Money;
 class VehicleController;
+}  // namespace pitlane
+
+namespace pitlane::garage {
 
 class MainMenu : public Component {
   public:
@@ -94,4 +96,4 @@ class MainMenu : public Component {
     int car_count() const { return static_cast<int>(createdCars.size()); }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -3,7 +3,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class MenuCamera : public Component {
   public:
@@ -13,4 +13,4 @@ class MenuCamera : public Component {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

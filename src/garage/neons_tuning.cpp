@@ -2,7 +2,7 @@
 
 #include "garage/item_holder.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 void Neons_Tuning::SetNeon(int id, bool state) {
     item_holder::show_only(Neons, id, state);
@@ -13,4 +13,4 @@ void Neons_Tuning::backbuttonNeons() {
     SetNeon(item_holder::fitted(*this, carID, ItemType::Neon, Neons), true);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

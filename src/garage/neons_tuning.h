@@ -7,7 +7,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class Neons_Tuning : public Component {
   public:
@@ -28,4 +28,4 @@ class Neons_Tuning : public Component {
     void on_first_frame() override { backbuttonNeons(); }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -8,7 +8,7 @@
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/wheel_tuning.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 namespace {
 
@@ -54,4 +54,4 @@ void ShowroomStance::on_physics_step() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -9,8 +9,10 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class VehicleController;
+}  // namespace pitlane
+
+namespace pitlane::garage {
 
 class ShowroomStance : public Component {
   public:
@@ -29,4 +31,4 @@ class ShowroomStance : public Component {
     void on_physics_step() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -12,7 +12,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_service.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 namespace {
 
@@ -190,4 +190,4 @@ void SmoothOrbitCam::Mobil_Update() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

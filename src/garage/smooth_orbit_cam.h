@@ -13,8 +13,10 @@
 #include "platform/engine/render/render.h"
 
 namespace pitlane {
-
 class UiService;
+}  // namespace pitlane
+
+namespace pitlane::garage {
 
 class SmoothOrbitCam : public Component {
   public:
@@ -93,4 +95,4 @@ class SmoothOrbitCam : public Component {
     float pendingWheel = 0;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

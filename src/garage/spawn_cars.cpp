@@ -2,7 +2,7 @@
 
 #include "platform/engine/core/engine.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 std::shared_ptr<SpawnCars> SpawnCars::Instance(Engine& engine) {
     std::shared_ptr<SpawnCars> cached = instance_.lock();
@@ -16,4 +16,4 @@ std::shared_ptr<SpawnCars> SpawnCars::Instance(Engine& engine) {
     return cached;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

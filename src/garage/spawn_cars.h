@@ -10,8 +10,10 @@
 #include "platform/engine/core/asset_key.h"
 
 namespace pitlane {
-
 class Engine;
+}  // namespace pitlane
+
+namespace pitlane::garage {
 
 class SpawnCars {
   public:
@@ -33,4 +35,4 @@ class SpawnCars {
     static inline const Engine* instance_engine_ = nullptr;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -4,7 +4,7 @@
 #include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 void T_Rings::SetWheel(int id, bool state) {
     if (id < 0 || id >= kRims) return;
@@ -27,4 +27,4 @@ void T_Rings::backsaveButton() {
     SetWheel(fitted, true);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -8,7 +8,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class T_Rings : public Component {
   public:
@@ -30,4 +30,4 @@ class T_Rings : public Component {
     void on_first_frame() override { backsaveButton(); }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

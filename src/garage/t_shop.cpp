@@ -7,7 +7,7 @@
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 namespace {
 
@@ -93,4 +93,4 @@ void T_Shop::BuyItem() {
     ShowWindow(false);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

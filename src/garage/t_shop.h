@@ -16,8 +16,10 @@
 #include "platform/engine/ui/ui_service.h"
 
 namespace pitlane {
-
 class T_Money;
+}  // namespace pitlane
+
+namespace pitlane::garage {
 
 class T_Shop : public Component {
   public:
@@ -61,4 +63,4 @@ class T_Shop : public Component {
     void buy(ItemType type, int car);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -3,7 +3,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 class Turntable : public Component {
   public:
@@ -16,4 +16,4 @@ class Turntable : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

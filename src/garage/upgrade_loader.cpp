@@ -7,7 +7,7 @@
 #include "platform/car_physics/vehicle_scene_manager.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 namespace {
 
@@ -47,4 +47,4 @@ void UpgradeLoader::on_first_frame() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

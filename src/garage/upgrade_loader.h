@@ -8,8 +8,10 @@
 #include "platform/engine/core/ref.h"
 
 namespace pitlane {
-
 class VehicleController;
+}  // namespace pitlane
+
+namespace pitlane::garage {
 
 class UpgradeLoader : public Component {
   public:
@@ -27,4 +29,4 @@ class UpgradeLoader : public Component {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -7,7 +7,7 @@
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 std::string UpgradeSystem::PriceText(int level, const std::vector<int>& prices) {
     if (level >= 4) return "Completed";
@@ -94,4 +94,4 @@ void UpgradeSystem::OpenUpgrade() {
     if (prefs().get_int(keys::car(menu->carIndex), 0) == keys::kOwned) LoadUpgrade();
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -16,8 +16,10 @@
 #include "platform/engine/ui/ui_service.h"
 
 namespace pitlane {
-
 class T_Money;
+}  // namespace pitlane
+
+namespace pitlane::garage {
 
 class UpgradeSystem : public Component {
   public:
@@ -68,4 +70,4 @@ class UpgradeSystem : public Component {
     int selected() const;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

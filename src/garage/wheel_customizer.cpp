@@ -8,7 +8,7 @@
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 
-namespace pitlane {
+namespace pitlane::garage {
 
 namespace {
 
@@ -102,4 +102,4 @@ void WheelCustomizer::WheelCustBackButton() {
     LoadStats();
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -18,8 +18,10 @@ class VehicleController;
 }
 
 namespace pitlane {
-
 class T_Money;
+}  // namespace pitlane
+
+namespace pitlane::garage {
 
 class WheelCustomizer : public VehicleSingleton<WheelCustomizer> {
   public:
@@ -57,4 +59,4 @@ class WheelCustomizer : public VehicleSingleton<WheelCustomizer> {
     void changed(Slider* slider, void (*set)(VehicleController*, float));
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::garage

@@ -5,7 +5,7 @@
 
 #include "platform/engine/core/math.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 enum class LevelSides : int32_t { Left = 0, Right = 1, Up = 2, Down = 3 };
 
@@ -21,4 +21,4 @@ inline bool is_vertical(LevelSides s) {
     return s == LevelSides::Up || s == LevelSides::Down;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -17,7 +17,7 @@
 #include "platform/engine/ui/button.h"
 
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 namespace {
 
@@ -243,4 +243,4 @@ bool MiniGameAutopilot::best_spot(LevelSides face, int turn, float& cost, float&
     return found;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -11,11 +11,13 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
+class Button;
+}  // namespace pitlane
+namespace pitlane::minigame {
 
 class vx_GameManager;
 class vx_PlayerController;
 class vx_ChangerManager;
-class Button;
 
 // The skill the run's autopilot plays at; when it is there, the mini-game plays itself too.
 inline constexpr AssetKey<float> kAutopilotAsset{"Autopilot"};
@@ -76,4 +78,4 @@ class MiniGameAutopilot : public Component {
     std::vector<Vec3> goodies_;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

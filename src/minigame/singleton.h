@@ -14,7 +14,7 @@
 #include "platform/engine/core/ref.h"
 #include "platform/engine/core/single_instance.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 template <typename T>
 class Singleton : public Component {
@@ -71,4 +71,4 @@ class Singleton : public Component {
     static inline Ref<T> _mInstance;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

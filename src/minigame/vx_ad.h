@@ -3,7 +3,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_Ad : public Component {
   public:
@@ -17,4 +17,4 @@ class vx_Ad : public Component {
     std::string type_name() const override { return "vx_Ad"; }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

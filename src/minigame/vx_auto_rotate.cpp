@@ -2,7 +2,7 @@
 
 #include "platform/engine/core/engine.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 void vx_AutoRotate::on_enable() {
     start_routine(Spin(), "Spin");
@@ -16,4 +16,4 @@ TimedRoutine vx_AutoRotate::Spin() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

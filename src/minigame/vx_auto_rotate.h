@@ -3,7 +3,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_AutoRotate : public Component {
   public:
@@ -22,4 +22,4 @@ class vx_AutoRotate : public Component {
     TimedRoutine Spin();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -7,7 +7,7 @@
 #include "minigame/vx_utils.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 using namespace Glintcube;
 
@@ -114,4 +114,4 @@ TimedRoutine vx_CameraController::DoZoomEffect(float duration) {
     inZoom = false;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

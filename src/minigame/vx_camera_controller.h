@@ -7,8 +7,10 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Camera;
+}  // namespace pitlane
+namespace pitlane::minigame {
+
 class vx_ChangerManager;
 
 class vx_CameraController : public Component {
@@ -54,4 +56,4 @@ class vx_CameraController : public Component {
     void on_late_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

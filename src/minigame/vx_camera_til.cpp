@@ -5,7 +5,7 @@
 #include "minigame/vx_player_controller.h"
 #include "minigame/vx_utils.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 using namespace Glintcube;
 
@@ -48,4 +48,4 @@ TimedRoutine vx_CameraTil::FallEffect() {
     } while (t < 1);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -5,7 +5,7 @@
 #include "minigame/vx_global_events.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_PlayerController;
 
@@ -34,4 +34,4 @@ class vx_CameraTil : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

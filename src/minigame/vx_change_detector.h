@@ -4,7 +4,7 @@
 #include "minigame/level_sides.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_ChangeDetector : public Component {
   public:
@@ -18,4 +18,4 @@ class vx_ChangeDetector : public Component {
     void on_trigger_enter(Collider& other) override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -4,7 +4,7 @@
 #include "minigame/vx_global_events.h"
 #include "minigame/vx_player_controller.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 void vx_ChangerManager::on_instance_create() {
     if (Sides.size() < 4) {
@@ -44,4 +44,4 @@ void vx_ChangerManager::Flip() {
     Change(CurrentSide.Oposite, true, true);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -7,7 +7,7 @@
 #include "minigame/level_sides.h"
 #include "minigame/singleton.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_ChangeDetector;
 
@@ -38,4 +38,4 @@ class vx_ChangerManager : public Singleton<vx_ChangerManager> {
     void on_instance_create() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

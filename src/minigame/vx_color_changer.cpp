@@ -2,7 +2,7 @@
 
 #include "platform/engine/core/engine.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 void vx_ColorChanger::on_enable() {
     m_MeshRender = object().get<MeshRenderer>();
@@ -34,4 +34,4 @@ TimedRoutine vx_ColorChanger::ColorBeteewn() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

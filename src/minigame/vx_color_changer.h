@@ -6,7 +6,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_ColorChanger : public Component {
   public:
@@ -30,4 +30,4 @@ class vx_ColorChanger : public Component {
     void on_disable() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

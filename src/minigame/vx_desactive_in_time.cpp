@@ -2,7 +2,7 @@
 
 #include "platform/engine/ui/image.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 void vx_DesactiveInTime::on_enable() {
     start_routine(Run(), "Run");
@@ -16,4 +16,4 @@ TimedRoutine vx_DesactiveInTime::Run() {
     if (image) image->cross_fade_alpha(0, Time, true);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -3,7 +3,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_DesactiveInTime : public Component {
   public:
@@ -20,4 +20,4 @@ class vx_DesactiveInTime : public Component {
     TimedRoutine Run();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

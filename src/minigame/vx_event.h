@@ -17,7 +17,7 @@
 
 #include "platform/engine/core/ref.h"
 
-namespace pitlane::Glintcube {
+namespace pitlane::minigame::Glintcube {
 
 class vx_Event {
   public:
@@ -136,4 +136,4 @@ class vx_Event {
     std::map<std::type_index, std::unique_ptr<IEventContainer>> eventContainer;
 };
 
-}  // namespace pitlane::Glintcube
+}  // namespace pitlane::minigame::Glintcube

@@ -21,7 +21,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/image.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 using namespace Glintcube;
 
@@ -433,4 +433,4 @@ void vx_GameManager::Quit() {
     engine().load_scene(names::kMenuScene);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -15,10 +15,12 @@
 #include "platform/engine/render/render.h"
 
 namespace pitlane {
-
 class Text;
 class Image;
 class Animator;
+}  // namespace pitlane
+namespace pitlane::minigame {
+
 class vx_Ad;
 
 class vx_GameManager : public Singleton<vx_GameManager> {
@@ -123,4 +125,4 @@ class vx_GameManager : public Singleton<vx_GameManager> {
     void play_voice(const std::shared_ptr<AudioClip>& clip);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

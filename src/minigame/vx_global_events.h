@@ -5,7 +5,7 @@
 #include "minigame/level_sides.h"
 #include "minigame/vx_event.h"
 
-namespace pitlane::Glintcube::vx_GlobalEvents {
+namespace pitlane::minigame::Glintcube::vx_GlobalEvents {
 
 struct OnStartPlay {};
 
@@ -45,4 +45,4 @@ struct OnPause {
     explicit OnPause(bool pause) : Pause(pause) { vx_Event::Global().DispatchEvent(*this); }
 };
 
-}  // namespace pitlane::Glintcube::vx_GlobalEvents
+}  // namespace pitlane::minigame::Glintcube::vx_GlobalEvents

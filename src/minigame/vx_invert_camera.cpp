@@ -2,7 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 void vx_InvertCamera::on_create() {
     m_Camera = object().get<Camera>();
@@ -16,4 +16,4 @@ void vx_InvertCamera::on_late_frame() {
     m_Camera->invert_culling = true;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

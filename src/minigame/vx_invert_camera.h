@@ -4,7 +4,7 @@
 
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_InvertCamera : public Component {
   public:
@@ -19,4 +19,4 @@ class vx_InvertCamera : public Component {
     void on_late_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -4,7 +4,7 @@
 #include "minigame/vx_obstacle_root.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 void vx_ItemPickUp::on_trigger_enter(Collider& other) {
     if (other.name().find("Player") == std::string::npos) return;
@@ -22,4 +22,4 @@ void vx_ItemPickUp::on_trigger_enter(Collider& other) {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

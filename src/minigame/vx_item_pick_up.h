@@ -3,7 +3,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_ItemPickUp : public Component {
   public:
@@ -16,4 +16,4 @@ class vx_ItemPickUp : public Component {
     void on_trigger_enter(Collider& other) override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

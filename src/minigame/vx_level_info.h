@@ -6,8 +6,10 @@
 #include <string>
 
 namespace pitlane {
-
 struct AudioClip;
+}  // namespace pitlane
+
+namespace pitlane::minigame {
 
 enum class GameMode : int32_t { PickUp = 1, Free = 2 };
 
@@ -22,4 +24,4 @@ struct vx_LevelInfo {
     std::shared_ptr<AudioClip> m_AudioClip = {};  // optional voice line, 1 s after entry
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -9,7 +9,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/slider.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 
 void vx_MenuManager::on_instance_create() {
@@ -132,4 +132,4 @@ void vx_MenuManager::Quit() {
     engine().quit();
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -10,11 +10,13 @@
 #include "state/names.h"
 
 namespace pitlane {
-
 class Text;
 class Animator;
 class Button;
 class Slider;
+}  // namespace pitlane
+
+namespace pitlane::minigame {
 
 enum class MenuStates : int32_t { PLAY = 0, OPTIONS = 1, CREDITS = 2, INFO = 3, QUIT = 4 };
 
@@ -70,4 +72,4 @@ class vx_MenuManager : public Singleton<vx_MenuManager> {
     TimedRoutine WaitToLoad();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -6,7 +6,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 namespace {
 constexpr int kTries = 12;
@@ -65,4 +65,4 @@ void vx_Obstacle::on_first_frame() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

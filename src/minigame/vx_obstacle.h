@@ -7,7 +7,7 @@
 #include "minigame/level_sides.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_ObstacleRoot;
 
@@ -38,4 +38,4 @@ class vx_Obstacle : public Component {
     void on_enable() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -4,7 +4,7 @@
 #include "minigame/vx_obstacle_root.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 void vx_ObstacleCollision::on_trigger_enter(Collider& other) {
     if (other.name().find("Player") == std::string::npos) return;
@@ -14,4 +14,4 @@ void vx_ObstacleCollision::on_trigger_enter(Collider& other) {
     if (auto* gm = vx_GameManager::Instance(engine())) gm->GameOver();
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

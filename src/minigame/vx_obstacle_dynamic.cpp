@@ -5,7 +5,7 @@
 #include "minigame/vx_utils.h"
 #include "platform/engine/core/engine.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 using Glintcube::vx_Utils::EaseLerp;
 
@@ -107,4 +107,4 @@ void vx_ObstacleDynamic::GetTo() {
     info.Scale.To = info.PartXform->local_scale();
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

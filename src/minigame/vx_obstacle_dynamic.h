@@ -6,7 +6,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 // One back-and-forth motion of a part (position, Euler angles or scale, by record type).
 struct vx_MotionRecord {
@@ -61,4 +61,4 @@ class vx_ObstacleDynamic : public Component {
     void on_enable() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

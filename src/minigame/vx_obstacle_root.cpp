@@ -5,7 +5,7 @@
 #include "minigame/vx_obstacles_manager.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 void vx_ObstacleRoot::on_create() {
     m_GameManager = vx_GameManager::Instance(engine());
@@ -97,4 +97,4 @@ void vx_ObstacleRoot::Destroy() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -8,11 +8,13 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
+class Camera;
+}  // namespace pitlane
+namespace pitlane::minigame {
 
 class vx_Obstacle;
 class vx_GameManager;
 class vx_ObstaclesManager;
-class Camera;
 
 class vx_ObstacleRoot : public Component {
   public:
@@ -55,4 +57,4 @@ class vx_ObstacleRoot : public Component {
     Ref<Camera> camera_;                   // the main camera, looked up when it is gone
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -10,7 +10,7 @@
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 using namespace Glintcube;
 
@@ -208,4 +208,4 @@ TimedRoutine vx_ObstaclesManager::SpawnSecunce() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

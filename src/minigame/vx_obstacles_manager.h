@@ -9,7 +9,7 @@
 #include "minigame/singleton.h"
 #include "minigame/vx_global_events.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_Obstacle;
 class vx_GameManager;
@@ -79,4 +79,4 @@ class vx_ObstaclesManager : public Singleton<vx_ObstaclesManager> {
     std::vector<int> candidates_;  // GetNextNormal's work list, reused
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

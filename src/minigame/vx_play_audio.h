@@ -6,7 +6,7 @@
 
 #include "platform/engine/audio/audio.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_PlayAudio : public Component {
   public:
@@ -21,4 +21,4 @@ class vx_PlayAudio : public Component {
     std::string type_name() const override { return "vx_PlayAudio"; }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -7,7 +7,7 @@
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 using namespace Glintcube;
 using State = vx_PlayerScale::State;
@@ -190,4 +190,4 @@ void vx_PlayerController::OnChangeSide(const vx_GlobalEvents::OnChangeSide& e) {
     if (!e.byFlip) ChangeScaleState(State::Change);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -8,8 +8,10 @@
 #include "minigame/vx_player_scale.h"
 
 namespace pitlane {
-
 class Animator;
+}  // namespace pitlane
+
+namespace pitlane::minigame {
 
 class vx_PlayerController : public Singleton<vx_PlayerController> {
   public:
@@ -60,4 +62,4 @@ class vx_PlayerController : public Singleton<vx_PlayerController> {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -4,7 +4,7 @@
 #include "minigame/vx_game_manager.h"
 #include "minigame/vx_utils.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 void vx_PlayerScale::Init(Engine& engine, Transform& xform) {
     m_Xform = &xform;
@@ -32,4 +32,4 @@ void vx_PlayerScale::OnUpdate(float delta_time) {
     m_Xform->set_local_scale(s + (target - s) * k);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -9,9 +9,11 @@
 #include "platform/engine/core/transform.h"
 
 namespace pitlane {
+class Engine;
+}  // namespace pitlane
+namespace pitlane::minigame {
 
 class vx_ChangerManager;
-class Engine;
 
 struct vx_PlayerScale {
     enum class State : int32_t { Idle = 0, Change = 1, Flip = 2, Move = 3, Death = 4 };
@@ -34,4 +36,4 @@ struct vx_PlayerScale {
     void ChangeState(State s) { m_State = s; }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -2,7 +2,7 @@
 
 #include <glm/geometric.hpp>
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 void vx_Shaker::on_first_frame() {
     if (!ShakeObject) return;
@@ -53,4 +53,4 @@ TimedRoutine vx_Shaker::Shake(Info info) {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -8,7 +8,7 @@
 #include "minigame/singleton.h"
 #include "platform/engine/core/math.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_Shaker : public Singleton<vx_Shaker> {
   public:
@@ -42,4 +42,4 @@ class vx_Shaker : public Singleton<vx_Shaker> {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -3,7 +3,7 @@
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/ui/image.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 void vx_Showwave::on_instance_create() {
     Anim = object().get<Animator>();
@@ -26,4 +26,4 @@ void vx_Showwave::Play(std::string_view parameter, const Color& color, Type type
     if (Anim) Anim->play(parameter, 0, 0);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

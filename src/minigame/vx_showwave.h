@@ -6,9 +6,11 @@
 #include "platform/engine/render/render.h"
 
 namespace pitlane {
-
 class Animator;
 class Image;
+}  // namespace pitlane
+
+namespace pitlane::minigame {
 
 class vx_Showwave : public Singleton<vx_Showwave> {
   public:
@@ -34,4 +36,4 @@ class vx_Showwave : public Singleton<vx_Showwave> {
     void on_instance_create() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -4,7 +4,7 @@
 #include "minigame/vx_utils.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 void vx_SideLimitDetector::on_create() {
     CM = vx_ChangerManager::Instance(engine());
@@ -33,4 +33,4 @@ void vx_SideLimitDetector::HandleStay() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

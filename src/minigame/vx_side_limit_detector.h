@@ -5,7 +5,7 @@
 #include "minigame/level_sides.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 class vx_ChangerManager;
 
@@ -29,4 +29,4 @@ class vx_SideLimitDetector : public Component {
     void on_trigger_stay(Collider& other) override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

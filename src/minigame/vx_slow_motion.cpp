@@ -3,7 +3,7 @@
 #include "minigame/vx_shaker.h"
 #include "platform/engine/audio/audio.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 using namespace Glintcube;
 
@@ -37,4 +37,4 @@ TimedRoutine vx_SlowMotion::WaitDuration(float duration, float TimeScale, bool s
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -8,9 +8,11 @@
 #include "minigame/vx_global_events.h"
 
 namespace pitlane {
-
 class AudioSource;
 struct AudioClip;
+}  // namespace pitlane
+
+namespace pitlane::minigame {
 
 class vx_SlowMotion : public Singleton<vx_SlowMotion> {
   public:
@@ -40,4 +42,4 @@ class vx_SlowMotion : public Singleton<vx_SlowMotion> {
     void on_disable() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

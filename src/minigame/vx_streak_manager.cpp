@@ -5,7 +5,7 @@
 #include "platform/engine/ui/text.h"
 
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 using namespace Glintcube;
 
@@ -38,4 +38,4 @@ void vx_StreakManager::DisableCombo() {
     if (Anim) Anim->set_bool("show", false);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

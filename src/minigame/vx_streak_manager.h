@@ -5,9 +5,11 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Text;
 class Animator;
+}  // namespace pitlane
+
+namespace pitlane::minigame {
 
 class vx_StreakManager : public Component {
   public:
@@ -33,4 +35,4 @@ class vx_StreakManager : public Component {
     void on_disable() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -5,7 +5,7 @@
 #include "platform/engine/ui/image.h"
 
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 void vx_Stylish::ChangeStyle(int id) {
     if (!ApplyNewStyles) return;
@@ -37,4 +37,4 @@ void vx_Stylish::ChangeStyle(int id) {
     if (FillImageBack) FillImageBack->color = p.FillImageColor;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -9,9 +9,11 @@
 #include "platform/engine/render/render.h"
 
 namespace pitlane {
-
 class Text;
 class Image;
+}  // namespace pitlane
+
+namespace pitlane::minigame {
 
 class vx_Stylish : public Singleton<vx_Stylish> {
   public:
@@ -46,4 +48,4 @@ class vx_Stylish : public Singleton<vx_Stylish> {
     std::string type_name() const override { return kClassName; }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace pitlane::Glintcube {
+namespace pitlane::minigame::Glintcube {
 
 Color32 Color32::from(const Color& c) {
     auto byte = [](float v) {
@@ -41,4 +41,4 @@ void vx_TextGradient::modify_mesh(Graphic&, std::vector<UiVertex>& vertices) {
     }
 }
 
-}  // namespace pitlane::Glintcube
+}  // namespace pitlane::minigame::Glintcube

@@ -6,7 +6,7 @@
 
 #include "platform/engine/ui/graphic.h"
 
-namespace pitlane::Glintcube {
+namespace pitlane::minigame::Glintcube {
 
 struct Color32 {
     uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -29,4 +29,4 @@ class vx_TextGradient : public UiMeshModifier {
     std::string type_name() const override { return "vx_TextGradient"; }
 };
 
-}  // namespace pitlane::Glintcube
+}  // namespace pitlane::minigame::Glintcube

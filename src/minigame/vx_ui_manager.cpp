@@ -9,7 +9,7 @@
 #include "platform/engine/ui/slider.h"
 
 
-namespace pitlane {
+namespace pitlane::minigame {
 
 using namespace Glintcube;
 
@@ -189,4 +189,4 @@ void vx_UIManager::SetVolume(float v) {
     prefs().set_float(KeyMasters::Volume, v);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

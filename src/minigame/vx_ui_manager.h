@@ -9,10 +9,12 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Text;
 class Slider;
 class Animator;
+}  // namespace pitlane
+
+namespace pitlane::minigame {
 
 class vx_UIManager : public Component {
   public:
@@ -70,4 +72,4 @@ class vx_UIManager : public Component {
     void deactivate_after_clips(const Ref<Animator>& anim);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::minigame

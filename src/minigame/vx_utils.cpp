@@ -5,7 +5,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/ui/ui_service.h"
 
-namespace pitlane::Glintcube::vx_Utils {
+namespace pitlane::minigame::Glintcube::vx_Utils {
 
 float SmoothStep01(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
@@ -106,4 +106,4 @@ const std::vector<Touch>& GatherTouches(Engine& engine) {
     return list;
 }
 
-}  // namespace pitlane::Glintcube::vx_Utils
+}  // namespace pitlane::minigame::Glintcube::vx_Utils

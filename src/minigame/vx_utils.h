@@ -11,7 +11,7 @@ namespace pitlane {
 class Engine;
 }
 
-namespace pitlane::Glintcube::vx_Utils {
+namespace pitlane::minigame::Glintcube::vx_Utils {
 
 // The game is laid out for the phone's touch thirds on every platform.
 inline constexpr bool IsMobile = true;
@@ -30,4 +30,4 @@ TimedRoutine WaitForRealSeconds(float seconds);
 // are left to the UI. The list's memory is reused from frame to frame.
 const std::vector<Touch>& GatherTouches(Engine& engine);
 
-}  // namespace pitlane::Glintcube::vx_Utils
+}  // namespace pitlane::minigame::Glintcube::vx_Utils

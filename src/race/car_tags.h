@@ -7,7 +7,7 @@
 
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 inline bool car_tag_is(const Collider& c, std::string_view tag) {
     if (c.object().compare_tag(tag)) return true;
@@ -15,4 +15,4 @@ inline bool car_tag_is(const Collider& c, std::string_view tag) {
     return body && body->object().compare_tag(tag);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

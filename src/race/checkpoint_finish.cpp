@@ -8,7 +8,7 @@
 #include "race/level_manager.h"
 #include "state/names.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 void CheckpointFinish::on_create() {
     levelmanager = object().get_in_parent<LevelManager>();
@@ -41,4 +41,4 @@ void CheckpointFinish::on_trigger_enter(Collider& other) {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class LevelManager;
 
@@ -23,4 +23,4 @@ class CheckpointFinish : public Component {
     void on_trigger_enter(Collider& other) override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -12,7 +12,7 @@
 #include "race/race_progress.h"
 #include "state/names.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 namespace {
 constexpr std::array<const char*, 3> kPlayerLabels{"1/3", "2/3", "3/3"};
@@ -67,4 +67,4 @@ void CheckpointSystem::on_frame() {
     RaceHud::instance->LevelNameGamePlay->set_text(RaceHud::level_caption(prefs()));
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

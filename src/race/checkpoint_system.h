@@ -7,7 +7,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/ui/text.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class RaceProgress;
 
@@ -33,4 +33,4 @@ class CheckpointSystem : public Component {
     void on_trigger_enter(Collider& other) override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

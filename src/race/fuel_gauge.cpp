@@ -4,7 +4,7 @@
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 void FuelGauge::on_first_frame() {
     if (!switch_on_consumption) return;
@@ -19,4 +19,4 @@ void FuelGauge::on_frame() {
     if (litres) litres->set_text("FUEL " + format::fixed1(car->fuel_tank) + " L");
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -7,7 +7,7 @@
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class FuelGauge : public Component {
   public:
@@ -25,4 +25,4 @@ class FuelGauge : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

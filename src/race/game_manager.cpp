@@ -12,7 +12,8 @@
 #include "state/names.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::race {
+using pitlane::ads::Admanager;
 
 void GameManager::on_create() {
     keep_single_instance(instance, *this);  // a later copy removes itself
@@ -87,4 +88,4 @@ void GameManager::fuel_out() {
     if (Admanager* ads = Admanager::instance.get()) ads->ShowFullScreenAd();
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

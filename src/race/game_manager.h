@@ -8,8 +8,10 @@
 #include "race/game_type.h"
 
 namespace pitlane {
-
 class VehicleController;
+}  // namespace pitlane
+
+namespace pitlane::race {
 
 class GameManager : public Component {
   public:
@@ -44,4 +46,4 @@ class GameManager : public Component {
     void fuel_out();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

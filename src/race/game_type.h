@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace pitlane {
+namespace pitlane::race {
 
 enum class GameType : int32_t {
     Drift = 1,
@@ -15,4 +15,4 @@ enum class GameType : int32_t {
     Racing = 6,
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -16,7 +16,7 @@
 #include "state/names.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 namespace {
 // Rewards are paid for the first nine levels only.
@@ -198,4 +198,4 @@ TimedRoutine LevelManager::TimeFail() {
     engine().set_time_scale(0);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -14,9 +14,11 @@
 #include "platform/engine/ui/text.h"
 
 namespace pitlane {
+class VehicleController;
+}  // namespace pitlane
+namespace pitlane::race {
 
 class CheckpointFinish;
-class VehicleController;
 
 // What first place in level `level` pays (nothing from the tenth level on).
 int first_place_prize(int level);
@@ -64,4 +66,4 @@ class LevelManager : public Component {
     bool finish_started_ = false;  // the win routine is started once per race
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

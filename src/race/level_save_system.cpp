@@ -6,7 +6,8 @@
 #include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::race {
+using pitlane::ads::Admanager;
 
 void LevelSaveSystem::on_first_frame() {
     start_routine(StartLevelLayout());
@@ -63,4 +64,4 @@ void LevelSaveSystem::load_garage() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

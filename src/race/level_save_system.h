@@ -12,7 +12,7 @@
 #include "platform/engine/core/routine.h"
 #include "state/names.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class LevelSaveSystem : public Component {
   public:
@@ -40,4 +40,4 @@ class LevelSaveSystem : public Component {
     std::shared_ptr<SceneLoad> async_;  // when there is no ad manager to keep it
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

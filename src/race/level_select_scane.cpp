@@ -5,7 +5,8 @@
 #include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::race {
+using pitlane::ads::Admanager;
 
 void LevelSelectScane::on_create() {
     prefs().set_int(keys::kMaksLevel, static_cast<int>(lock_Icons.size()));
@@ -37,4 +38,4 @@ void LevelSelectScane::OpenWorldLoadLevel(int id) {
     if (ads) ads->async = std::move(load);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -11,7 +11,7 @@
 #include "platform/engine/core/object.h"
 #include "state/names.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class LevelSelectScane : public Component {
   public:
@@ -37,4 +37,4 @@ class LevelSelectScane : public Component {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -5,7 +5,9 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/input/input.h"
 
-namespace pitlane {
+namespace pitlane::race {
+using pitlane::ads::Admanager;
+using pitlane::ads::RewardKind;
 
 namespace {
 constexpr int kGarageBuildIndex = 1;
@@ -74,4 +76,4 @@ void OpenWorldManager::on_frame() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -8,7 +8,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class OpenWorldManager : public Component {
   public:
@@ -35,4 +35,4 @@ class OpenWorldManager : public Component {
     void load_behind_loading_screen(std::shared_ptr<SceneLoad> load);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

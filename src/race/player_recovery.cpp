@@ -13,7 +13,7 @@
 #include "platform/car_physics/waypoint_driver.h"
 #include "race/race_line.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 namespace {
 
@@ -149,4 +149,4 @@ void PlayerRecovery::on_physics_step() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

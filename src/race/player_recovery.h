@@ -14,10 +14,12 @@
 #include "race/race_line.h"
 
 namespace pitlane {
-
-class RaceLine;
 class Text;
 class VehicleController;
+}  // namespace pitlane
+namespace pitlane::race {
+
+class RaceLine;
 
 class PlayerRecovery : public Component {
   public:
@@ -57,4 +59,4 @@ class PlayerRecovery : public Component {
     size_t segment_ = 0;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

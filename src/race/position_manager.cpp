@@ -10,7 +10,7 @@
 #include "race/race_progress.h"
 #include "state/names.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 namespace {
 constexpr const char* kSuffix[] = {"st", "nd", "rd"};
@@ -69,4 +69,4 @@ void PositionManager::on_trigger_enter(Collider& other) {
     object().set_active(false);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -9,7 +9,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/ui/text.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class RaceProgress;
 
@@ -35,4 +35,4 @@ class PositionManager : public Component {
     void on_trigger_enter(Collider& other) override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

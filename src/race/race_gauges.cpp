@@ -9,7 +9,7 @@
 #include "race/race_line.h"
 #include "race/race_progress.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 namespace {
 constexpr float kHeld = 0.05f;           // an input above this lights its pedal
@@ -94,4 +94,4 @@ void RaceGauges::on_frame() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -14,7 +14,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_rotation.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class RaceProgress;
 
@@ -57,4 +57,4 @@ class RaceGauges : public Component {
     int shown_lap_ = -1;  // lap × 1000 + laps, as last written
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

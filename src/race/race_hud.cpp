@@ -5,7 +5,7 @@
 #include "platform/engine/core/single_instance.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 std::string RaceHud::level_caption(const PrefsStore& prefs) {
     return "Level : " + format::plain(prefs.get_int(keys::kLevelId) + int64_t{1});
@@ -19,4 +19,4 @@ void RaceHud::on_destroy() {
     release_single_instance(instance, *this);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

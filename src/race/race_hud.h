@@ -8,8 +8,10 @@
 #include "platform/engine/ui/text.h"
 
 namespace pitlane {
-
 class PrefsStore;
+}  // namespace pitlane
+
+namespace pitlane::race {
 
 class RaceHud : public Component {
   public:
@@ -38,4 +40,4 @@ class RaceHud : public Component {
     void on_destroy() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

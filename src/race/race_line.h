@@ -9,7 +9,7 @@
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class RaceLine : public Component {
   public:
@@ -20,4 +20,4 @@ class RaceLine : public Component {
     std::string type_name() const override { return "RaceLine"; }
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

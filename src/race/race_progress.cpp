@@ -8,7 +8,7 @@
 #include "race/level_manager.h"
 #include "race/race_line.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 namespace {
 
@@ -116,4 +116,4 @@ std::array<float, RaceProgress::kCars> ranking_keys(const RaceProgress* progress
     return keys;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

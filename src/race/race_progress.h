@@ -13,7 +13,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class LevelManager;
 class RaceLine;
@@ -68,4 +68,4 @@ class RaceProgress : public Component {
 std::array<float, RaceProgress::kCars> ranking_keys(const RaceProgress* progress,
                                                     const std::array<float, RaceProgress::kCars>& d);
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -8,7 +8,7 @@
 #include "platform/engine/render/render.h"
 #include "platform/car_physics/vehicle_controller.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 namespace {
 
@@ -227,4 +227,4 @@ void build_track(Engine& engine, SceneObject& level, const TrackPath& path, floa
     build_embankments(engine, level, path, half, ground_y);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

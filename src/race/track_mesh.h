@@ -11,10 +11,12 @@
 #include "race/track_path.h"
 
 namespace pitlane {
-
 class Engine;
 class Mesh;
 class SceneObject;
+}  // namespace pitlane
+
+namespace pitlane::race {
 
 // Road surface triangles: two vertices per path sample, facing up.
 struct RoadGeometry {
@@ -65,4 +67,4 @@ std::shared_ptr<Mesh> build_embankment(const TrackPath& path, const EmbankmentDe
 void build_track(Engine& engine, SceneObject& level, const TrackPath& path, float road_width_m,
                  float ground_y = -0.3f);
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace pitlane {
+namespace pitlane::race {
 
 namespace {
 
@@ -159,4 +159,4 @@ Vec3 right_of(const Vec3& t) {
     return len > 1e-6f ? r / len : Vec3(1, 0, 0);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

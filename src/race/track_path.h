@@ -10,7 +10,7 @@
 
 #include "platform/engine/core/math.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 // One straight-then-arc piece of a point-to-point track.
 struct SprintPiece {
@@ -57,4 +57,4 @@ Vec3 right_of(const Vec3& t);
 // The smallest turning radius along the path, in metres (how tight its tightest bend is).
 float tightest_radius(const TrackPath& path);
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -6,7 +6,7 @@
 #include "race/game_manager.h"
 #include "state/names.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 namespace {
 
@@ -29,4 +29,4 @@ void WaterCarTouch::on_trigger_stay(Collider& other) {
     engine().set_time_scale(0);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::race

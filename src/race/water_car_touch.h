@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::race {
 
 class WaterCarTouch : public Component {
   public:
@@ -17,4 +17,4 @@ class WaterCarTouch : public Component {
     void on_trigger_stay(Collider& other) override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::race

@@ -4,7 +4,7 @@
 #include "platform/engine/core/format.h"
 #include "platform/engine/ui/overlay.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 void FPSDisplay::on_first_frame() {
     engine().keep_across_loads(object());
@@ -41,4 +41,4 @@ FPSDisplay& FPSDisplay::ensure(Engine& e) {
     return *display;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

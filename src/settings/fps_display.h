@@ -7,8 +7,10 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Engine;
+}  // namespace pitlane
+
+namespace pitlane::settings {
 
 class FPSDisplay : public Component {
   public:
@@ -30,4 +32,4 @@ class FPSDisplay : public Component {
     static FPSDisplay& ensure(Engine& e);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

@@ -6,7 +6,7 @@
 #include "settings/say.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 const std::vector<std::pair<std::string_view, std::string_view>>& GameLanguage::table() {
     // The upper-case rows are written out in both languages: upper-casing Turkish in code
@@ -103,7 +103,7 @@ void GameLanguage::Setlanguage(const std::string& langCode) {
     currentLanguage = langCode;
     show_markers();
     // Every label follows at once, not a frame later.
-    for (pitlane::Say* say : engine().find_objects_of_type<pitlane::Say>()) say->refresh();
+    for (pitlane::settings::Say* say : engine().find_objects_of_type<pitlane::settings::Say>()) say->refresh();
 }
 
 void GameLanguage::ResetLanguage() {
@@ -135,4 +135,4 @@ void GameLanguage::show_markers() {
     if (selectTR) selectTR->set_active(tr);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

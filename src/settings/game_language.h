@@ -12,7 +12,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 class GameLanguage : public Component {
   public:
@@ -48,4 +48,4 @@ class GameLanguage : public Component {
     void show_markers();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

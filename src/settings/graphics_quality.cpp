@@ -6,7 +6,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 QualityLimits GraphicsQuality::limits(Quality q) {
     switch (q) {
@@ -82,4 +82,4 @@ void GraphicsQuality::apply() {
     restore_ = false;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

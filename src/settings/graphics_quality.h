@@ -11,8 +11,10 @@
 #include "platform/engine/render/render.h"
 
 namespace pitlane {
-
 class Engine;
+}  // namespace pitlane
+
+namespace pitlane::settings {
 
 enum class Quality { High, Medium, Low };
 
@@ -50,4 +52,4 @@ class GraphicsQuality : public EngineService {
     std::map<Camera*, std::pair<Ref<Camera>, float>> scene_far_;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

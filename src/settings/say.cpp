@@ -5,7 +5,7 @@
 #include "settings/game_language.h"
 #include "state/saved_keys.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 std::string Say::language() const {
     if (const GameLanguage* gl = GameLanguage::gl.get()) return gl->currentLanguage;
@@ -64,4 +64,4 @@ void Say::show() {
     shown_ = wanted;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

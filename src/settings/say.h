@@ -10,7 +10,7 @@
 #include "platform/engine/core/ref.h"
 #include "platform/engine/ui/text.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 class Say : public Component {
   public:
@@ -38,4 +38,4 @@ class Say : public Component {
     bool standing_aside_ = false;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

@@ -5,7 +5,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/display.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 void ResolutionPicker::on_first_frame() {
     if (!holder || !holder->resolutionSlider) return;
@@ -37,4 +37,4 @@ void ResolutionPicker::show(int index) {
     holder->resolutionText->text = to_string(display.sizes[static_cast<size_t>(index)]);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

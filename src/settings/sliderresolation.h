@@ -9,7 +9,7 @@
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 class Sliderresolation : public Component {
   public:
@@ -41,4 +41,4 @@ class ResolutionPicker : public Component {
     void show(int index);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

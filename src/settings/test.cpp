@@ -3,11 +3,11 @@
 #include "platform/engine/core/log.h"
 #include "settings/game_language.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 void Test::on_frame() {
     // Before a language component has started there is nobody to ask.
     if (const GameLanguage* gl = GameLanguage::gl.get()) log_info(gl->Say("Some word."));
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

@@ -7,7 +7,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::settings {
 
 class Test : public Component {
   public:
@@ -15,4 +15,4 @@ class Test : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::settings

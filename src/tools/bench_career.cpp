@@ -31,6 +31,10 @@
 #include "state/saved_keys.h"
 
 namespace pitlane::app {
+using pitlane::race::CheckpointFinish;
+using pitlane::race::LevelManager;
+using pitlane::garage::MainMenu;
+using pitlane::race::first_place_prize;
 
 namespace {
 

@@ -38,6 +38,8 @@
 extern char** environ;
 
 namespace pitlane::app {
+using pitlane::minigame::kAutopilotAsset;
+using pitlane::race::LevelManager;
 
 namespace {
 

@@ -16,6 +16,10 @@
 #include "scenes/scenes.h"
 
 namespace pitlane::app {
+using pitlane::minigame::kAutopilotAsset;
+using pitlane::minigame::MiniGameAutopilot;
+using pitlane::minigame::vx_GameManager;
+using pitlane::minigame::vx_ObstaclesManager;
 
 namespace {
 

@@ -20,6 +20,9 @@
 #include "vehicles/car_motor.h"
 
 namespace pitlane::app {
+using pitlane::vehicles::Aircraft;
+using pitlane::vehicles::CameraSwitch;
+using pitlane::vehicles::CarMotor;
 
 namespace {
 

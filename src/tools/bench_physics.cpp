@@ -49,6 +49,7 @@ int bench_physics(const std::vector<std::string>& args) {
         }
     }
     using namespace pitlane;
+using pitlane::race::RaceLine;
     // The bare cars drive the lanes our drivers drive, with their speeds and planning.
     const BarePlanOf plan_of = [](Rigidbody& rb) -> std::optional<BareDriverPlan> {
         const auto* d = rb.object().get<WaypointDriver>();

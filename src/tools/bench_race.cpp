@@ -27,6 +27,13 @@
 #include "state/saved_keys.h"
 
 namespace pitlane::app {
+using pitlane::race::CheckpointFinish;
+using pitlane::race::LevelManager;
+using pitlane::race::LevelSaveSystem;
+using pitlane::race::TrackPath;
+using pitlane::race::build_track_path;
+using pitlane::race::lane;
+using pitlane::race::right_of;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/engine/core/engine.h"
 #include "state/key_masters.h"
 
-namespace pitlane {
+namespace pitlane::tutorial {
 
 void MiniGame1Tutorial::on_create() {
     if (!Instance) Instance = this;
@@ -19,4 +19,4 @@ void MiniGame1Tutorial::NextAnimation(std::string animName, float time) {
     start_routine(NextAnimationCoroutine(time, std::move(animName), tutorialFinished));
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::tutorial

@@ -4,7 +4,7 @@
 
 #include "tutorial/tutorial_overlay.h"
 
-namespace pitlane {
+namespace pitlane::tutorial {
 
 class MiniGame1Tutorial : public TutorialOverlay {
   public:
@@ -18,4 +18,4 @@ class MiniGame1Tutorial : public TutorialOverlay {
     void on_create() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::tutorial

@@ -3,7 +3,7 @@
 #include "platform/engine/animation/animation.h"
 #include "state/key_masters.h"
 
-namespace pitlane {
+namespace pitlane::tutorial {
 
 void Minigame5Tutorial::on_create() {
     if (!Instance) Instance = this;
@@ -15,4 +15,4 @@ void Minigame5Tutorial::NextAnimation(std::string animName, float time) {
     start_routine(NextAnimationCoroutine(time, std::move(animName), tutorialFinished));
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::tutorial

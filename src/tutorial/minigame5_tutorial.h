@@ -3,7 +3,7 @@
 
 #include "tutorial/tutorial_overlay.h"
 
-namespace pitlane {
+namespace pitlane::tutorial {
 
 class Minigame5Tutorial : public TutorialOverlay {
   public:
@@ -17,4 +17,4 @@ class Minigame5Tutorial : public TutorialOverlay {
     void on_create() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::tutorial

@@ -5,7 +5,7 @@
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/ui/image.h"
 
-namespace pitlane {
+namespace pitlane::tutorial {
 
 Image* TutorialOverlay::Highlight() const {
     if (transform().child_count() == 0) return nullptr;
@@ -40,4 +40,4 @@ TimedRoutine TutorialOverlay::NextAnimationCoroutine(float time, std::string ani
     if (!finished) set_highlight(1);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::tutorial

@@ -9,9 +9,11 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Animator;
 class Image;
+}  // namespace pitlane
+
+namespace pitlane::tutorial {
 
 class TutorialOverlay : public Component {
   public:
@@ -26,4 +28,4 @@ class TutorialOverlay : public Component {
     void set_highlight(float alpha);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::tutorial

@@ -7,7 +7,7 @@
 #include "vehicles/car_motor.h"
 #include "vehicles/drive_keys.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -155,4 +155,4 @@ void Aircraft::CalculateAltitude() {
     Altitude = hit ? hit->distance + 10 : pos.y;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

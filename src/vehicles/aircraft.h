@@ -9,7 +9,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CarMotor;
 
@@ -86,4 +86,4 @@ class Aircraft : public Component {
     void CalculateAltitude();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

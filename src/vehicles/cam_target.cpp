@@ -2,7 +2,7 @@
 
 #include "platform/engine/core/engine.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 void CamTarget::on_late_frame() {
     SceneObject* t = target.get();
@@ -12,4 +12,4 @@ void CamTarget::on_late_frame() {
     transform().set_position(transform().position() + lerpPos);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -4,7 +4,7 @@
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CamTarget : public Component {
   public:
@@ -23,4 +23,4 @@ class CamTarget : public Component {
     void on_late_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -5,7 +5,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/ui/ui_service.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -72,4 +72,4 @@ void CameraController::on_late_frame() {
     transform().set_position(t->transform().position() + rotation * Vec3(0, 0, -distance));
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -5,7 +5,7 @@
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CameraController : public Component {
   public:
@@ -44,4 +44,4 @@ class CameraController : public Component {
     void on_late_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

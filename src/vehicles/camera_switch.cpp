@@ -6,7 +6,7 @@
 #include "vehicles/car_camera2.h"
 #include "vehicles/physics_character_controller.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 void CameraSwitch::show(int index) {
     const int n = static_cast<int>(cameras.size());
@@ -35,4 +35,4 @@ void CameraSwitch::on_frame() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -8,7 +8,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CamTarget;
 class CarCamera;
@@ -45,4 +45,4 @@ class CameraSwitch : public Component {
     bool was_pad_held_ = false;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -1,6 +1,6 @@
 #include "vehicles/car_camera.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 void CarCamera::on_late_frame() {
     const Transform& t = cameraTarget->transform();
@@ -11,4 +11,4 @@ void CarCamera::on_late_frame() {
     transform().look_at(p + fwd * targetOffset);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CarCamera : public Component {
   public:
@@ -22,4 +22,4 @@ class CarCamera : public Component {
     void on_late_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -5,7 +5,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 namespace {
 constexpr float kFovAtRest = 55, kFovAtSpeed = 72, kFullSpeed = 70;
@@ -50,4 +50,4 @@ void CarCamera2::on_late_frame() {
     if (glm::distance(transform().position(), pivot) > 1e-5f) transform().look_at(pivot);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -8,7 +8,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CarCamera2 : public Component {
   public:
@@ -39,4 +39,4 @@ class CarCamera2 : public Component {
     Rigidbody* target_body() const;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -2,7 +2,7 @@
 
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 void CarColors::on_first_frame() {
     skinMat = skinPlate->shared_material()->copy();
@@ -21,4 +21,4 @@ void CarColors::on_frame() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

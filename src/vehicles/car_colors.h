@@ -9,9 +9,11 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Material;
 class MeshRenderer;
+}  // namespace pitlane
+
+namespace pitlane::vehicles {
 
 class CarColors : public Component {
   public:
@@ -35,4 +37,4 @@ class CarColors : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

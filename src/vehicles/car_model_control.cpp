@@ -3,7 +3,7 @@
 #include "platform/engine/core/engine.h"
 #include "vehicles/car_motor.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 float DoorCurve::evaluate(float t) const {
     if (keys.empty()) return 0;
@@ -42,4 +42,4 @@ void CarModelControl::on_late_frame() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -9,7 +9,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CarMotor;
 
@@ -57,4 +57,4 @@ class CarModelControl : public Component {
     void on_late_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -7,7 +7,7 @@
 #include "vehicles/drive_keys.h"
 #include "vehicles/skidmarks.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -195,4 +195,4 @@ void CarMotor::drive_on_ground(bool up, bool down, bool handbrake) {
     jumpStart = t.position();
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

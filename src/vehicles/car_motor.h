@@ -13,7 +13,7 @@
 #include "platform/engine/core/ref.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class Skidmarks;
 
@@ -80,4 +80,4 @@ class CarMotor : public Component {
     void release_brakes();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -6,7 +6,7 @@
 #include "platform/engine/render/render.h"
 #include "platform/engine/ui/overlay.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 namespace {
 constexpr float kRayLength = 500;
@@ -82,4 +82,4 @@ void CharacterDriverController::on_overlay() {
     engine().service<Overlay>().label({10, 5, 1000, 20}, kHelp);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -8,7 +8,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CharacterDriverController : public Component {
   public:
@@ -44,4 +44,4 @@ class CharacterDriverController : public Component {
     void typed_commands();
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

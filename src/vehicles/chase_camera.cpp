@@ -7,7 +7,7 @@
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -70,4 +70,4 @@ void ChaseCamera::on_late_frame() {
     placed_ = true;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

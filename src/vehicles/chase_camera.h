@@ -11,6 +11,10 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
+class VehicleController;
+}  // namespace pitlane
+
+namespace pitlane::vehicles {
 
 class ChaseCamera : public Component {
   public:
@@ -28,9 +32,9 @@ class ChaseCamera : public Component {
     void on_late_frame() override;
 
   private:
-    Vec3 wanted_heading(const class VehicleController& car) const;
+    Vec3 wanted_heading(const VehicleController& car) const;
     bool placed_ = false;
     Vec3 heading_{0, 0, 1};  // level unit vector the camera looks along
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -1,6 +1,6 @@
 #include "vehicles/drive_keys.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 DriveKeys read_drive_keys(const Input& input) {
     const Gamepad& pad = input.gamepad();
@@ -20,4 +20,4 @@ DriveKeys read_drive_keys(const Input& input) {
     return k;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -8,7 +8,7 @@
 
 #include "platform/engine/input/input.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 struct DriveKeys {
     bool left = false;
@@ -24,4 +24,4 @@ inline constexpr float kStickHeld = 0.35f;
 
 DriveKeys read_drive_keys(const Input& input);
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

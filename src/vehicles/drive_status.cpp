@@ -11,7 +11,7 @@
 #include "vehicles/physics_character_controller.h"
 #include "vehicles/third_person_user_control.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -73,4 +73,4 @@ void DriveStatus::on_late_frame() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -6,8 +6,10 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Text;
+}  // namespace pitlane
+namespace pitlane::vehicles {
+
 class PhysicsCharacterController;
 class ThirdPersonUserControl;
 
@@ -34,4 +36,4 @@ class DriveStatus : public Component {
     int shown_altitude_ = -2;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -3,7 +3,7 @@
 #include "platform/engine/animation/animation.h"
 #include "vehicles/vehicle_state_behaviours.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 void build_driver_states(Animator& a, const DriverStatesDef& def) {
     a.apply_root_motion = true;
@@ -34,4 +34,4 @@ void build_driver_states(Animator& a, const DriverStatesDef& def) {
     a.set_bool("Idling", true);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -6,8 +6,10 @@
 #include "platform/engine/core/math.h"
 
 namespace pitlane {
-
 class Animator;
+}  // namespace pitlane
+
+namespace pitlane::vehicles {
 
 struct DriverStatesDef {
     float walk_speed_mps = 1.6f;
@@ -17,4 +19,4 @@ struct DriverStatesDef {
 
 void build_driver_states(Animator& a, const DriverStatesDef& def = {});
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -2,7 +2,7 @@
 
 #include "platform/engine/core/engine.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 void EscapeKey::on_frame() {
     const bool start = input().gamepad().button(GamepadButton::Start);
@@ -11,4 +11,4 @@ void EscapeKey::on_frame() {
     if (pressed && on_escape) on_escape();
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

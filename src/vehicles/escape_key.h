@@ -6,7 +6,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class EscapeKey : public Component {
   public:
@@ -22,4 +22,4 @@ class EscapeKey : public Component {
     bool start_held_ = false;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -3,7 +3,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 void FakeCarShadow::on_frame() {
     const Transform& c = car->transform();
@@ -17,4 +17,4 @@ void FakeCarShadow::on_frame() {
     s.set_rotation(euler_to_quat({e.x + 90, e.y, 0}));
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -4,7 +4,7 @@
 #include "platform/engine/core/layers.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class FakeCarShadow : public Component {
   public:
@@ -23,4 +23,4 @@ class FakeCarShadow : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -1,10 +1,10 @@
 #include "vehicles/look_at.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 void LookAt::on_frame() {
     const Vec3 p = target->transform().position();
     if (glm::distance(p, transform().position()) > 1e-5f) transform().look_at(p);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

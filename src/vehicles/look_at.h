@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class LookAt : public Component {
   public:
@@ -17,4 +17,4 @@ class LookAt : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -6,7 +6,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 void MobileFastShadow::on_create() {
     if (!FollowTarget) log_info("Please specify the target to follow！");
@@ -57,4 +57,4 @@ void MobileFastShadow::on_late_frame() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -10,12 +10,14 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Camera;
 class Projector;
 class Material;
 class RenderTexture;
 class Texture;
+}  // namespace pitlane
+
+namespace pitlane::vehicles {
 
 enum class AntiAliasing { None = 1, Samples2 = 2, Samples4 = 4, Samples8 = 8 };
 
@@ -51,4 +53,4 @@ class MobileFastShadow : public Component {
     void on_late_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

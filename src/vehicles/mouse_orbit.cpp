@@ -4,7 +4,7 @@
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/ui/overlay.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -49,4 +49,4 @@ void MouseOrbit::on_overlay() {
     engine().service<Overlay>().label({10, 25, 1000, 20}, kHelp);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

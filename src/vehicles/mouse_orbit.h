@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class MouseOrbit : public Component {
   public:
@@ -30,4 +30,4 @@ class MouseOrbit : public Component {
     void on_overlay() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -2,7 +2,7 @@
 
 #include "vehicles/car_motor.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 void Paraglider::on_first_frame() {
     carMotor = object().get<CarMotor>();
@@ -12,4 +12,4 @@ void Paraglider::on_frame() {
     paraglider->set_bool("Rise", carMotor->velocity > 5);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -4,7 +4,7 @@
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CarMotor;
 
@@ -23,4 +23,4 @@ class Paraglider : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -7,7 +7,7 @@
 #include "vehicles/car_model_control.h"
 #include "vehicles/car_motor.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -190,4 +190,4 @@ void PhysicsCharacterController::board() {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

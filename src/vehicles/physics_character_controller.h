@@ -12,7 +12,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CarModelControl;
 
@@ -68,4 +68,4 @@ class PhysicsCharacterController : public Component {
     void look_at_flat(Vec3 target);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

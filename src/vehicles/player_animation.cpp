@@ -2,7 +2,7 @@
 
 #include "platform/car_physics/vehicle_controller.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 void PlayerAnimation::on_create() {
     if (SceneObject* p = player.get()) animator = p->get<Animator>();
@@ -29,4 +29,4 @@ void PlayerAnimation::on_animator_ik(int) {
     }
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -6,7 +6,7 @@
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class PlayerAnimation : public Component, public AnimatorIkReceiver {
   public:
@@ -27,4 +27,4 @@ class PlayerAnimation : public Component, public AnimatorIkReceiver {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -5,7 +5,7 @@
 #include "vehicles/player_tracker.h"
 #include "vehicles/third_person_user_control.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 bool PlayerSwitch::walking() const {
     ThirdPersonUserControl* w = walker.get();
@@ -33,4 +33,4 @@ void PlayerSwitch::on_frame() {
     shoulder_held_ = shoulder;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -5,7 +5,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CamTarget;
 class PlayerTracker;
@@ -31,4 +31,4 @@ class PlayerSwitch : public Component {
     bool shoulder_held_ = false;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

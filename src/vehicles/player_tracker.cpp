@@ -4,7 +4,7 @@
 #include "vehicles/car_model_control.h"
 #include "vehicles/physics_character_controller.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 void PlayerTracker::on_frame() {
     PhysicsCharacterController& pc = *playerController;
@@ -12,4 +12,4 @@ void PlayerTracker::on_frame() {
     camTarget->target = pc.insideVehicle && car ? &car->object() : &pc.object();
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -3,7 +3,7 @@
 
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class CamTarget;
 class PhysicsCharacterController;
@@ -20,4 +20,4 @@ class PlayerTracker : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

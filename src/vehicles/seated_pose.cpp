@@ -4,7 +4,7 @@
 
 #include "platform/engine/animation/animation.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 void SeatedPose::on_first_frame() {
     animator_ = object().get<Animator>();
@@ -44,4 +44,4 @@ void SeatedPose::on_late_frame() {
     l->transform().set_local_euler_angles({90.0f * k, 0, 0});
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

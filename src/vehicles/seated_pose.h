@@ -10,8 +10,10 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Animator;
+}  // namespace pitlane
+
+namespace pitlane::vehicles {
 
 class SeatedPose : public Component {
   public:
@@ -37,4 +39,4 @@ class SeatedPose : public Component {
     std::vector<Vec3> lifted_rest_;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -2,7 +2,7 @@
 
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 void ShadowShaderReplacement::on_enable() {
     mCam = object().get<Camera>();
@@ -15,4 +15,4 @@ void ShadowShaderReplacement::on_disable() {
     if (Camera* c = mCam.get()) c->reset_replacement_shader();
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

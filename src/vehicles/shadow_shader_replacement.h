@@ -7,8 +7,10 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Camera;
+}  // namespace pitlane
+
+namespace pitlane::vehicles {
 
 class ShadowShaderReplacement : public Component {
   public:
@@ -25,4 +27,4 @@ class ShadowShaderReplacement : public Component {
     void on_disable() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -4,7 +4,7 @@
 
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 void Skidmarks::on_create() {
     skidmarks.assign(static_cast<size_t>(std::max(maxMarks, 1)), MarkSection{});
@@ -86,4 +86,4 @@ void Skidmarks::rebuild_mesh() {
     mesh_->swap_arrays(positions_, normals_, uvs_, colors_, indices_);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -12,8 +12,10 @@
 #include "platform/engine/core/object.h"
 
 namespace pitlane {
-
 class Mesh;
+}  // namespace pitlane
+
+namespace pitlane::vehicles {
 
 struct MarkSection {
     Vec3 pos{0, 0, 0};
@@ -63,4 +65,4 @@ class Skidmarks : public Component {
     int quads_ = 0;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/engine.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -42,4 +42,4 @@ void ThirdPersonCharacter::Move(Vec3 move) {
     transform().translate(move * m_ForwardAmount * MoveSpeed, Space::Self);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

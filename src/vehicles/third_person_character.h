@@ -7,7 +7,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/physics/physics.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class ThirdPersonCharacter : public Component {
   public:
@@ -44,4 +44,4 @@ class ThirdPersonCharacter : public Component {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -5,7 +5,7 @@
 #include "platform/engine/render/render.h"
 #include "vehicles/third_person_character.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 void ThirdPersonUserControl::on_first_frame() {
     if (Camera* cam = Camera::main(engine())) {
@@ -30,4 +30,4 @@ void ThirdPersonUserControl::on_physics_step() {
     m_Character->Move(moveVec3);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -6,7 +6,7 @@
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class ThirdPersonCharacter;
 
@@ -27,4 +27,4 @@ class ThirdPersonUserControl : public Component {
     void on_physics_step() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

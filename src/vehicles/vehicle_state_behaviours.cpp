@@ -5,7 +5,7 @@
 #include "vehicles/car_motor.h"
 #include "vehicles/physics_character_controller.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -69,4 +69,4 @@ void RootMotionOff::on_state_exit(Animator& a, const AnimatorStateInfo&, int) {
     a.apply_root_motion = true;
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

@@ -5,7 +5,7 @@
 
 #include "platform/engine/animation/animation.h"
 
-namespace pitlane {
+namespace pitlane::vehicles {
 
 class PhysicsCharacterController;
 
@@ -40,4 +40,4 @@ class RootMotionOff : public StateBehaviour {
     void on_state_exit(Animator& a, const AnimatorStateInfo&, int) override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::vehicles

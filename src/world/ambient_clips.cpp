@@ -4,7 +4,7 @@
 #include <numbers>
 #include <random>
 
-namespace pitlane::ambient {
+namespace pitlane::world::ambient {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::vector<std::shared_ptr<AudioClip>> all_clips() {
     return {birdsong(), wind(), distant_traffic()};
 }
 
-}  // namespace pitlane::ambient
+}  // namespace pitlane::world::ambient

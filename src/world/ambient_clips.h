@@ -7,7 +7,7 @@
 
 #include "platform/engine/audio/audio.h"
 
-namespace pitlane::ambient {
+namespace pitlane::world::ambient {
 
 std::shared_ptr<AudioClip> birdsong();
 std::shared_ptr<AudioClip> wind();
@@ -15,4 +15,4 @@ std::shared_ptr<AudioClip> distant_traffic();
 // All three, for a Randomaudio.
 std::vector<std::shared_ptr<AudioClip>> all_clips();
 
-}  // namespace pitlane::ambient
+}  // namespace pitlane::world::ambient

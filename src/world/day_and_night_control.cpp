@@ -5,7 +5,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/ui/overlay.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 namespace {
 
@@ -110,4 +110,4 @@ void DayAndNightControl::on_overlay() {
     currentTime = layout.vertical_slider(currentTime, 0, 1);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::world

@@ -10,7 +10,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 // Ambient colours of one part of the day.
 struct DayColors {
@@ -59,4 +59,4 @@ class DayAndNightControl : public Component {
     void set_star_alpha(float a);
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::world

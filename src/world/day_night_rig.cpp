@@ -7,7 +7,7 @@
 
 #include "platform/engine/core/engine.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 namespace {
 
@@ -168,7 +168,6 @@ void NightLights::on_late_frame() {
     }
 }
 
-namespace world {
 
 SceneObject* add_night_lamp(Engine& e, Transform* parent, Vec3 local_position, float size,
                             Color glow) {
@@ -365,5 +364,4 @@ DayNight add_day_and_night(Engine& e, const DayNightDef& def) {
     return out;
 }
 
-}  // namespace world
-}  // namespace pitlane
+}  // namespace pitlane::world

@@ -15,7 +15,7 @@
 #include "world/skybox_dinamik.h"
 #include "world/visual_clock_controller.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 // The camera's clear colour and the fog by the time of day, so the sky and the distance go dark
 // at night; the sky blend tints both a little. It keeps the controller (the sun's disc, the
@@ -60,7 +60,6 @@ class NightLights : public Component {
     void on_late_frame() override;
 };
 
-namespace world {
 
 // --time-of-day: where a map's clock starts, when the run was launched with one.
 inline constexpr AssetKey<float> kTimeOfDayAsset{"TimeOfDay"};
@@ -125,7 +124,6 @@ struct HeadLampDef {
 };
 void add_head_lamps(Engine& engine, NightLights& night, Transform* car, const HeadLampDef& def);
 
-}  // namespace world
 
 // Head lamps on the car with `tag` once it has been placed (a car that spawns on the first
 // frame); add it after the spawn point so that the car is there.
@@ -143,4 +141,4 @@ class SpawnedCarLamps : public Component {
     void on_first_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::world

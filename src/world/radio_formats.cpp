@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/format.h"
 
-namespace pitlane::radio_text {
+namespace pitlane::world::radio_text {
 
 namespace {
 std::string two(int64_t v) {
@@ -39,4 +39,4 @@ std::string delay(float seconds) {
     return format::fixed1(seconds);
 }
 
-}  // namespace pitlane::radio_text
+}  // namespace pitlane::world::radio_text

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace pitlane::radio_text {
+namespace pitlane::world::radio_text {
 
 // "{0:0.##} {1}" with B, KB, MB, GB, TB: below 1024 in bytes, otherwise divided by 1024 at
 // least once and again while the result is at least 1024 and a larger unit remains.
@@ -18,4 +18,4 @@ std::string duration(double seconds);
 // "#0.0".
 std::string delay(float seconds);
 
-}  // namespace pitlane::radio_text
+}  // namespace pitlane::world::radio_text

@@ -5,7 +5,7 @@
 #include "platform/links/screen_sleep.h"
 #include "world/radio_formats.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 namespace {
 void show(const Ref<Text>& t, std::string text) {
@@ -103,4 +103,4 @@ void RadioMnger::OnNextRecordDelay(const radio::RadioStation&, const radio::Radi
     show(NextRecordDelay, radio_text::delay(seconds));
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::world

@@ -12,7 +12,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/radio/radio.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 class RadioMnger : public Component {
   public:
@@ -58,4 +58,4 @@ class RadioMnger : public Component {
     uint64_t ids_[6] = {};
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::world

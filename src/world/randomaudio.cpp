@@ -2,7 +2,7 @@
 
 #include "platform/engine/core/engine.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 float Randomaudio::now() const {
     return static_cast<float>(engine().time().time);
@@ -21,4 +21,4 @@ void Randomaudio::on_frame() {
     nextPlayTime = now() + engine().random().range(minPlayInterval, maxPlayInterval);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::world

@@ -9,7 +9,7 @@
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/object.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 class Randomaudio : public Component {
   public:
@@ -34,4 +34,4 @@ class Randomaudio : public Component {
     float now() const;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::world

@@ -2,7 +2,7 @@
 
 #include "platform/engine/core/engine.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 namespace {
 Color blend(const Color& a, const Color& b, float t) {
@@ -29,4 +29,4 @@ void skyboxDinamik::on_frame() {
     skybox->set_float("_CubemapTransition", value);
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::world

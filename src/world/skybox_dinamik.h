@@ -9,7 +9,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/render/render.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 class skyboxDinamik : public Component {
   public:
@@ -34,4 +34,4 @@ class skyboxDinamik : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::world

@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/engine.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 void VisualClockController::on_create() {
     if (SceneObject* o = engine().find("Day and Night Controller")) {
@@ -19,4 +19,4 @@ void VisualClockController::on_frame() {
     minuteHand->transform().set_local_euler_angles({0, 0, m * minsToDegrees});
 }
 
-}  // namespace pitlane
+}  // namespace pitlane::world

@@ -7,7 +7,7 @@
 #include "platform/engine/core/object.h"
 #include "world/day_and_night_control.h"
 
-namespace pitlane {
+namespace pitlane::world {
 
 class VisualClockController : public Component {
   public:
@@ -27,4 +27,4 @@ class VisualClockController : public Component {
     void on_frame() override;
 };
 
-}  // namespace pitlane
+}  // namespace pitlane::world

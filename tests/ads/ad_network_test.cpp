@@ -16,22 +16,22 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_service.h"
 
-using namespace pitlane;
+namespace pitlane::ads {
 using pitlane::testing::AdsFixture;
 using pitlane::testing::reliable_network;
 
 namespace {
 
 struct LoadResult {
-    std::shared_ptr<ads::InterstitialAd> ad;
-    std::optional<ads::AdError> error;
+    std::shared_ptr<ad_network::InterstitialAd> ad;
+    std::optional<ad_network::AdError> error;
     double at = -1;  // real seconds when the completion came
 };
 
 LoadResult load_interstitial(AdsFixture& f, double run_s = 3) {
     LoadResult r;
     Engine* e = &f.engine;
-    ads::InterstitialAd::load(f.engine, "unit", {}, [&r, e](auto ad, const ads::AdError* err) {
+    ad_network::InterstitialAd::load(f.engine, "unit", {}, [&r, e](auto ad, const ad_network::AdError* err) {
         r.ad = ad;
         if (err) r.error = *err;
         r.at = e->time().unscaled_time;
@@ -55,13 +55,13 @@ TEST(AdNetwork, EachKindOfLoadFailure) {
         float fill;
         float network_error;
         bool enabled;
-        ads::ErrorKind kind;
+        ad_network::ErrorKind kind;
     };
-    for (const Case& c : {Case{"no fill", 0, 0, true, ads::ErrorKind::NoFill},
-                          Case{"network error", 1, 1, true, ads::ErrorKind::NetworkError},
-                          Case{"off", 1, 0, false, ads::ErrorKind::NotAvailable}}) {
+    for (const Case& c : {Case{"no fill", 0, 0, true, ad_network::ErrorKind::NoFill},
+                          Case{"network error", 1, 1, true, ad_network::ErrorKind::NetworkError},
+                          Case{"off", 1, 0, false, ad_network::ErrorKind::NotAvailable}}) {
         SCOPED_TRACE(c.name);
-        ads::AdNetworkSettings s = reliable_network();
+        ad_network::AdNetworkSettings s = reliable_network();
         s.fill = c.fill;
         s.network_error = c.network_error;
         s.enabled = c.enabled;
@@ -76,17 +76,17 @@ TEST(AdNetwork, EachKindOfLoadFailure) {
 
 TEST(AdNetwork, TheSameSeedGivesTheSameFills) {
     auto fills = [](uint64_t seed) {
-        ads::AdNetworkSettings s;  // the realistic defaults, with their failures
+        ad_network::AdNetworkSettings s;  // the realistic defaults, with their failures
         s.fill = 0.5f;
         Admanager::reset_for_tests();
         pitlane::ScopedLogCapture quiet;
         Engine e(EngineConfig{.seed = seed});
-        e.set_asset(ads::AdNetworkSettings::kAsset,
-                    std::make_shared<ads::AdNetworkSettings>(s));
+        e.set_asset(ad_network::AdNetworkSettings::kAsset,
+                    std::make_shared<ad_network::AdNetworkSettings>(s));
         std::string got;
         for (int i = 0; i < 24; ++i) {
-            ads::RewardedAd::load(e, "u", {},
-                                  [&got](auto ad, const ads::AdError*) { got += ad ? '1' : '0'; });
+            ad_network::RewardedAd::load(e, "u", {},
+                                  [&got](auto ad, const ad_network::AdError*) { got += ad ? '1' : '0'; });
         }
         e.run_frames(180);
         return got;
@@ -98,17 +98,17 @@ TEST(AdNetwork, TheSameSeedGivesTheSameFills) {
 
 TEST(AdNetwork, InitialisationReportsAdaptersOrNothingWhenOff) {
     for (bool enabled : {true, false}) {
-        ads::AdNetworkSettings s = reliable_network();
+        ad_network::AdNetworkSettings s = reliable_network();
         s.enabled = enabled;
         AdsFixture f(s);
         bool called = false;
         size_t adapters = 0;
         bool any_ready = false;
-        ads::initialize(f.engine, [&](const ads::InitializationStatus* status) {
+        ad_network::initialize(f.engine, [&](const ad_network::InitializationStatus* status) {
             called = true;
             if (!status) return;
             adapters = status->size();
-            for (const auto& [name, a] : *status) any_ready |= a.state == ads::AdapterState::Ready;
+            for (const auto& [name, a] : *status) any_ready |= a.state == ad_network::AdapterState::Ready;
         });
         EXPECT_FALSE(called);  // never from inside the call
         f.run_seconds(1);
@@ -121,8 +121,8 @@ TEST(AdNetwork, InitialisationReportsAdaptersOrNothingWhenOff) {
 // What a shown interstitial raised, in order.
 struct Recorder {
     std::vector<std::string> events;
-    void watch(ads::FullScreenAd& ad) {
-        ad.events.paid.subscribe([this](ads::AdValue v) {
+    void watch(ad_network::FullScreenAd& ad) {
+        ad.events.paid.subscribe([this](ad_network::AdValue v) {
             events.push_back(v.value > 0 && v.currency_code == "USD" ? "paid" : "paid?");
         });
         ad.events.impression_recorded.subscribe([this] { events.push_back("impression"); });
@@ -130,7 +130,7 @@ struct Recorder {
         ad.events.full_screen_content_opened.subscribe([this] { events.push_back("opened"); });
         ad.events.full_screen_content_closed.subscribe([this] { events.push_back("closed"); });
         ad.events.full_screen_content_failed.subscribe(
-            [this](ads::AdError) { events.push_back("failed"); });
+            [this](ad_network::AdError) { events.push_back("failed"); });
     }
 };
 
@@ -183,12 +183,12 @@ TEST(AdNetwork, TheCloseButtonClosesOnceItIsUpAndThePosterIsAClick) {
 
 TEST(AdNetwork, ARewardedAdvertGrantsItsRewardOnceAfterTheCountdown) {
     AdsFixture f;
-    std::shared_ptr<ads::RewardedAd> ad;
-    ads::RewardedAd::load(f.engine, "u", {}, [&](auto a, const ads::AdError*) { ad = a; });
+    std::shared_ptr<ad_network::RewardedAd> ad;
+    ad_network::RewardedAd::load(f.engine, "u", {}, [&](auto a, const ad_network::AdError*) { ad = a; });
     f.run_seconds(1);
     ASSERT_TRUE(ad);
-    std::vector<ads::Reward> rewards;
-    ad->show([&](ads::Reward r) { rewards.push_back(r); });
+    std::vector<ad_network::Reward> rewards;
+    ad->show([&](ad_network::Reward r) { rewards.push_back(r); });
     f.run_seconds(2);
     Text* countdown = f.engine.find("AdCountdown")->get<Text>();
     EXPECT_EQ(countdown->text, "Reward in 7 s");  // 6.0x seconds left
@@ -235,7 +235,7 @@ TEST(AdNetwork, ShowingTwiceOrWhileAnotherIsUpFailsToOpen) {
 }
 
 TEST(AdNetwork, AnAdvertThatFailsToOpenNeverCoversTheScreen) {
-    ads::AdNetworkSettings s = reliable_network();
+    ad_network::AdNetworkSettings s = reliable_network();
     s.open_failure = 1;
     AdsFixture f(s);
     LoadResult r = load_interstitial(f, 1);
@@ -251,18 +251,18 @@ TEST(AdNetwork, AnAdvertThatFailsToOpenNeverCoversTheScreen) {
 TEST(AdNetwork, BannersSitInTheirPlacesInTheirSizesUntilHidden) {
     AdsFixture f;
     struct Case {
-        ads::AdSize size;
-        ads::AdPosition position;
+        ad_network::AdSize size;
+        ad_network::AdPosition position;
         Rect rect;  // on the 1920x1080 canvas, points × 2
     };
     const std::vector<Case> cases{
-        {ads::AdSize::banner(), ads::AdPosition::TopRight, {1280, 980, 640, 100}},
-        {ads::AdSize::banner(), ads::AdPosition::Bottom, {640, 0, 640, 100}},
-        {ads::AdSize::medium_rectangle(), ads::AdPosition::BottomLeft, {0, 0, 600, 500}},
+        {ad_network::AdSize::banner(), ad_network::AdPosition::TopRight, {1280, 980, 640, 100}},
+        {ad_network::AdSize::banner(), ad_network::AdPosition::Bottom, {640, 0, 640, 100}},
+        {ad_network::AdSize::medium_rectangle(), ad_network::AdPosition::BottomLeft, {0, 0, 600, 500}},
     };
-    std::vector<std::shared_ptr<ads::BannerView>> views;
+    std::vector<std::shared_ptr<ad_network::BannerView>> views;
     for (const Case& c : cases) {
-        views.push_back(ads::BannerView::create(f.engine, "b", c.size, c.position));
+        views.push_back(ad_network::BannerView::create(f.engine, "b", c.size, c.position));
         views.back()->load_ad({});
         EXPECT_EQ(views.back()->canvas_rect(), c.rect);
     }
@@ -331,7 +331,7 @@ TEST(AdsOption, ParsesOffFillLatencyAndErrorsAndRefusesTheRest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string error;
-        const auto s = ads::parse_ads_option(c.text, error);
+        const auto s = ad_network::parse_ads_option(c.text, error);
         ASSERT_EQ(s.has_value(), c.ok);
         if (!c.ok) {
             EXPECT_FALSE(error.empty());
@@ -345,3 +345,5 @@ TEST(AdsOption, ParsesOffFillLatencyAndErrorsAndRefusesTheRest) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::ads

@@ -14,7 +14,7 @@
 #include "platform/car_physics/vehicle_controller.h"
 #include "state/t_money.h"
 
-using namespace pitlane;
+namespace pitlane::ads {
 using pitlane::testing::AdsFixture;
 using pitlane::testing::reliable_network;
 
@@ -23,7 +23,7 @@ namespace {
 // A start-up scene with the ad manager and its loading screen, a garage with a balance, and a
 // level scene; each records how often it was built.
 struct Game : AdsFixture {
-    explicit Game(ads::AdNetworkSettings s = reliable_network()) : AdsFixture(s) {
+    explicit Game(ad_network::AdNetworkSettings s = reliable_network()) : AdsFixture(s) {
         engine.register_scene("Startup", [this](Engine& e) {
             ++builds["Startup"];
             e.begin_creation_batch();
@@ -104,7 +104,7 @@ TEST(Admanager, AFreshStartShowsTheLoadingScreenAndLoadsTheGarageOnce) {
 }
 
 TEST(Admanager, WithoutANetworkItSaysSoOnceAndTheGameGoesOn) {
-    ads::AdNetworkSettings off = reliable_network();
+    ad_network::AdNetworkSettings off = reliable_network();
     off.enabled = false;
     Game g(off);
     g.until_scene("0bMainMenu");
@@ -232,7 +232,7 @@ TEST(Admanager, ARewardAfterItsSceneHasGonePaysOnceAndMovesNothing) {
 }
 
 TEST(Admanager, ARewardedAdvertNotLoadedYetGivesNothingAndSaysNothing) {
-    ads::AdNetworkSettings slow = reliable_network();
+    ad_network::AdNetworkSettings slow = reliable_network();
     slow.latency_min_s = slow.latency_max_s = 100;
     Game g(slow);
     g.run_seconds(1);
@@ -295,9 +295,9 @@ TEST(Admanager, BannersAndTheirLogLines) {
     g.ads().RequestBannerTop_Smart();
     g.run_seconds(1);
     EXPECT_EQ(g.count("Request Banner Down"), 1);
-    EXPECT_EQ(g.ads().bannerViewMiddle->size(), ads::AdSize::medium_rectangle());
-    EXPECT_EQ(g.ads().bannerViewMiddle->position(), ads::AdPosition::BottomLeft);
-    EXPECT_EQ(g.ads().bannerViewSmartt->position(), ads::AdPosition::TopRight);
+    EXPECT_EQ(g.ads().bannerViewMiddle->size(), ad_network::AdSize::medium_rectangle());
+    EXPECT_EQ(g.ads().bannerViewMiddle->position(), ad_network::AdPosition::BottomLeft);
+    EXPECT_EQ(g.ads().bannerViewSmartt->position(), ad_network::AdPosition::TopRight);
     EXPECT_TRUE(g.ads().bannerViewSmart->drawn());
     g.ads().HideDownBanner();
     g.ads().HideMiddleBanner();
@@ -323,7 +323,7 @@ TEST(Admanager, BannersAndTheirLogLines) {
 }
 
 TEST(Admanager, AppOpenLoadsWhenAskedAndRetriesAFailureAtOnce) {
-    ads::AdNetworkSettings no_fill = reliable_network();
+    ad_network::AdNetworkSettings no_fill = reliable_network();
     no_fill.fill = 0;
     Game g(no_fill);
     g.run_seconds(1);
@@ -364,3 +364,5 @@ TEST(Admanager, TheFiveEmptyComponentsExist) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::ads

@@ -15,8 +15,8 @@
 namespace pitlane::testing {
 
 // A network that fills every request after a fixed half second and never fails.
-inline ads::AdNetworkSettings reliable_network() {
-    ads::AdNetworkSettings s;
+inline ad_network::AdNetworkSettings reliable_network() {
+    ad_network::AdNetworkSettings s;
     s.fill = 1;
     s.latency_min_s = s.latency_max_s = 0.5f;
     s.network_error = 0;
@@ -25,13 +25,13 @@ inline ads::AdNetworkSettings reliable_network() {
 }
 
 struct AdsFixture {
-    explicit AdsFixture(ads::AdNetworkSettings settings = reliable_network()) {
-        Admanager::reset_for_tests();
-        engine.set_asset(ads::AdNetworkSettings::kAsset,
-                         std::make_shared<ads::AdNetworkSettings>(settings));
+    explicit AdsFixture(ad_network::AdNetworkSettings settings = reliable_network()) {
+        ads::Admanager::reset_for_tests();
+        engine.set_asset(ad_network::AdNetworkSettings::kAsset,
+                         std::make_shared<ad_network::AdNetworkSettings>(settings));
     }
-    ~AdsFixture() { Admanager::reset_for_tests(); }
-    ads::AdNetwork& network() { return engine.service<ads::AdNetwork>(); }
+    ~AdsFixture() { ads::Admanager::reset_for_tests(); }
+    ad_network::AdNetwork& network() { return engine.service<ad_network::AdNetwork>(); }
     void run_seconds(double s) { engine.run_frames(static_cast<int>(s * 60 + 0.5)); }
     int count(const char* line) const { return Log::get().count(line); }
 

@@ -22,7 +22,7 @@
 #include "platform/review/review.h"
 #include "state/saved_keys.h"
 
-using namespace pitlane;
+namespace pitlane::ads {
 namespace fs = std::filesystem;
 
 namespace {
@@ -278,3 +278,5 @@ TEST(GDPRScript, ADamagedAnswerFileAsksAgain) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::ads

@@ -66,8 +66,8 @@ class RaceHud {
         for (const char* name : kPieces) {
             if (SceneObject* o = engine.find(name)) out.push_back({name, o->get<RectTransform>()->canvas_rect()});
         }
-        ads::BannerView top(engine.service<ads::AdNetwork>(), "top", ads::AdSize::banner(),
-                            ads::AdPosition::TopRight);
+        ad_network::BannerView top(engine.service<ad_network::AdNetwork>(), "top", ad_network::AdSize::banner(),
+                            ad_network::AdPosition::TopRight);
         out.push_back({"AdBanner", top.canvas_rect(canvas())});
         return out;
     }

@@ -9,7 +9,7 @@
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
 
-using namespace pitlane;
+namespace pitlane::garage {
 
 namespace {
 
@@ -89,3 +89,5 @@ TEST(CarSpawn, WithNoSavedSelectionItIsCarZero) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::garage

@@ -7,7 +7,7 @@
 #include "platform/engine/input/input.h"
 #include "platform/engine/render/render.h"
 
-using namespace pitlane;
+namespace pitlane::garage {
 
 namespace {
 
@@ -73,3 +73,5 @@ TEST(SmoothOrbitCam, APinchStillZoomsInTouchMode) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::garage

@@ -10,8 +10,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-using namespace pitlane;
-using namespace pitlane::Glintcube;
+namespace pitlane::minigame {
+using namespace pitlane::minigame::Glintcube;
 using pitlane::testing::kPlane;
 using pitlane::testing::MiniGameFixture;
 
@@ -217,3 +217,5 @@ TEST(SmallParts, TheMirrorCameraFlipsItsProjectionAndItsCulling) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::minigame

@@ -7,8 +7,8 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 
-using namespace pitlane;
-using namespace pitlane::Glintcube;
+namespace pitlane::minigame {
+using namespace pitlane::minigame::Glintcube;
 
 namespace {
 
@@ -133,3 +133,5 @@ TEST(EaseLerpExtremeTest, Values) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::minigame

@@ -13,8 +13,8 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/screen_png.h"
 
-using namespace pitlane;
-using namespace pitlane::Glintcube;
+namespace pitlane::minigame {
+using namespace pitlane::minigame::Glintcube;
 using pitlane::testing::MiniGameFixture;
 using pitlane::testing::MiniGameOptions;
 
@@ -271,3 +271,5 @@ TEST_F(ShareTest, NoDataFolderOrAnUnwritableOneIsOneErrorLineAndNoCrash) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::minigame

@@ -38,7 +38,7 @@ inline constexpr float kPlane = 3.6f;
 struct MiniGameOptions {
     int mode = 1;                  // saved "QK-CG-GameMode" before the scene is made
     bool obstacles = false;        // the spawner and its templates
-    std::vector<vx_LevelInfo> levels = {
+    std::vector<minigame::vx_LevelInfo> levels = {
         {.Name = "ONE", .Speed = 1, .PointsNeeded = 10, .ProgresiveNeeded = 100},
         {.Name = "TWO", .Speed = 2, .PointsNeeded = 25, .ProgresiveNeeded = 200, .isNewLevel = true},
         {.Name = "THREE", .SubName = "LAST", .Speed = 3, .PointsNeeded = 50, .ProgresiveNeeded = 300},
@@ -48,20 +48,20 @@ struct MiniGameOptions {
 
 struct MiniGameFixture {
     Engine engine;
-    vx_ChangerManager* changer = nullptr;
-    vx_PlayerController* player = nullptr;
-    vx_GameManager* gm = nullptr;
-    vx_Shaker* shaker = nullptr;
-    vx_SlowMotion* slow = nullptr;
-    vx_Stylish* style = nullptr;
-    vx_ObstaclesManager* om = nullptr;
+    minigame::vx_ChangerManager* changer = nullptr;
+    minigame::vx_PlayerController* player = nullptr;
+    minigame::vx_GameManager* gm = nullptr;
+    minigame::vx_Shaker* shaker = nullptr;
+    minigame::vx_SlowMotion* slow = nullptr;
+    minigame::vx_Stylish* style = nullptr;
+    minigame::vx_ObstaclesManager* om = nullptr;
     SceneObject* camera = nullptr;
     Image* fill = nullptr;
     std::function<void(Input&)> script;  // this frame's input
 
     explicit MiniGameFixture(MiniGameOptions o = {})
         : engine(EngineConfig{.data_dir = o.data_dir}) {
-        Glintcube::vx_Event::Global().Clear();
+        minigame::Glintcube::vx_Event::Global().Clear();
         engine.input().set_screen_size(1000, 600);
         engine.prefs().set_int(KeyMasters::GameMode, o.mode);
         engine.set_input_script([this](Engine& e) {
@@ -85,11 +85,11 @@ struct MiniGameFixture {
         camera->add<Camera>();
     }
     void build_sides() {
-        changer = engine.create_object("Changer")->add_configured<vx_ChangerManager>([](vx_ChangerManager& c) {
-            c.Sides = {{.Side = LevelSides::Left, .Oposite = LevelSides::Right, .YOffSet = -kPlane},
-                       {.Side = LevelSides::Right, .Oposite = LevelSides::Left, .YOffSet = kPlane},
-                       {.Side = LevelSides::Up, .Oposite = LevelSides::Down, .YOffSet = kPlane},
-                       {.Side = LevelSides::Down, .Oposite = LevelSides::Up, .YOffSet = -kPlane}};
+        changer = engine.create_object("Changer")->add_configured<minigame::vx_ChangerManager>([](minigame::vx_ChangerManager& c) {
+            c.Sides = {{.Side = minigame::LevelSides::Left, .Oposite = minigame::LevelSides::Right, .YOffSet = -kPlane},
+                       {.Side = minigame::LevelSides::Right, .Oposite = minigame::LevelSides::Left, .YOffSet = kPlane},
+                       {.Side = minigame::LevelSides::Up, .Oposite = minigame::LevelSides::Down, .YOffSet = kPlane},
+                       {.Side = minigame::LevelSides::Down, .Oposite = minigame::LevelSides::Up, .YOffSet = -kPlane}};
         });
     }
     void build_player() {
@@ -101,7 +101,7 @@ struct MiniGameFixture {
         auto* anim = p->add<Animator>();
         anim->add_state({.name = "Idle", .length = 1, .loop = true});
         anim->add_state({.name = "InitGame", .length = 1});
-        player = p->add_configured<vx_PlayerController>([](vx_PlayerController& pc) {
+        player = p->add_configured<minigame::vx_PlayerController>([](minigame::vx_PlayerController& pc) {
             pc.MoveSpeed = 0.1f;
             pc.FlipLerp = 20;
             pc.HorizontalClamp = {-kPlane, kPlane};
@@ -114,7 +114,7 @@ struct MiniGameFixture {
         SceneObject* obj = engine.create_object("GameManager");
         fill = engine.create_object("Fill")->add<Image>();
         fill->raycast_target = false;  // no canvas: it would cover the screen for the pointer
-        gm = obj->add_configured<vx_GameManager>([&](vx_GameManager& g) {
+        gm = obj->add_configured<minigame::vx_GameManager>([&](minigame::vx_GameManager& g) {
             g.Levels = o.levels;
             g.player = &engine.find("Player")->transform();
             g.FilledScoreImg = fill;
@@ -125,23 +125,23 @@ struct MiniGameFixture {
     }
     void build_effects() {
         SceneObject* fx = engine.create_object("Effects");
-        shaker = fx->add_configured<vx_Shaker>([&](vx_Shaker& s) {
+        shaker = fx->add_configured<minigame::vx_Shaker>([&](minigame::vx_Shaker& s) {
             s.ShakeObject = &camera->transform();
             s.ShakesPresents.resize(5);
         });
-        slow = fx->add<vx_SlowMotion>();
-        style = fx->add_configured<vx_Stylish>([](vx_Stylish& s) { s.Palettes.resize(4); });
+        slow = fx->add<minigame::vx_SlowMotion>();
+        style = fx->add_configured<minigame::vx_Stylish>([](minigame::vx_Stylish& s) { s.Palettes.resize(4); });
         SceneObject* flash = engine.create_object("Flash");
         flash->add<Image>()->raycast_target = false;
         auto* a = flash->add<Animator>();
         for (const char* st : {"Idle", "middle", "little", "full"}) a->add_state({.name = st, .length = 0.3f});
-        flash->add<vx_Showwave>();
+        flash->add<minigame::vx_Showwave>();
     }
     // A group of three variants (IDs 0, 1, 2), each with one deadly part across the floor, the
     // walls or the ceiling, and a pick-up template.
     void build_obstacles() {
         engine.register_template("Group", [this](SceneObject& root) {
-            auto* g = root.add<vx_ObstacleRoot>();
+            auto* g = root.add<minigame::vx_ObstacleRoot>();
             g->HorizontalLimit = {-kPlane, kPlane};
             g->VerticalLimit = {-kPlane, kPlane};
             const Vec3 centres[] = {{0, -3.1f, 0}, {-3.1f, 0, 0}, {0, 3.1f, 0}};
@@ -152,20 +152,20 @@ struct MiniGameFixture {
                 part->transform().set_local_position(centres[id]);
                 part->transform().set_local_scale(sizes[id]);
                 part->add<BoxCollider>()->is_trigger = true;
-                part->add<vx_ObstacleCollision>();
-                auto* o = v->add<vx_Obstacle>();
+                part->add<minigame::vx_ObstacleCollision>();
+                auto* o = v->add<minigame::vx_Obstacle>();
                 o->ID = id;
                 g->AllObstacles.emplace_back(o);
             }
         });
         engine.register_template("Item", [](SceneObject& root) {
             root.add<BoxCollider>()->is_trigger = true;
-            root.add<vx_ItemPickUp>();
+            root.add<minigame::vx_ItemPickUp>();
         });
         SceneObject* spawn = engine.create_object("Spawn");
         spawn->transform().set_position({0, 0, 60});
         SceneObject* items = engine.create_object("Items");
-        om = engine.create_object("Spawner")->add_configured<vx_ObstaclesManager>([&](vx_ObstaclesManager& m) {
+        om = engine.create_object("Spawner")->add_configured<minigame::vx_ObstaclesManager>([&](minigame::vx_ObstaclesManager& m) {
             m.ObstaclePrefabs = {"Group"};
             m.ItemPrefab = "Item";
             m.SpawnObtacles = &spawn->transform();

@@ -5,7 +5,7 @@
 #include "minigame/minigame_fixture.h"
 #include "minigame/vx_obstacle_dynamic.h"
 
-using namespace pitlane;
+namespace pitlane::minigame {
 using pitlane::testing::kPlane;
 using pitlane::testing::MiniGameFixture;
 using pitlane::testing::MiniGameOptions;
@@ -209,3 +209,5 @@ TEST(ObstacleMotion, APartRunsToItsFarPoseWaitsAndComesBack) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::minigame

@@ -7,8 +7,8 @@
 #include "minigame/vx_ui_manager.h"
 #include "platform/engine/audio/audio.h"
 
-using namespace pitlane;
-using namespace pitlane::Glintcube;
+namespace pitlane::minigame {
+using namespace pitlane::minigame::Glintcube;
 using pitlane::testing::MiniGameFixture;
 
 namespace {
@@ -195,3 +195,5 @@ TEST(Combo, TheThirdQuickPointShowsTwoWithoutAPulseAndTheFourthPulses) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::minigame

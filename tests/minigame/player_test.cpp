@@ -8,8 +8,8 @@
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
 
-using namespace pitlane;
-using namespace pitlane::Glintcube;
+namespace pitlane::minigame {
+using namespace pitlane::minigame::Glintcube;
 using pitlane::testing::kPlane;
 using pitlane::testing::MiniGameFixture;
 
@@ -256,3 +256,5 @@ TEST(PlayerMoves, APressThatBeganOnAButtonNeverSlidesTheBlock) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::minigame

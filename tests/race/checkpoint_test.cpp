@@ -9,7 +9,7 @@
 #include "race/position_manager.h"
 #include "race/race_fixture.h"
 
-using namespace pitlane;
+namespace pitlane::race {
 using pitlane::testing::RaceFixture;
 
 namespace {
@@ -195,3 +195,5 @@ TEST(Finish, IgnoresComputerCarsAndASecondCrossing) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::race

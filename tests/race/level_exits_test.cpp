@@ -7,7 +7,7 @@
 #include "race/level_save_system.h"
 #include "race/level_select_scane.h"
 
-using namespace pitlane;
+namespace pitlane::race {
 
 namespace {
 
@@ -136,3 +136,5 @@ TEST(LevelExits, AStoredLevelOutsideTheSceneIsNamedInOneLine) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::race

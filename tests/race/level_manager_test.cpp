@@ -6,7 +6,7 @@
 #include "platform/car_physics/vehicle_scene_manager.h"
 #include "race/race_fixture.h"
 
-using namespace pitlane;
+namespace pitlane::race {
 using pitlane::testing::RaceFixture;
 
 namespace {
@@ -227,3 +227,5 @@ TEST(LevelManager, BestTimeKeepsTheMostTimeLeft) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::race

@@ -20,7 +20,8 @@
 #include "race/race_hud.h"
 #include "race/water_car_touch.h"
 
-using namespace pitlane;
+namespace pitlane::race {
+using pitlane::ads::Admanager;
 
 namespace {
 
@@ -271,3 +272,5 @@ TEST(LevelSelectScane, FreeDriveLoadsByBuildPositionBehindTheAdManagersScreenAnd
 }
 
 }  // namespace
+
+}  // namespace pitlane::race

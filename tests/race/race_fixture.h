@@ -22,7 +22,7 @@ struct RaceFixture {
         engine.prefs().set_int("Level_ID", level);
         auto text = [&](const char* name) { return engine.create_object(name)->add<Text>(); };
         SceneObject* hud_obj = engine.create_object("DrivingControls");
-        hud = hud_obj->add_configured<RaceHud>([&](RaceHud& h) {
+        hud = hud_obj->add_configured<race::RaceHud>([&](race::RaceHud& h) {
             h.Levelname_finish = text("Levelname_finish");
             h.Levelname_gameover = text("Levelname_gameover");
             h.LevelNameGamePlay = text("LevelNameGamePlay");
@@ -49,9 +49,9 @@ struct RaceFixture {
         lose->set_active(false);
         SceneObject* finish_obj = engine.create_object("Finish", &level_obj->transform());
         finish_obj->add<BoxCollider>()->is_trigger = true;
-        finish = finish_obj->add<CheckpointFinish>();
+        finish = finish_obj->add<race::CheckpointFinish>();
         clock = engine.create_object("Clock", &clock_panel->transform())->add<Text>();
-        lm = level_obj->add<LevelManager>();
+        lm = level_obj->add<race::LevelManager>();
         lm->WinMenu = win;
         lm->LoseMenu = lose;
         lm->ControllerUI = controls;
@@ -82,14 +82,14 @@ struct RaceFixture {
 
     pitlane::ScopedLogCapture log_capture_;  // outlives the engine, whose teardown may log
     Engine engine;
-    RaceHud* hud = nullptr;
+    race::RaceHud* hud = nullptr;
     Text* position = nullptr;
     Text* clock = nullptr;
     SceneObject* level_obj = nullptr;
     SceneObject *win = nullptr, *lose = nullptr, *controls = nullptr, *clock_panel = nullptr;
     std::array<SceneObject*, 4> images{};
-    CheckpointFinish* finish = nullptr;
-    LevelManager* lm = nullptr;
+    race::CheckpointFinish* finish = nullptr;
+    race::LevelManager* lm = nullptr;
 };
 
 }  // namespace pitlane::testing

@@ -11,7 +11,7 @@
 #include "platform/engine/render/render.h"
 #include "race/track_mesh.h"
 
-using namespace pitlane;
+namespace pitlane::race {
 
 namespace {
 
@@ -128,3 +128,5 @@ TEST(TrackMesh, RoadRunsToTheBarrierFaceAndRaisedRoadStandsOnBanks) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::race

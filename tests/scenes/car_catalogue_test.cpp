@@ -17,7 +17,8 @@
 #include "scenes/content/car_looks.h"
 #include "scenes/content/garage_shop.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::garage::UpgradeLoader;
 using namespace pitlane::scenes;
 
 namespace {
@@ -202,3 +203,5 @@ TEST(CarCatalogue, EveryCarsUpgradeTablesRiseFromItsFactoryValues) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

@@ -28,7 +28,10 @@
 #include "world/day_night_rig.h"
 #include "world/visual_clock_controller.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::world::DayAndNightControl;
+using pitlane::world::NightLights;
+using pitlane::world::VisualClockController;
 namespace fs = std::filesystem;
 
 namespace {
@@ -224,3 +227,5 @@ TEST(DayNightMaps, ClosingTheRadioScreenOrLeavingTheMapKeepsTheScreenAwake) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

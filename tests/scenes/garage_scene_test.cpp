@@ -33,7 +33,10 @@
 #include "state/names.h"
 #include "state/saved_keys.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::garage::ColorLoader;
+using pitlane::garage::MainMenu;
+using pitlane::garage::T_Rings;
 
 namespace {
 
@@ -438,8 +441,8 @@ std::vector<std::pair<std::string, Rect>> buttons_on_screen(Engine& engine) {
 // What must stay clear of every button: the balance, and the advert banner that the ad manager
 // keeps in the top right corner (drawn by the network over every scene).
 std::vector<std::pair<std::string, Rect>> fixed_on_screen(Engine& engine) {
-    ads::BannerView top(engine.service<ads::AdNetwork>(), "top", ads::AdSize::banner(),
-                        ads::AdPosition::TopRight);
+    ad_network::BannerView top(engine.service<ad_network::AdNetwork>(), "top", ad_network::AdSize::banner(),
+                        ad_network::AdPosition::TopRight);
     const Vec2 canvas = engine.service<UiService>().canvas_size();
     return {{"Money", engine.find("Money")->get<RectTransform>()->canvas_rect()},
             {"AdBanner", top.canvas_rect(canvas)}};
@@ -532,3 +535,5 @@ TEST(GarageLayout, EachLockedLevelShowsItsNumberPadlockAndCaptionApartOnTheButto
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

@@ -10,7 +10,7 @@
 #include "scenes/kit/loading_screen.h"
 #include "scenes/kit/widgets.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
 using namespace pitlane::scenes;
 
 namespace {
@@ -97,3 +97,5 @@ TEST_F(KitFixture, LoadingScreenIsBuiltHiddenWithABarOnlyWhenAsked) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

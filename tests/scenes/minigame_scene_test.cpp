@@ -23,7 +23,11 @@
 #include "platform/links/link_opener.h"
 #include "scenes/scenes.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::minigame::kAutopilotAsset;
+using pitlane::minigame::vx_GameManager;
+using pitlane::minigame::vx_LevelInfo;
+using pitlane::minigame::vx_UIManager;
 
 namespace {
 
@@ -199,3 +203,5 @@ TEST_F(MiniGameScenes, TheAutopilotDodgesInARunAPlayerStarted) {
     EXPECT_EQ(gm->PlayTimes, 1);  // the same run: no crash and a restart in between
     EXPECT_GT(gm->point(), 0);  // and it took pick-ups on the way
 }
+
+}  // namespace pitlane::scenes

@@ -10,7 +10,7 @@
 
 #include "scenes/content/openworld_map.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
 using namespace pitlane::scenes;
 using namespace pitlane::scenes::openworld;
 
@@ -84,3 +84,5 @@ TEST(OpenWorldMap, HousesStayOffTheStreetsAndHillsOffTownAndAirfield) {
     EXPECT_LT(kOpenWorldRunway.start.z + kOpenWorldRunway.length, kOpenWorldHalfSize);
     EXPECT_GT(kOpenWorldRunway.length, 800) << "a long runway";
 }
+
+}  // namespace pitlane::scenes

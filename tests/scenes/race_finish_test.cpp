@@ -20,7 +20,11 @@
 #include "scenes/content/race_tracks.h"
 #include "scenes/scenes.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::race::CheckpointFinish;
+using pitlane::race::LevelManager;
+using pitlane::race::TrackPath;
+using pitlane::race::build_track_path;
 
 namespace {
 
@@ -168,3 +172,5 @@ TEST(RaceFinish, ALappedPlayerNeverReadsFirst) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

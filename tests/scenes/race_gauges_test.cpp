@@ -19,7 +19,10 @@
 #include "scenes/content/ui_colors.h"
 #include "scenes/scenes.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::race::LevelManager;
+using pitlane::race::RaceGauges;
+using pitlane::race::wrong_way_arrow_degrees;
 
 namespace {
 
@@ -117,3 +120,5 @@ TEST(RaceGauges, WrongWayArrowTurnsFromTheCarsHeadingToTheWayOfTheRace) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

@@ -18,7 +18,10 @@
 #include "scenes/content/race_tracks.h"
 #include "scenes/scenes.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::race::LevelManager;
+using pitlane::race::TrackPath;
+using pitlane::race::build_track_path;
 
 namespace {
 
@@ -149,3 +152,5 @@ TEST(BarrierContact, ACarThatBrushesTheWallDrivesAway) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

@@ -14,7 +14,7 @@
 #include "scenes/scenes.h"
 #include "state/saved_keys.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
 
 namespace {
 
@@ -94,3 +94,5 @@ TEST(RaceScene, NobodyDrivingRunsTheClockOut) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

@@ -9,7 +9,11 @@
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/race_tracks.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::race::SprintPiece;
+using pitlane::race::TrackPath;
+using pitlane::race::build_track_path;
+using pitlane::race::tightest_radius;
 using namespace pitlane::scenes;
 
 namespace {
@@ -99,3 +103,5 @@ TEST(RaceTracks, RowsHoldTogether) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

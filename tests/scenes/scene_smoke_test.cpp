@@ -11,7 +11,8 @@
 #include "platform/engine/core/log.h"
 #include "scenes/scenes.h"
 
-using namespace pitlane;
+namespace pitlane::scenes {
+using pitlane::ads::Admanager;
 
 namespace {
 
@@ -30,10 +31,10 @@ void register_scenes(Engine& engine) {
     Admanager::reset_for_tests();
     scenes::register_all(engine);
     std::string error;
-    auto settings = ads::parse_ads_option("fill=1,errors=0", error,
-                                          *engine.asset(ads::AdNetworkSettings::kAsset));
-    engine.set_asset(ads::AdNetworkSettings::kAsset,
-                     std::make_shared<ads::AdNetworkSettings>(*settings));
+    auto settings = ad_network::parse_ads_option("fill=1,errors=0", error,
+                                          *engine.asset(ad_network::AdNetworkSettings::kAsset));
+    engine.set_asset(ad_network::AdNetworkSettings::kAsset,
+                     std::make_shared<ad_network::AdNetworkSettings>(*settings));
 }
 
 Errors error_lines() {
@@ -88,3 +89,5 @@ TEST(SceneSmoke, EverySceneReachedFromTheStartUpSceneRunsWithoutAnError) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::scenes

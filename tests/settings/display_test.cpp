@@ -11,7 +11,7 @@
 #include "settings/graphics_quality.h"
 #include "settings/sliderresolation.h"
 
-using namespace pitlane;
+namespace pitlane::settings {
 
 namespace {
 
@@ -98,3 +98,5 @@ TEST(ResolutionPicker, EachSliderStepIsAnOfferedSizeAppliedAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::settings

@@ -10,7 +10,7 @@
 #include "settings/test.h"
 #include "state/saved_keys.h"
 
-using namespace pitlane;
+namespace pitlane::settings {
 
 namespace {
 
@@ -131,7 +131,7 @@ TEST(Say, ATextTheGameSetsIsLeftAloneUnlessItIsAKey) {
 TEST(TestComponent, LogsTheLookupOfItsSampleEveryFrame) {
     ScopedLogCapture log;
     LanguageScene s("tr");
-    s.engine.create_object("Test")->add<pitlane::Test>();
+    s.engine.create_object("Test")->add<pitlane::settings::Test>();
     s.engine.run_frames(3);
     EXPECT_GE(Log::get().count("Untranslated"), 2);
 }
@@ -151,3 +151,5 @@ TEST(LanguageTable, TurkishUpperCaseRowsKeepTheirDottedAndDotlessI) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::settings

@@ -11,7 +11,7 @@
 #include "tutorial/mini_game1_tutorial.h"
 #include "tutorial/minigame5_tutorial.h"
 
-using namespace pitlane;
+namespace pitlane::tutorial {
 
 namespace {
 
@@ -91,3 +91,5 @@ TEST(Tutorials, TheFifthPlaysItsFirstHintAtOnceFinishedOrNot) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::tutorial

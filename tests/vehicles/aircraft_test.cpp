@@ -6,7 +6,7 @@
 
 #include "arcade_fixture.h"
 
-using namespace pitlane;
+namespace pitlane::vehicles {
 using pitlane::testing::ArcadeWorld;
 using pitlane::testing::kCarMass;
 
@@ -115,3 +115,5 @@ TEST(Aircraft, FlyingBackwardsGivesNoForwardSpeedNoLiftAndNoAngularDrag) {
     EXPECT_NEAR(s.motor->body->velocity().z, -30 / (1 + drag * 0.02f), 1e-3f);
     EXPECT_NEAR(s.motor->body->velocity().y, 0, 1e-4f);
 }
+
+}  // namespace pitlane::vehicles

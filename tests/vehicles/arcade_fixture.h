@@ -26,7 +26,7 @@ struct ArcadeWorld {
 
     explicit ArcadeWorld(bool with_ground = true, bool with_skidmarks = true) {
         if (with_ground) build_flat_ground(engine, {.length_m = 600});
-        if (with_skidmarks) engine.create_object("Skidmarks")->add<Skidmarks>();
+        if (with_skidmarks) engine.create_object("Skidmarks")->add<vehicles::Skidmarks>();
         engine.set_input_script([this](Engine& e) {
             for (int k = 1; k < static_cast<int>(Key::Count); ++k) {
                 const Key key = static_cast<Key>(k);
@@ -36,7 +36,7 @@ struct ArcadeWorld {
     }
 
     // A car standing on the ground at `pos` (or floating, on a world without ground).
-    CarMotor* car(Vec3 pos = {0, 0, 0}, bool with_aircraft = false) {
+    vehicles::CarMotor* car(Vec3 pos = {0, 0, 0}, bool with_aircraft = false) {
         SceneObject* root = engine.create_object("ArcadeCar");
         root->transform().set_position(pos);
         engine.begin_creation_batch();
@@ -48,7 +48,7 @@ struct ArcadeWorld {
             b.size = {2, 1.3f, 4.4f};
             b.center = {0, 1.1f, 0};
         });
-        std::vector<Wheel> wheels;
+        std::vector<vehicles::Wheel> wheels;
         for (float side : {-1.0f, 1.0f}) {
             for (float along : {1.0f, -1.0f}) {
                 SceneObject* w = engine.create_object("Wheel", &root->transform());
@@ -66,18 +66,18 @@ struct ArcadeWorld {
                     {.collider = wc, .wheelModel = model, .drive = along < 0, .steer = along > 0});
             }
         }
-        auto* motor = root->add_configured<CarMotor>([&](CarMotor& m) {
+        auto* motor = root->add_configured<vehicles::CarMotor>([&](vehicles::CarMotor& m) {
             m.wheels = std::move(wheels);
             m.body = rb;
             m.centerOfMass = {0, 0.35f, 0};
         });
-        if (with_aircraft) root->add<Aircraft>();
+        if (with_aircraft) root->add<vehicles::Aircraft>();
         engine.end_creation_batch();
         return motor;
     }
 
     void seconds(double s) { engine.run_frames(static_cast<int>(s * 60 + 0.5)); }
-    Skidmarks* skidmarks() const { return engine.find("Skidmarks")->get<Skidmarks>(); }
+    vehicles::Skidmarks* skidmarks() const { return engine.find("Skidmarks")->get<vehicles::Skidmarks>(); }
 };
 
 }  // namespace pitlane::testing

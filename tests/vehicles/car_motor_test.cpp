@@ -7,7 +7,7 @@
 #include "platform/engine/animation/animation.h"
 #include "vehicles/paraglider.h"
 
-using namespace pitlane;
+namespace pitlane::vehicles {
 using pitlane::testing::ArcadeWorld;
 using pitlane::testing::kCarMass;
 
@@ -166,3 +166,5 @@ TEST(Paraglider, RisesAboveFiveMilesPerHour) {
     EXPECT_GT(m->velocity, 5);
     EXPECT_TRUE(anim->get_bool("Rise"));
 }
+
+}  // namespace pitlane::vehicles

@@ -11,7 +11,7 @@
 #include "vehicles/character_driver_controller.h"
 #include "vehicles/player_animation.h"
 
-using namespace pitlane;
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -107,3 +107,5 @@ TEST(PlayerAnimation, PinsBothHandsToTheWheelInTheIkPass) {
     EXPECT_EQ(anim->get_ik_position_weight(AvatarIKGoal::LeftHand), 1);
     EXPECT_EQ(anim->get_ik_rotation_weight(AvatarIKGoal::RightHand), 1);
 }
+
+}  // namespace pitlane::vehicles

@@ -15,7 +15,7 @@
 #include "platform/car_physics/vehicle_scene_manager.h"
 #include "vehicles/chase_camera.h"
 
-using namespace pitlane;
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -126,3 +126,5 @@ TEST(ChaseCamera, FollowsTheVelocityWhileTheCarSlides) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::vehicles

@@ -9,7 +9,7 @@
 #include "vehicles/physics_character_controller.h"
 #include "vehicles/third_person_user_control.h"
 
-using namespace pitlane;
+namespace pitlane::vehicles {
 using pitlane::testing::ArcadeWorld;
 
 TEST(DriveStatus, TheWalkerReadsNoSpeedOfTheCarTheDriverSitsIn) {
@@ -41,3 +41,5 @@ TEST(DriveStatus, TheWalkerReadsNoSpeedOfTheCarTheDriverSitsIn) {
     EXPECT_EQ(state->text, "walker");
     EXPECT_EQ(speed->text, "");
 }
+
+}  // namespace pitlane::vehicles

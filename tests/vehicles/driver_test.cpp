@@ -15,7 +15,7 @@
 #include "vehicles/physics_character_controller.h"
 #include "vehicles/seated_pose.h"
 
-using namespace pitlane;
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -209,3 +209,5 @@ TEST(SeatedPose, TheLegsFoldForwardAndTheFigureRisesByTheSeatHeightOnlyWhileSeat
     EXPECT_NEAR(glm::distance(legs->transform().local_position(), Vec3(0, 0.45f, 0)), 0, 1e-4f);
     EXPECT_NEAR(head->transform().local_position().y, 1.7f, 1e-4f);
 }
+
+}  // namespace pitlane::vehicles

@@ -16,7 +16,7 @@
 #include "vehicles/physics_character_controller.h"
 #include "vehicles/player_tracker.h"
 
-using namespace pitlane;
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -213,3 +213,5 @@ TEST(CarColors, ThePaintFollowsTheIndexAndTheSharedFaceRepaintsEveryCarUsingIt) 
     engine.frame();
     EXPECT_EQ(a->skinMat->color(), Color(0, 0, 1, 1)) << "shows on the next frame";
 }
+
+}  // namespace pitlane::vehicles

@@ -14,7 +14,7 @@
 #include "vehicles/third_person_character.h"
 #include "vehicles/third_person_user_control.h"
 
-using namespace pitlane;
+namespace pitlane::vehicles {
 using pitlane::testing::ArcadeWorld;
 
 namespace {
@@ -186,3 +186,5 @@ TEST(Gamepad, ButtonsSwitchCamerasHandOverTheControlsAndLeaveOncePerPress) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::vehicles

@@ -9,7 +9,7 @@
 #include "platform/engine/render/render.h"
 #include "vehicles/skidmarks.h"
 
-using namespace pitlane;
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -73,3 +73,5 @@ TEST(Skidmarks, RebuildingTheMeshReusesTheSameTwoBuffers) {
     }
     EXPECT_LE(buffers.size(), 2u) << "a mark allocates nothing";
 }
+
+}  // namespace pitlane::vehicles

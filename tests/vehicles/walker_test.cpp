@@ -12,7 +12,7 @@
 #include "vehicles/third_person_character.h"
 #include "vehicles/third_person_user_control.h"
 
-using namespace pitlane;
+namespace pitlane::vehicles {
 
 namespace {
 
@@ -115,3 +115,5 @@ TEST(ThirdPersonCharacter, ItTurnsTowardsTheMoveAndStepsForwardOnlyAlongItsOwnAx
         EXPECT_GT(w.character->m_Animator->get_float("Forward"), 0.8f);
     }
 }
+
+}  // namespace pitlane::vehicles

@@ -11,7 +11,7 @@
 #include "world/skybox_dinamik.h"
 #include "world/visual_clock_controller.h"
 
-using namespace pitlane;
+namespace pitlane::world {
 
 namespace {
 
@@ -218,3 +218,5 @@ TEST(DayNightRig, OneCallGivesTheNamedControllerAndLampsThatComeOnAtNight) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::world

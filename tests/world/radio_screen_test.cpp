@@ -11,7 +11,7 @@
 #include "world/radio_mnger.h"
 #include "world/randomaudio.h"
 
-using namespace pitlane;
+namespace pitlane::world {
 using radio::RadioRecord;
 using radio::RadioStation;
 
@@ -216,3 +216,5 @@ TEST(RandomAudio, PlaysARandomClipAtRandomGameTimesAndWaitsWhilePaused) {
 }
 
 }  // namespace
+
+}  // namespace pitlane::world

@@ -9,7 +9,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
 
-namespace pitlane::ads {
+namespace pitlane::ad_network {
 
 namespace {
 
@@ -129,4 +129,4 @@ void BannerView::refresh_drawing() {
     drawing_ = obj;
 }
 
-}  // namespace pitlane::ads
+}  // namespace pitlane::ad_network

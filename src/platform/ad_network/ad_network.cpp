@@ -10,7 +10,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_service.h"
 
-namespace pitlane::ads {
+namespace pitlane::ad_network {
 
 // ---- the network ----
 
@@ -395,4 +395,4 @@ Rect BannerView::canvas_rect(Vec2 canvas_size) const {
     return r;
 }
 
-}  // namespace pitlane::ads
+}  // namespace pitlane::ad_network

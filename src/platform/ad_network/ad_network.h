@@ -33,7 +33,7 @@ namespace pitlane {
 class Text;
 }
 
-namespace pitlane::ads {
+namespace pitlane::ad_network {
 
 class AdNetwork;
 
@@ -270,4 +270,4 @@ class AdNetwork : public EngineService {
     Ref<SceneObject> banner_layer_;
 };
 
-}  // namespace pitlane::ads
+}  // namespace pitlane::ad_network

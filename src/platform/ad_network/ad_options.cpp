@@ -2,7 +2,7 @@
 #include "platform/ad_network/ad_network.h"
 #include "platform/engine/core/format.h"
 
-namespace pitlane::ads {
+namespace pitlane::ad_network {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::optional<AdNetworkSettings> parse_ads_option(std::string_view text, std::st
     return base;
 }
 
-}  // namespace pitlane::ads
+}  // namespace pitlane::ad_network

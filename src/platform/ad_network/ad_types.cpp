@@ -1,6 +1,6 @@
 #include "platform/ad_network/ad_types.h"
 
-namespace pitlane::ads {
+namespace pitlane::ad_network {
 
 std::string_view format_name(AdFormat f) {
     switch (f) {
@@ -33,4 +33,4 @@ void FullScreenEvents::clear() {
     full_screen_content_failed.clear();
 }
 
-}  // namespace pitlane::ads
+}  // namespace pitlane::ad_network

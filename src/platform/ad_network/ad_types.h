@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pitlane::ads {
+namespace pitlane::ad_network {
 
 // What goes with a load: keywords for targeting (interstitial and rewarded carry one).
 struct AdRequest {
@@ -103,4 +103,4 @@ struct FullScreenEvents {
     void clear();
 };
 
-}  // namespace pitlane::ads
+}  // namespace pitlane::ad_network

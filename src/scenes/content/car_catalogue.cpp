@@ -4,6 +4,7 @@
 #include "platform/engine/core/engine.h"
 
 namespace pitlane::scenes {
+using pitlane::garage::SpawnCars;
 
 namespace {
 

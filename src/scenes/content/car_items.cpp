@@ -14,6 +14,11 @@
 #include "scenes/content/garage_shop.h"
 
 namespace pitlane::scenes {
+using pitlane::garage::Car_Spoiler;
+using pitlane::garage::ColorLoader;
+using pitlane::garage::Neons_Tuning;
+using pitlane::garage::T_Rings;
+using pitlane::garage::UpgradeLoader;
 
 namespace {
 

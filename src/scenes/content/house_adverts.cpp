@@ -9,8 +9,8 @@ namespace pitlane::scenes {
 
 namespace {
 
-const std::vector<ads::HousePoster>& posters() {
-    static const std::vector<ads::HousePoster> rows{
+const std::vector<ad_network::HousePoster>& posters() {
+    static const std::vector<ad_network::HousePoster> rows{
         {.headline = "THE TEMPEST",
          .line = "Our fastest car waits in the garage.",
          .color = {0.55f, 0.1f, 0.12f, 1}},
@@ -33,11 +33,11 @@ const std::vector<ads::HousePoster>& posters() {
 }  // namespace
 
 void register_house_adverts(Engine& engine) {
-    auto settings = engine.asset(ads::AdNetworkSettings::kAsset);
+    auto settings = engine.asset(ad_network::AdNetworkSettings::kAsset);
     auto with_posters =
-        std::make_shared<ads::AdNetworkSettings>(settings ? *settings : ads::AdNetworkSettings{});
+        std::make_shared<ad_network::AdNetworkSettings>(settings ? *settings : ad_network::AdNetworkSettings{});
     with_posters->posters = posters();
-    engine.set_asset(ads::AdNetworkSettings::kAsset, with_posters);
+    engine.set_asset(ad_network::AdNetworkSettings::kAsset, with_posters);
 }
 
 }  // namespace pitlane::scenes

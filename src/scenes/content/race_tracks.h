@@ -24,7 +24,7 @@ struct RivalDef {
 struct TrackDef {
     std::string name;
     int laps = 1;  // closed circuits only
-    TrackShape shape;
+    pitlane::race::TrackShape shape;
     float road_width_m = 16;
     // The time limit: `dakika` whole minutes plus `saniye` seconds.
     float dakika = 2;

@@ -11,6 +11,11 @@
 #include "world/randomaudio.h"
 
 namespace pitlane::scenes {
+using pitlane::garage::CarSpawn;
+using pitlane::vehicles::ChaseCamera;
+using pitlane::world::NightLights;
+using pitlane::world::Randomaudio;
+using pitlane::world::SpawnedCarLamps;
 
 namespace {
 
@@ -96,7 +101,7 @@ void build_ambience(Engine& e) {
         s.play_on_awake = false;
         s.volume = 0.5f;
     });
-    amb->add_configured<Randomaudio>([](Randomaudio& r) { r.audioClips = ambient::all_clips(); });
+    amb->add_configured<Randomaudio>([](Randomaudio& r) { r.audioClips = pitlane::world::ambient::all_clips(); });
 }
 
 }  // namespace

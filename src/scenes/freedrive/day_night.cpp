@@ -12,6 +12,8 @@
 #include "world/day_night_rig.h"
 
 namespace pitlane::scenes::freedrive {
+using pitlane::world::NightLights;
+using pitlane::world::SpawnedCarLamps;
 
 namespace {
 

@@ -10,8 +10,10 @@ class Engine;
 class SceneObject;
 class Light;
 class Camera;
-class OpenWorldManager;
 }  // namespace pitlane
+namespace pitlane::race {
+class OpenWorldManager;
+}  // namespace pitlane::race
 
 namespace pitlane::scenes::freedrive {
 
@@ -21,7 +23,7 @@ struct FreeDriveParts {
     Camera* camera = nullptr;
     SceneObject* hud = nullptr;       // the HUD canvas
     SceneObject* controls = nullptr;  // the driving controls; they carry RaceHud
-    OpenWorldManager* pause = nullptr;
+    pitlane::race::OpenWorldManager* pause = nullptr;
 };
 
 // world.cpp: the sun, the ambient light and fog, and the chase camera.

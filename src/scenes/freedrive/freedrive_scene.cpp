@@ -8,6 +8,9 @@
 #include "scenes/kit/pause_menu.h"
 
 namespace pitlane::scenes {
+using pitlane::garage::CarSpawn;
+using pitlane::race::GameManager;
+using pitlane::race::GameType;
 
 namespace {
 

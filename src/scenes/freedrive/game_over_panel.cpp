@@ -9,6 +9,8 @@
 #include "state/names.h"
 
 namespace pitlane::scenes::freedrive {
+using pitlane::race::OpenWorldManager;
+using pitlane::race::RaceHud;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "scenes/kit/widgets.h"
 
 namespace pitlane::scenes::freedrive {
+using pitlane::race::FuelGauge;
 
 namespace {
 

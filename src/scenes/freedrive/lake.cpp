@@ -7,6 +7,7 @@
 #include "scenes/freedrive/freedrive_parts.h"
 
 namespace pitlane::scenes::freedrive {
+using pitlane::race::WaterCarTouch;
 
 namespace {
 

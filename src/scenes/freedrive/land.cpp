@@ -9,6 +9,7 @@
 #include "scenes/freedrive/freedrive_parts.h"
 
 namespace pitlane::scenes::freedrive {
+using pitlane::race::RaceLine;
 
 namespace {
 

@@ -9,11 +9,15 @@
 namespace pitlane {
 class Engine;
 class SceneObject;
-class LevelSelectScane;
+}  // namespace pitlane
+namespace pitlane::garage {
 class MainMenu;
 class GarageScreens;
 class SmoothOrbitCam;
-}  // namespace pitlane
+}  // namespace pitlane::garage
+namespace pitlane::race {
+class LevelSelectScane;
+}  // namespace pitlane::race
 
 namespace pitlane::scenes::garage {
 
@@ -21,9 +25,9 @@ namespace pitlane::scenes::garage {
 struct Garage {
     Engine& e;
     SceneObject* canvas = nullptr;
-    GarageScreens* screens = nullptr;
-    MainMenu* menu = nullptr;
-    SmoothOrbitCam* camera = nullptr;
+    pitlane::garage::GarageScreens* screens = nullptr;
+    pitlane::garage::MainMenu* menu = nullptr;
+    pitlane::garage::SmoothOrbitCam* camera = nullptr;
     SceneObject* car_stand = nullptr;
     // The nickname panel's widgets, for MainMenu.
     SceneObject* nickname_panel = nullptr;
@@ -58,7 +62,7 @@ void build_tuning_screen(Garage& g);
 void build_item_screens(Garage& g);
 void build_paint_screen(Garage& g);
 // level_grid.cpp: the level selection, one button with its lock per race level.
-LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas);
+pitlane::race::LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas);
 // settings_screen.cpp: language, graphic quality, resolution, the frame-time switch; its
 // SETTINGS button goes on the showroom.
 void build_settings_screen(Garage& g);

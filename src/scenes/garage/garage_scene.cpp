@@ -12,6 +12,10 @@
 #include "scenes/kit/widgets.h"
 
 namespace pitlane::scenes {
+using pitlane::ads::Admanager;
+using pitlane::garage::GarageScreens;
+using pitlane::ads::InAppReview;
+using pitlane::race::LevelSelectScane;
 
 void build_garage(Engine& e) {
     // Only the car on show is active, and it is the one the tuning screen works on.

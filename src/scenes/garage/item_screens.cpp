@@ -11,6 +11,14 @@
 #include "scenes/garage/garage_parts.h"
 
 namespace pitlane::scenes::garage {
+using pitlane::ads::Admanager;
+using pitlane::garage::ColorPicker;
+using pitlane::garage::ItemType;
+using pitlane::garage::SmoothOrbitCam;
+using pitlane::garage::T_RingSelection;
+using pitlane::garage::T_Shop;
+using pitlane::garage::T_SpoilerSelection;
+using pitlane::garage::Tuning_Neon_Selection;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "state/names.h"
 
 namespace pitlane::scenes::garage {
+using pitlane::race::LevelSelectScane;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "scenes/garage/garage_parts.h"
 
 namespace pitlane::scenes::garage {
+using pitlane::garage::GarageScreens;
 
 SceneObject* screen(Garage& g, const std::string& name, const std::string& title) {
     SceneObject* root = kit::element(g.e, g.canvas, {.name = name});

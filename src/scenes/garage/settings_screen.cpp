@@ -14,6 +14,13 @@
 #include "settings/sliderresolation.h"
 
 namespace pitlane::scenes::garage {
+using pitlane::settings::FPSDisplay;
+using pitlane::settings::GameLanguage;
+using pitlane::garage::GarageScreens;
+using pitlane::settings::GraphicsQuality;
+using pitlane::settings::Quality;
+using pitlane::settings::ResolutionPicker;
+using pitlane::settings::Sliderresolation;
 
 namespace {
 

@@ -8,6 +8,9 @@
 #include "scenes/garage/garage_parts.h"
 
 namespace pitlane::scenes::garage {
+using pitlane::garage::GarageScreens;
+using pitlane::garage::MainMenu;
+using pitlane::garage::SmoothOrbitCam;
 
 namespace {
 

@@ -9,6 +9,10 @@
 #include "state/names.h"
 
 namespace pitlane::scenes::garage {
+using pitlane::garage::MenuCamera;
+using pitlane::garage::ShowroomStance;
+using pitlane::garage::SmoothOrbitCam;
+using pitlane::garage::Turntable;
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "scenes/garage/garage_parts.h"
 
 namespace pitlane::scenes::garage {
+using pitlane::garage::SmoothOrbitCam;
+using pitlane::garage::WheelCustomizer;
 
 void build_tuning_screen(Garage& g) {
     SceneObject* root = screen(g, kTuningScreen, "WHEEL TUNING");

@@ -8,6 +8,8 @@
 #include "scenes/garage/garage_parts.h"
 
 namespace pitlane::scenes::garage {
+using pitlane::garage::SmoothOrbitCam;
+using pitlane::garage::UpgradeSystem;
 
 namespace {
 

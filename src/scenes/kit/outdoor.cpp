@@ -8,6 +8,7 @@
 #include "vehicles/chase_camera.h"
 
 namespace pitlane::scenes::kit {
+using pitlane::vehicles::ChaseCamera;
 
 Light* outdoor_light(Engine& e, const OutdoorLightDef& def) {
     SceneObject* sun = e.create_object("Sun", def.parent);

@@ -9,6 +9,7 @@
 #include "state/names.h"
 
 namespace pitlane::scenes::kit {
+using pitlane::race::OpenWorldManager;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "scenes/kit/widgets.h"
 
-namespace pitlane {
+namespace pitlane::race {
 class OpenWorldManager;
 }
 
@@ -21,7 +21,7 @@ struct PauseMenuDef {
 
 struct PauseMenu {
     SceneObject* canvas = nullptr;
-    OpenWorldManager* manager = nullptr;  // on the canvas
+    pitlane::race::OpenWorldManager* manager = nullptr;  // on the canvas
     SceneObject* panel = nullptr;         // "PauseMenu", tagged "PausePanel"
     SceneObject* settings = nullptr;      // "SettingsPanel"
     Button* pause_button = nullptr;       // "PauseButton"

@@ -8,6 +8,7 @@
 #include "world/radio_mnger.h"
 
 namespace pitlane::scenes::kit {
+using pitlane::world::RadioMnger;
 
 namespace {
 

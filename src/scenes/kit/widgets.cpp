@@ -9,6 +9,8 @@
 #include "settings/say.h"
 
 namespace pitlane::scenes::kit {
+using pitlane::settings::GameLanguage;
+using pitlane::settings::Say;
 
 SceneObject* canvas(Engine& e, const CanvasDef& def) {
     SceneObject* obj = e.create_object(def.name);

@@ -7,6 +7,7 @@
 #include "scenes/minigame/game_parts.h"
 
 namespace pitlane::scenes::minigame {
+using pitlane::minigame::vx_Showwave;
 
 void build_flash(Engine& e, GameParts&) {
     SceneObject* canvas = kit::canvas(e, {.name = "FlashCanvas", .sort_order = 10});

@@ -12,6 +12,8 @@
 #include "scenes/minigame/game_parts.h"
 
 namespace pitlane::scenes::minigame {
+using pitlane::minigame::vx_GameManager;
+using pitlane::minigame::vx_StreakManager;
 
 namespace {
 
@@ -32,8 +34,8 @@ void build_pick_up_score(Engine& e, GameParts& parts, SceneObject* group) {
     Image* fill = kit::panel(e, score_ui, {.name = "Fill", .place = {.size = {900, 28}}});
     fill->image_type = ImageType::Filled;
     fill->fill_method = FillMethod::Horizontal;
-    auto* gradient = fill->object().add<Glintcube::vx_TextGradient>();
-    gradient->GradientType = Glintcube::vx_TextGradient::Type::Vertical;
+    auto* gradient = fill->object().add<pitlane::minigame::Glintcube::vx_TextGradient>();
+    gradient->GradientType = pitlane::minigame::Glintcube::vx_TextGradient::Type::Vertical;
     Text* score = kit::label(e, group, {.name = "ScoreText", .text = "0",
                                         .place = {.anchor = kit::Top, .pos = {0, -160}, .size = {600, 140}},
                                         .font_size = 120, .style = FontStyle::Bold});

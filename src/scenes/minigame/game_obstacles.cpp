@@ -13,6 +13,16 @@
 #include "scenes/minigame/game_parts.h"
 
 namespace pitlane::scenes::minigame {
+using pitlane::minigame::LevelSides;
+using pitlane::minigame::vx_AutoRotate;
+using pitlane::minigame::vx_ChangeDetector;
+using pitlane::minigame::vx_DynamicInfo;
+using pitlane::minigame::vx_ItemPickUp;
+using pitlane::minigame::vx_Obstacle;
+using pitlane::minigame::vx_ObstacleCollision;
+using pitlane::minigame::vx_ObstacleDynamic;
+using pitlane::minigame::vx_ObstacleRoot;
+using pitlane::minigame::vx_ObstaclesManager;
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "state/names.h"
 
 namespace pitlane::scenes::minigame {
+using pitlane::minigame::vx_GameManager;
+using pitlane::minigame::vx_UIManager;
 
 namespace {
 

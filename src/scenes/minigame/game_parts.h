@@ -7,21 +7,23 @@
 namespace pitlane {
 class Animator;
 class Graphic;
+class Button;
+}  // namespace pitlane
+namespace pitlane::minigame {
 class vx_GameManager;
 class vx_UIManager;
 class vx_PlayerController;
 class vx_Stylish;
-class Button;
-}  // namespace pitlane
+}  // namespace pitlane::minigame
 
 namespace pitlane::scenes::minigame {
 
 struct GameParts {
     Materials mats;
-    vx_GameManager* gm = nullptr;
-    vx_UIManager* ui = nullptr;
+    pitlane::minigame::vx_GameManager* gm = nullptr;
+    pitlane::minigame::vx_UIManager* ui = nullptr;
     SceneObject* player = nullptr;
-    vx_Stylish* style = nullptr;
+    pitlane::minigame::vx_Stylish* style = nullptr;
     SceneObject* canvas = nullptr;  // "Canvas"
     Button* play_button = nullptr;  // the start panel's
 };

@@ -12,6 +12,11 @@
 #include "scenes/minigame/minigame_scenes.h"
 
 namespace pitlane::scenes {
+using pitlane::minigame::kAutopilotAsset;
+using pitlane::minigame::MiniGameAutopilot;
+using pitlane::minigame::vx_Ad;
+using pitlane::minigame::vx_GameManager;
+using pitlane::minigame::vx_UIManager;
 
 using namespace minigame;
 

@@ -17,6 +17,18 @@
 #include "state/names.h"
 
 namespace pitlane::scenes::minigame {
+using pitlane::minigame::LevelSides;
+using pitlane::minigame::vx_CameraController;
+using pitlane::minigame::vx_CameraTil;
+using pitlane::minigame::vx_ChangerManager;
+using pitlane::minigame::vx_InvertCamera;
+using pitlane::minigame::vx_PlayerController;
+using pitlane::minigame::vx_PlayerScale;
+using pitlane::minigame::vx_Shaker;
+using pitlane::minigame::vx_SideLimitDetector;
+using pitlane::minigame::vx_SidesInfo;
+using pitlane::minigame::vx_SlowMotion;
+using pitlane::minigame::vx_Stylish;
 
 namespace {
 

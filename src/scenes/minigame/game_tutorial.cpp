@@ -12,10 +12,11 @@
 #include "state/key_masters.h"
 
 namespace pitlane::scenes::minigame {
+using pitlane::tutorial::MiniGame1Tutorial;
 
 namespace {
 
-using namespace Glintcube;
+using namespace pitlane::minigame::Glintcube;
 
 // Feeds the tutorial its steps from what happens in the run.
 struct GameTutorialSteps : Component {

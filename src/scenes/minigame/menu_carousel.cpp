@@ -9,6 +9,8 @@
 #include "state/names.h"
 
 namespace pitlane::scenes::minigame {
+using pitlane::minigame::vx_MenuManager;
+using pitlane::minigame::vx_PlayAudio;
 
 void build_menu_carousel(Engine& e, MenuParts& parts) {
     SceneObject* c = parts.canvas;

@@ -6,6 +6,8 @@
 #include "scenes/minigame/menu_parts.h"
 
 namespace pitlane::scenes::minigame {
+using pitlane::minigame::vx_MenuManager;
+using pitlane::minigame::vx_PlayAudio;
 
 void build_menu_modes(Engine& e, MenuParts& parts) {
     Image* panel = kit::panel(e, parts.canvas, {.name = "GameModeUI", .place = {.size = {1920, 1080}},

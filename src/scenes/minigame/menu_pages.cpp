@@ -10,6 +10,7 @@
 #include "state/names.h"
 
 namespace pitlane::scenes::minigame {
+using pitlane::minigame::vx_MenuManager;
 
 namespace {
 

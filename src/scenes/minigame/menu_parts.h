@@ -3,16 +3,16 @@
 
 #include "scenes/minigame/minigame_look.h"
 
-namespace pitlane {
+namespace pitlane::minigame {
 class vx_MenuManager;
 class vx_PlayAudio;
-}  // namespace pitlane
+}  // namespace pitlane::minigame
 
 namespace pitlane::scenes::minigame {
 
 struct MenuParts {
-    vx_MenuManager* menu = nullptr;
-    vx_PlayAudio* clicks = nullptr;  // Play(0) on every press
+    pitlane::minigame::vx_MenuManager* menu = nullptr;
+    pitlane::minigame::vx_PlayAudio* clicks = nullptr;  // Play(0) on every press
     SceneObject* canvas = nullptr;
 };
 

@@ -11,6 +11,11 @@
 #include "state/names.h"
 
 namespace pitlane::scenes {
+using pitlane::minigame::vx_AutoRotate;
+using pitlane::minigame::vx_ColorChanger;
+using pitlane::minigame::vx_MenuManager;
+using pitlane::minigame::vx_PlayAudio;
+using pitlane::minigame::vx_Stylish;
 
 using namespace minigame;
 

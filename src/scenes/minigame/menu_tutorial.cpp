@@ -10,6 +10,8 @@
 #include "state/key_masters.h"
 
 namespace pitlane::scenes::minigame {
+using pitlane::tutorial::Minigame5Tutorial;
+using pitlane::minigame::vx_MenuManager;
 
 namespace {
 

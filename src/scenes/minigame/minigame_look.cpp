@@ -8,6 +8,8 @@
 #include "scenes/content/sound_bank.h"
 
 namespace pitlane::scenes::minigame {
+using pitlane::minigame::vx_LevelInfo;
+using pitlane::minigame::vx_Stylish;
 
 namespace {
 

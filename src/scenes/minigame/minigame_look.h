@@ -37,8 +37,8 @@ struct Materials {
 };
 
 Materials make_materials();
-const std::vector<vx_Stylish::Palette>& palettes();
-const std::vector<vx_LevelInfo>& level_table();
+const std::vector<pitlane::minigame::vx_Stylish::Palette>& palettes();
+const std::vector<pitlane::minigame::vx_LevelInfo>& level_table();
 // The four faces of the tunnel, lit by a sun, as children of `root`.
 void build_tunnel(Engine& e, SceneObject* root, const Materials& m);
 // The synthesised clips of the mini-game: "mg_point", "mg_bonus", "mg_slow_in", "mg_slow_out",

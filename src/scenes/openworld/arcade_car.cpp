@@ -19,6 +19,16 @@
 #include "vehicles/skidmarks.h"
 
 namespace pitlane::scenes::openworld {
+using pitlane::vehicles::Aircraft;
+using pitlane::vehicles::CarColors;
+using pitlane::vehicles::CarModelControl;
+using pitlane::vehicles::CarMotor;
+using pitlane::vehicles::DoorCurve;
+using pitlane::vehicles::EntryPoint;
+using pitlane::vehicles::FakeCarShadow;
+using pitlane::vehicles::Paraglider;
+using pitlane::vehicles::Skidmarks;
+using pitlane::vehicles::Wheel;
 
 namespace {
 

@@ -17,6 +17,13 @@
 #include "vehicles/player_tracker.h"
 
 namespace pitlane::scenes::openworld {
+using pitlane::vehicles::CamTarget;
+using pitlane::vehicles::CameraController;
+using pitlane::vehicles::CameraSwitch;
+using pitlane::vehicles::CarCamera;
+using pitlane::vehicles::CarCamera2;
+using pitlane::vehicles::MouseOrbit;
+using pitlane::vehicles::PlayerTracker;
 
 namespace {
 

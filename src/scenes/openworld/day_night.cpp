@@ -9,6 +9,7 @@
 #include "world/day_night_rig.h"
 
 namespace pitlane::scenes::openworld {
+using pitlane::world::NightLights;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "vehicles/escape_key.h"
 
 namespace pitlane::scenes::openworld {
+using pitlane::vehicles::EscapeKey;
 
 void build_exit(Engine& e, const Hud& hud) {
     const auto leave = [&e] {

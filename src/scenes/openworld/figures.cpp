@@ -18,6 +18,13 @@
 #include "vehicles/third_person_user_control.h"
 
 namespace pitlane::scenes::openworld {
+using pitlane::vehicles::MobileFastShadow;
+using pitlane::vehicles::PhysicsCharacterController;
+using pitlane::vehicles::SeatedPose;
+using pitlane::vehicles::ShadowShaderReplacement;
+using pitlane::vehicles::ThirdPersonCharacter;
+using pitlane::vehicles::ThirdPersonUserControl;
+using pitlane::vehicles::build_driver_states;
 
 namespace {
 

@@ -16,6 +16,10 @@
 #include "vehicles/third_person_user_control.h"
 
 namespace pitlane::scenes::openworld {
+using pitlane::vehicles::CameraSwitch;
+using pitlane::vehicles::CarColors;
+using pitlane::vehicles::DriveStatus;
+using pitlane::vehicles::PhysicsCharacterController;
 
 namespace {
 

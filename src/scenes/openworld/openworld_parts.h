@@ -11,15 +11,17 @@ namespace pitlane {
 class Engine;
 class SceneObject;
 class Material;
+class Text;
+class Light;
+class Camera;
+}  // namespace pitlane
+namespace pitlane::vehicles {
 class PhysicsCharacterController;
 class ThirdPersonUserControl;
 class CamTarget;
 class PlayerTracker;
 class CameraSwitch;
-class Text;
-class Light;
-class Camera;
-}  // namespace pitlane
+}  // namespace pitlane::vehicles
 
 namespace pitlane::scenes {
 struct ArcadeCarRow;
@@ -51,15 +53,15 @@ SceneObject* build_skidmarks(Engine& e);
 SceneObject* build_arcade_car(Engine& e, SceneObject* world, const ArcadeCarRow& row);
 
 struct Figures {
-    PhysicsCharacterController* driver = nullptr;
-    ThirdPersonUserControl* walker = nullptr;
+    pitlane::vehicles::PhysicsCharacterController* driver = nullptr;
+    pitlane::vehicles::ThirdPersonUserControl* walker = nullptr;
 };
 Figures build_figures(Engine& e, SceneObject* world);
 
 struct CameraRig {
-    CamTarget* target = nullptr;
-    PlayerTracker* tracker = nullptr;
-    CameraSwitch* cameras = nullptr;
+    pitlane::vehicles::CamTarget* target = nullptr;
+    pitlane::vehicles::PlayerTracker* tracker = nullptr;
+    pitlane::vehicles::CameraSwitch* cameras = nullptr;
 };
 CameraRig build_cameras(Engine& e, const Figures& figures);
 

@@ -11,6 +11,7 @@
 #include "vehicles/third_person_user_control.h"
 
 namespace pitlane::scenes {
+using pitlane::vehicles::PlayerSwitch;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "scenes/race/hud.h"
 
 namespace pitlane::scenes::race {
+using pitlane::race::RaceGauges;
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include "race/race_hud.h"
 
 namespace pitlane::scenes::race {
+using pitlane::race::LevelSaveSystem;
+using pitlane::race::RaceHud;
 
 namespace {
 

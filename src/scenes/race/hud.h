@@ -8,10 +8,10 @@
 #include "platform/engine/ui/text.h"
 #include "scenes/kit/result_menu.h"
 
-namespace pitlane {
+namespace pitlane::race {
 class LevelSaveSystem;
 class RaceHud;
-}  // namespace pitlane
+}  // namespace pitlane::race
 
 namespace pitlane::scenes::race {
 
@@ -24,7 +24,7 @@ struct SharedHud {
 };
 
 // hud.cpp: the whole HUD; `exits` answers the result menus' buttons.
-SharedHud build_hud(Engine& e, LevelSaveSystem* exits);
+SharedHud build_hud(Engine& e, pitlane::race::LevelSaveSystem* exits);
 
 // driving_controls.cpp: the stretched "DrivingControls" with the pedal set; it carries RaceHud.
 SceneObject* build_driving_controls(Engine& e, SceneObject* canvas);
@@ -44,7 +44,7 @@ void build_gauges(Engine& e, SceneObject* canvas, SceneObject* controls);
 struct ResultMenus {
     kit::ResultMenu win, lose;
 };
-ResultMenus build_result_menus(Engine& e, SceneObject* canvas, LevelSaveSystem* exits);
-void hand_result_lines(const ResultMenus& menus, RaceHud& texts);
+ResultMenus build_result_menus(Engine& e, SceneObject* canvas, pitlane::race::LevelSaveSystem* exits);
+void hand_result_lines(const ResultMenus& menus, pitlane::race::RaceHud& texts);
 
 }  // namespace pitlane::scenes::race

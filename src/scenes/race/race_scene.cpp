@@ -33,6 +33,22 @@
 #include "state/names.h"
 
 namespace pitlane::scenes {
+using pitlane::garage::CarSpawn;
+using pitlane::race::CheckpointFinish;
+using pitlane::race::CheckpointSystem;
+using pitlane::garage::ColorLoader;
+using pitlane::race::GameManager;
+using pitlane::race::GameType;
+using pitlane::race::LevelManager;
+using pitlane::race::LevelSaveSystem;
+using pitlane::race::PlayerRecovery;
+using pitlane::race::PositionManager;
+using pitlane::race::RaceLine;
+using pitlane::race::RaceProgress;
+using pitlane::race::TrackPath;
+using pitlane::race::build_track;
+using pitlane::race::build_track_path;
+using pitlane::race::lane;
 
 namespace {
 

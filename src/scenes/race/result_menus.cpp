@@ -8,6 +8,8 @@
 #include "state/names.h"
 
 namespace pitlane::scenes::race {
+using pitlane::race::LevelSaveSystem;
+using pitlane::race::RaceHud;
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "state/names.h"
 
 namespace pitlane::scenes {
+using pitlane::ads::Admanager;
+using pitlane::ads::LoadingBar;
 
 namespace {
 
