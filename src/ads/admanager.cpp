@@ -305,8 +305,8 @@ void Admanager::MoneyReward() {
 
 void Admanager::NextLevelReward() {
     const int level = prefs().get_int(keys::kLevelId);
-    if (level + 1 < prefs().get_int(keys::kMaksLevel)) {
-        prefs().set_int(keys::kLevelId, level + 1);
+    if (keys::count_up(level) < prefs().get_int(keys::kMaksLevel)) {
+        prefs().set_int(keys::kLevelId, keys::count_up(level));
         if (loadingScreen) loadingScreen->set_active(true);
         async = engine().load_scene_async(engine().active_scene_name());
     } else {

@@ -9,7 +9,7 @@ namespace pitlane::ads {
 
 void InAppReview::on_first_frame() {
     PrefsStore& prefs = engine().prefs();
-    const int number = prefs.get_int(keys::kAppMenuNumber) + 1;
+    const int number = keys::count_up(prefs.get_int(keys::kAppMenuNumber));
     prefs.set_int(keys::kAppMenuNumber, number);
     _reviewManager = std::make_unique<review::ReviewManager>(engine());
     if (number == 2) {

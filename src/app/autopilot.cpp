@@ -27,7 +27,7 @@ void Autopilot::on_frame() {
 }
 
 void AutopilotService::frame_begin(Engine& engine) {
-    if (placed_ || engine.active_scene_index() < 0) return;
+    if (!enabled || placed_ || engine.active_scene_index() < 0) return;
     engine.create_object("Autopilot")->add<Autopilot>()->skill = skill;
     placed_ = true;
 }

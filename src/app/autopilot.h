@@ -28,6 +28,7 @@ class AutopilotService : public EngineService {
   public:
     explicit AutopilotService(Engine&) {}
     float skill = 1;
+    bool enabled = true;  // off: scenes loaded from now on get no autopilot
 
     void frame_begin(Engine& engine) override;
     void scene_unloaded(Engine&) override { placed_ = false; }

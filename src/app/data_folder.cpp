@@ -22,6 +22,40 @@ bool has_control(const std::string& text) {
 
 }  // namespace
 
+const std::vector<std::string>& own_file_names() {
+    static const std::vector<std::string> names = {
+        "prefs.sqlite3",  "prefs.sqlite3-wal", "prefs.sqlite3-shm",      "prefs.sqlite3-journal",
+        "pitlane.log",    "pitlane.lock",      "analytics.jsonl",        "radio_stations.txt",
+    };
+    return names;
+}
+
+std::string not_a_file_among_own_files(const fs::path& dir) {
+    for (const std::string& name : own_file_names()) {
+        const fs::path p = dir / name;
+        std::error_code ec;
+        const fs::file_status st = fs::symlink_status(p, ec);
+        if (ec || !fs::exists(st)) continue;
+        // A link to a file is the player's business; a link to nothing or to a pipe is not.
+        const fs::file_status target = fs::status(p, ec);
+        if (ec || !fs::is_regular_file(target)) return p.string();
+    }
+    return "";
+}
+
+bool is_own_file(const fs::path& dir, const fs::path& target) {
+    std::error_code ec;
+    const fs::path wanted = fs::weakly_canonical(fs::absolute(target, ec), ec);
+    for (const std::string& name : own_file_names()) {
+        const fs::path own = dir / name;
+        std::error_code e1, e2;
+        if (fs::weakly_canonical(fs::absolute(own, e1), e1) == wanted) return true;
+        if (fs::exists(own, e1) && fs::exists(target, e2) && fs::equivalent(own, target, e2))
+            return true;
+    }
+    return false;
+}
+
 std::string data_dir_problem(const std::string& dir) {
     if (dir.empty()) return "needs a folder name, not an empty one";
     if (has_control(dir))
@@ -74,6 +108,23 @@ DataFolder open_data_folder(const std::optional<std::string>& option) {
     if (folder.lock.outcome() == DataFolderLock::Outcome::HeldByOther) {
         std::fprintf(stderr, "pitlane: the game is already running with saves in %s\n",
                      shown.c_str());
+        folder.exit_code = 1;
+        return folder;
+    }
+    if (folder.lock.outcome() == DataFolderLock::Outcome::Refused) {
+        std::fprintf(stderr,
+                     "pitlane: cannot take the lock %s (%s); without it a second copy could play "
+                     "on the same saves\n",
+                     printable(DataFolderLock::lock_file(folder.dir).string()).c_str(),
+                     folder.lock.error().c_str());
+        folder.exit_code = 1;
+        return folder;
+    }
+    // Reading or writing a pipe or a device in the place of one of our files would hang the start
+    // or feed the game garbage.
+    if (const std::string odd = not_a_file_among_own_files(folder.dir); !odd.empty()) {
+        std::fprintf(stderr, "pitlane: %s is not a regular file; move it out of the way\n",
+                     printable(odd).c_str());
         folder.exit_code = 1;
         return folder;
     }

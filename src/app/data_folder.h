@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/core/data_folder_lock.h"
 
@@ -17,6 +18,16 @@ std::string data_dir_problem(const std::string& dir);
 
 // `--data-dir` when given, else $XDG_DATA_HOME/pitlane, ~/.local/share/pitlane or ./pitlane-data.
 std::filesystem::path data_dir_for(const std::optional<std::string>& option);
+
+// The files the game keeps in its data folder ("prefs.sqlite3" and its companions,
+// "pitlane.log", "pitlane.lock", "analytics.jsonl", "radio_stations.txt").
+const std::vector<std::string>& own_file_names();
+// The first of those in `dir` that exists and is no regular file (a pipe, a folder, a link to
+// nothing); empty when there is none.
+std::string not_a_file_among_own_files(const std::filesystem::path& dir);
+// True when `target` names one of the game's own files in `dir` (however it is spelt, through
+// links, or by a second hard link): no recording or screenshot may go there.
+bool is_own_file(const std::filesystem::path& dir, const std::filesystem::path& target);
 
 struct DataFolder {
     std::filesystem::path dir;

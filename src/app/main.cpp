@@ -32,10 +32,10 @@ void on_signal(int) {
 
 // Every option, the scene name included, is checked before any file is opened: a typo must not
 // create a folder or truncate the last run's pitlane.log.
-int check_before_opening(const app::Options& o) {
+int check_before_opening(const app::Options& o, std::optional<app::Script>& script) {
+    Engine names;  // saves in memory: only the build list is wanted
+    scenes::register_all(names);
     if (o.scene) {
-        Engine names;  // saves in memory: only the build list is wanted
-        scenes::register_all(names);
         if (names.build_index(*o.scene) < 0) {
             std::string list;
             for (int i = 0; i < names.scene_count(); ++i) {
@@ -54,7 +54,9 @@ int check_before_opening(const app::Options& o) {
             return 1;
         }
     }
-    return 0;
+    std::vector<std::string> scene_names;
+    for (int i = 0; i < names.scene_count(); ++i) scene_names.push_back(names.scene_name(i));
+    return app::prepare_session(o, scene_names, app::data_dir_for(o.data_dir), script);
 }
 
 // --ads over the network settings the scenes gave (their house posters stay).
@@ -70,7 +72,8 @@ void apply_ads_option(Engine& engine, const std::string& text) {
 }
 
 int run_game(const app::Options& o) {
-    if (const int code = check_before_opening(o)) return code;
+    std::optional<app::Script> script;
+    if (const int code = check_before_opening(o, script)) return code;
     app::DataFolder folder = app::open_data_folder(o.data_dir);
     if (folder.exit_code) return folder.exit_code;
     // Which install this run is, so that a bug report shows whether a stray copy was started.
@@ -89,8 +92,8 @@ int run_game(const app::Options& o) {
 
     const int start = o.scene ? engine.build_index(*o.scene) : 0;
 
-    app::ScriptSession session(engine, o);
-    if (!session.load()) return 2;
+    app::ScriptSession session(engine, o, std::move(script));
+    session.load();
 
     std::unique_ptr<app::WindowBackend> window;
     if (!o.headless) {

@@ -8,6 +8,7 @@
 // that reads back to the same float; in strings and keys a tab, a newline and a backslash are
 // written \t, \n and \\ so that every entry stays one line.
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -15,6 +16,7 @@
 
 #include "app/commands.h"
 #include "app/data_folder.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 
 namespace pitlane::app {
@@ -36,8 +38,18 @@ std::string escaped(std::string_view text) {
         switch (c) {
             case '\t': out += "\\t"; break;
             case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
             case '\\': out += "\\\\"; break;
-            default: out += c;
+            default:
+                // ESC and the like would act on the terminal the dump is read in.
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+                    static constexpr char kHex[] = "0123456789abcdef";
+                    out += "\\x";
+                    out += kHex[static_cast<unsigned char>(c) >> 4];
+                    out += kHex[static_cast<unsigned char>(c) & 0xf];
+                } else {
+                    out += c;
+                }
         }
     }
     return out;
@@ -63,13 +75,20 @@ std::string value_text(const PrefsStore::Value& v) {
     return escaped(std::get<std::string>(v));
 }
 
+bool same_value(const PrefsStore::Value& a, const PrefsStore::Value& b) {
+    const auto* fa = std::get_if<float>(&a);
+    const auto* fb = std::get_if<float>(&b);
+    if (fa && fb && std::isnan(*fa) && std::isnan(*fb)) return true;
+    return a == b;
+}
+
 void print_line(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
 }
 
 int fail(int code, const std::string& line) {
-    std::fprintf(stderr, "pitlane prefs: %s\n", line.c_str());
+    std::fprintf(stderr, "pitlane prefs: %s\n", printable(line).c_str());
     return code;
 }
 
@@ -110,6 +129,13 @@ std::unique_ptr<PrefsStore> open_store(const Options& o, Access access, int& cod
                          "will not see this change until its next start, and will overwrite the "
                          "key if it changes it itself\n",
                    stderr);
+    }
+    if (access == Access::Read) {
+        // A look changes nothing: a read-only save reads, a damaged one is left where it is.
+        std::string why;
+        auto store = PrefsStore::read_only(folder, why);
+        if (!store) fail(1, why);
+        return store;
     }
     auto store = PrefsStore::open(folder);
     if (store->path().empty()) {
@@ -169,6 +195,13 @@ int prefs_set(const Options& o, const std::vector<std::string>& args) {
     if (const auto* f = std::get_if<float>(&value)) store->set_float(key, *f);
     if (const auto* s = std::get_if<std::string>(&value)) store->set_string(key, *s);
     if (!store->saved()) return fail(1, "\"" + escaped(key) + "\" was not saved");
+    // Acknowledged only once a fresh look at the file finds it: a damaged file can take a write
+    // and lose it.
+    std::string why;
+    const auto back = PrefsStore::read_only(data_dir_for(o.data_dir), why);
+    const auto it = back ? back->entries().find(key) : decltype(back->entries().end()){};
+    if (!back || it == back->entries().end() || !same_value(it->second, value))
+        return fail(1, "\"" + escaped(key) + "\" was not saved (it does not read back)");
     return 0;
 }
 

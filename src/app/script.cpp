@@ -48,6 +48,10 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
            });
 }
 
+// Past these a step would run no frames or never end; such a number is a typo.
+constexpr double kLongestSeconds = 1e6;  // eleven days of frames
+constexpr double kLargestNumber = 1e9;
+
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -307,8 +311,11 @@ class LineParser {
         const std::string w = word(what);
         if (!error_.empty()) return 0;
         auto v = format::parse_double(w);
-        if (!v) error_ = verb_ + " takes " + what + " as a number, not \"" + w + "\"";
-        return v.value_or(0);
+        if (!v || !std::isfinite(*v) || std::fabs(*v) > kLargestNumber) {
+            error_ = verb_ + " takes " + what + " as a number, not \"" + w + "\"";
+            return 0;
+        }
+        return *v;
     }
 
     double seconds(const char* what) {
@@ -318,7 +325,12 @@ class LineParser {
 
     double seconds_from(const std::string& w, bool positive) {
         auto v = format::parse_double(w);
-        if (!v || *v < 0 || (positive && *v == 0)) {
+        if (v && *v > kLongestSeconds) {
+            error_ = verb_ + " takes at most " + format::plain(static_cast<int>(kLongestSeconds)) +
+                     " seconds, not \"" + w + "\"";
+            return 0;
+        }
+        if (!v || !(*v >= 0) || (positive && *v == 0)) {
             error_ = verb_ + " takes " + (positive ? "a positive" : "a") +
                      " number of seconds, not \"" + w + "\"";
             return 0;

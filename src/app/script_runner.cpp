@@ -155,14 +155,14 @@ void ScriptRunner::run(const Step& s) {
             expect_text(s);
             break;
         case StepKind::ExpectActive:
-            if (!engine_.find(s.name)) {
+            if (active_named(engine_, s.name).empty()) {
                 bool exists = false;
-                for (SceneObject* o : engine_.all_objects()) exists |= o->name() == s.name;
+                for (SceneObject* o : engine_.all_objects()) exists |= named(*o, s.name);
                 fail(s, exists ? s.name + " is not active" : "no object named " + s.name);
             }
             break;
         case StepKind::ExpectInactive:
-            if (engine_.find(s.name)) fail(s, s.name + " is active");
+            if (!active_named(engine_, s.name).empty()) fail(s, s.name + " is active");
             break;
         case StepKind::ExpectScene:
             if (engine_.active_scene_name() != s.name) {

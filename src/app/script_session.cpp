@@ -1,11 +1,17 @@
 #include "app/script_session.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 
+#include "app/data_folder.h"
 #include "app/recorder.h"
 #include "app/script.h"
 #include "app/script_runner.h"
@@ -21,12 +27,19 @@ namespace pitlane::app {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr double kFixedFrame_s = 1.0 / 60.0;
 
 bool read_all(const std::string& file, std::string& out, std::string& why) {
     if (file == "-") {
         out.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         return true;
+    }
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) {
+        why = "is a folder, not a script";
+        return false;
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -39,7 +52,64 @@ bool read_all(const std::string& file, std::string& out, std::string& why) {
     return true;
 }
 
+int refuse(int code, const std::string& line) {
+    std::fprintf(stderr, "%s\n", printable(line).c_str());
+    return code;
+}
+
+// Why `file` cannot take a recording; empty when it can. Creates nothing.
+std::string unwritable(const fs::path& file) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(file, ec);
+    const fs::file_status st = fs::status(absolute, ec);
+    if (fs::exists(st)) {
+        if (!fs::is_regular_file(st)) return "it is not a regular file";
+        if (::access(absolute.c_str(), W_OK) != 0) return std::strerror(errno);
+        return "";
+    }
+    const fs::path folder = absolute.parent_path();
+    if (!fs::is_directory(folder, ec)) return "there is no folder " + folder.string();
+    if (::access(folder.c_str(), W_OK) != 0)
+        return "the folder " + folder.string() + " cannot be written (" + std::strerror(errno) +
+               ")";
+    return "";
+}
+
 }  // namespace
+
+int prepare_session(const Options& options, const std::vector<std::string>& scenes,
+                    const fs::path& data_dir, std::optional<Script>& script) {
+    const auto own = [&](const std::string& target, const std::string& what) {
+        return is_own_file(data_dir, target)
+                   ? what + " " + target + " is one of the game's own files; choose another name"
+                   : std::string();
+    };
+    if (options.script) {
+        const std::string& file = *options.script;
+        std::string text, why;
+        if (!read_all(file, text, why)) return refuse(2, file + ": " + why);
+        ParseOutcome parsed = parse_script(text, file);
+        if (parsed.script) parsed.error = check_scene_names(*parsed.script, scenes);
+        if (!parsed.error.empty()) return refuse(2, parsed.error);
+        for (const Step& step : parsed.script->steps) {
+            if (step.kind != StepKind::Screenshot) continue;
+            if (const std::string why = own(step.name, "the screenshot"); !why.empty())
+                return refuse(2, file + ":" + std::to_string(step.line) + ": " + why);
+        }
+        script = std::move(parsed.script);
+    }
+    if (options.screenshot) {
+        if (const std::string why = own(*options.screenshot, "--screenshot"); !why.empty())
+            return refuse(2, why);
+    }
+    if (options.record) {
+        if (const std::string why = own(*options.record, "--record"); !why.empty())
+            return refuse(2, why);
+        if (const std::string why = unwritable(*options.record); !why.empty())
+            return refuse(1, "Cannot write the recording " + *options.record + ": " + why);
+    }
+    return 0;
+}
 
 #if defined(PITLANE_HAVE_GL)
 struct ScriptSession::Offscreen {
@@ -50,37 +120,22 @@ struct ScriptSession::Offscreen {
 struct ScriptSession::Offscreen {};
 #endif
 
-ScriptSession::ScriptSession(Engine& engine, const Options& options)
-    : engine_(engine), options_(options) {}
+ScriptSession::ScriptSession(Engine& engine, const Options& options, std::optional<Script> script)
+    : engine_(engine), options_(options), script_(std::move(script)) {}
 
 ScriptSession::~ScriptSession() {
     if (runner_ || recorder_) engine_.set_input_script(nullptr);
 }
 
-bool ScriptSession::load() {
-    if (options_.script) {
-        const std::string& file = *options_.script;
-        std::string text, why;
-        if (!read_all(file, text, why)) {
-            std::fprintf(stderr, "%s: %s\n", file.c_str(), why.c_str());
-            return false;
-        }
-        ParseOutcome parsed = parse_script(text, file);
-        if (parsed.script) {
-            std::vector<std::string> scenes;
-            for (int i = 0; i < engine_.scene_count(); ++i) scenes.push_back(engine_.scene_name(i));
-            parsed.error = check_scene_names(*parsed.script, scenes);
-        }
-        if (!parsed.error.empty()) {
-            std::fprintf(stderr, "%s\n", parsed.error.c_str());
-            return false;
-        }
+void ScriptSession::load() {
+    if (script_) {
         RunnerSettings settings;
         settings.frame_seconds = kFixedFrame_s;
         settings.screenshot = [this](const std::string& path, std::string& why) {
             return screenshot(path, why);
         };
-        runner_ = std::make_unique<ScriptRunner>(engine_, std::move(*parsed.script), settings);
+        runner_ = std::make_unique<ScriptRunner>(engine_, std::move(*script_), settings);
+        script_.reset();
     }
     if (options_.record) {
         recorder_ = std::make_unique<InputRecorder>(std::string(), kFixedFrame_s);
@@ -91,7 +146,6 @@ bool ScriptSession::load() {
             if (recorder_) recorder_->capture(e);
         });
     }
-    return true;
 }
 
 double ScriptSession::frame_seconds(double measured) const {
@@ -158,7 +212,7 @@ int ScriptSession::finish() {
             // Not a log line: the replay's log must come out the same as this session's.
             std::printf("Recorded %lld frames to %s\n",
                         static_cast<long long>(engine_.time().frame_count),
-                        options_.record->c_str());
+                        printable(*options_.record).c_str());
         }
     }
     if (offscreen_) offscreen_.reset();

@@ -5,13 +5,25 @@
 // off-screen renderer made on the first `screenshot` step.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
+#include "app/script.h"
 #include "platform/engine/core/engine.h"
 
 namespace pitlane::app {
+
+// Before the data folder is opened (so that a refused command line changes nothing, the last
+// log included): reads and checks the --script against the build list's `scenes`, and looks at
+// where --record, --screenshot and the script's screenshots would write. None of them may name
+// one of the game's own files in `data_dir`, and --record must be writable. 0, with `script` set
+// when there is one; otherwise the exit code, after one line on standard error.
+int prepare_session(const Options& options, const std::vector<std::string>& scenes,
+                    const std::filesystem::path& data_dir, std::optional<Script>& script);
 
 class WindowBackend;
 class ScriptRunner;
@@ -19,12 +31,12 @@ class InputRecorder;
 
 class ScriptSession {
   public:
-    ScriptSession(Engine& engine, const Options& options);
+    // `script`: what prepare_session read.
+    ScriptSession(Engine& engine, const Options& options, std::optional<Script> script);
     ~ScriptSession();
 
-    // Reads and checks the script (after the scenes are registered). False, with the one line
-    // naming the file, line and problem on standard error, when it is refused: exit code 2.
-    bool load();
+    // Sets up the script's runner and the recorder on the engine.
+    void load();
     // The window, once it is open (screenshots come from it).
     void set_window(WindowBackend* window) { window_ = window; }
 
@@ -42,6 +54,7 @@ class ScriptSession {
 
     Engine& engine_;
     const Options& options_;
+    std::optional<Script> script_;
     WindowBackend* window_ = nullptr;
     std::unique_ptr<ScriptRunner> runner_;
     std::unique_ptr<InputRecorder> recorder_;

@@ -212,14 +212,18 @@ void MainMenu::BuyCar() {
         tMoney->PlayAudio(1);
         return;
     }
-    wheel_tuning::save(current_player_car(engine()));
-    tMoney->SetMoney(-price);
+    SceneObject* shown = createdCars[static_cast<size_t>(carIndex)].get();
+    const bool bought = tMoney->Buy(price, [&] {
+        wheel_tuning::save(current_player_car(engine()));
+        if (shown) prefs().set_int(keys::owned(shown->name()), 1);
+    });
+    if (!bought) {
+        tMoney->PlayAudio(1);
+        return;
+    }
     tMoney->PlayAudio(0);
     start_routine(PlayBuyEffect(), "PlayBuyEffect");
     tMoney->UpdateDisplay();
-    if (SceneObject* shown = createdCars[static_cast<size_t>(carIndex)].get()) {
-        prefs().set_int(keys::owned(shown->name()), 1);
-    }
     SpawnCar();
 }
 

@@ -75,9 +75,14 @@ void T_Shop::buy(ItemType type, int car) {
         tMoney->PlayAudio(1);
         return;
     }
-    tMoney->ChangeMoney(-price);
-    prefs().set_int(keys::item(car, item_word(type), itemID), keys::kOwned);
-    prefs().set_int(keys::item_id(car, item_word(type)), itemID);
+    const bool bought = tMoney->Buy(price, [&] {
+        prefs().set_int(keys::item(car, item_word(type), itemID), keys::kOwned);
+        prefs().set_int(keys::item_id(car, item_word(type)), itemID);
+    });
+    if (!bought) {
+        tMoney->PlayAudio(1);
+        return;
+    }
     auto& l = locks(type);
     if (itemID < static_cast<int>(l.size()) && l[static_cast<size_t>(itemID)]) {
         l[static_cast<size_t>(itemID)]->set_active(false);

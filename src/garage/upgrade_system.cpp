@@ -57,9 +57,13 @@ void UpgradeSystem::buy(Track t) {
         if (tMoney) tMoney->PlayAudio(1);
         return;
     }
-    if (tMoney) tMoney->SetMoney(-price);
+    const auto store_level = [&] { prefs().set_int(keys::join(t.word, selected()), t.level + 1); };
+    const bool bought = tMoney ? tMoney->Buy(price, store_level) : prefs().batch(store_level);
+    if (!bought) {
+        if (tMoney) tMoney->PlayAudio(1);
+        return;
+    }
     ++t.level;
-    prefs().set_int(keys::join(t.word, selected()), t.level);
     if (tMoney) tMoney->UpdateDisplay();
     if (t.level_label) t.level_label->set_text(std::to_string(t.level) + " /4");
     if (t.price_label) t.price_label->set_text(PriceText(t.level, t.prices));

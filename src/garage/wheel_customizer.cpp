@@ -92,8 +92,12 @@ void WheelCustomizer::WheelCustomizeBUYButton() {
         tMoney->PlayAudio(1);
         return;
     }
-    tMoney->ChangeMoney(-kPrice);
-    SaveStats();
+    if (!tMoney->Buy(kPrice, [this] { SaveStats(); })) {
+        // Not kept: the car goes back to the tuning the save has.
+        LoadStats();
+        tMoney->PlayAudio(1);
+        return;
+    }
     if (BuyPrice) BuyPrice->set_active(false);
     tMoney->PlayAudio(0);
 }

@@ -341,12 +341,10 @@ void vx_GameManager::SetScores() {
     const std::string_view last_key = pick ? KeyMasters::LastScore : KeyMasters::LastScoreProgresive;
     const std::string_view best_key = pick ? KeyMasters::BestScore : KeyMasters::BestScoreProgresive;
     CacheScore = s;
-    if (PlayTimes > 1) {
-        prefs().set_int(last_key, CacheLastScore);
-        CacheLastScore = s;
-    } else {
-        CacheLastScore = prefs().get_int(last_key, 0);
-    }
+    // The key gets the previous run's score of this visit, so the second run's panel shows the
+    // first run; the first run leaves the last visit's value for its own panel.
+    if (PlayTimes > 1) prefs().set_int(last_key, CacheLastScore);
+    CacheLastScore = s;
     if (prefs().get_int(best_key, 0) < s) OnNewHighScore();
     prefs().flush();
 }
@@ -360,10 +358,10 @@ void vx_GameManager::OnNewHighScore() {
 
 // ---- the picture of the crash ----
 
+// Taken at once: the screen still shows the last frame before the crash (no flash yet, no
+// game-over panel with its empty picture frame over it).
 TimedRoutine vx_GameManager::TakeScreenShot() {
     takeInProgress = true;
-    co_await wait_seconds(6);
-    co_await end_of_frame();
     ScreenImage shot;
     if (engine().capture_screen(shot)) {
         // Texture rows run from the bottom up.
@@ -391,6 +389,7 @@ TimedRoutine vx_GameManager::TakeScreenShot() {
         }
     }
     takeInProgress = false;
+    co_return;
 }
 
 void vx_GameManager::ShareScreenshot() {

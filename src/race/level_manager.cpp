@@ -139,38 +139,42 @@ TimedRoutine LevelManager::CheckFinished() {
     Score = true;
     RaceHud& hud = *RaceHud::instance;
     const int level = prefs().get_int(keys::kLevelId);
-    for (int r = 0; r < kPaidLevels; ++r) {
-        if (Checkpointfinish->firstWin) {
-            hud.FinalPosition_Finish->set_text("Racing Position : 1st");
-            if (r == level) Pay(kFirstPlaceReward * (r + 1));
-            log_info("1.sin");
+    // The prize, the best time and the unlock are one commit: a kill or a full disk keeps all of
+    // them or none, never the money without the next level.
+    prefs().batch([&] {
+        for (int r = 0; r < kPaidLevels; ++r) {
+            if (Checkpointfinish->firstWin) {
+                hud.FinalPosition_Finish->set_text("Racing Position : 1st");
+                if (r == level) Pay(kFirstPlaceReward * (r + 1));
+                log_info("1.sin");
+            }
+            if (Checkpointfinish->twoWin) {
+                hud.FinalPosition_Finish->set_text("Racing Position : 2nd");
+                if (r == level) Pay(kSecondPlaceReward * (r + 1));
+                log_info("2.sin");
+            }
         }
-        if (Checkpointfinish->twoWin) {
-            hud.FinalPosition_Finish->set_text("Racing Position : 2nd");
-            if (r == level) Pay(kSecondPlaceReward * (r + 1));
-            log_info("2.sin");
-        }
-    }
 
-    // More time left is the better time.
-    const std::string minutes_key = keys::car_minutes(level);
-    const std::string seconds_key = keys::car_seconds(level);
-    const float best_minutes = prefs().get_float(minutes_key);
-    const float best_seconds = prefs().get_float(seconds_key);
-    if (best_minutes < dakika) {
-        prefs().set_float(minutes_key, dakika);
-        prefs().set_float(seconds_key, saniye);
-    } else if (best_minutes == dakika && best_seconds < saniye) {
-        prefs().set_float(seconds_key, saniye);
-    }
+        // More time left is the better time.
+        const std::string minutes_key = keys::car_minutes(level);
+        const std::string seconds_key = keys::car_seconds(level);
+        const float best_minutes = prefs().get_float(minutes_key);
+        const float best_seconds = prefs().get_float(seconds_key);
+        if (best_minutes < dakika) {
+            prefs().set_float(minutes_key, dakika);
+            prefs().set_float(seconds_key, saniye);
+        } else if (best_minutes == dakika && best_seconds < saniye) {
+            prefs().set_float(seconds_key, saniye);
+        }
+
+        const int unlocked = prefs().get_int(keys::kLevelNum);
+        if (unlocked < prefs().get_int(keys::kMaksLevel) && keys::count_up(level) == unlocked) {
+            prefs().set_int(keys::kLevelNum, unlocked + 1);
+        }
+    });
 
     hud.Remaining_Time_Finish->set_text(CurrentTime_R());
     hud.Level_FinishScore->set_text(std::to_string(prefs().get_int(keys::kTotalMoney)));
-
-    const int unlocked = prefs().get_int(keys::kLevelNum);
-    if (unlocked < prefs().get_int(keys::kMaksLevel) && level + 1 == unlocked) {
-        prefs().set_int(keys::kLevelNum, unlocked + 1);
-    }
 
     WinMenu->set_active(true);
     ControllerUI->set_active(false);

@@ -32,16 +32,16 @@ TimedRoutine LevelSaveSystem::StartLevelLayout() {
 
 void LevelSaveSystem::Continue() {
     const int level = prefs().get_int(keys::kLevelId);
-    if (level + 1 >= prefs().get_int(keys::kMaksLevel)) {
+    if (keys::count_up(level) >= prefs().get_int(keys::kMaksLevel)) {
         engine().load_scene(garageName);
         return;
     }
-    prefs().set_int(keys::kLevelId, level + 1);
+    prefs().set_int(keys::kLevelId, keys::count_up(level));
     engine().load_scene(engine().active_scene_name());
 }
 
 void LevelSaveSystem::ExitWin() {
-    prefs().set_int(keys::kLevelId, prefs().get_int(keys::kLevelId) + 1);
+    prefs().set_int(keys::kLevelId, keys::count_up(prefs().get_int(keys::kLevelId)));
     load_garage();
 }
 

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kWindow = 6;          // segments looked at either side of the last nearest one
 constexpr float kLostAt_m = 12;     // further than this from the window: look along the whole line
-constexpr float kStageBehind_m = 10000;  // longer than any distance to a gate
 
 struct Nearest {
     size_t segment = 0;
@@ -104,15 +103,18 @@ Vec3 RaceProgress::heading(size_t car) const {
 std::array<float, RaceProgress::kCars> ranking_keys(const RaceProgress* progress,
                                                     const std::array<float, RaceProgress::kCars>& d) {
     if (!progress) return d;
-    std::array<int, RaceProgress::kCars> stage{};
+    std::array<double, RaceProgress::kCars> along{};
     for (size_t k = 0; k < RaceProgress::kCars; ++k) {
-        if (std::isnan(progress->progress(k))) return d;
-        stage[k] = progress->stage(k);
+        along[k] = progress->progress(k);
+        if (std::isnan(along[k])) return d;
     }
-    const int front = *std::max_element(stage.begin(), stage.end());
-    std::array<float, RaceProgress::kCars> keys = d;
+    // How far each car is behind the furthest, along the race. The gate's straight-line distance
+    // misjudges cars round a bend from it: a car a few metres behind on the road may stand
+    // nearer the gate across the infield.
+    const double front = *std::max_element(along.begin(), along.end());
+    std::array<float, RaceProgress::kCars> keys{};
     for (size_t k = 0; k < RaceProgress::kCars; ++k)
-        keys[k] += static_cast<float>(front - stage[k]) * kStageBehind_m;
+        keys[k] = static_cast<float>(front - along[k]);
     return keys;
 }
 

@@ -62,9 +62,9 @@ class RaceProgress : public Component {
     std::array<Tracked, kCars> cars_{};
 };
 
-// Ranking keys for the three cars in RaceProgress's order: the distance to the gate, pushed back
-// by a long way for every stage a car is behind the furthest. Without a RaceProgress (or while a
-// car is not measured yet) the keys are the plain distances.
+// Ranking keys for the three cars in RaceProgress's order, lower ranks ahead: how far each is
+// behind the furthest along the race (samples of the line). Without a RaceProgress (or while a
+// car is not measured yet) the keys are the plain distances `d` to the gate.
 std::array<float, RaceProgress::kCars> ranking_keys(const RaceProgress* progress,
                                                     const std::array<float, RaceProgress::kCars>& d);
 

@@ -3,6 +3,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/ui/ui_service.h"
 #include "scenes/content/car_catalogue.h"
+#include "scenes/content/car_driver.h"
 #include "scenes/content/car_items.h"
 #include "scenes/content/car_looks.h"
 #include "scenes/content/house_adverts.h"
@@ -23,6 +24,7 @@ void register_all(Engine& engine) {
     engine.service<UiService>().scale_with_shorter_side = true;
     // The car templates and the vehicle list serve every scene.
     register_car_looks(engine);
+    register_car_driver(engine);
     register_car_items(engine);
     register_car_templates(engine);
     register_sound_bank(engine);

@@ -4,6 +4,8 @@
 // car 2 and wheel 5 give "2Wheel5" and level 3 gives "CarMinutes_23".
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -19,12 +21,20 @@ inline constexpr std::string_view kMaksLevel = "maksLevel";
 inline constexpr std::string_view kSelectedPlayerCarIndex = "SelectedPlayerCarIndex";
 inline constexpr std::string_view kPlayerNickname = "PlayerNickname";
 inline constexpr std::string_view kFirstColor = "FirstColor";
+// The free-drive map played last (its scene name), marked on FREE DRIVE's choice of map.
+inline constexpr std::string_view kFreeDriveMap = "FreeDriveMap";
 // Settings and services.
 inline constexpr std::string_view kGameLanguage = "GameLanguage";
 inline constexpr std::string_view kAppMenuNumber = "appMenuNumber";
 
 // The value of an ownership flag or a done first-run marker.
 inline constexpr int kOwned = 3;
+
+// A stored counter or index one up. A hand-edited save can hold the largest int; the count then
+// stays there instead of overflowing.
+inline constexpr int32_t count_up(int32_t value) {
+    return value == std::numeric_limits<int32_t>::max() ? value : value + 1;
+}
 
 inline std::string join(std::string_view a, long long n) {
     return std::string(a) + std::to_string(n);

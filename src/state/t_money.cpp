@@ -40,6 +40,18 @@ void T_Money::ChangeMoney(int amount) {
     prefs().set_int(keys::kTotalMoney, totalMoney);
 }
 
+bool T_Money::Buy(int price, const std::function<void()>& items) {
+    const bool kept = prefs().batch([&] {
+        ChangeMoney(-price);
+        if (items) items();
+    });
+    if (!kept) {
+        totalMoney = prefs().get_int(keys::kTotalMoney);
+        UpdateDisplay();
+    }
+    return kept;
+}
+
 void T_Money::SetMoney(int amount) {
     ChangeMoney(amount);
 }

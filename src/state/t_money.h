@@ -3,6 +3,7 @@
 // plays the purchase and error sounds.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,10 @@ class T_Money : public Component {
     // The same as ChangeMoney: it adds, it does not assign. Purchases pass the negative price.
     void SetMoney(int amount);
     int GetMoney() const { return totalMoney; }
+    // A purchase: pays `price` and stores what `items` sets as one commit, so a kill or a full
+    // disk never keeps the price without the item. False when the save refused it; the balance
+    // is then the stored one again and nothing of the purchase is kept.
+    bool Buy(int price, const std::function<void()>& items);
     void UpdateDisplay();
     // 0: the purchase sound; anything else: the error sound.
     void PlayAudio(int id);

@@ -27,13 +27,14 @@ void Aircraft::on_first_frame() {
 }
 
 void Aircraft::on_physics_step() {
+    CarMotor& motor = *carMotor;
+    if (!motor.hasDriver) return glide_and_park();
     const Input& in = input();
     RollInput = in.axis("Mouse X") + pad_axis(in, GamepadAxis::RightX);
     PitchInput = in.axis("Mouse Y") + pad_axis(in, GamepadAxis::RightY);
     AirBrakes = read_drive_keys(in).down;
     YawInput = in.axis("Horizontal");
     ThrottleInput = in.axis("Vertical");
-    CarMotor& motor = *carMotor;
     if (motor.wheelsUp) {
         Move(RollInput, PitchInput, YawInput, ThrottleInput, AirBrakes);
     } else if (motor.velocity > launchVelocity) {
@@ -42,6 +43,35 @@ void Aircraft::on_physics_step() {
         rb.add_torque(transform().right() * -kLaunchPitchTorque);
     }
     if (motor.velocity < 0.01f) motor.parked = true;
+}
+
+// Nobody at the controls (the motor no longer reads the ground or the speed): the throttle
+// closes and the air brakes go out, the car levels itself and comes down, then the brakes stop
+// it and it is parked where it stands.
+void Aircraft::glide_and_park() {
+    CarMotor& motor = *carMotor;
+    bool grounded = false;
+    for (const Wheel& w : motor.wheels) grounded = grounded || (w.collider && w.collider->is_grounded());
+    if (!grounded) CalculateAltitude();
+    if (!grounded && Altitude > kGroundedAltitude) {
+        // Unparked in the air, so that it lands rolling on the brakes below, not on locked wheels.
+        motor.parked = false;
+        motor.wheelsUp = true;
+        Throttle = 0;
+        Move(0, 0, 0, -1, true);
+        return;
+    }
+    if (motor.parked) return;
+    motor.wheelsUp = false;
+    Throttle = 0;
+    EnginePower = 0;
+    m_Body->drag = m_OriginalDrag;
+    for (const Wheel& w : motor.wheels) {
+        if (!w.collider) continue;
+        w.collider->motor_torque = 0;
+        w.collider->brake_torque = CarMotor::kHandbrakeTorque;
+    }
+    if (glm::length(m_Body->velocity()) < kParkSpeed) motor.parked = true;
 }
 
 void Aircraft::Move(float rollInput, float pitchInput, float yawInput, float throttleInput,

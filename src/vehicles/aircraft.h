@@ -2,7 +2,8 @@
 // ground it pushes the car up and tips its nose up; with every wheel off the ground it flies it
 // as an aeroplane: throttle, lift that fades with speed, drag that grows with it, air brakes,
 // velocity alignment, control torques, a banked turn, automatic levelling and an altitude
-// reading. A car standing still is parked. Angles are radians.
+// reading. A car standing still is parked; one whose driver got out glides down and parks.
+// Angles are radians.
 #pragma once
 
 #include "platform/engine/core/math.h"
@@ -56,6 +57,10 @@ class Aircraft : public Component {
     Ref<Rigidbody> m_Body;
     Ref<CarMotor> carMotor;
 
+    // Without a driver: below this height (metres) with no wheel on the ground it counts as
+    // landed, and below this speed (m/s) on the ground it is parked.
+    static constexpr float kGroundedAltitude = 1.5f;
+    static constexpr float kParkSpeed = 0.3f;
     // Launch push on the ground, per mph, and its nose-up torque.
     static constexpr float kLaunchForcePerMph = 4000;
     static constexpr float kLaunchPitchTorque = 10000;
@@ -74,6 +79,7 @@ class Aircraft : public Component {
     void on_physics_step() override;
 
   private:
+    void glide_and_park();
     void ClampInputs();
     void CalculateRollAndPitchAngles();
     void AutoLevel();

@@ -46,6 +46,7 @@ void MouseOrbit::on_late_frame() {
 }
 
 void MouseOrbit::on_overlay() {
+    if (!showHelp) return;
     engine().service<Overlay>().label({10, 25, 1000, 20}, kHelp);
 }
 

@@ -9,6 +9,7 @@ namespace pitlane::vehicles {
 class MouseOrbit : public Component {
   public:
     static constexpr const char* kHelp = "ALT+LMB to orbit,   ALT+RMB to zoom,   ALT+MMB to pan";
+    bool showHelp = true;  // the help line on the overlay (a map with a help panel of its own: off)
 
     // Settings (filled by the scene)
     float distance = 15;

@@ -9,8 +9,14 @@ void PlayerAnimation::on_create() {
 }
 
 void PlayerAnimation::on_frame() {
-    auto* car = transform().root()->object().get<VehicleController>();
-    if (car) animator->set_float("Steer", car->steer_input);
+    // The car the figure sits in: the nearest one up the hierarchy (a race's computer cars
+    // hang under a group of their own, so the root is not always the car).
+    for (Transform* t = &transform(); t; t = t->parent()) {
+        if (auto* car = t->object().get<VehicleController>()) {
+            animator->set_float("Steer", car->steer_input);
+            return;
+        }
+    }
 }
 
 void PlayerAnimation::on_animator_ik(int) {

@@ -97,9 +97,8 @@ void build_clock(Engine& e, const world::DayNightDef& def, world::DayNight& out)
                                   {0.06f, len, 0.04f}, dark);
         mark->transform().set_local_euler_angles({0, 0, -static_cast<float>(i) * 30});
     }
-    // Each hand turns about its pivot's z; the hand itself points up from the pivot. The pivot
-    // faces the other way round (yaw 180) so that growing angles turn the hands clockwise as
-    // seen from the front.
+    // Each hand turns about its pivot's z; the hand itself points up from the pivot. The dial
+    // faces the clock's -z, where the marks and hands stand, with three o'clock at +x.
     const auto hand = [&](const std::string& name, float length, float width, float depth,
                           Color c) {
         SceneObject* pivot = e.create_object(name, t);

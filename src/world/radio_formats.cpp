@@ -1,5 +1,6 @@
 #include "world/radio_formats.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/core/format.h"
@@ -37,6 +38,27 @@ std::string duration(double seconds) {
 
 std::string delay(float seconds) {
     return format::fixed1(seconds);
+}
+
+std::optional<std::string> record_text(std::string_view text, size_t max_chars) {
+    if (text.find("\xEF\xBF\xBD") != std::string_view::npos) return std::nullopt;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::nullopt;
+    }
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    // Characters start at every byte that is not a UTF-8 continuation byte.
+    size_t chars = 0, cut = text.size();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (chars == max_chars - std::min<size_t>(max_chars, 3)) cut = std::min(cut, i);
+        if (++chars > max_chars) {
+            std::string out(text.substr(0, cut));
+            while (!out.empty() && out.back() == ' ') out.pop_back();
+            return out + "...";
+        }
+    }
+    return std::string(text);
 }
 
 }  // namespace pitlane::world::radio_text

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace pitlane::world::radio_text {
 
@@ -17,5 +19,10 @@ std::string duration(double seconds);
 
 // "#0.0".
 std::string delay(float seconds);
+
+// A station's title or artist as the screen shows it: blanks trimmed, cut to at most
+// `max_chars` characters (the cut ends in "..."). Nothing when the text is not plain text (the
+// player marks bytes that were not UTF-8, and control characters, with U+FFFD).
+std::optional<std::string> record_text(std::string_view text, size_t max_chars);
 
 }  // namespace pitlane::world::radio_text

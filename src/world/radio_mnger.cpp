@@ -3,6 +3,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/links/screen_sleep.h"
+#include "platform/radio/internet_probe.h"
 #include "world/radio_formats.h"
 
 namespace pitlane::world {
@@ -11,7 +12,13 @@ namespace {
 void show(const Ref<Text>& t, std::string text) {
     if (Text* x = t.get()) x->text = std::move(text);
 }
+constexpr const char* kNoAnswer = "No answer from the station";
 }  // namespace
+
+bool RadioMnger::is_current(const radio::RadioStation& station) const {
+    const radio::RadioPlayer* p = player();
+    return !p || (p->station().url == station.url && p->station().name == station.name);
+}
 
 radio::RadioPlayer* RadioMnger::player() const {
     radio::SimpleRadio* p = Player.get();
@@ -39,17 +46,34 @@ void RadioMnger::on_first_frame() {
         show(ErrorText, "");
     }
     OnPlaybackEnd({});
+    if (radio::RadioPlayer* p = player()) shown_station_ = p->station();
     links::set_sleep_timeout(NeverSleep ? links::SleepTimeout::NeverSleep
                                         : links::SleepTimeout::SystemSetting);
-    show(DownloadSize, radio_text::bytes(radio::RadioPlayer::total_bytes()));
+    show(DownloadSize, "");
 }
 
 void RadioMnger::on_frame() {
+    radio::RadioPlayer* p = player();
+    // Another station (NEXT, N): nothing the last one said stays on the screen.
+    if (p && !(p->station().url == shown_station_.url && p->station().name == shown_station_.name)) {
+        shown_station_ = p->station();
+        show(ErrorText, "");
+        OnPlaybackEnd(shown_station_);
+    }
     delayCount += engine().time().delta_time;
     if (delayCount > 1) {
         delayCount = 0;
-        DownloadSize->text = radio_text::bytes(radio::RadioPlayer::total_bytes());
-        InternetNotAvailable->set_active(!radio::internet_available());
+        const bool on_air = p && p->on_air();
+        show(DownloadSize,
+             on_air ? "Total data " + radio_text::bytes(radio::RadioPlayer::total_bytes()) : "");
+        // NO INTERNET is the network's; a station that does not answer says so on the error line.
+        const bool network = radio::internet_available();
+        InternetNotAvailable->set_active(!network);
+        Text* error = ErrorText.get();
+        if (network && p && p->is_on() && !on_air && error && error->text.empty() &&
+            radio::probed_internet() == std::optional<bool>(false)) {
+            error->text = kNoAnswer;
+        }
     }
 }
 
@@ -69,32 +93,43 @@ void RadioMnger::OnPlaybackStart(const radio::RadioStation&) {
     show(ErrorText, "");
 }
 
+// Nothing plays: no play time and no amounts (not "0:00" and "0 B").
 void RadioMnger::OnPlaybackEnd(const radio::RadioStation&) {
-    show(ElapsedStationTime, radio_text::duration(0));
-    show(DownloadSizeStation, radio_text::bytes(0));
+    show(ElapsedStationTime, "");
+    show(DownloadSizeStation, "");
+    show(DownloadSize, "");
     show(RecordTitle, "");
     show(RecordArtist, "");
     show(NextRecordDelay, "");
+    playtime = 0;
 }
 
-void RadioMnger::OnAudioPlayTime(const radio::RadioStation&, float seconds) {
+void RadioMnger::OnAudioPlayTime(const radio::RadioStation& station, float seconds) {
     const int n = static_cast<int>(seconds);
-    if (n == playtime) return;
+    if (n == playtime || !is_current(station)) return;
     if (radio::RadioPlayer* p = player()) {
-        show(DownloadSizeStation, radio_text::bytes(p->station_bytes()));
-        show(ElapsedStationTime, radio_text::duration(p->station_play_time()));
+        show(DownloadSizeStation, "Station data " + radio_text::bytes(p->station_bytes()));
+        show(ElapsedStationTime, "Play time " + radio_text::duration(p->station_play_time()));
     }
     playtime = n;
 }
 
-void RadioMnger::OnErrorInfo(const radio::RadioStation&, const std::string& info) {
-    show(ErrorText, info);
+void RadioMnger::OnErrorInfo(const radio::RadioStation& station, const std::string& info) {
+    if (is_current(station)) show(ErrorText, info);
 }
 
-void RadioMnger::OnRecordChange(const radio::RadioStation&, const radio::RadioRecord& record) {
-    currentRecord = record;
-    show(RecordTitle, record.title);
-    show(RecordArtist, record.artist);
+void RadioMnger::OnRecordChange(const radio::RadioStation& station,
+                                const radio::RadioRecord& record) {
+    if (!is_current(station)) return;
+    const auto title = radio_text::record_text(record.title, kTitleChars);
+    const auto artist = radio_text::record_text(record.artist, kArtistChars);
+    if (!title || !artist) {
+        log_info("Radio: a title that is not text was left out (" + station.name + ")");
+        return;
+    }
+    currentRecord = radio::RadioRecord{*title, *artist};
+    show(RecordTitle, *title);
+    show(RecordArtist, *artist);
     show(NextRecordDelay, "");
 }
 

@@ -1,7 +1,8 @@
 // RadioMnger: the radio screen. It listens to the radio player's events and keeps the screen's
 // texts current: the record's title and artist, the seconds to the next record, the station's
-// play time and downloaded data, the run's total data, an error line and a marker shown while
-// there is no internet connection. It also keeps the display awake while the screen exists.
+// play time and downloaded data and the run's total data (while the station plays), an error
+// line about the present station and a marker shown while there is no network. It also keeps
+// the display awake while the screen exists.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,10 @@ class RadioMnger : public Component {
     std::optional<radio::RadioRecord> currentRecord;
     int playtime = 0;  // whole seconds of play at the last station refresh
 
+    // Longest title and artist shown, in characters: what fits the screen's two lines.
+    static constexpr size_t kTitleChars = 30;
+    static constexpr size_t kArtistChars = 38;
+
     std::string type_name() const override { return "RadioMnger"; }
 
     void OnPlaybackStart(const radio::RadioStation& station);
@@ -53,6 +58,8 @@ class RadioMnger : public Component {
 
   private:
     radio::RadioPlayer* player() const;
+    bool is_current(const radio::RadioStation& station) const;
+    radio::RadioStation shown_station_;  // the station the texts are about
     // The player subscribed to, and the ids to leave it with.
     std::shared_ptr<radio::RadioPlayer> subscribed_;
     uint64_t ids_[6] = {};

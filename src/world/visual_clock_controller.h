@@ -12,8 +12,11 @@ namespace pitlane::world {
 class VisualClockController : public Component {
   public:
     // Settings (filled by the scene)
-    float hoursToDegrees = 6;  // degrees per game hour, hour hand
-    float minsToDegrees = 30;  // degrees per game minute, minute hand
+    // Degrees per game hour of the hour hand (twelve hours round the dial) and per game minute
+    // of the minute hand; negative, because a growing angle about z turns a hand anticlockwise
+    // as seen from in front of the dial.
+    float hoursToDegrees = -30;
+    float minsToDegrees = -6;
 
     // Wiring (references the scene sets)
     Ref<SceneObject> hourHand;

@@ -170,7 +170,9 @@ TEST(Admanager, NextLevelRewardMovesLevelIdOrGoesToTheGarage) {
         int level_after;
         const char* scene_after;
     };
-    for (const Case& c : {Case{3, 10, 4, "Level"}, Case{9, 10, 9, "0bMainMenu"}}) {
+    // A hand-edited Level_ID at the largest int stays there (no overflow past it).
+    for (const Case& c : {Case{3, 10, 4, "Level"}, Case{9, 10, 9, "0bMainMenu"},
+                          Case{2147483647, 10, 2147483647, "0bMainMenu"}}) {
         SCOPED_TRACE(c.level);
         Game g;
         g.until_scene("0bMainMenu");

@@ -97,6 +97,14 @@ TEST(InAppReview, AStoredFiveGoesToSixQuietlyAndTheButtonAsksWhateverTheCount) {
     EXPECT_EQ(v.engine.service<review::ReviewService>().last_answer->stars, 4);
 }
 
+TEST(InAppReview, TheCounterStaysAtTheLargestInt) {
+    Visits v;
+    v.engine.prefs().set_int(keys::kAppMenuNumber, 2147483647);
+    ScopedLogCapture log;
+    EXPECT_FALSE(v.visit());
+    EXPECT_EQ(v.engine.prefs().get_int(keys::kAppMenuNumber), 2147483647);
+}
+
 TEST(InAppReview, ARefusedRequestEndsWithoutADialogOrALine) {
     Visits v;
     v.engine.service<review::ReviewService>().refuse_requests = true;
@@ -151,6 +159,28 @@ TEST(Analytics, ACutOffFileGetsAFreshLineAndAnUnwritableOneOneErrorLine) {
         EXPECT_EQ(Log::get().captured()[0].level, LogLevel::Error);
         EXPECT_EQ(a.events().size(), 2u);
     }
+    fs::remove_all(dir);
+}
+
+// A long session logs an event per scene and per advert: events in the file are not kept in
+// memory too, and memory holds a bounded tail when there is no file.
+TEST(Analytics, EventsDoNotPileUpInMemory) {
+    const fs::path dir = fresh_dir("many");
+    {
+        Engine e(EngineConfig{.data_dir = dir});
+        auto& a = e.service<analytics::Analytics>();
+        for (int i = 0; i < 3000; ++i) a.LogEvent("scene_" + std::to_string(i));
+        EXPECT_TRUE(a.events().empty());
+        std::istringstream lines(read(dir / "analytics.jsonl"));
+        int n = 0;
+        for (std::string line; std::getline(lines, line);) ++n;
+        EXPECT_EQ(n, 3000);
+    }
+    Engine memory;
+    auto& a = memory.service<analytics::Analytics>();
+    for (int i = 0; i < 3000; ++i) a.LogEvent("scene_" + std::to_string(i));
+    ASSERT_EQ(a.events().size(), analytics::kKeptInMemory);
+    EXPECT_EQ(a.events().back().name, "scene_2999");
     fs::remove_all(dir);
 }
 

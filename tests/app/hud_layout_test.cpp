@@ -4,23 +4,29 @@
 // shape makes it (1440 at 4:3, 2560 at 21:9).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "minigame/vx_game_manager.h"
 #include "platform/ad_network/ad_network.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/overlay.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/render/render.h"
 #include "platform/engine/ui/ui_service.h"
 #include "platform/gl/text.h"
 #include "scenes/scenes.h"
 
 using namespace pitlane;
+using pitlane::minigame::vx_GameManager;
 
 namespace {
 
@@ -46,14 +52,23 @@ const char* const kPieces[] = {
     "Throttle",          "Count0",     "Count1",      "Count2",       "Count3",
     "PutBackNotice",     "WrongWay",   "WrongWayArrow"};
 
+// The maps' HUD pieces: the pause button, the way back, the clock's panel, the read-outs, the
+// controls help, the buttons and the pedals.
+const char* const kMapPieces[] = {
+    "PauseButton", "GarageButton", "TimeOfDayPanel", "StatusBack", "ControlsHelp",
+    "CameraButton", "PaintButton",  "RadioButton",    "FuelGauge",  "LevelNameGamePlay",
+    "Left",        "Right",        "Brake",          "Throttle"};
+
 class RaceHud {
   public:
-    RaceHud(int w, int h) {
+    RaceHud(int w, int h, const char* scene = "Race",
+            std::vector<const char*> names = {std::begin(kPieces), std::end(kPieces)})
+        : names_(std::move(names)) {
         Log::get().set_console(false);
         scenes::register_all(engine);
         engine.prefs().set_int("Level_ID", 0);
         engine.input().set_screen_size(w, h);
-        engine.load_scene_now(engine.build_index("Race"));
+        engine.load_scene_now(engine.build_index(scene));
         engine.frame();
     }
     ~RaceHud() { Log::get().set_console(true); }
@@ -63,7 +78,7 @@ class RaceHud {
     // The pieces shown now, with the banner the ad manager keeps in the top right corner.
     std::vector<Piece> pieces() {
         std::vector<Piece> out;
-        for (const char* name : kPieces) {
+        for (const char* name : names_) {
             if (SceneObject* o = engine.find(name)) out.push_back({name, o->get<RectTransform>()->canvas_rect()});
         }
         ad_network::BannerView top(engine.service<ad_network::AdNetwork>(), "top", ad_network::AdSize::banner(),
@@ -85,9 +100,13 @@ class RaceHud {
             std::set<float> baselines;
             for (const gl::PlacedGlyph& g : layout.glyphs) baselines.insert(std::round(g.baseline));
             const std::string what = t->object().name() + " \"" + plain + "\"";
-            EXPECT_LE(baselines.size(), 1u) << what << " wraps";
+            // One baseline for each line the text holds: more is a wrapped line.
+            const size_t lines = 1 + static_cast<size_t>(std::count(plain.begin(), plain.end(), '\n'));
+            EXPECT_LE(baselines.size(), lines) << what << " wraps";
             EXPECT_LE(layout.width, box.width + 0.5f) << what << " is wider than its box";
-            EXPECT_LE(layout.line_height, box.height + 0.5f) << what << " is taller than its box";
+            if (lines == 1) {
+                EXPECT_LE(layout.line_height, box.height + 0.5f) << what << " is taller than its box";
+            }
             EXPECT_TRUE(inside(box, screen)) << what << " runs off the screen";
         }
     }
@@ -106,6 +125,9 @@ class RaceHud {
 
     Engine engine;
     gl::FontLibrary fonts;
+
+  private:
+    std::vector<const char*> names_;
 };
 
 TEST(RaceHudLayout, CountdownRaceAndPauseFitFromFourThreeToTwentyOneNine) {
@@ -143,6 +165,143 @@ TEST(RaceHudLayout, CountdownRaceAndPauseFitFromFourThreeToTwentyOneNine) {
         ASSERT_NE(hud.engine.find("Resume"), nullptr);
         SCOPED_TRACE("paused");
         hud.expect_texts_fit();
+    }
+}
+
+// The free-drive maps at every window shape: styled panels instead of debug output on the
+// overlay (no box, no help line drawn there), every text on one line in its box, nothing
+// covering another piece or the banner; the open map's controls help shows on the first visit.
+TEST(MapHudLayout, EveryMapsPanelsFitFromFourThreeToTwentyOneNineWithNothingOnTheOverlay) {
+    for (const char* scene : {"FreeDrive", "OpenWorld", "DayNight"}) {
+        for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1280, 720},
+                                   std::pair{1920, 1080}, std::pair{2560, 1080}}) {
+            SCOPED_TRACE(std::string(scene) + " " + std::to_string(w) + "x" + std::to_string(h));
+            RaceHud hud(w, h, scene, {std::begin(kMapPieces), std::end(kMapPieces)});
+            hud.engine.run_frames(30);
+            EXPECT_NE(hud.engine.find("PauseButton"), nullptr);
+            EXPECT_NE(hud.engine.find("TimeOfDayPanel"), nullptr);
+            if (std::string(scene) == "OpenWorld") {
+                EXPECT_NE(hud.engine.find("ControlsHelp"), nullptr);
+            }
+            for (const OverlayCommand& c : hud.engine.service<Overlay>().commands()) {
+                ADD_FAILURE() << "on the overlay: \"" << c.text << "\"";
+            }
+            hud.expect_texts_fit();
+            hud.expect_pieces_on_screen_and_apart();
+        }
+    }
+}
+
+Rect rect_of(Engine& e, const char* name) {
+    SceneObject* o = e.find(name);
+    return o ? o->get<RectTransform>()->canvas_rect() : Rect{};
+}
+
+// The mini-game's menu at every window shape: the mode choice's dimmer covers the screen, the
+// tutorial's hint and highlight stay off the pages and clear of their BACK buttons, point only
+// at the button of their step, and back on the carousel say the carousel's hint again; in the
+// run the mirror view in the corner has its frame.
+TEST(MiniGameLayout, MenuTutorialDimmerAndMirrorFrameFromFourThreeToTwentyOneNine) {
+    for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1920, 1080}, std::pair{2560, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        RaceHud menu(w, h, "Menu", {});
+        menu.engine.run_frames(5);
+        const Rect screen{0, 0, menu.canvas().x, menu.canvas().y};
+        Engine& e = menu.engine;
+        ASSERT_NE(e.find("Hint"), nullptr);
+        EXPECT_EQ(e.find("Hint")->get<Text>()->text, "PRESS SELECT ON PLAY TO START");
+        // The highlight: a line just under the button of the step, over no button.
+        const auto expect_under = [&](const char* target, std::initializer_list<const char*> others) {
+            const Rect hl = rect_of(e, "Highlight"), b = rect_of(e, target);
+            EXPECT_GE(hl.x, b.x - 0.5f);
+            EXPECT_LE(hl.x_max(), b.x_max() + 0.5f);
+            EXPECT_LE(hl.y_max(), b.y + 0.5f);
+            EXPECT_GT(hl.y_max(), b.y - 30);
+            for (const char* o : others) EXPECT_FALSE(overlap(hl, rect_of(e, o))) << o;
+        };
+        expect_under("Select", {"Select", "Previous", "Next"});
+        EXPECT_FALSE(overlap(rect_of(e, "Hint"), rect_of(e, "Select")));
+        // OPTIONS: no hint, no highlight over its buttons.
+        ASSERT_TRUE(e.find("Next")->get<Button>()->press());
+        e.run_frames(40);
+        ASSERT_TRUE(e.find("Select")->get<Button>()->press());
+        e.run_frames(5);
+        ASSERT_NE(e.find("OptionsPage"), nullptr);
+        EXPECT_EQ(e.find("Hint"), nullptr);
+        EXPECT_EQ(e.find("Highlight"), nullptr);
+        ASSERT_TRUE(e.find("OptionsPage")->transform().find("CloseButton")->object().get<Button>()->press());
+        e.run_frames(5);
+        ASSERT_TRUE(e.find("Previous")->get<Button>()->press());
+        e.run_frames(40);
+        // PLAY: the mode choice over the whole screen, the hint under its BACK.
+        ASSERT_TRUE(e.find("Select")->get<Button>()->press());
+        e.run_frames(5);
+        ASSERT_NE(e.find("GameModeUI"), nullptr);
+        EXPECT_TRUE(inside(screen, rect_of(e, "GameModeUI")));
+        EXPECT_EQ(e.find("Hint")->get<Text>()->text, "CHOOSE A MODE, THEN PLAY");
+        const Rect back = e.find("GameModeUI")->transform().find("CloseButton")->object().get<RectTransform>()->canvas_rect();
+        EXPECT_FALSE(overlap(rect_of(e, "Hint"), back));
+        expect_under("PlayButton", {"PlayButton", "PickUpMode", "ProgressiveMode"});
+        EXPECT_FALSE(overlap(rect_of(e, "Highlight"), back));
+        // BACK to the carousel: its own hint again.
+        e.find("GameModeUI")->transform().find("CloseButton")->object().get<Button>()->press();
+        e.run_frames(5);
+        EXPECT_EQ(e.find("GameModeUI"), nullptr);
+        EXPECT_EQ(e.find("Hint")->get<Text>()->text, "PRESS SELECT ON PLAY TO START");
+        menu.expect_texts_fit();
+
+        RaceHud game(w, h, "Game", {});
+        game.engine.run_frames(5);
+        Camera* mirror = game.engine.find("MirrorCamera")->get<Camera>();
+        const Vec2 c = game.canvas();
+        const Rect view{mirror->viewport.x * c.x, mirror->viewport.y * c.y, mirror->viewport.width * c.x,
+                        mirror->viewport.height * c.y};
+        for (const char* bar : {"MirrorLeft", "MirrorRight", "MirrorBottom", "MirrorTop"}) {
+            SCOPED_TRACE(bar);
+            ASSERT_NE(game.engine.find(bar), nullptr);
+            const Rect r = rect_of(game.engine, bar);
+            const Rect inner{view.x + 0.5f, view.y + 0.5f, view.width - 1, view.height - 1};
+            EXPECT_FALSE(overlap(r, inner)) << "over the mirror view";
+            EXPECT_LT(std::abs(r.center().x - view.center().x) + std::abs(r.center().y - view.center().y),
+                      view.width);  // beside it
+        }
+        EXPECT_NE(game.engine.find("MirrorLabel"), nullptr);
+
+        // A run: the score bar clear of the banner; then the game-over panel, every piece on
+        // the screen, none over another or under the banner.
+        auto banner = [&] {
+            ad_network::BannerView top(game.engine.service<ad_network::AdNetwork>(), "top",
+                                       ad_network::AdSize::banner(), ad_network::AdPosition::TopRight);
+            return top.canvas_rect(c);
+        };
+        ASSERT_TRUE(game.engine.find("PlayButton")->get<Button>()->press());
+        game.engine.run_frames(30);
+        ASSERT_NE(game.engine.find("ScoreUI"), nullptr);
+        EXPECT_FALSE(overlap(rect_of(game.engine, "ScoreUI"), banner())) << "the score bar";
+        auto* gm = game.engine.find_object_of_type<vx_GameManager>();
+        ASSERT_NE(gm, nullptr);
+        gm->GameOver();
+        game.engine.run_frames(60 * 3);
+        SceneObject* over = game.engine.find("GameOverPanel");
+        ASSERT_NE(over, nullptr);
+        over->transform().find("NewHighScoreBox")->object().set_active(true);  // as on a new best
+        game.engine.frame();
+        std::vector<Piece> shown{{"AdBanner", banner()}};
+        for (const char* name : {"Title", "GameOverScore", "BestScore", "LastScore", "LevelCaption",
+                                 "LevelReached", "NewHighScoreBox", "ShotFrame", "PlayAgainButton",
+                                 "ShareButton", "MenuButton"}) {
+            Transform* t = over->transform().find(name);
+            ASSERT_NE(t, nullptr) << name;
+            shown.push_back({name, t->object().get<RectTransform>()->canvas_rect()});
+        }
+        const Rect game_screen{0, 0, c.x, c.y};
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(inside(shown[i].rect, game_screen)) << shown[i].name << " runs off the screen";
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                EXPECT_FALSE(overlap(shown[i].rect, shown[j].rect)) << shown[i].name << " and " << shown[j].name;
+            }
+        }
+        game.expect_texts_fit();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -104,7 +105,10 @@ std::string escape_line(const std::string& key) {
     for (char c : key) {
         if (c == '\t') out += "\\t";
         else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
         else if (c == '\\') out += "\\\\";
+        else if (c == '\x1b') out += "\\x1b";
+        else if (c == '\x01') out += "\\x01";
         else out += c;
     }
     return out;
@@ -126,6 +130,8 @@ const std::vector<Entry>& entries() {
         {"tab\tkey\\", "string", "one\ttwo\nthree\\four", "one\\ttwo\\nthree\\\\four"},
         {"Oyuncuİsmi", "string", "çğıöşü 日本", "çğıöşü 日本"},
         {"GameLanguage", "string", "", ""},
+        // A dump read in a terminal must not act on it.
+        {"esc\x1b[2J\rkey", "string", "a\rb\x01", "a\\rb\\x01"},
     };
     return list;
 }
@@ -164,6 +170,76 @@ TEST(PrefsCommand, EveryKindRoundTripsAcrossProcesses) {
     EXPECT_EQ(gone.out, "");
     EXPECT_EQ(gone.err, "pitlane prefs: no saved key \"tab\\tkey\\\\\"\n");
     EXPECT_EQ(f.prefs({"dump"}).out.find("tab\\tkey"), std::string::npos);
+}
+
+// A save the player may read but not write (here: one made by another user) reads as the game
+// reads it.
+TEST(PrefsCommand, ReadCommandsReadASaveThatCannotBeWritten) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the command as another user";
+    const PrefsFolder f;
+    ASSERT_EQ(f.prefs({"set", "totalMoneyKey", "int", "25000"}).code, 0);
+    fs::permissions(f.dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(f.dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    for (const auto& args : {std::vector<std::string>{"get", "totalMoneyKey"}, {"dump"}}) {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(out[1], 1);
+            dup2(out[1], 2);
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+            std::vector<std::string> argv_s{PITLANE_BIN, "prefs"};
+            argv_s.insert(argv_s.end(), args.begin(), args.end());
+            argv_s.insert(argv_s.end(), {"--data-dir", f.dir.string()});
+            std::vector<char*> argv;
+            for (auto& a : argv_s) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(PITLANE_BIN, argv.data());
+            _exit(98);
+        }
+        close(out[1]);
+        std::string text;
+        char buf[4096];
+        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+        close(out[0]);
+        EXPECT_EQ(wait_code(child), 0) << text;
+        EXPECT_NE(text.find("25000"), std::string::npos) << text;
+    }
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(f.dir)) after.push_back(entry.path().filename());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, names);
+}
+
+// dump and get only look: a save they cannot read stays where it is, as it is.
+TEST(PrefsCommand, ReadCommandsNeverChangeAFile) {
+    const PrefsFolder f;
+    fs::create_directories(f.dir);
+    {
+        std::ofstream(f.dir / "prefs.sqlite3") << "totalMoneyKey=10000\n";
+    }
+    for (const auto& args : {std::vector<std::string>{"dump"}, {"get", "totalMoneyKey"}}) {
+        const Outcome r = f.prefs(args);
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(f.dir)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"prefs.sqlite3"});
+    // No save yet: nothing to show, and nothing made.
+    fs::remove_all(f.dir);
+    fs::create_directories(f.dir);
+    const Outcome empty = f.prefs({"dump"});
+    EXPECT_EQ(empty.code, 0) << empty.err;
+    EXPECT_EQ(empty.out, "");
+    EXPECT_TRUE(fs::is_empty(f.dir));
 }
 
 TEST(PrefsCommand, MalformedValuesAndMissingKeysChangeNothing) {

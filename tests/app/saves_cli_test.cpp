@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -248,6 +250,96 @@ TEST_F(SavesCli, AScreenshotThatCannotBeWrittenFails) {
     EXPECT_FALSE(fs::exists(root_ / "shot.png"));
 }
 
+// A script or a recording is checked before the data folder is opened, and none of them may
+// write over the game's own files: each refusal is one line, with the last log untouched.
+TEST_F(SavesCli, ScriptsAndRecordingsAreCheckedBeforeAnythingIsOpened) {
+    const fs::path dir = root_ / "save";
+    fs::create_directories(dir);
+    write_file(dir / "pitlane.log", "the last run\n");
+    {
+        pitlane::ScopedLogCapture quiet;
+        PrefsStore::open(dir)->set_int("totalMoneyKey", 4321);
+    }
+    const std::string save = read_file(dir / "prefs.sqlite3");
+    write_file(root_ / "ok.txt", "frames 1\nquit\n");
+    write_file(root_ / "bad.txt", "frobnicate\n");
+    write_file(root_ / "huge.txt", "wait 1e300\n");
+    write_file(root_ / "shoot-save.txt", "screenshot " + (dir / "prefs.sqlite3").string() + "\n");
+    write_file(root_ / "esc.txt", "wait \"\x1b[2J\r\"\n");
+    fs::create_directories(root_ / "folder.txt");
+    fs::create_directories(root_ / "locked");
+    const std::string ok = (root_ / "ok.txt").string();
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"--script", (root_ / "missing.txt").string()}, 2, "missing.txt: cannot read it"},
+        {{"--script", (root_ / "two\nlines").string()}, 2, "two\\nlines: cannot read it"},
+        {{"--script", (root_ / "folder.txt").string()}, 2, "is a folder, not a script"},
+        {{"--script", (root_ / "bad.txt").string()}, 2, "frobnicate"},
+        {{"--script", (root_ / "huge.txt").string()}, 2, "wait takes at most 1000000 seconds"},
+        {{"--script", (root_ / "shoot-save.txt").string()}, 2, "one of the game's own files"},
+        {{"--script", (root_ / "esc.txt").string()}, 2, "\\x1b[2J\\r"},
+        {{"--script", ok, "--record", (dir / "prefs.sqlite3").string()}, 2,
+         "one of the game's own files"},
+        {{"--script", ok, "--record", (dir / "." / "pitlane.log").string()}, 2,
+         "one of the game's own files"},
+        {{"--script", ok, "--record", (root_ / "no" / "rec.txt").string()}, 1,
+         "Cannot write the recording"},
+        {{"--script", ok, "--record", (root_ / "folder.txt").string()}, 1,
+         "it is not a regular file"},
+        {{"--script", ok, "--screenshot", (dir / "pitlane.lock").string()}, 2,
+         "one of the game's own files"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--data-dir", dir.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = run(args);
+        SCOPED_TRACE(r.out);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(lines_in(r.out), 1);
+        EXPECT_NE(r.out.find(c.says), std::string::npos);
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+        EXPECT_EQ(read_file(dir / "pitlane.log"), "the last run\n");
+        EXPECT_EQ(read_file(dir / "prefs.sqlite3"), save);
+    }
+}
+
+// Something other than a file where the game keeps its own: the start stops with one line and
+// never hangs on a pipe, and a lock that cannot be taken never lets a second copy in.
+TEST_F(SavesCli, NoPipeOrFolderWhereTheGameKeepsItsFiles) {
+    struct Case {
+        std::string name;
+        std::string says;
+        bool pipe;
+    };
+    const std::vector<Case> cases = {
+        {"prefs.sqlite3", "prefs.sqlite3 is not a regular file", true},
+        {"pitlane.log", "pitlane.log is not a regular file", true},
+        {"analytics.jsonl", "analytics.jsonl is not a regular file", true},
+        {"radio_stations.txt", "radio_stations.txt is not a regular file", true},
+        {"pitlane.lock", "cannot take the lock", true},
+        {"pitlane.lock", "cannot take the lock", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = root_ / ("odd-" + std::to_string(n++));
+        fs::create_directories(dir);
+        if (c.pipe) {
+            ASSERT_EQ(mkfifo((dir / c.name).c_str(), 0644), 0);
+        } else {
+            fs::create_symlink(root_ / "nowhere", dir / c.name);
+        }
+        const Result r = run({"--headless", "--frames", "1", "--data-dir", dir.string()});
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_EQ(lines_in(r.out), 1) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}
+
 // ---- whole races ----
 
 constexpr int kStartMoney = 5000;
@@ -296,6 +388,8 @@ void expect_clean_restart(const fs::path& dir, bool& paid) {
     paid = money == kStartMoney + kFirstPlaceLevel1;
     EXPECT_EQ(store->get_string("PlayerNickname"), "Deniz");
     EXPECT_EQ(store->get_int("maksLevel"), 12);
+    // The prize and the unlock of level 2 are one commit.
+    EXPECT_EQ(store->get_int("LevelNum"), paid ? 2 : 1);
     for (int c = 0; c < 16; ++c) {
         EXPECT_EQ(store->get_int("CarColor" + std::to_string(c)), c % 7);
         EXPECT_EQ(store->get_float("Car" + std::to_string(c) + "_FrontCamber"),
@@ -375,6 +469,161 @@ TEST_F(SavesCli, AKillAtEveryWriteOfARaceLeavesASaveThatOpens) {
                                      "Analytics: checking dependencies\nCurrent language: en\n");
         }
     }
+}
+
+// ---- purchases ----
+
+// tests/app/scripts/purchases.txt buys these in this order; after a kill or a full disk the save
+// holds the first k of them and exactly their price is gone, nothing in between.
+struct Purchases {
+    int money;
+    bool car, engine, rim, tuning;
+    bool operator==(const Purchases&) const = default;
+};
+constexpr Purchases kAfterPurchases[] = {{12000, false, false, false, false},
+                                         {6000, true, false, false, false},
+                                         {4500, true, true, false, false},
+                                         {3600, true, true, true, false},
+                                         {1100, true, true, true, true}};
+const std::string kPurchaseScript = std::string(PITLANE_TEST_DIR) + "/scripts/purchases.txt";
+
+void seed_garage(const fs::path& dir) {
+    pitlane::ScopedLogCapture quiet;
+    auto store = PrefsStore::open(dir);
+    store->set_int("totalMoneyKey", kAfterPurchases[0].money);
+    store->set_int("FirstRunMoney", 3);
+    store->set_string("PlayerNickname", "Deniz");
+    store->set_int("appMenuNumber", 5);  // past the review prompt
+    store->set_int("FirstColor", 3);
+}
+
+std::vector<std::string> purchase_args(const fs::path& dir) {
+    return {"--headless", "--scene", "0bMainMenu", "--script", kPurchaseScript,
+            "--data-dir", dir.string()};
+}
+
+// How many of the purchases the save in `dir` holds; -1 (with a failure) when its money and its
+// items disagree.
+int purchases_kept(const fs::path& dir) {
+    pitlane::ScopedLogCapture capture;
+    auto store = PrefsStore::open(dir);
+    for (const auto& line : pitlane::Log::get().captured())
+        EXPECT_NE(line.level, pitlane::LogLevel::Error) << line.text;
+    const Purchases found{store->get_int("totalMoneyKey"), store->get_int("Pica(Clone)Owned") == 1,
+                          store->get_int("Engine1") == 1, store->get_int("1Wheel1") == 3,
+                          store->get_float("Pica(Clone)_FrontCamber") == -10.f};
+    for (int k = 0; k < 5; ++k) {
+        if (found == kAfterPurchases[k]) return k;
+    }
+    ADD_FAILURE() << "money " << found.money << ", car " << found.car << ", engine "
+                  << found.engine << ", rim " << found.rim << ", tuning " << found.tuning;
+    return -1;
+}
+
+// The script's checks, in order: the script line that follows each purchase.
+std::vector<int> purchase_check_lines() {
+    std::vector<int> lines;
+    std::ifstream in(kPurchaseScript);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (line.rfind("expect-key", 0) == 0) lines.push_back(n);
+    }
+    return lines;
+}
+
+// Runs `make(i)` for i in [0, count), a few games per core at a time, and `check(i, game)` on
+// each once it has ended.
+template <typename Make, typename Check>
+void in_parallel(int count, Make make, Check check) {
+    const int parallel = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    for (int begin = 0; begin < count; begin += parallel) {
+        const int end = std::min(count, begin + parallel);
+        std::vector<std::unique_ptr<Game>> games;
+        for (int i = begin; i < end; ++i) games.push_back(make(i));
+        for (int i = begin; i < end; ++i) check(i, *games[static_cast<size_t>(i - begin)]);
+    }
+}
+
+TEST_F(SavesCli, AKillAtEveryWriteOfAPurchaseKeepsPriceAndItemTogether) {
+    const fs::path model = root_ / "model";
+    seed_garage(model);
+    const Result whole = run(purchase_args(model), shim_env("", root_ / "count"));
+    ASSERT_EQ(whole.code, 0) << whole.out;
+    ASSERT_EQ(purchases_kept(model), 4);
+    const int writes = count_in(root_ / "count");
+    ASSERT_GT(writes, 4);
+
+    std::vector<int> kept_counts(5, 0);
+    in_parallel(
+        writes,
+        [&](int i) {
+            const fs::path dir = root_ / ("kill-" + std::to_string(i));
+            seed_garage(dir);
+            return std::make_unique<Game>(
+                purchase_args(dir), root_ / ("kill-" + std::to_string(i) + ".out"),
+                shim_env(std::to_string(i + 1), root_ / ("kill-count-" + std::to_string(i))));
+        },
+        [&](int i, Game& game) {
+            SCOPED_TRACE("kill at write " + std::to_string(i + 1));
+            EXPECT_EQ(game.wait(), 128 + SIGKILL) << game.output();
+            const int kept = purchases_kept(root_ / ("kill-" + std::to_string(i)));
+            if (kept >= 0) ++kept_counts[static_cast<size_t>(kept)];
+        });
+    // The kills landed between the purchases too, not only before the first or after the last.
+    EXPECT_GT(kept_counts[1] + kept_counts[2] + kept_counts[3], 0);
+}
+
+// The disk fills at every write in turn: what the game showed as bought (the script's checks
+// read the game's own view) is exactly what the next start has, and the full disk is one line.
+TEST_F(SavesCli, AFillingDiskNeverShowsAPurchaseTheNextStartLacks) {
+    const fs::path model = root_ / "model";
+    seed_garage(model);
+    ASSERT_EQ(run(purchase_args(model), shim_env("", root_ / "count")).code, 0);
+    const int writes = count_in(root_ / "count");
+    ASSERT_GT(writes, 4);
+    const std::vector<int> checks = purchase_check_lines();
+    ASSERT_EQ(checks.size(), 4u);
+
+    int refused = 0;
+    in_parallel(
+        writes,
+        [&](int i) {
+            const fs::path dir = root_ / ("full-" + std::to_string(i));
+            seed_garage(dir);
+            std::vector<std::string> env = shim_env("", root_ / ("full-count-" + std::to_string(i)));
+            env.push_back("PITLANE_FULL_AT=" + std::to_string(i + 1));
+            return std::make_unique<Game>(purchase_args(dir),
+                                          root_ / ("full-" + std::to_string(i) + ".out"), env);
+        },
+        [&](int i, Game& game) {
+            SCOPED_TRACE("disk full from write " + std::to_string(i + 1));
+            const int code = game.wait();
+            const std::string out = game.output();
+            int shown = 4;
+            if (code != 0) {
+                ASSERT_EQ(code, 1) << out;
+                const size_t at = out.find("script line ");
+                ASSERT_NE(at, std::string::npos) << out;
+                const int line = std::atoi(out.c_str() + at + 12);
+                shown = static_cast<int>(std::count_if(checks.begin(), checks.end(),
+                                                       [&](int l) { return l < line; }));
+                ASSERT_EQ(checks[static_cast<size_t>(shown)], line) << out;
+                ++refused;
+            }
+            size_t lines = 0;
+            for (size_t p = out.find("Could not"); p != std::string::npos;
+                 p = out.find("Could not", p + 1))
+                ++lines;
+            EXPECT_LE(lines, 1u) << out;
+            // Full from the start the save opens read-only, and says so instead.
+            if (code != 0) {
+                EXPECT_TRUE(out.find("progress is no longer kept") != std::string::npos ||
+                            out.find("progress made now will not be kept") != std::string::npos)
+                    << out;
+            }
+            EXPECT_EQ(purchases_kept(root_ / ("full-" + std::to_string(i))), shown) << out;
+        });
+    EXPECT_GT(refused, 0);
 }
 
 // Two copies started together on one folder: exactly one plays, and every race it wins is in

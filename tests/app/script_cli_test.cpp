@@ -97,8 +97,8 @@ TEST_F(ScriptCli, MalformedScriptsAreRefusedBeforeTheFirstFrame) {
         const Result r = play("--script " + file.string());
         EXPECT_EQ(r.code, 2) << c.text;
         EXPECT_NE(r.out.find(file.string() + c.line), std::string::npos) << c.text << r.out;
-        // Nothing of the game ran: no scene saved its first keys.
-        EXPECT_EQ(saved_keys(dir / "data" / "prefs.sqlite3"), "") << c.text;
+        // Refused before the data folder is opened: not even the folder is made.
+        EXPECT_FALSE(fs::exists(dir / "data")) << c.text;
     }
     const Result missing = play("--script " + (dir / "nope.txt").string());
     EXPECT_EQ(missing.code, 2);

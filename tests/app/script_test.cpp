@@ -64,6 +64,13 @@ TEST(ScriptParse, RefusesMalformedLinesNamingFileAndLine) {
              Case{"touch poke 0 0.5 0.5", "touch takes down, move, up or cancel"},
              Case{"touch down -1 0.5 0.5", "a finger number as a whole number"},
              Case{"mouse-button 3 down", "0 (left), 1 (right) or 2 (middle)"},
+             // Numbers out of range would run no frame, or fail at once: typos, said so.
+             Case{"wait 1e300", "wait takes at most 1000000 seconds, not \"1e300\""},
+             Case{"hold Up 1e300", "hold takes at most 1000000 seconds"},
+             Case{"until Garage 1e300", "until takes at most 1000000 seconds"},
+             Case{"wait inf", "wait takes"},
+             Case{"slider Volume 1e300", "a value as a number, not \"1e300\""},
+             Case{"expect-near Car 0 0 nan 1", "as a number, not \"nan\""},
          }) {
         // The bad line comes third, after a comment and a good step.
         const std::string text = std::string("# shop\nwait 1\n") + c.line + "\nquit\n";

@@ -86,6 +86,13 @@ TEST(PlayerDriver, KeyboardSteeringComesInQuicklyAndATapCounts) {
     EXPECT_GT(k.hold_right(0.12), 0.95f);
 }
 
+// The sideways acceleration the present steering asks for on a car that does not slip, m/s².
+float asked_accel(const VehicleController* car) {
+    const float v = car->forward_speed_ms();
+    return v * v * std::tan(glm::radians(std::abs(car->steer_input) * car->steer_limit_deg())) /
+           car->wheelbase_m();
+}
+
 TEST(PlayerDriver, AtSpeedTheKeysAskForNoMoreSteeringThanTheTyresGive) {
     KeyboardCar k;
     k.f.engine.input().press_key(Key::Up);
@@ -93,10 +100,31 @@ TEST(PlayerDriver, AtSpeedTheKeysAskForNoMoreSteeringThanTheTyresGive) {
     k.f.engine.input().release_key(Key::Up);
     const float steer = k.hold_right(0.5);
     EXPECT_LT(steer, 0.6f) << "full lock at 115 km/h only spins the car";
-    EXPECT_GT(steer, 0.2f) << "but it still turns";
+    EXPECT_GT(asked_accel(k.car), 0.6f * 9.81f) << "but it still turns";
     EXPECT_LT(body_slip_deg(k.car), 20);
     // At a crawl the keys give the full lock.
     EXPECT_FLOAT_EQ(PlayerDriver::steer_input_limit(*k.car, 2, 11), 1.0f);
+}
+
+// The keys' floor of 0.3 of the lock asked about 2.3 g at 80 km/h and 4 g at 130 of tyres that
+// give about 1.1 g; and a tap took the whole of it, so a short one swung the car from kerb to
+// kerb. Now a tap steers a little, a held key further, up to about what the tyres give.
+TEST(PlayerDriver, AtSpeedATapSteersALittleAndAHeldKeyUpToTheTyresGrip) {
+    for (float kmh : {80.0f, 130.0f}) {
+        SCOPED_TRACE(kmh);
+        KeyboardCar k;
+        k.f.engine.input().press_key(Key::Up);
+        ASSERT_GT(k.f.run_until([&] { return k.car->speed_kmh() > kmh; }, 60), 0);
+        k.f.engine.input().release_key(Key::Up);
+        k.hold_right(0.1);
+        const float tap = asked_accel(k.car);
+        k.f.seconds(0.4);
+        k.hold_right(1.0);
+        const float held = asked_accel(k.car);
+        EXPECT_LT(tap, 0.5f * held) << "a tap asks for a part of a hold";
+        EXPECT_GT(held, 0.8f * 9.81f);
+        EXPECT_LT(held, 1.3f * 9.81f) << "no more than the tyres give";
+    }
 }
 
 }  // namespace

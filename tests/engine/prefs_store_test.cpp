@@ -526,15 +526,16 @@ TEST_F(PrefsStoreFiles, AFailedWriteKeepsTheValueAndIsRetried) {
             store->set_string("PlayerNickname", "Deniz");
             EXPECT_EQ(store->get_int("totalMoneyKey"), 10100);
             EXPECT_EQ(store->get_string("PlayerNickname"), "Deniz");
+            // Two failed writes in a row are one line: the second adds nothing.
             const auto errors = error_lines();
-            ASSERT_EQ(errors.size(), 2u);
+            ASSERT_EQ(errors.size(), 1u);
             EXPECT_NE(errors[0].text.find("\"totalMoneyKey\""), std::string::npos)
                 << errors[0].text;
             EXPECT_NE(errors[0].text.find(file_.string()), std::string::npos) << errors[0].text;
             locker.exec("ROLLBACK");
         }
         c.after_unlock(*store);
-        EXPECT_EQ(error_lines().size(), 2u);
+        EXPECT_EQ(error_lines().size(), 1u);
         store.reset();
         auto reopened = PrefsStore::open(folder_);
         EXPECT_EQ(reopened->get_int("totalMoneyKey"), 10100);

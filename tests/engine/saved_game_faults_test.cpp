@@ -356,3 +356,167 @@ TEST_F(SavedGameFaults, AKeyWithANewlineStaysOnOneLogLine) {
 
 }  // namespace
 }  // namespace pitlane
+
+namespace pitlane {
+namespace {
+
+// A price and what it bought: one commit. Held up by a second connection's write, the batch
+// keeps nothing, neither in the file nor in memory, and says so once.
+TEST_F(SavedGameFaults, ABatchIsKeptWholeOrNotAtAll) {
+    auto store = PrefsStore::open(folder_);
+    store->set_int("totalMoneyKey", 10000);
+    Log::get().clear_capture();
+    const auto purchase = [&] {
+        return store->batch([&] {
+            store->set_int("totalMoneyKey", store->get_int("totalMoneyKey") - 6000);
+            // Reads inside the batch see its own sets; a batch inside joins it.
+            EXPECT_EQ(store->get_int("totalMoneyKey"), 4000);
+            EXPECT_TRUE(store->batch([&] { store->set_int("Pica(Clone)Owned", 1); }));
+            EXPECT_TRUE(store->has_key("Pica(Clone)Owned"));
+        });
+    };
+    {
+        sqlite3* locker = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &locker), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_FALSE(purchase());
+        EXPECT_FALSE(purchase());  // still held: no second line
+        EXPECT_EQ(store->get_int("totalMoneyKey"), 10000);
+        EXPECT_FALSE(store->has_key("Pica(Clone)Owned"));
+        const auto errors = error_lines();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].text.find("progress is no longer kept"), std::string::npos)
+            << errors[0].text;
+        sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(locker);
+    }
+    EXPECT_EQ(count_rows(file_, "CAST(key AS TEXT) = 'Pica(Clone)Owned'"), 0);
+    EXPECT_TRUE(purchase());
+    EXPECT_EQ(store->get_int("totalMoneyKey"), 4000);
+    store.reset();
+    auto reopened = PrefsStore::open(folder_);
+    EXPECT_EQ(reopened->get_int("totalMoneyKey"), 4000);
+    EXPECT_EQ(reopened->get_int("Pica(Clone)Owned"), 1);
+    EXPECT_EQ(error_lines().size(), 1u);
+}
+
+// Page `page` (from 1) of a database file.
+std::string page_of(const std::string& bytes, int page, int size) {
+    return bytes.substr(static_cast<size_t>(page - 1) * size, static_cast<size_t>(size));
+}
+
+int root_page(const fs::path& file, const std::string& name) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    const std::string sql = "SELECT rootpage FROM sqlite_master WHERE name = '" + name + "'";
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK);
+    const int page = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return page;
+}
+
+void write_bytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Saves that open in SQLite but were never the game's to play: a schema format from the future,
+// and a table whose index tells another story (the quick check passes it; a write to such a key
+// was acknowledged and lost). Never played unsaved: moved aside, with what can still be read.
+TEST_F(SavedGameFaults, SavesThatSQLiteOpensButCannotServeAreMovedAsideOrRepaired) {
+    {
+        auto store = PrefsStore::open(folder_);
+        store->set_int("totalMoneyKey", 7000);
+        store->set_string("PlayerNickname", "Ece");
+        store->set_int("old", 1);
+    }
+    const std::string good = read_file(file_);
+
+    // The schema format (offset 44) set to 5.
+    std::string future = good;
+    future[44] = 0, future[45] = 0, future[46] = 0, future[47] = 5;
+    write_bytes(file_, future);
+    Log::get().clear_capture();
+    {
+        auto store = PrefsStore::open(folder_);
+        EXPECT_EQ(store->path(), file_);
+        EXPECT_FALSE(store->has_key("totalMoneyKey"));
+        const auto errors = error_lines();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].text.find("unknown schema format 5"), std::string::npos)
+            << errors[0].text;
+        EXPECT_NE(errors[0].text.find("moved it to"), std::string::npos) << errors[0].text;
+        store->set_int("totalMoneyKey", 100);
+    }
+    Log::get().clear_capture();
+    EXPECT_EQ(PrefsStore::open(folder_)->get_int("totalMoneyKey"), 100);
+    EXPECT_TRUE(error_lines().empty());
+
+    // The index of the good file as it was, over a table that has moved on: "old" is gone and
+    // "new" came in.
+    write_bytes(file_, good);
+    const int index_page = root_page(file_, "sqlite_autoindex_prefs_1");
+    ASSERT_GT(index_page, 1);
+    const std::string stale_index = page_of(good, index_page, 4096);
+    {
+        auto store = PrefsStore::open(folder_);
+        ASSERT_TRUE(store->erase("old"));
+        store->set_int("new", 2);
+        store->flush();
+    }
+    std::string damaged = read_file(file_);
+    damaged.replace(static_cast<size_t>(index_page - 1) * 4096, 4096, stale_index);
+    write_bytes(file_, damaged);
+    for (const char* companion : {"-wal", "-shm"}) fs::remove(file_.string() + companion);
+    Log::get().clear_capture();
+    {
+        auto store = PrefsStore::open(folder_);
+        const auto errors = error_lines();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].text.find("kept the 3 value(s)"), std::string::npos) << errors[0].text;
+        EXPECT_EQ(store->get_int("totalMoneyKey"), 7000);
+        EXPECT_EQ(store->get_string("PlayerNickname"), "Ece");
+        EXPECT_EQ(store->get_int("new"), 2);
+        store->set_int("new", 25000);
+    }
+    Log::get().clear_capture();
+    auto reopened = PrefsStore::open(folder_);
+    EXPECT_EQ(reopened->get_int("new"), 25000);
+    EXPECT_EQ(reopened->get_int("totalMoneyKey"), 7000);
+    EXPECT_TRUE(error_lines().empty());
+}
+
+// A pipe where the save or the lock should be never hangs a start, and the lock is never
+// skipped quietly: a folder or a dangling link in its place stops the start.
+TEST_F(SavedGameFaults, NoFileWhereTheSaveOrTheLockShouldBe) {
+    fs::create_directories(folder_);
+    ASSERT_EQ(mkfifo(file_.c_str(), 0644), 0);
+    auto store = PrefsStore::open(folder_);
+    EXPECT_TRUE(store->path().empty());
+    ASSERT_EQ(error_lines().size(), 1u);
+    EXPECT_NE(error_lines()[0].text.find("is not a regular file"), std::string::npos);
+    std::string why;
+    EXPECT_EQ(PrefsStore::read_only(folder_, why), nullptr);
+    EXPECT_NE(why.find("is not a file"), std::string::npos) << why;
+
+    const fs::path lock = DataFolderLock::lock_file(folder_);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    for (const Case& c : {Case{"a folder", [&] { fs::create_directory(lock); }},
+                          Case{"a dangling link", [&] { fs::create_symlink(root_ / "gone", lock); }},
+                          Case{"a pipe", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(lock);
+        c.make();
+        const DataFolderLock taken = DataFolderLock::take(folder_);
+        EXPECT_EQ(taken.outcome(), DataFolderLock::Outcome::Refused);
+        EXPECT_FALSE(taken.error().empty());
+        EXPECT_FALSE(DataFolderLock::held_by_running_copy(folder_));
+    }
+}
+
+}  // namespace
+}  // namespace pitlane

@@ -109,6 +109,27 @@ TEST_F(FakeOpener, LinksAShellWouldReadOrOtherKindsAreRefusedWithOneLine) {
     EXPECT_FALSE(fs::exists("pwned"));
 }
 
+// A link past the length limit (one past the system's argument limit among them) is refused for
+// its length, in one short line, and never reaches the opener.
+TEST_F(FakeOpener, ALinkTooLongIsRefusedForItsLength) {
+    opener();
+    for (const size_t size : {links::kLongestLink + 1, size_t{8} << 20}) {
+        Engine e;
+        ScopedLogCapture log;
+        const std::string link = "https://example.com/" + std::string(size, 'a');
+        EXPECT_FALSE(e.service<links::LinkOpener>().open(link));
+        ASSERT_EQ(Log::get().captured().size(), 1u);
+        const std::string& line = Log::get().captured()[0].text;
+        EXPECT_NE(line.find("longer than 8192 characters"), std::string::npos) << line.substr(0, 300);
+        EXPECT_LT(line.size(), 400u);
+    }
+    Engine e;
+    EXPECT_TRUE(e.service<links::LinkOpener>().open(
+        "https://example.com/" + std::string(links::kLongestLink - 20, 'a')));
+    EXPECT_EQ(args().size(), links::kLongestLink + 1);  // the link at the limit and a newline
+    settle(e);
+}
+
 // A file of the game's own (the shared picture) goes out as its absolute path, spaces and all;
 // a name that is not an existing file, or one with control characters, is refused in one line.
 TEST_F(FakeOpener, AFileGoesAsItsAbsolutePathAndOnlyWhenItExists) {

@@ -112,13 +112,12 @@ TEST(Scores, LastScoreGetsThePreviousRunAndBestNeedsMoreThanEqual) {
     f.gm->GameOver();
     EXPECT_EQ(heard->highs, 0);
     EXPECT_EQ(f.engine.prefs().get_int(KeyMasters::LastScore), 80);  // the first run only reads it
-    EXPECT_EQ(f.gm->CacheLastScore, 80);
     f.start_run();
     score(f, 6);
     f.gm->GameOver();
     EXPECT_EQ(heard->highs, 1);
     EXPECT_EQ(f.engine.prefs().get_int(KeyMasters::BestScore), 6);
-    EXPECT_EQ(f.engine.prefs().get_int(KeyMasters::LastScore), 80);  // the first run's cached value
+    EXPECT_EQ(f.engine.prefs().get_int(KeyMasters::LastScore), 4);  // the first run's score
     f.start_run();
     f.gm->GameOver();
     EXPECT_EQ(f.engine.prefs().get_int(KeyMasters::LastScore), 6);  // the second run's score
@@ -216,7 +215,9 @@ struct ShareTest : ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
-TEST_F(ShareTest, ThePictureIsTakenSixSecondsAfterTheCrashAndSharedAsAPng) {
+// The picture is the crash itself: the frame on the screen when the block met the bar, not the
+// game-over panel seconds later (with its own empty picture frame and the banner over it).
+TEST_F(ShareTest, ThePictureIsTheCrashAndSharedAsAPng) {
     MiniGameFixture f({.data_dir = dir});
     FrameScreen screen;
     f.engine.set_backend(&screen);
@@ -226,22 +227,19 @@ TEST_F(ShareTest, ThePictureIsTakenSixSecondsAfterTheCrashAndSharedAsAPng) {
         return true;
     };
     f.start_run();
+    f.seconds(1);
+    const int64_t shown = screen.frame;  // what the screen shows as the crash comes
     f.gm->GameOver();
-    const int64_t crash = f.engine.time().frame_count;
-    f.seconds(3);
-    f.gm->ShareScreenshot();  // still waiting for the picture: nothing happens
-    EXPECT_TRUE(opened.empty());
-    f.seconds(3.2);
-    ASSERT_FALSE(f.gm->takeInProgress);
+    EXPECT_FALSE(f.gm->takeInProgress);
     ASSERT_TRUE(f.gm->cacheScreenShot);
+    f.seconds(6);
     f.gm->ShareScreenshot();
     const auto png = dir / "MyRecordImage.png";
     ASSERT_EQ(opened, std::vector<std::string>{png.string()});
     ScreenImage back;
     ASSERT_TRUE(read_png(png, back));
     EXPECT_EQ(back.width, 8);
-    const int64_t taken = back.rgba[0];
-    EXPECT_NEAR(static_cast<double>(taken), static_cast<double>((crash + 360) & 0xff), 2);
+    EXPECT_EQ(back.rgba[0], static_cast<uint8_t>(shown & 0xff));
     f.engine.set_backend(nullptr);
 }
 

@@ -2,11 +2,15 @@
 // which chain.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/engine/core/log.h"
 #include "platform/engine/ui/text.h"
 
 #include "race/checkpoint_system.h"
 #include "race/position_manager.h"
+#include "race/race_line.h"
+#include "race/race_progress.h"
 #include "race/race_fixture.h"
 
 namespace pitlane::race {
@@ -192,6 +196,59 @@ TEST(Finish, IgnoresComputerCarsAndASecondCrossing) {
     f.engine.call_trigger(f.finish, 0, *ai->add<BoxCollider>());
     EXPECT_FALSE(f.lm->isFinished);
     EXPECT_FALSE(Log::get().contains("finish0"));
+}
+
+// Close finishes with the gate round a bend from the cars: a 300 m straight, then a quarter
+// circle of 40 m to the right and the gate 230 m beyond it. The cars come up the straight a few
+// metres apart, on either side of the road; the place the player's text gives must be its place
+// along the road. Ranked by straight-line distance to the gate, a car on the inside of the road
+// a few metres behind stood nearer it and was placed ahead.
+TEST(Positions, PhotoFinishesAreJudgedByProgressAlongTheRace) {
+    ScopedLogCapture capture;
+    Engine e;
+    SceneObject* level = e.create_object("Level");
+    auto* line = level->add<RaceLine>();
+    line->closed = false;
+    for (float z = 0; z < 300; z += 4) line->centre.push_back({0, 0, z});
+    for (int k = 0; k <= 16; ++k) {
+        const float a = glm::radians(90.0f * static_cast<float>(k) / 16);
+        line->centre.push_back({40 - 40 * std::cos(a), 0, 300 + 40 * std::sin(a)});
+    }
+    for (float x = 44; x < 400; x += 4) line->centre.push_back({x, 0, 340});
+    const Cars cars = place_cars(e, 0, 0, 0);
+    auto* progress = level->add<RaceProgress>();
+    progress->line = line;
+    progress->cars = {&cars.player->transform(), &cars.ai1->transform(), &cars.ai2->transform()};
+    SceneObject* gate = e.create_object("Gate");
+    gate->transform().set_position({270, 0, 340});
+    auto* pm = gate->add<PositionManager>();
+    pm->Player = &cars.player->transform();
+    pm->AI = {Ref<SceneObject>(cars.ai1), Ref<SceneObject>(cars.ai2)};
+    pm->Player_posText = e.create_object("PlayerPosition")->add<Text>();
+    pm->ai_1_posText = e.create_object("ai1")->add<Text>();
+    pm->ai_2_posText = e.create_object("ai2")->add<Text>();
+    pm->progress = progress;
+
+    std::mt19937 rng(28);
+    std::uniform_real_distribution<float> where(150, 290), gap(-4, 4), side(-6, 6);
+    const char* texts[] = {"3/1st", "3/2nd", "3/3rd"};
+    int wrong = 0;
+    for (int finish = 0; finish < 200; ++finish) {
+        const float player = where(rng);
+        float ai1 = player + gap(rng), ai2 = player + gap(rng);
+        // Clear gaps: a dead heat is judged either way.
+        if (std::abs(ai1 - player) < 0.3f) ai1 = player + 0.3f;
+        if (std::abs(ai2 - player) < 0.3f) ai2 = player - 0.3f;
+        cars.player->transform().set_position({side(rng), 0, player});
+        cars.ai1->transform().set_position({side(rng), 0, ai1});
+        cars.ai2->transform().set_position({side(rng), 0, ai2});
+        // A few steps: the tracking follows a car along the line a few samples a step, and these
+        // cars were set down rather than driven there.
+        e.run_frames(10);
+        const int place = 1 + (ai1 > player) + (ai2 > player);
+        if (pm->Player_posText->text != texts[place - 1]) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "of 200 finishes";
 }
 
 }  // namespace

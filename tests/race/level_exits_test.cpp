@@ -110,6 +110,20 @@ TEST(LevelExits, RetryExitAndExitWinLeadToTheGarage) {
     }
 }
 
+// Hand-edited counters at the largest int stay there instead of overflowing.
+TEST(LevelExits, ALevelIdAtTheLargestIntStaysThere) {
+    for (int button = 0; button < 2; ++button) {
+        Garage g(12);
+        g.select->LoadLevel(3);
+        g.run_until_scene("Race");
+        g.engine.prefs().set_int("Level_ID", 2147483647);
+        if (button == 0) g.exits->ExitWin();
+        if (button == 1) g.exits->Continue();
+        g.run_until_scene("0bMainMenu");
+        EXPECT_EQ(g.engine.prefs().get_int("Level_ID"), 2147483647);
+    }
+}
+
 // A stored level the race scene has no layout for (a hand-edited save, one from a longer build
 // list) is named in one error line; a level it has stays silent.
 TEST(LevelExits, AStoredLevelOutsideTheSceneIsNamedInOneLine) {

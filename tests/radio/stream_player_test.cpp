@@ -160,6 +160,44 @@ TEST_F(RadioStream, StallShowsAnErrorAndTheRadioReconnects) {
     EXPECT_EQ(ev.ends, 0);  // still the same play
 }
 
+// Hostile servers that keep the connection busy without playing: headers a byte at a time, a
+// web page sent as audio/mpeg, audio a byte at a time. Each gets its notice within seconds.
+TEST_F(RadioStream, BytesThatNeverPlayGetANotice) {
+    const auto trickle = [](const FakeStation::Client& c, const std::string& bytes) {
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (!c.send(bytes.substr(i, 1))) return;
+            c.idle(0.1);
+        }
+    };
+    server.on("/slow-head.mp3", [&](const FakeStation::Client& c) {
+        trickle(c, "HTTP/1.0 200 OK\r\nX-Filler: " + std::string(1000, 'a') + "\r\n\r\n");
+    });
+    server.on("/page.mp3", [&](const FakeStation::Client& c) {
+        if (!c.send("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n")) return;
+        for (int i = 0; i < 200; ++i) {
+            if (!c.send("<html><body>" + std::string(200, 'x') + "</body></html>\n")) return;
+            c.idle(0.05);
+        }
+    });
+    server.on("/slow-body.mp3", [&](const FakeStation::Client& c) {
+        if (!c.send("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n")) return;
+        trickle(c, mp3_.substr(0, 2000));
+    });
+    struct Case {
+        std::string path, error;
+    };
+    for (const Case& c : {Case{"/slow-head.mp3", "No answer from the station"},
+                          Case{"/page.mp3", "The station sends nothing that plays"},
+                          Case{"/slow-body.mp3", "The station sends nothing that plays"}}) {
+        SCOPED_TRACE(c.path);
+        ev = {};
+        start({server.url(c.path)});
+        EXPECT_TRUE(run_until([&] { return has_error(c.error); }));
+        EXPECT_EQ(ev.starts, 0);
+        player->stop();
+    }
+}
+
 TEST_F(RadioStream, DroppedConnectionReconnectsAndPlaysOn) {
     server.on("/drop.mp3", [&](const FakeStation::Client& c) {
         if (!c.send("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n")) return;
@@ -222,11 +260,24 @@ TEST_F(RadioStream, WrongTypeAndMissingStationEndThePlayWithTheirErrorAndNoRetry
     server.on("/page.html", [&](const FakeStation::Client& c) {
         c.send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html>hello</html>");
     });
+    // A 404 with no body at all, as small servers answer.
+    server.on("/bare.mp3", [&](const FakeStation::Client& c) { c.send("HTTP/1.0 404 Not Found\r\n\r\n"); });
     struct Case {
         std::string path, error;
     };
+    // Megabytes of headers, one line or many: refused for what they are.
+    server.on("/long-line.mp3", [&](const FakeStation::Client& c) {
+        c.send("HTTP/1.0 200 OK\r\nX-Filler: " + std::string(4 << 20, 'a') + "\r\n\r\n");
+    });
+    server.on("/many-lines.mp3", [&](const FakeStation::Client& c) {
+        std::string head = "HTTP/1.0 200 OK\r\n";
+        for (int i = 0; i < 20000; ++i) head += "X-Filler: " + std::string(40, 'a') + "\r\n";
+        c.send(head + "\r\n");
+    });
     for (const Case& c : {Case{"/page.html", "Unsupported stream type: text/html"},
-                          Case{"/missing.mp3", "HTTP 404"}}) {
+                          Case{"/missing.mp3", "HTTP 404"}, Case{"/bare.mp3", "HTTP 404"},
+                          Case{"/long-line.mp3", "The station's headers are too large"},
+                          Case{"/many-lines.mp3", "The station's headers are too large"}}) {
         ev = {};
         start({server.url(c.path)});
         ASSERT_TRUE(run_until([&] { return ev.ends == 1; })) << c.path;
@@ -235,6 +286,46 @@ TEST_F(RadioStream, WrongTypeAndMissingStationEndThePlayWithTheirErrorAndNoRetry
         run_until([] { return false; }, 0.5);
         EXPECT_EQ(server.connections(c.path), 1) << c.path;
     }
+}
+
+// A station that sends its headers and then nothing: its stream stopped, it did answer.
+TEST_F(RadioStream, StallAfterTheHeadersSaysTheStreamStopped) {
+    server.on("/headers.mp3", [&](const FakeStation::Client& c) {
+        if (!c.send("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n")) return;
+        c.idle(30);
+    });
+    start({server.url("/headers.mp3")});
+    ASSERT_TRUE(run_until([&] { return !ev.errors.empty(); }));
+    EXPECT_EQ(ev.errors[0], "The stream stopped");
+    EXPECT_FALSE(player->on_air());
+}
+
+// After a station fails for good the radio stays on: NEXT plays the next station (and is on
+// air once its sound comes); after STOP, NEXT only moves on.
+TEST_F(RadioStream, AStationThatFailsForGoodLeavesTheRadioOnAndNextPlaysTheNext) {
+    server.on("/page.html", [&](const FakeStation::Client& c) {
+        c.send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html>hello</html>");
+    });
+    server.on("/a.mp3", [&](const FakeStation::Client& c) {
+        serve_icy(c, mp3_, "audio/mpeg", [](int) { return std::string("A - One"); });
+    });
+    start({server.url("/page.html"), server.url("/missing.mp3"), server.url("/a.mp3")});
+    ASSERT_TRUE(run_until([&] { return ev.ends == 1; }));
+    EXPECT_TRUE(player->is_on());
+    EXPECT_FALSE(player->on_air());
+    player->next();  // the 404
+    ASSERT_TRUE(run_until([&] { return ev.ends == 2; }));
+    EXPECT_EQ(ev.errors.back(), "HTTP 404");
+    EXPECT_TRUE(player->is_on());
+    player->next();
+    EXPECT_EQ(player->station_index(), 2);
+    ASSERT_TRUE(run_until([&] { return !ev.records.empty() && player->on_air(); }));
+    EXPECT_EQ(server.connections("/a.mp3"), 1);
+    player->stop();
+    EXPECT_FALSE(player->is_on());
+    player->next();
+    EXPECT_FALSE(player->is_playing());
+    EXPECT_EQ(server.connections("/page.html"), 1);
 }
 
 TEST_F(RadioStream, ServerThatNeverAnswersTimesOutAndIsTriedAgain) {
@@ -299,7 +390,9 @@ TEST_F(RadioStream, NoServerAtTheAddressIsAnErrorAndTriedAgain) {
     }
     start({url});
     ASSERT_TRUE(run_until([&] { return ev.errors.size() >= 2; }));
-    EXPECT_EQ(ev.errors[0].rfind("Connection failed: ", 0), 0u) << ev.errors[0];
+    // The station does not answer; that says nothing about the network.
+    EXPECT_EQ(ev.errors[0], "No answer from the station");
+    EXPECT_FALSE(player->on_air());
     EXPECT_TRUE(player->is_playing());  // it keeps trying
     EXPECT_EQ(ev.ends, 0);
 }

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/audio/audio.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
@@ -26,11 +27,13 @@
 #include "scenes/scenes.h"
 #include "world/day_and_night_control.h"
 #include "world/day_night_rig.h"
+#include "world/randomaudio.h"
 #include "world/visual_clock_controller.h"
 
 namespace pitlane::scenes {
 using pitlane::world::DayAndNightControl;
 using pitlane::world::NightLights;
+using pitlane::world::Randomaudio;
 using pitlane::world::VisualClockController;
 namespace fs = std::filesystem;
 
@@ -196,18 +199,42 @@ bool frames_until(Engine& e, F done) {
     return false;
 }
 
-TEST(DayNightMaps, AStationHostThatDoesNotAnswerShowsNoInternetAndTheErrorAndTheGameGoesOn) {
-    radio::force_internet_available(true, true);  // ask the probe, not a forced answer
-    Map m("FreeDrive", 0.5f);
-    m.key(Key::M);
-    // Hidden objects are not found by name: both are looked up on the open screen.
-    SceneObject* marker = &m.screen()->transform().find("InternetNotAvailable")->object();
-    Text* error = m.screen()->transform().find("ErrorText")->object().get<Text>();
-    EXPECT_TRUE(frames_until(m.engine, [&] {
-        return marker->active_self() && !error->text.empty();
-    })) << "marker " << marker->active_self() << ", error \"" << error->text << "\"";
-    EXPECT_EQ(radio::probed_internet(), std::optional<bool>(false));
-    EXPECT_EQ(m.engine.find_objects_of_type<DayAndNightControl>().size(), 1u);
+// A dead station with the network up says the station does not answer, never NO INTERNET;
+// without a network the marker shows. ON AIR shows beside neither.
+TEST(DayNightMaps, ADeadStationSaysItDoesNotAnswerAndNoInternetMeansNoNetwork) {
+    for (const bool network : {true, false}) {
+        SCOPED_TRACE(network);
+        radio::force_internet_available(network);
+        Map m("FreeDrive", 0.5f);
+        m.key(Key::M);
+        // Hidden objects are not found by name: they are looked up on the open screen.
+        SceneObject* marker = &m.screen()->transform().find("InternetNotAvailable")->object();
+        Text* error = m.screen()->transform().find("ErrorText")->object().get<Text>();
+        Text* state = m.screen()->transform().find("RadioState")->object().get<Text>();
+        bool on_air = false, marked = false;
+        EXPECT_TRUE(frames_until(m.engine, [&] {
+            on_air = on_air || state->text == "ON AIR";
+            marked = marked || marker->active_self();
+            return error->text == "No answer from the station" && m.engine.time().time > 3;
+        })) << "error \"" << error->text << "\"";
+        EXPECT_EQ(marked, !network);
+        EXPECT_FALSE(on_air);
+        EXPECT_EQ(state->text, "NO SIGNAL");
+        EXPECT_EQ(m.engine.find_objects_of_type<DayAndNightControl>().size(), 1u);
+    }
+    radio::force_internet_available(true, true);
+}
+
+// Birds, wind and the like in every map out of doors.
+TEST(DayNightMaps, EveryOutdoorMapHasItsAmbientSounds) {
+    for (const char* scene : {"FreeDrive", "OpenWorld", "DayNight"}) {
+        SCOPED_TRACE(scene);
+        Map m(scene, 0.5f);
+        const auto ambience = m.engine.find_objects_of_type<Randomaudio>();
+        ASSERT_EQ(ambience.size(), 1u);
+        EXPECT_FALSE(ambience[0]->audioClips.empty());
+        EXPECT_TRUE(ambience[0]->object().get<AudioSource>());
+    }
 }
 
 TEST(DayNightMaps, ClosingTheRadioScreenOrLeavingTheMapKeepsTheScreenAwake) {

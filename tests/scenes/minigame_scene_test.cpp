@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "state/key_masters.h"
+#include "minigame/vx_changer_manager.h"
 #include "minigame/mini_game_autopilot.h"
 #include "minigame/vx_game_manager.h"
 #include "minigame/vx_obstacles_manager.h"
@@ -28,6 +29,8 @@ using pitlane::minigame::kAutopilotAsset;
 using pitlane::minigame::vx_GameManager;
 using pitlane::minigame::vx_LevelInfo;
 using pitlane::minigame::vx_UIManager;
+using pitlane::minigame::vx_ChangerManager;
+using pitlane::minigame::LevelSides;
 
 namespace {
 
@@ -156,7 +159,7 @@ TEST_F(MiniGameScenes, FromTheGarageButtonThroughTheMenuToACrashTheScoresAndTheS
     EXPECT_EQ(engine.prefs().get_int(KeyMasters::BestScore), score);
     EXPECT_EQ(engine.prefs().get_int(KeyMasters::LastScore), 7);  // the visit's first run only reads it
 
-    // Share once the picture is taken: the PNG of the screen six seconds after the crash.
+    // Share once the picture is taken: the PNG of the screen as the block met the bar.
     ASSERT_TRUE(run_until(engine, 20, [&] { return gm->cacheScreenShot && !gm->takeInProgress; }));
     ASSERT_TRUE(button(engine, "ShareButton")->press());
     const auto png = dir / "MyRecordImage.png";
@@ -166,10 +169,10 @@ TEST_F(MiniGameScenes, FromTheGarageButtonThroughTheMenuToACrashTheScoresAndTheS
     ScreenImage shot;
     ASSERT_TRUE(read_png(png, shot));
     const int64_t shown = shot.rgba[0] | (shot.rgba[1] << 8);
-    // Six seconds of game time: the crash leaves the clock at normal speed unless a level's
-    // slow motion was still running, which only stretches it.
-    EXPECT_GE(shown, crash + 6 * 60 - 2);
-    EXPECT_LE(shown, crash + 6 * 60 + 20 * 60);
+    // The frame of the crash (the one on the screen when the game noticed it), not the
+    // game-over panel seconds later.
+    EXPECT_GE(shown, crash - 2);
+    EXPECT_LE(shown, crash);
 
     // The menu leads back to the garage.
     ASSERT_TRUE(button(engine, "MenuButton")->press());
@@ -203,5 +206,47 @@ TEST_F(MiniGameScenes, TheAutopilotDodgesInARunAPlayerStarted) {
     EXPECT_EQ(gm->PlayTimes, 1);  // the same run: no crash and a restart in between
     EXPECT_GT(gm->point(), 0);  // and it took pick-ups on the way
 }
+
+namespace {
+
+// Each mode's tutorial asks only for what the mode has, and only the player's moves count:
+// the run's own placing of the block is no slide. The pick-up mode goes on to the gold cubes;
+// the progressive mode, which has none, is done after the flip.
+TEST_F(MiniGameScenes, EachModesTutorialAsksOnlyForWhatTheModeHasAndCountsThePlayersMoves) {
+    struct Case {
+        int mode;
+        const char* after_flip;  // the hint after the flip, or "" when the tutorial is done
+    };
+    for (const Case& c : {Case{1, "GRAB THE GOLD CUBES TO SCORE"}, Case{2, ""}}) {
+        SCOPED_TRACE(c.mode);
+        Log::get().set_console(false);
+        Engine engine(EngineConfig{.data_dir = dir});
+        engine.prefs().set_int(KeyMasters::GameMode, c.mode);
+        engine.prefs().erase(KeyMasters::MG1Tut);
+        scenes::register_all(engine);
+        engine.load_scene_now(engine.build_index("Game"));
+        engine.run_frames(2);
+        ASSERT_TRUE(button(engine, "PlayButton")->press());
+        engine.run_frames(10);
+        SceneObject* hint = engine.find("Hint");
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->get<Text>()->text, "HOLD A SIDE THIRD TO SLIDE INTO A CORNER");
+        auto* sides = vx_ChangerManager::Instance(engine);
+        ASSERT_NE(sides, nullptr);
+        sides->Change(LevelSides::Left, false, true);  // a slide into the corner
+        engine.run_frames(10);
+        EXPECT_EQ(hint->get<Text>()->text, "TAP THE MIDDLE TO FLIP TO THE OPPOSITE FACE");
+        sides->Flip();
+        engine.run_frames(10);
+        if (*c.after_flip) {
+            EXPECT_EQ(hint->get<Text>()->text, c.after_flip);
+            EXPECT_EQ(engine.prefs().get_int(KeyMasters::MG1Tut, 0), 0);
+        } else {
+            EXPECT_EQ(engine.prefs().get_int(KeyMasters::MG1Tut, 0), 1);
+        }
+    }
+}
+
+}  // namespace
 
 }  // namespace pitlane::scenes

@@ -2,11 +2,14 @@
 // autopilot's races are in tests/app, where the autopilot lives.)
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 
 #include "platform/engine/render/render.h"
+#include "platform/car_physics/vehicle_controller.h"
 #include "race/level_manager.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/race_tracks.h"
@@ -80,6 +83,48 @@ TEST(RaceScene, ComputerCarsKeepTheirOwnPaint) {
     const Color b = rivals[1]->transform().find("Body/Shell")->object().get<MeshRenderer>()
                         ->material()->color();
     EXPECT_FALSE(a.r == b.r && a.g == b.g && a.b == b.b) << "both rivals wear the same paint";
+    Log::get().set_console(true);
+}
+
+// A driver sits in every race car, hands on a wheel that turns with the car's steering; the
+// showroom's car stays empty.
+TEST(RaceScene, EveryRaceCarHasADriverWhoTurnsTheWheel) {
+    Log::get().set_console(false);
+    Engine engine;
+    scenes::register_all(engine);
+    engine.prefs().set_int("Level_ID", 0);
+    engine.load_scene_now(engine.build_index("Race"));
+    engine.run_frames(3);
+    std::vector<SceneObject*> cars = engine.find_all_with_tag("aiCar");
+    cars.push_back(engine.find_with_tag("Player"));
+    ASSERT_EQ(cars.size(), 3u);
+    // Into the race, the player's car steering right with the key: every wheel follows its
+    // car's steering (a full lock is a third of a turn), and every car steers somewhere.
+    for (int f = 0; f < 60 * 6; ++f) engine.frame();
+    engine.input().press_key(Key::Right);
+    float most[3] = {}, last[3] = {};
+    for (size_t i = 0; i < cars.size(); ++i) last[i] = cars[i]->get<VehicleController>()->steer_input;
+    for (int f = 0; f < 60 * 4; ++f) {
+        engine.frame();
+        for (size_t i = 0; i < cars.size(); ++i) {
+            SCOPED_TRACE(cars[i]->name());
+            Transform* wheel = cars[i]->transform().find("Cabin/RaceDriver/SteeringWheel");
+            ASSERT_NE(wheel, nullptr);
+            const float steer = cars[i]->get<VehicleController>()->steer_input;
+            Vec3 e = wheel->local_euler_angles();
+            float z = std::fmod(e.z + 540.0f, 360.0f) - 180.0f;
+            // The car may take its steering after the driver looked, in the same frame.
+            const float off = std::min(std::abs(z + steer * 120), std::abs(z + last[i] * 120));
+            EXPECT_LT(off, 1.0f) << "frame " << f << ": " << z << " for " << steer;
+            last[i] = steer;
+            most[i] = std::max(most[i], std::abs(steer));
+        }
+    }
+    engine.input().release_key(Key::Right);
+    for (size_t i = 0; i < cars.size(); ++i) EXPECT_GT(most[i], 0.2f) << cars[i]->name();
+    engine.load_scene_now(engine.build_index("0bMainMenu"));
+    engine.run_frames(3);
+    for (SceneObject* o : engine.all_objects()) EXPECT_NE(o->name(), "RaceDriver");
     Log::get().set_console(true);
 }
 

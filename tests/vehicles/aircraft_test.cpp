@@ -12,8 +12,8 @@ using pitlane::testing::kCarMass;
 
 namespace {
 
-// A flying car in empty space: no ground, no driver (so the motor leaves its speed and
-// wheelsUp as the test sets them), no gravity.
+// A flying car in empty space: no ground, no gravity, a driver in the seat and the motor
+// switched off (so its speed and wheelsUp stay as the test sets them).
 struct Sky {
     ArcadeWorld w{/*with_ground=*/false};
     CarMotor* motor;
@@ -24,6 +24,8 @@ struct Sky {
         w.engine.physics().set_gravity({0, 0, 0});
         air = motor->object().get<Aircraft>();
         motor->parked = false;
+        motor->hasDriver = true;
+        motor->set_enabled(false);
     }
     // One physics step, with the motor's reading of speed and ground held at these values.
     void step(float mph, bool wheels_up) {

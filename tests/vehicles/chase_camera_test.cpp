@@ -10,6 +10,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/car_physics/flat_ground.h"
+#include "platform/car_physics/put_back.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_def.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
@@ -123,6 +124,85 @@ TEST(ChaseCamera, FollowsTheVelocityWhileTheCarSlides) {
     f.seconds(0.8);
     const Vec3 gap = car->transform().position() - cam->transform().position();
     EXPECT_GT(gap.x, std::abs(gap.z)) << "the camera stays behind the car's path";
+}
+
+// The camera's level view direction, radians about the vertical.
+float view_yaw(const ChaseCamera& cam) {
+    const Vec3 f = cam.transform().forward();
+    return std::atan2(f.x, f.z);
+}
+
+float wrapped(float a) {
+    return std::remainder(a, 2 * glm::pi<float>());
+}
+
+// Records the camera's turn in each drawn frame against the car's yaw rate.
+struct TurnProbe : Component {
+    Ref<VehicleController> car;
+    Ref<ChaseCamera> cam;
+    float last = 0;
+    bool started = false;
+    float worst_excess_deg_s = 0;  // camera's rate over the car's (or the catch-up rate)
+    float fastest_deg_s = 0;
+    void on_late_frame() override {
+        if (!car || !cam) return;
+        const float yaw = view_yaw(*cam);
+        const float dt = time().delta_time;
+        if (started && dt > 0) {
+            const float rate = glm::degrees(std::abs(wrapped(yaw - last))) / dt;
+            const float car_rate = glm::degrees(std::abs(car->body()->angular_velocity().y));
+            fastest_deg_s = std::max(fastest_deg_s, rate);
+            worst_excess_deg_s = std::max(
+                worst_excess_deg_s, rate - std::max(car_rate, cam->catch_up_rate_deg));
+        }
+        last = yaw;
+        started = true;
+    }
+};
+
+// A car spinning at about 115 degrees a second while it slides straight on: the camera used to
+// swing at about 180 degrees a second once the nose passed the side, turning to look at it.
+TEST(ChaseCamera, NeverTurnsFasterThanTheCarSpins) {
+    Ground f;
+    ChaseCamera* cam = f.engine.create_object("Main Camera")->add<ChaseCamera>();
+    VehicleController* car = f.spawn(true);
+    f.seconds(0.3);
+    TurnProbe* probe = f.engine.create_object("Probe")->add<TurnProbe>();
+    probe->car = car;
+    probe->cam = cam;
+    Ref<VehicleController> spun = car;
+    f.engine.set_input_script([spun](Engine&) {
+        if (VehicleController* c = spun.get()) {
+            c->body()->set_velocity({0, 0, 20});
+            c->body()->set_angular_velocity({0, 2.0f, 0});
+        }
+    });
+    f.seconds(2.5);
+    EXPECT_LT(probe->worst_excess_deg_s, 5) << "fastest " << probe->fastest_deg_s << " deg/s";
+}
+
+// A put-back lifts the car 60 m aside and turns it a quarter round: the next frame the camera
+// is behind it on its new heading (no sweep across the scenery), and it turns no more after.
+TEST(ChaseCamera, CutsToACarPutBackElsewhere) {
+    Ground f;
+    ChaseCamera* cam = f.engine.create_object("Main Camera")->add<ChaseCamera>();
+    VehicleController* car = f.spawn(true);
+    Ref<VehicleController> driven = car;
+    f.engine.set_input_script([driven](Engine&) {
+        if (VehicleController* c = driven.get()) c->throttle_input = 0.5f;
+    });
+    f.seconds(3);
+    put_car_down(*car->body(), car->transform().position() + Vec3(60, 0, 20), {1, 0, 0},
+                 car->transform().position().y);
+    f.engine.set_input_script({});
+    f.engine.frame();
+    const float yaw = view_yaw(*cam);
+    EXPECT_NEAR(glm::degrees(wrapped(yaw - glm::half_pi<float>())), 0, 5)
+        << "looks along the car's new heading";
+    Vec3 gap = car->transform().position() - cam->transform().position();
+    EXPECT_NEAR(gap.x, cam->distance_m, 1) << "behind the car";
+    f.seconds(0.5);
+    EXPECT_LT(glm::degrees(std::abs(wrapped(view_yaw(*cam) - yaw))), 3) << "and stays so";
 }
 
 }  // namespace

@@ -101,7 +101,9 @@ TEST(Gamepad, TheFlyingCarTakesRollAndPitchFromTheRightStickYawAndThrottleFromTh
     w.engine.physics().set_gravity({0, 0, 0});
     Aircraft* air = m->object().get<Aircraft>();
     m->parked = false;
-    m->wheelsUp = true;  // no driver: the motor leaves it so
+    m->hasDriver = true;
+    m->set_enabled(false);  // the motor switched off leaves these as they are set
+    m->wheelsUp = true;
     m->velocity = 80;
     m->body->set_velocity({0, 0, 40});
     w.engine.input().set_gamepad(pad_with([](Gamepad& p) {

@@ -2,7 +2,10 @@
 // names, the clock hands and the sky blend's swing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/ui/overlay.h"
@@ -156,24 +159,43 @@ TEST(DayAndNight, OverlaySliderSetsTheTime) {
     EXPECT_EQ(cmds[3].kind, OverlayCommandKind::VerticalSlider);
 }
 
-TEST(VisualClock, HandsFollowTheGameHours) {
-    DayScene s;
-    SceneObject* hour = s.engine.create_object("Hour");
-    SceneObject* minute = s.engine.create_object("Minute");
-    auto* clock = s.engine.create_object("Clock")->add_configured<VisualClockController>(
-        [&](VisualClockController& c) {
-            c.hourHand = hour;
-            c.minuteHand = minute;
-        });
-    ASSERT_EQ(clock->controller.get(), s.control);
-    s.control->timeMultiplier = 0;
-    s.control->currentTime = 0.5f;
-    s.engine.frame(0);
-    EXPECT_NEAR(hour->transform().local_euler_angles().z, 72, 1e-3f);
-    EXPECT_NEAR(minute->transform().local_euler_angles().z, 0, 1e-3f);
-    s.control->currentTime = 12.5f / 24;
-    s.engine.frame(0);
-    EXPECT_NEAR(minute->transform().local_euler_angles().z, 180, 0.05f);  // 900 degrees
+// Where a hand points on the map's clock, read as a player in front of the dial reads it: degrees
+// clockwise from twelve. The hand points up from its pivot; the face looks down the clock's -z.
+float dial_angle(const SceneObject* clock, const SceneObject* hand) {
+    const Vec3 tip = hand->transform().transform_point({0, 1, 0});
+    const Vec3 centre = hand->transform().position();
+    const Vec3 local = glm::inverse(clock->transform().rotation()) * (tip - centre);
+    const float deg = std::atan2(local.x, local.y) * 180 / std::numbers::pi_v<float>;
+    return deg < 0 ? deg + 360 : deg;
+}
+
+float dial_gap(float a, float b) {
+    const float d = std::fmod(std::abs(a - b), 360.0f);
+    return std::min(d, 360 - d);
+}
+
+TEST(VisualClock, TheHandsOfTheMapClockTellTheTimeOfDay) {
+    Engine engine;
+    Camera* cam = engine.create_object("Cam")->add<Camera>();
+    const world::DayNight d =
+        world::add_day_and_night(engine, {.camera = cam, .clock_yaw = 150});
+    d.control->timeMultiplier = 0;
+    engine.frame(0);  // start-up sets the clock's start time
+    const SceneObject* clock = &d.clock->object();
+    struct Case {
+        float hours;
+        float hour_hand;    // degrees clockwise from twelve
+        float minute_hand;
+    };
+    const Case cases[] = {{12, 0, 0},        {15, 90, 0},      {6, 180, 0},
+                          {21.5f, 285, 180}, {0.25f, 7.5f, 90}, {9.75f, 292.5f, 270}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hours);
+        d.control->currentTime = c.hours / 24;
+        engine.frame(0);
+        EXPECT_LT(dial_gap(dial_angle(clock, d.clock->hourHand.get()), c.hour_hand), 0.5f);
+        EXPECT_LT(dial_gap(dial_angle(clock, d.clock->minuteHand.get()), c.minute_hand), 0.5f);
+    }
 }
 
 TEST(SkyboxDinamik, SwingReflectsAtBothEnds) {

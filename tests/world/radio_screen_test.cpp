@@ -56,12 +56,14 @@ struct FakePlayer : radio::RadioPlayer {
     void stop() override { playing = false; }
     void next() override {}
     bool is_playing() const override { return playing; }
+    bool on_air() const override { return playing && sounding; }
     void update() override {}
     const RadioStation& station() const override { return st; }
     int64_t station_bytes() const override { return bytes; }
     float station_play_time() const override { return seconds; }
     RadioStation st{"Test FM", "http://127.0.0.1/"};
     bool playing = false;
+    bool sounding = true;
     int64_t bytes = 0;
     float seconds = 0;
 };
@@ -110,8 +112,9 @@ TEST(RadioScreen, FirstFrameResetsTheStationTextsAndKeepsTheScreenAwake) {
     Screen s;
     s.title->text = "old";
     s.engine.frame();
-    EXPECT_EQ(s.elapsed->text, "0:00");
-    EXPECT_EQ(s.station_bytes->text, "0 B");
+    EXPECT_EQ(s.elapsed->text, "");
+    EXPECT_EQ(s.station_bytes->text, "");
+    EXPECT_EQ(s.total->text, "");
     EXPECT_EQ(s.title->text, "");
     EXPECT_EQ(s.error->text, "");
     EXPECT_EQ(links::sleep_timeout(), links::SleepTimeout::NeverSleep);
@@ -145,7 +148,7 @@ TEST(RadioScreen, EventsFillTheTexts) {
     EXPECT_EQ(s.screen->currentRecord->title, "Song");
     s.player->OnPlaybackEnd.invoke(st);
     EXPECT_EQ(s.title->text, "");
-    EXPECT_EQ(s.elapsed->text, "0:00");
+    EXPECT_EQ(s.elapsed->text, "");
 }
 
 TEST(RadioScreen, StationTextsChangeOncePerWholeSecondOfPlay) {
@@ -155,16 +158,16 @@ TEST(RadioScreen, StationTextsChangeOncePerWholeSecondOfPlay) {
     s.player->bytes = 1536;
     s.player->seconds = 1.2f;
     s.player->OnAudioPlayTime.invoke(st, 1.2f);
-    EXPECT_EQ(s.station_bytes->text, "1.5 KB");
-    EXPECT_EQ(s.elapsed->text, "0:01");
+    EXPECT_EQ(s.station_bytes->text, "Station data 1.5 KB");
+    EXPECT_EQ(s.elapsed->text, "Play time 0:01");
     s.player->bytes = 4096;
     s.player->seconds = 1.9f;
     s.player->OnAudioPlayTime.invoke(st, 1.9f);  // the same second: no refresh
-    EXPECT_EQ(s.station_bytes->text, "1.5 KB");
+    EXPECT_EQ(s.station_bytes->text, "Station data 1.5 KB");
     s.player->seconds = 2.0f;
     s.player->OnAudioPlayTime.invoke(st, 2.0f);
-    EXPECT_EQ(s.station_bytes->text, "4 KB");
-    EXPECT_EQ(s.elapsed->text, "0:02");
+    EXPECT_EQ(s.station_bytes->text, "Station data 4 KB");
+    EXPECT_EQ(s.elapsed->text, "Play time 0:02");
     EXPECT_EQ(s.screen->playtime, 2);
 }
 
@@ -177,7 +180,77 @@ TEST(RadioScreen, TotalAndMarkerRefreshAtMostOncePerSecond) {
     EXPECT_FALSE(s.marker->active_self());
     s.engine.run_frames(2, 0.1);
     EXPECT_TRUE(s.marker->active_self());
-    EXPECT_EQ(s.total->text, radio_text::bytes(radio::RadioPlayer::total_bytes()));
+    EXPECT_EQ(s.total->text, "");  // nothing plays
+    s.player->playing = true;
+    s.engine.run_frames(11, 0.1);
+    EXPECT_EQ(s.total->text,
+              "Total data " + radio_text::bytes(radio::RadioPlayer::total_bytes()));
+}
+
+// The play time and the amounts only while the station's sound comes, each with its label; a
+// station that connects but does not sound yet shows none of them either.
+TEST(RadioScreen, TimesAndAmountsOnlyWhilePlayingAndLabelled) {
+    Screen s;
+    s.engine.run_frames(12, 0.1);
+    for (Text* t : {s.elapsed, s.station_bytes, s.total}) EXPECT_EQ(t->text, "") << t->object().name();
+    s.player->playing = true;
+    s.player->sounding = false;
+    s.engine.run_frames(12, 0.1);
+    EXPECT_EQ(s.total->text, "");
+    s.player->sounding = true;
+    s.player->seconds = 3;
+    s.player->bytes = 2048;
+    s.player->OnAudioPlayTime.invoke(s.player->st, 3);
+    s.engine.run_frames(12, 0.1);
+    EXPECT_EQ(s.elapsed->text, "Play time 0:03");
+    EXPECT_EQ(s.station_bytes->text, "Station data 2 KB");
+    EXPECT_EQ(s.total->text.rfind("Total data ", 0), 0u) << s.total->text;
+    s.player->playing = false;
+    s.player->OnPlaybackEnd.invoke(s.player->st);
+    for (Text* t : {s.elapsed, s.station_bytes, s.total}) EXPECT_EQ(t->text, "") << t->object().name();
+}
+
+// Another station: the last one's error and record go; its late events are not shown.
+TEST(RadioScreen, TheErrorShownIsAlwaysThePresentStations) {
+    Screen s;
+    s.engine.frame();
+    const RadioStation dead = s.player->st;
+    s.player->OnErrorInfo.invoke(dead, "HTTP 404");
+    EXPECT_EQ(s.error->text, "HTTP 404");
+    s.player->st = {"Second FM", "http://127.0.0.1/second"};
+    s.engine.frame();
+    EXPECT_EQ(s.error->text, "");
+    s.player->OnErrorInfo.invoke(dead, "HTTP 404");  // a late word of the last station
+    EXPECT_EQ(s.error->text, "");
+    s.player->OnErrorInfo.invoke(s.player->st, "Stream ended");
+    EXPECT_EQ(s.error->text, "Stream ended");
+}
+
+TEST(RadioScreen, TitlesAreTextCutToFitAndAnythingElseIsLeftOutWithOneLine) {
+    Screen s;
+    s.engine.frame();
+    const RadioStation& st = s.player->st;
+    s.player->OnRecordChange.invoke(st, RadioRecord{"  Song  ", "Band"});
+    EXPECT_EQ(s.title->text, "Song");
+    const std::string long_title(250, 'x');
+    s.player->OnRecordChange.invoke(st, RadioRecord{long_title, std::string(100, 'y')});
+    EXPECT_EQ(s.title->text, std::string(RadioMnger::kTitleChars - 3, 'x') + "...");
+    EXPECT_EQ(s.artist->text, std::string(RadioMnger::kArtistChars - 3, 'y') + "...");
+    // Characters, not bytes: thirty accented letters fit whole.
+    std::string accents;
+    for (size_t i = 0; i < RadioMnger::kTitleChars; ++i) accents += "\xc3\xa9";
+    s.player->OnRecordChange.invoke(st, RadioRecord{accents, ""});
+    EXPECT_EQ(s.title->text, accents);
+    // Binary junk, as the player hands it on (bytes that were not text marked U+FFFD), and
+    // control characters: the last good title stays, one line each.
+    for (const std::string& junk : {std::string("\xEF\xBF\xBD\xEF\xBF\xBDPK\xEF\xBF\xBD"),
+                                   std::string("a\x01\x02z")}) {
+        Log::get().clear_capture();
+        s.player->OnRecordChange.invoke(st, RadioRecord{junk, "Band"});
+        EXPECT_EQ(s.title->text, accents);
+        EXPECT_EQ(Log::get().count("Radio: a title that is not text was left out (Test FM)"), 1);
+        EXPECT_EQ(Log::get().captured().size(), 1u);
+    }
 }
 
 TEST(RadioScreen, LeavesThePlayerWhenDestroyed) {

@@ -27,8 +27,9 @@ Analytics::Analytics(Engine& e) {
 void Analytics::LogEvent(const std::string& name, const std::map<std::string, std::string>& parameters) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     Event ev{name, std::chrono::duration<double>(now).count(), parameters};
-    events_.push_back(ev);
-    if (file && !write_failed_) append(ev);
+    if (file && !write_failed_ && append(ev)) return;
+    events_.push_back(std::move(ev));
+    if (events_.size() > kKeptInMemory) events_.pop_front();
 }
 
 bool Analytics::append(const Event& ev) {

@@ -2,10 +2,13 @@
 // line to "analytics.jsonl" in the player's data folder and never leave the machine; without a
 // data folder (tests, in-memory saves) they are only kept in memory. A file that cannot be
 // written logs one error line and the events stay in memory; a file whose last line was cut off
-// gets a fresh line first, so every line we add stands alone.
+// gets a fresh line first, so every line we add stands alone. An event written to the file is
+// not kept in memory too, and memory keeps only the latest `kKeptInMemory`: a long session must
+// not grow with every event it logs.
 #pragma once
 
 #include <filesystem>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +25,7 @@ namespace pitlane::analytics {
 
 inline constexpr const char* kEventAppOpen = "app_open";
 inline constexpr const char* kFileName = "analytics.jsonl";
+inline constexpr size_t kKeptInMemory = 1000;
 
 enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableOther };
 const char* to_string(DependencyStatus s);
@@ -55,13 +59,14 @@ class Analytics : public EngineService {
     std::optional<std::filesystem::path> file;
     // What the next dependency check answers (tests set a failing one).
     DependencyStatus dependency_status = DependencyStatus::Available;
-    const std::vector<Event>& events() const { return events_; }
+    // The events that are in no file (the latest kKeptInMemory), oldest first.
+    const std::deque<Event>& events() const { return events_; }
 
     void frame_begin(Engine&) override;
 
   private:
     bool append(const Event& ev);
-    std::vector<Event> events_;
+    std::deque<Event> events_;
     std::vector<std::shared_ptr<DependencyCheck>> checks_;
     bool checked_tail_ = false;
     bool write_failed_ = false;

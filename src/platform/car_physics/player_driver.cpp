@@ -28,7 +28,7 @@ float PlayerDriver::steer_input_limit(const VehicleController& car, float speed_
     // Bicycle model: the wheel angle that turns the car on a circle of radius v²/a.
     const float needed_deg =
         glm::degrees(std::atan(car.wheelbase_m() * limit_accel / (speed_ms * speed_ms)));
-    return std::clamp(needed_deg / lock_deg, 0.3f, 1.0f);
+    return std::clamp(needed_deg / lock_deg, 0.0f, 1.0f);
 }
 
 void PlayerDriver::on_frame() {
@@ -56,15 +56,18 @@ void PlayerDriver::on_frame() {
     }
     const float limit =
         steer_input_limit(*car, std::abs(car->forward_speed_ms()), steer_limit_accel);
-    // The keys move towards what they ask at the ramp's rate, back to the centre a little
-    // faster; the buttons, which a thumb holds, act at once (the wheels still turn at their own
-    // rate).
-    const float wanted = keys * limit;
-    const bool returning =
-        std::abs(wanted) < std::abs(key_steer_) || wanted * key_steer_ < 0;
-    key_steer_ = move_towards(key_steer_, wanted,
-                              (returning ? steer_return_rate : steer_rate) * time().delta_time);
-    const float steer = std::clamp(key_steer_ + buttons * limit, -limit, limit);
+    // The keys move towards what they ask, back to the centre a little faster; the buttons,
+    // which a thumb holds, act at once (the wheels still turn at their own rate). The ramp is
+    // kept as a share of the limit, so the limit narrowing as the car speeds up never jerks it.
+    const float speed = std::abs(car->forward_speed_ms());
+    const float blend = clamp01((speed - slow_steer_below_ms) /
+                                std::max(0.1f, fast_steer_above_ms - slow_steer_below_ms));
+    // At a crawl the rate is in shares of full lock; as a share of the limit it is the same.
+    const float build_rate = steer_rate + (steer_rate_at_speed - steer_rate) * blend;
+    const bool returning = std::abs(keys) < std::abs(key_share_) || keys * key_share_ < 0;
+    key_share_ = move_towards(key_share_, keys,
+                              (returning ? steer_return_rate : build_rate) * time().delta_time);
+    const float steer = std::clamp((key_share_ + buttons) * limit, -limit, limit);
     car->throttle_input = throttle;
     car->brake_input = brake;
     car->steer_input = std::clamp(steer, -1.0f, 1.0f);

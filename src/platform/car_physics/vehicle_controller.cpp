@@ -342,7 +342,15 @@ void VehicleController::apply_wheels(float dt, float v) {
             const float slip = v >= 0 ? hit.forward_slip : -hit.forward_slip;
             abs_share_[i] = slip < kLockSlip ? std::max(0.5f, abs_share_[i] - 10.0f * dt)
                                              : std::min(1.0f, abs_share_[i] + 2.0f * dt);
-            brake = std::min(brake, kBrakeGripShare * grip_torque) * abs_share_[i];
+            // A tyre holding the car in a bend has that much less to give to the brake: braked
+            // to its full peak as well, the rear lets go sideways and the car spins.
+            const float side_use = clamp01(std::abs(hit.sideways_slip) /
+                                           std::max(0.01f, c->sideways_friction.extremum_slip));
+            const float room = std::sqrt(std::max(0.04f, 1 - side_use * side_use));
+            brake = std::min(brake, kBrakeGripShare * grip_torque * room) * abs_share_[i];
+            // A spin starting: the stability control lets the rear brakes off, which gives the
+            // rear tyres back the grip to hold the car straight.
+            if (!w.front) brake *= 1 - rear_brake_release_;
         } else {
             abs_share_[i] = 1;
         }
@@ -423,6 +431,7 @@ void VehicleController::pose_wheel_models() {
 }
 
 void VehicleController::apply_stability(float v) {
+    rear_brake_release_ = 0;
     if (stability_control <= 0 || v < 3.0f || grounded_wheel_count() < 3) return;
     Rigidbody* rb = body_.get();
     // The yaw rate the steering asks for (a bicycle model without slip), against the one the
@@ -438,7 +447,8 @@ void VehicleController::apply_stability(float v) {
     if (std::abs(yaw_rate) <= std::abs(asked) + 0.05f) return;
     const float excess = yaw_rate - std::clamp(asked, -std::abs(yaw_rate), std::abs(yaw_rate));
     const float inertia = rb->inertia_tensor().y;
-    rb->add_torque(up * (-excess * inertia * 4.0f * stability_control));
+    rb->add_torque(up * (-excess * inertia * 6.0f * stability_control));
+    rear_brake_release_ = std::clamp(std::abs(excess) * 2.0f * stability_control, 0.0f, 0.8f);
 }
 
 }  // namespace pitlane

@@ -170,6 +170,7 @@ class VehicleController : public Component {
     float traction_ = 1;                               // traction control's share of the drive
     std::array<float, 4> abs_share_{1, 1, 1, 1};       // anti-lock share of each wheel's brake
     std::array<float, 4> traction_share_{1, 1, 1, 1};  // traction control's share of the drive
+    float rear_brake_release_ = 0;  // share of the rear brakes the stability control lets off
     Ref<Rigidbody> body_;
 };
 

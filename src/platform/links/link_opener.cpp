@@ -18,6 +18,8 @@ namespace pitlane::links {
 
 namespace {
 
+constexpr size_t kShownLinkStart = 200;
+
 // The link as it can stand in one log line.
 std::string printable(std::string_view link) {
     std::string out;
@@ -54,6 +56,10 @@ std::string lower(std::string_view s) {
 
 std::optional<std::string> checked_link(std::string_view link, std::string_view market_web,
                                         std::string& why) {
+    if (link.size() > kLongestLink) {
+        why = "it is longer than " + std::to_string(kLongestLink) + " characters";
+        return std::nullopt;
+    }
     for (const char c : link) {
         if (!link_char(c)) {
             why = "it holds a character a link never needs";
@@ -100,7 +106,10 @@ bool LinkOpener::open(std::string_view link) {
     std::string why;
     const std::optional<std::string> address = checked_link(link, market_web, why);
     if (!address) {
-        log_info("Link not opened (" + why + "): " + printable(link));
+        // A link past the limit is shown by its start: the log line stays readable.
+        const std::string_view shown = link.substr(0, kShownLinkStart);
+        log_info("Link not opened (" + why + "): " + printable(shown) +
+                 (shown.size() < link.size() ? "..." : ""));
         return false;
     }
     return hand_on(*address);

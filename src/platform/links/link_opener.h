@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +22,10 @@ class Engine;
 }
 
 namespace pitlane::links {
+
+// Links past this length are refused: no store or web page needs one, and the system would
+// refuse the opener's argument anyway (as if there were no opener).
+inline constexpr size_t kLongestLink = 8192;
 
 // The address the opener is given for `link`, or none with `why` filled. `market_web` is the web
 // page that stands for "market://" (it replaces the scheme and the two slashes); empty: market

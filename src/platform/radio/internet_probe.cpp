@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <thread>
 
 namespace pitlane::radio {
 
@@ -50,32 +51,34 @@ bool can_connect(const std::string& host, int port, std::chrono::milliseconds ti
 
 InternetProbe::InternetProbe(std::string host, int port, std::chrono::milliseconds period,
                              std::chrono::milliseconds timeout)
-    : host_(std::move(host)), port_(port), period_(period), timeout_(timeout) {
-    worker_ = std::thread([this] { run(); });
+    : host_(std::move(host)), port_(port) {
+    std::thread(run, shared_, host_, port_, period, timeout).detach();
 }
 
 InternetProbe::~InternetProbe() {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(shared_->mutex);
+        shared_->stopping = true;
     }
-    wake_.notify_all();
-    worker_.join();
+    shared_->wake.notify_all();
 }
 
 std::optional<bool> InternetProbe::reachable() const {
-    const int a = answer_.load();
+    const int a = shared_->answer.load();
     if (a < 0) return std::nullopt;
     return a == 1;
 }
 
-void InternetProbe::run() {
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
+void InternetProbe::run(std::shared_ptr<Shared> shared, std::string host, int port,
+                        std::chrono::milliseconds period, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(shared->mutex);
+    while (!shared->stopping) {
         lock.unlock();
-        answer_.store(can_connect(host_, port_, timeout_) ? 1 : 0);
+        const bool ok = can_connect(host, port, timeout);
         lock.lock();
-        wake_.wait_for(lock, period_, [this] { return stopping_; });
+        if (shared->stopping) break;
+        shared->answer.store(ok ? 1 : 0);
+        shared->wake.wait_for(lock, period, [&] { return shared->stopping; });
     }
 }
 

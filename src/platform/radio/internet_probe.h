@@ -11,13 +11,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace pitlane::radio {
 
 // Whether something accepts a TCP connection at host:port within `timeout`. Blocks: workers only.
 bool can_connect(const std::string& host, int port, std::chrono::milliseconds timeout);
 
+// The worker owns what it works on: a probe let go of while a name lookup hangs returns at once,
+// and the worker ends on its own when the lookup does.
 class InternetProbe {
   public:
     InternetProbe(std::string host, int port,
@@ -33,15 +34,17 @@ class InternetProbe {
     int port() const { return port_; }
 
   private:
-    void run();
+    struct Shared {
+        std::atomic<int> answer{-1};
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool stopping = false;
+    };
+    static void run(std::shared_ptr<Shared> shared, std::string host, int port,
+                    std::chrono::milliseconds period, std::chrono::milliseconds timeout);
     std::string host_;
     int port_;
-    std::chrono::milliseconds period_, timeout_;
-    std::atomic<int> answer_{-1};
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
-    std::thread worker_;
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
 // Points the internet check at the host of `url` (http or https; the default ports 80 and 443).

@@ -1,7 +1,5 @@
 #include "platform/radio/radio.h"
 
-#include "platform/radio/internet_probe.h"
-
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -30,7 +28,6 @@ void force_internet_available(bool available, bool reset) {
 bool internet_available() {
     const int forced = g_forced_internet.load();
     if (forced >= 0) return forced == 1;
-    if (const std::optional<bool> probed = probed_internet()) return *probed;
     // /proc/net/route: "Iface Destination Gateway Flags ..." in hex; a default route has
     // destination 00000000 and the up flag (1). IPv6 defaults sit in ipv6_route as an all-zero
     // destination of length 00.

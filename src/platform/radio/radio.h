@@ -74,7 +74,12 @@ class RadioPlayer {
     virtual void stop() = 0;
     // The next station of the list (wrapping), playing if the radio was playing.
     virtual void next() = 0;
+    // A station is being played (connecting, playing or trying again).
     virtual bool is_playing() const = 0;
+    // The radio is switched on: playing, or its station failed for good and NEXT plays the next.
+    virtual bool is_on() const { return is_playing(); }
+    // The station's sound is coming (no error since it last started).
+    virtual bool on_air() const { return is_playing(); }
     // Delivers what the workers found since the last call; main thread only.
     virtual void update() = 0;
 
@@ -90,9 +95,9 @@ class RadioPlayer {
     static void add_total_bytes(int64_t n);
 };
 
-// Whether the device has a network connection out: the last answer of the probe watching a
-// station's host (internet_probe.h) when there is one; otherwise whether an interface other
-// than loopback has a default route (two small files of the kernel). Never waits on the network.
+// Whether the device has a network connection out: whether an interface other than loopback
+// has a default route (two small files of the kernel). A station that does not answer says
+// nothing about the network (internet_probe.h watches the station). Never waits on the network.
 bool internet_available();
 // Tests force an answer (or, with `reset`, go back to asking the system).
 void force_internet_available(bool available, bool reset = false);

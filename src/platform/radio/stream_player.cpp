@@ -35,8 +35,13 @@ struct TimedRecord {
     RadioRecord record;
 };
 
+constexpr const char* kNoAnswer = "No answer from the station";
+// The station answered, then sent nothing of its stream.
+constexpr const char* kStreamStopped = "The stream stopped";
+
 constexpr size_t kMaxHeaderLine = 1024;
 constexpr size_t kMaxIcyHead = 16 * 1024;
+constexpr size_t kMaxHeaderBytes = 64 * 1024;  // all header lines of one answer and its redirects
 constexpr size_t kMaxWaitingTitles = 64;
 
 void init_curl_once() {
@@ -71,6 +76,7 @@ struct StreamRadioPlayer::Session : ByteSource {
     uint64_t frames_heard = 0;
     CURLM* multi = nullptr;
     std::thread net;
+    std::atomic<bool> done{false};
 
     ~Session() override {
         if (net.joinable()) net.join();
@@ -106,15 +112,19 @@ struct StreamRadioPlayer::Session : ByteSource {
         long status = 0;
         std::string content_type;
         size_t metaint = 0;
+        bool answered = false;   // a status line came
         bool checked = false;    // status and type looked at
         bool permanent = false;  // do not retry
-        bool got_audio = false;
+        std::atomic<bool> got_audio{false};  // set by the decoder, read by the network thread
+        Clock::time_point started = Clock::now();
+        Clock::time_point checked_at{};
         std::string failure;
         std::unique_ptr<IcyDemuxer> icy;
         std::optional<StreamFormat> format;
         std::thread decoder;
         Clock::time_point last_byte = Clock::now();
         CURL* easy = nullptr;
+        size_t header_bytes = 0;  // of this answer and the redirects before it
         std::string icy_head;  // "ICY 200 OK" answers: their headers, read by us
         long icy_status = 0;
         RadioRecord last_title;  // the last title the metadata gave
@@ -123,6 +133,14 @@ struct StreamRadioPlayer::Session : ByteSource {
     static size_t on_header(char* data, size_t size, size_t count, void* user) {
         auto* c = static_cast<Connection*>(user);
         const size_t n = size * count;
+        // A station's headers are a few hundred bytes; a server that sends megabytes of them
+        // is refused by name, not by running out of memory.
+        c->header_bytes += n;
+        if (c->header_bytes > kMaxHeaderBytes) {
+            c->failure = "The station's headers are too large";
+            c->permanent = true;
+            return 0;
+        }
         std::string_view line(data, std::min(n, kMaxHeaderLine));
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
         const auto value_of = [&](std::string_view key) -> std::optional<std::string_view> {
@@ -136,6 +154,7 @@ struct StreamRadioPlayer::Session : ByteSource {
             return v;
         };
         if (line.starts_with("HTTP/") || line.starts_with("ICY ")) {
+            c->answered = true;
             c->content_type.clear();  // a new answer (after a redirect)
             c->metaint = 0;
         } else if (auto v = value_of("content-type:")) {
@@ -155,6 +174,7 @@ struct StreamRadioPlayer::Session : ByteSource {
     // Looks at the answer once, before its first body byte.
     bool check_answer(Connection& c, CURL* easy) {
         c.checked = true;
+        c.checked_at = Clock::now();
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &c.status);
         if (c.status == 0) c.status = c.icy_status;
         if (c.status >= 400 || (c.status != 0 && c.status < 200) || c.status >= 300) {
@@ -228,9 +248,22 @@ struct StreamRadioPlayer::Session : ByteSource {
 
     static int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         auto* c = static_cast<Connection*>(user);
-        const float quiet_s = std::chrono::duration<float>(Clock::now() - c->last_byte).count();
-        if (!c->checked && quiet_s > c->s->config.connect_timeout_s) {
-            c->failure = "No answer from the station";
+        const auto now = Clock::now();
+        const float quiet_s = std::chrono::duration<float>(now - c->last_byte).count();
+        // From the start, not from the last byte: a server that trickles its headers a byte a
+        // second has not answered either.
+        const float waiting_s = std::chrono::duration<float>(now - c->started).count();
+        if (!c->checked && (quiet_s > c->s->config.connect_timeout_s ||
+                            waiting_s > 2 * c->s->config.connect_timeout_s)) {
+            c->failure = c->answered ? kStreamStopped : kNoAnswer;
+            return 1;
+        }
+        // Bytes that never decode (a page sent as audio/mpeg, a trickle too slow to fill a
+        // frame) are no stream either.
+        if (c->checked && !c->got_audio.load() &&
+            std::chrono::duration<float>(now - c->checked_at).count() >
+                c->s->config.stall_timeout_s) {
+            c->failure = "The station sends nothing that plays";
             return 1;
         }
         if (c->checked && quiet_s > c->s->config.stall_timeout_s) {
@@ -376,7 +409,7 @@ struct StreamRadioPlayer::Session : ByteSource {
             // No answer at all (a server that accepts and says nothing) counts as a stall too.
             if (!c.checked && std::chrono::duration<float>(Clock::now() - started).count() >
                                   config.connect_timeout_s) {
-                c.failure = "No answer from the station";
+                c.failure = c.answered ? kStreamStopped : kNoAnswer;
                 break;
             }
             if (c.checked && std::chrono::duration<float>(Clock::now() - c.last_byte).count() >
@@ -386,13 +419,32 @@ struct StreamRadioPlayer::Session : ByteSource {
             }
             curl_multi_poll(multi, nullptr, 0, 100, nullptr);
         }
+        // An answer without a body (a bare 404) never reached check_answer: its status still
+        // says why the station does not play.
+        if (!c.checked && c.failure.empty() && result == CURLE_OK) {
+            long status = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            if (status >= 300) {
+                c.failure = "HTTP " + std::to_string(status);
+                c.permanent = status < 500;
+            }
+        }
         curl_multi_remove_handle(multi, easy);
         curl_easy_cleanup(easy);
         curl_slist_free_all(headers);
         end_of_bytes();
         if (c.decoder.joinable()) c.decoder.join();
-        played = played || c.got_audio;
+        played = played || c.got_audio.load();
         if (stop_requested()) return false;
+        if (c.failure.empty() && result == CURLE_OUT_OF_MEMORY && !c.checked) {
+            // What curl says of a header line past its own limit.
+            c.failure = "The station's headers are too large";
+            c.permanent = true;
+        }
+        if (c.failure.empty()) {
+            // Nothing listening at the station's address: the network is fine, the station is not.
+            if (result == CURLE_COULDNT_CONNECT) c.failure = kNoAnswer;
+        }
         if (c.failure.empty()) {
             c.failure = result == CURLE_OK
                             ? "Stream ended"
@@ -443,6 +495,12 @@ struct StreamRadioPlayer::Session : ByteSource {
         return on_body(data, size, count, user);
     }
 
+    // The network thread's whole life; `done` says it has ended, so joining it is instant.
+    void run_then_finish() {
+        run();
+        done.store(true);
+    }
+
     void run() {
         if (!acceptable_url(station.url)) {
             post(ErrorEvent{"Not an http or https address: " + clean_utf8(station.url, 120)});
@@ -473,6 +531,18 @@ StreamRadioPlayer::StreamRadioPlayer(std::vector<RadioStation> stations, StreamP
 
 StreamRadioPlayer::~StreamRadioPlayer() {
     stop();
+    // Leaving the game (or the scene) may wait for a lookup to give up; a frame never does.
+    for (auto& old : retired_) {
+        if (old->net.joinable()) old->net.join();
+    }
+}
+
+void StreamRadioPlayer::drop_finished_sessions() {
+    std::erase_if(retired_, [](const std::shared_ptr<Session>& old) {
+        if (!old->done.load()) return false;
+        if (old->net.joinable()) old->net.join();
+        return true;
+    });
 }
 
 const RadioStation& StreamRadioPlayer::station() const {
@@ -480,17 +550,21 @@ const RadioStation& StreamRadioPlayer::station() const {
 }
 
 void StreamRadioPlayer::play() {
+    gave_up_ = false;
     if (playing_) return;
+    on_air_ = false;
     auto s = std::make_shared<Session>();
     s->station = station();
     s->config = config_;
     s->multi = curl_multi_init();
     session_ = s;
     playing_ = true;
-    s->net = std::thread([raw = s.get()] { raw->run(); });
+    s->net = std::thread([raw = s.get()] { raw->run_then_finish(); });
 }
 
 void StreamRadioPlayer::stop() {
+    gave_up_ = false;
+    on_air_ = false;
     if (!session_) return;
     {
         std::lock_guard lock(session_->mu);
@@ -498,10 +572,11 @@ void StreamRadioPlayer::stop() {
         session_->cv.notify_all();
     }
     curl_multi_wakeup(session_->multi);
-    // Every wait of the workers wakes on the flag at once, so this join is short.
-    if (session_->net.joinable()) session_->net.join();
+    // Every wait of the workers wakes on the flag, but a name lookup in curl's resolver does
+    // not: the old worker finishes on its own and is joined once it has (update()).
     final_play_time_ = station_play_time();
     final_bytes_ = station_bytes();
+    retired_.push_back(std::move(session_));
     session_.reset();
     clip_.reset();
     if (playing_) {
@@ -511,13 +586,14 @@ void StreamRadioPlayer::stop() {
 }
 
 void StreamRadioPlayer::next() {
-    const bool was = playing_;
+    const bool was = playing_ || gave_up_;
     stop();
     index_ = (index_ + 1) % static_cast<int>(stations_.size());
     if (was) play();
 }
 
 void StreamRadioPlayer::update() {
+    if (!retired_.empty()) drop_finished_sessions();
     if (!session_) return;
     Session& s = *session_;
     std::vector<std::variant<StartedEvent, StoppedEvent, ErrorEvent>> events;
@@ -534,11 +610,15 @@ void StreamRadioPlayer::update() {
     const RadioStation st = s.station;
     for (auto& e : events) {
         if (std::holds_alternative<StartedEvent>(e)) {
+            on_air_ = true;
             OnPlaybackStart.invoke(st);
         } else if (auto* err = std::get_if<ErrorEvent>(&e)) {
+            on_air_ = false;
             OnErrorInfo.invoke(st, err->text);
         } else {
+            // The station gave up for good; the radio stays on, so NEXT plays the next one.
             stop();
+            gave_up_ = true;
             return;
         }
     }

@@ -38,6 +38,8 @@ class StreamRadioPlayer : public RadioPlayer {
     void stop() override;
     void next() override;
     bool is_playing() const override { return playing_; }
+    bool is_on() const override { return playing_ || gave_up_; }
+    bool on_air() const override { return playing_ && on_air_; }
     void update() override;
     const RadioStation& station() const override;
     int64_t station_bytes() const override;
@@ -56,7 +58,11 @@ class StreamRadioPlayer : public RadioPlayer {
     StreamPlayerConfig config_;
     int index_ = 0;
     bool playing_ = false;
+    bool gave_up_ = false;  // the station failed for good while the radio was on
+    bool on_air_ = false;   // the station's sound is coming, no error since
     std::shared_ptr<Session> session_;
+    std::vector<std::shared_ptr<Session>> retired_;  // stopped, their worker not yet ended
+    void drop_finished_sessions();
     std::shared_ptr<AudioClip> clip_;
     float final_play_time_ = 0;  // the totals of the last play, after it stopped
     int64_t final_bytes_ = 0;

@@ -3,18 +3,18 @@
 #include "garage/car_spawn.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
+#include "scenes/kit/outdoor.h"
+#include "scenes/kit/pause_menu.h"
 #include "scenes/kit/radio_panel.h"
+#include "scenes/kit/time_of_day_panel.h"
 #include "scenes/kit/widgets.h"
 #include "vehicles/chase_camera.h"
-#include "world/ambient_clips.h"
 #include "world/day_night_rig.h"
-#include "world/randomaudio.h"
 
 namespace pitlane::scenes {
 using pitlane::garage::CarSpawn;
 using pitlane::vehicles::ChaseCamera;
 using pitlane::world::NightLights;
-using pitlane::world::Randomaudio;
 using pitlane::world::SpawnedCarLamps;
 
 namespace {
@@ -95,31 +95,29 @@ Ref<Camera> build_camera(Engine& e) {
     return camera;
 }
 
-void build_ambience(Engine& e) {
-    SceneObject* amb = e.create_object("Ambience");
-    amb->add_configured<AudioSource>([](AudioSource& s) {
-        s.play_on_awake = false;
-        s.volume = 0.5f;
-    });
-    amb->add_configured<Randomaudio>([](Randomaudio& r) { r.audioClips = pitlane::world::ambient::all_clips(); });
-}
-
 }  // namespace
 
 void build_daynight(Engine& e) {
     const Ref<Camera> camera = build_camera(e);
     build_ground(e);
     const world::DayNight cycle = world::add_day_and_night(
-        e, {.camera = camera, .clock_position = {-6, 0, 16}, .clock_yaw = 0});
+        e, {.camera = camera, .show_ui = false, .clock_position = {-6, 0, 16}, .clock_yaw = 0});
     build_lamps_and_houses(e, *cycle.night_lights);
     SceneObject* spawn = e.create_object("PlayerSpawn");
     spawn->transform().set_position({-1.8f, 0.05f, 0});
     spawn->add<CarSpawn>();
     cycle.controller->add_configured<SpawnedCarLamps>(
         [&](SpawnedCarLamps& c) { c.night = cycle.night_lights; });
-    build_ambience(e);
+    kit::ambient_sounds(e);
     SceneObject* canvas = kit::canvas(e, {.name = "HUD"});
     kit::radio_panel(e, canvas, {});
+    // Beside the pause button.
+    kit::time_of_day_panel(e, canvas, cycle.control,
+                           {.place = {.anchor = kit::TopLeft, .pos = {360, -170}, .size = {380, 110}}});
+    // The way out, as on the other maps: the pause button, Escape, MAIN MENU.
+    const kit::PauseMenu pause =
+        kit::pause_menu(e, {.title = "DAY AND NIGHT", .advert_buttons = false});
+    pause.panel->set_active(false);
 }
 
 }  // namespace pitlane::scenes

@@ -8,6 +8,7 @@
 #include "scenes/content/freedrive_map.h"
 #include "scenes/freedrive/freedrive_parts.h"
 #include "scenes/kit/radio_panel.h"
+#include "scenes/kit/time_of_day_panel.h"
 #include "state/names.h"
 #include "world/day_night_rig.h"
 
@@ -63,12 +64,12 @@ void build_day_night(Engine& e, FreeDriveParts& parts) {
     const Vec3 clock_at = m.spawn_pos + Vec3{40, -m.spawn_pos.y, 20};
     const world::DayNight cycle = world::add_day_and_night(e, {.camera = parts.camera,
                                                                .sun = parts.sun,
-                                                               // right, between the corner
-                                                               // banner and the RADIO button
-                                                               .overlay_top = 0.1f,
-                                                               .overlay_right = true,
+                                                               .show_ui = false,
                                                                .clock_position = clock_at,
                                                                .clock_yaw = 60});
+    // Right, between the corner banner and the RADIO button, clear of the fuel gauge at 4:3.
+    kit::time_of_day_panel(e, parts.hud, cycle.control,
+                           {.place = {.anchor = kit::TopRight, .pos = {-210, -200}, .size = {380, 110}}});
     NightLights& night = *cycle.night_lights;
     ring_lamps(e, night, m);
     street_lamps(e, night, m);

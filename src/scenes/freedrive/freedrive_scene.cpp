@@ -5,6 +5,7 @@
 #include "race/game_manager.h"
 #include "scenes/content/freedrive_map.h"
 #include "scenes/freedrive/freedrive_parts.h"
+#include "scenes/kit/outdoor.h"
 #include "scenes/kit/pause_menu.h"
 
 namespace pitlane::scenes {
@@ -39,6 +40,7 @@ void build_freedrive(Engine& e) {
     build_player(e);
     freedrive::build_hud(e, parts);
     freedrive::build_day_night(e, parts);
+    kit::ambient_sounds(e);
     parts.pause = kit::pause_menu(e, {.title = "FREE DRIVE"}).manager;
     freedrive::build_game_over_panel(e, parts);
     e.create_object("GameManager")->add_configured<GameManager>([](GameManager& g) {

@@ -45,6 +45,7 @@ inline constexpr const char* kSpoilerScreen = "SpoilerScreen";
 inline constexpr const char* kPaintScreen = "PaintScreen";
 inline constexpr const char* kLevelsScreen = "LevelsScreen";
 inline constexpr const char* kSettingsScreen = "SettingsScreen";
+inline constexpr const char* kMapScreen = "MapScreen";
 
 // screen.cpp: a screen's stretched root with its title and (not on the showroom) its BACK
 // button, registered with the screen stack.
@@ -62,10 +63,13 @@ void build_tuning_screen(Garage& g);
 void build_item_screens(Garage& g);
 void build_paint_screen(Garage& g);
 // level_grid.cpp: the level selection, one button with its lock per race level.
-pitlane::race::LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas);
+pitlane::race::LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas,
+                                                 pitlane::garage::GarageScreens* screens);
 // settings_screen.cpp: language, graphic quality, resolution, the frame-time switch; its
 // SETTINGS button goes on the showroom.
 void build_settings_screen(Garage& g);
+// map_screen.cpp: FREE DRIVE's choice of map, a card for each with a picture and a line.
+void build_map_screen(Garage& g);
 // nickname_panel.cpp: the first start's nickname question, over everything.
 void build_nickname_panel(Garage& g);
 // minigame_button.cpp: the way to the side-switch mini-game, behind the loading screen.

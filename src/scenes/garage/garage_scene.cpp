@@ -35,8 +35,9 @@ void build_garage(Engine& e) {
     garage::build_item_screens(g);
     garage::build_paint_screen(g);
     SceneObject* levels = garage::screen(g, garage::kLevelsScreen, "SELECT LEVEL");
-    LevelSelectScane* select = garage::build_level_grid(e, levels);
+    LevelSelectScane* select = garage::build_level_grid(e, levels, g.screens);
     garage::build_settings_screen(g);
+    garage::build_map_screen(g);
     // Each garage visit counts towards the review prompt.
     e.create_object("InAppReview")->add<InAppReview>();
     // Made last so that it covers everything while the race loads.

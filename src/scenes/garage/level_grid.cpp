@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "garage/garage_screens.h"
 #include "platform/engine/core/engine.h"
 #include "race/level_select_scane.h"
 #include "scenes/content/ui_colors.h"
@@ -10,6 +11,7 @@
 #include "state/names.h"
 
 namespace pitlane::scenes::garage {
+using pitlane::garage::GarageScreens;
 using pitlane::race::LevelSelectScane;
 
 namespace {
@@ -36,23 +38,24 @@ kit::Place grid_place(int level, int levels) {
             .size = kButtonSize * scale};
 }
 
-// Free drive is never locked; it is loaded by its build position, behind the ad manager's
-// loading screen. (The showroom's own FREE DRIVE button is "FreeDrive".)
-void build_free_drive_button(Engine& e, SceneObject* canvas, LevelSelectScane* select) {
+// Free drive is never locked; like the showroom's own FREE DRIVE button ("FreeDrive") it opens
+// the choice of map.
+void build_free_drive_button(Engine& e, SceneObject* canvas, GarageScreens* screens) {
     Button* b =
         kit::button(e, canvas,
                     {.name = "FreeDriveLevel",
                      .text = "FREE DRIVE",
                      .place = {.anchor = kit::TopLeft, .pos = {300, -210}, .size = {460, 110}},
                      .color = colors::kFreeDriveButton});
-    const Ref<LevelSelectScane> to(select);
-    const int position = e.build_index(names::kFreeDriveScene);
-    b->on_click.add_listener([to, position] { to->OpenWorldLoadLevel(position); });
+    const Ref<GarageScreens> to(screens);
+    b->on_click.add_listener([to] {
+        if (to) to->Open(kMapScreen);
+    });
 }
 
 }  // namespace
 
-LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas) {
+LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas, GarageScreens* screens) {
     auto* select = e.create_object("LevelSelect")->add<LevelSelectScane>();
     const Ref<LevelSelectScane> to(select);
     const int levels = race_level_count();
@@ -65,7 +68,7 @@ LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas) {
         b.button->on_click.add_listener([to, i] { to->LoadLevel(i); });
         select->lock_Icons.emplace_back(b.lock);
     }
-    build_free_drive_button(e, canvas, select);
+    build_free_drive_button(e, canvas, screens);
     return select;
 }
 

@@ -221,14 +221,8 @@ void build_showroom(Garage& g) {
     race->on_click.add_listener([to] {
         if (to) to->Open(kLevelsScreen);
     });
-    Engine* engine = &e;
-    free_drive->on_click.add_listener([menu, engine] {
-        const int index = engine->build_index("FreeDrive");
-        if (index < 0) {
-            log_info("Showroom: no free-drive scene in this build");
-            return;
-        }
-        if (menu) menu->SelectScene(index);
+    free_drive->on_click.add_listener([to] {
+        if (to) to->Open(kMapScreen);
     });
     // Back on the showroom, the camera returns to the showroom framing.
     const Ref<SmoothOrbitCam> cam(g.camera);

@@ -2,13 +2,17 @@
 
 #include <string>
 
+#include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
 #include "state/names.h"
 #include "vehicles/chase_camera.h"
+#include "world/ambient_clips.h"
+#include "world/randomaudio.h"
 
 namespace pitlane::scenes::kit {
 using pitlane::vehicles::ChaseCamera;
+using pitlane::world::Randomaudio;
 
 Light* outdoor_light(Engine& e, const OutdoorLightDef& def) {
     SceneObject* sun = e.create_object("Sun", def.parent);
@@ -40,6 +44,16 @@ Camera* chase_camera(Engine& e, const ChaseCameraDef& def) {
     camera->background_color = def.background;
     cam->add<ChaseCamera>();
     return camera;
+}
+
+SceneObject* ambient_sounds(Engine& e) {
+    SceneObject* amb = e.create_object("Ambience");
+    amb->add_configured<AudioSource>([](AudioSource& s) {
+        s.play_on_awake = false;
+        s.volume = 0.5f;
+    });
+    amb->add_configured<Randomaudio>([](Randomaudio& r) { r.audioClips = world::ambient::all_clips(); });
+    return amb;
 }
 
 }  // namespace pitlane::scenes::kit

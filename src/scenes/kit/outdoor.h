@@ -12,6 +12,7 @@ class Engine;
 class Light;
 class Camera;
 class Transform;
+class SceneObject;
 }  // namespace pitlane
 
 namespace pitlane::scenes::kit {
@@ -40,5 +41,8 @@ struct ChaseCameraDef {
 
 // "Main Camera", tagged as the main camera, with a ChaseCamera on it.
 Camera* chase_camera(Engine& e, const ChaseCameraDef& def);
+
+// "Ambience": birdsong, wind and distant traffic now and then, as every map out of doors has.
+SceneObject* ambient_sounds(Engine& e);
 
 }  // namespace pitlane::scenes::kit

@@ -48,9 +48,12 @@ void bind(Button* b, const Ref<OpenWorldManager>& to, void (OpenWorldManager::*o
 
 SceneObject* build_pause_panel(Engine& e, SceneObject* canvas, const PauseMenuDef& def,
                                const Ref<OpenWorldManager>& to) {
-    Image* panel = kit::panel(
-        e, canvas,
-        {.name = "PauseMenu", .place = {.size = {1060, 640}}, .color = colors::kPauseTint});
+    // Without the advert row the panel is that row shorter, its two rows lower under the title.
+    const float drop = def.advert_buttons ? 0.0f : 85.0f;
+    Image* panel = kit::panel(e, canvas,
+                              {.name = "PauseMenu",
+                               .place = {.size = {1060, def.advert_buttons ? 640.0f : 470.0f}},
+                               .color = colors::kPauseTint});
     SceneObject* root = &panel->object();
     root->set_tag(std::string(names::kPausePanelTag));
     label(e, root,
@@ -60,10 +63,12 @@ SceneObject* build_pause_panel(Engine& e, SceneObject* canvas, const PauseMenuDe
            .font_size = 72,
            .style = FontStyle::Bold});
     for (const MenuButton& m : kPauseButtons) {
+        const bool advert = m.op == &OpenWorldManager::FuelFull || m.op == &OpenWorldManager::Racing;
+        if (advert && !def.advert_buttons) continue;
         bind(button(e, root,
                     {.name = m.name,
                      .text = m.text,
-                     .place = {.pos = m.pos, .size = kButtonSize},
+                     .place = {.pos = m.pos - Vec2{0, drop}, .size = kButtonSize},
                      .color = m.color,
                      .font_size = 40}),
              to, m.op);

@@ -17,6 +17,9 @@ namespace pitlane::scenes::kit {
 struct PauseMenuDef {
     std::string title = "GAME PAUSED";  // a word of the language table
     int sort_order = 5;  // over the HUD, under the loading screen and the adverts
+    // The two advert buttons (fill the tank, skip the level): a map without fuel or a next
+    // level leaves them out.
+    bool advert_buttons = true;
 };
 
 struct PauseMenu {

@@ -14,6 +14,8 @@ namespace {
 
 constexpr Color kPanel{0.05f, 0.06f, 0.09f, 0.82f};
 constexpr Color kDim{0.7f, 0.74f, 0.8f, 1};
+constexpr Color kOnAir{0.5f, 0.9f, 0.6f, 1};
+constexpr Color kOffAir{1.0f, 0.6f, 0.45f, 1};
 
 // The screen's internet marker follows whether the playing station's host answers.
 void watch(const radio::RadioPlayer& player) {
@@ -39,6 +41,8 @@ struct CarRadioKeys : Component {
     Ref<SceneObject> screen;
     Ref<Text> station;
     Ref<Text> state;
+    Ref<Text> error;
+    Ref<SceneObject> no_internet;
     Key key = Key::M;
     void on_frame() override {
         radio::RadioPlayer* p = radio ? radio->player.get() : nullptr;
@@ -46,7 +50,18 @@ struct CarRadioKeys : Component {
         if (SceneObject* s = screen.get(); s && engine().input().key_down(key)) toggle(*p, *s);
         if (engine().input().key_down(Key::N)) next_station(*p);
         if (Text* t = station.get()) t->text = p->station().name;
-        if (Text* t = state.get()) t->text = p->is_playing() ? "ON AIR" : "OFF";
+        if (Text* t = state.get()) {
+            t->text = state_of(*p);
+            t->color = t->text == "ON AIR" ? kOnAir : kOffAir;
+        }
+    }
+    // ON AIR only while the station's sound comes: never beside an error or NO INTERNET.
+    std::string state_of(const radio::RadioPlayer& p) const {
+        if (!p.is_on()) return "OFF";
+        const bool offline = no_internet && no_internet->active_self();
+        const bool failed = error && !error->text.empty();
+        if (p.on_air() && !offline && !failed) return "ON AIR";
+        return offline || failed ? "NO SIGNAL" : "TUNING IN";
     }
     std::string type_name() const override { return "CarRadioKeys"; }
 };
@@ -82,7 +97,7 @@ RadioPanel radio_panel(Engine& e, SceneObject* canvas, const RadioPanelDef& def)
     SceneObject* p = &panel->object();
     // The station's name stops short of the NO INTERNET marker in the top right corner.
     Text* station = line(e, p, "StationName", -20, 34, Color::white(), 420);
-    Text* state = line(e, p, "RadioState", -70, 28, {0.5f, 0.9f, 0.6f, 1});
+    Text* state = line(e, p, "RadioState", -70, 28, kOnAir);
     Text* title = line(e, p, "RecordTitle", -120, 44, Color::white());
     Text* artist = line(e, p, "RecordArtist", -175, 34, kDim);
     Text* next = line(e, p, "NextRecordDelay", -225, 30, kDim);
@@ -145,6 +160,8 @@ RadioPanel radio_panel(Engine& e, SceneObject* canvas, const RadioPanelDef& def)
         k.screen = p;
         k.station = station;
         k.state = state;
+        k.error = error;
+        k.no_internet = &marker->object();
         k.key = def.key;
     });
     return {.radio = radio_obj, .screen = p, .button = button};

@@ -8,6 +8,7 @@
 #include "minigame/vx_ui_manager.h"
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/ui/canvas.h"
 #include "scenes/kit/widgets.h"
 #include "scenes/minigame/game_parts.h"
 
@@ -27,7 +28,8 @@ void add_pulse(Animator* a, const char* state, Text* text, int base_size) {
 }
 
 void build_pick_up_score(Engine& e, GameParts& parts, SceneObject* group) {
-    SceneObject* score_ui = kit::element(e, group, {.name = "ScoreUI", .place = {.anchor = kit::Top, .pos = {0, -60}, .size = {900, 40}}});
+    // Under the corner banner's height, so that it never hides the end of the bar.
+    SceneObject* score_ui = kit::element(e, group, {.name = "ScoreUI", .place = {.anchor = kit::Top, .pos = {0, -125}, .size = {900, 40}}});
     Image* back = kit::panel(e, score_ui, {.name = "FillBack", .place = {.size = {900, 28}}, .color = {1, 1, 1, 0.25f}});
     // The palettes colour the back like the bar; it shows through at a quarter.
     back->set_alpha(0.25f);
@@ -37,7 +39,7 @@ void build_pick_up_score(Engine& e, GameParts& parts, SceneObject* group) {
     auto* gradient = fill->object().add<pitlane::minigame::Glintcube::vx_TextGradient>();
     gradient->GradientType = pitlane::minigame::Glintcube::vx_TextGradient::Type::Vertical;
     Text* score = kit::label(e, group, {.name = "ScoreText", .text = "0",
-                                        .place = {.anchor = kit::Top, .pos = {0, -160}, .size = {600, 140}},
+                                        .place = {.anchor = kit::Top, .pos = {0, -225}, .size = {600, 140}},
                                         .font_size = 120, .style = FontStyle::Bold});
     auto* pulse = score->object().add<Animator>();
     add_pulse(pulse, "Point", score, 120);
@@ -66,6 +68,7 @@ void build_free_score(Engine& e, GameParts& parts, SceneObject* group) {
 
 void build_hud(Engine& e, GameParts& parts) {
     SceneObject* hud = kit::element(e, parts.canvas, {.name = "Hud", .place = {.size = {1920, 1080}}});
+    hud->get<RectTransform>()->stretch();  // its corners are the screen's, at 4:3 too
     SceneObject* pick = kit::element(e, hud, {.name = "PickUpScore", .place = {.size = {1920, 1080}}});
     SceneObject* free = kit::element(e, hud, {.name = "FreeScore", .place = {.size = {1920, 1080}}});
     build_pick_up_score(e, parts, pick);
@@ -121,6 +124,41 @@ void build_hud(Engine& e, GameParts& parts) {
     pause->on_click.add_listener([gm] {
         if (gm && !gm->isGameOver) gm->Pause();
     });
+    build_mirror_frame(e, parts.canvas);  // the whole screen: the viewport is a part of it
+}
+
+// A frame round the mirror view in the bottom-left corner (the mirror camera's viewport) and
+// its name over it, so that it reads as part of the game and not as a stray picture.
+void build_mirror_frame(Engine& e, SceneObject* hud) {
+    const Rect view = kMirrorViewport;
+    constexpr float kBar = 6;
+    constexpr Color kFrame{0.4f, 1, 1, 0.9f};
+    SceneObject* frame = kit::element(e, hud, {.name = "MirrorFrame"});
+    RectTransform* f = frame->get<RectTransform>();
+    f->anchor_min = {view.x, view.y};
+    f->anchor_max = {view.x + view.width, view.y + view.height};
+    f->size_delta = {2 * kBar, 2 * kBar};
+    struct Bar {
+        const char* name;
+        Vec2 min, max, pivot, size;
+    };
+    const Bar bars[] = {{"Left", {0, 0}, {0, 1}, {0, 0.5f}, {kBar, 0}},
+                        {"Right", {1, 0}, {1, 1}, {1, 0.5f}, {kBar, 0}},
+                        {"Bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, kBar}},
+                        {"Top", {0, 1}, {1, 1}, {0.5f, 1}, {0, kBar}}};
+    for (const Bar& b : bars) {
+        Image* bar = kit::panel(e, frame, {.name = std::string("Mirror") + b.name, .color = kFrame});
+        bar->raycast_target = false;
+        RectTransform* r = bar->object().get<RectTransform>();
+        r->anchor_min = b.min;
+        r->anchor_max = b.max;
+        r->pivot = b.pivot;
+        r->anchored_position = {0, 0};
+        r->size_delta = b.size;
+    }
+    kit::label(e, frame, {.name = "MirrorLabel", .text = "BEHIND",
+                          .place = {.anchor = kit::Top, .pos = {0, 22}, .size = {300, 40}},
+                          .font_size = 28, .color = kFrame, .style = FontStyle::Bold});
 }
 
 }  // namespace pitlane::scenes::minigame

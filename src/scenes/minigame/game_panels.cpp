@@ -4,6 +4,7 @@
 #include "minigame/vx_ui_manager.h"
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/ui/canvas.h"
 #include "scenes/kit/widgets.h"
 #include "scenes/minigame/game_parts.h"
 #include "state/names.h"
@@ -54,23 +55,27 @@ void build_game_over_panel(Engine& e, GameParts& parts) {
                                                 .color = kPanel});
     panel->object().set_tag(std::string(names::kGameOverPanelTag));
     SceneObject* p = &panel->object();
+    // Laid out for the 1440 units of a 4:3 screen, the title left of the corner banner (which is
+    // 640 units wide there) and everything else under its height.
+    p->get<RectTransform>()->stretch();
     kit::label(e, p, {.name = "Title", .text = "<b>GAME OVER</b>",
-                      .place = {.anchor = kit::Top, .pos = {0, -110}, .size = {1200, 150}}, .font_size = 110,
+                      .place = {.anchor = kit::Top, .pos = {-290, -85}, .size = {700, 140}}, .font_size = 100,
                       .color = {1, 0.4f, 0.6f, 1}});
     auto score = [&](const char* name, const kit::Place& place, int size) {
         return kit::label(e, p, {.name = name, .text = "", .place = place, .font_size = size});
     };
-    parts.ui->GameOverScoreText = score("GameOverScore", {.pos = {-520, 150}, .size = {560, 320}}, 54);
-    parts.ui->BestScoreText = score("BestScore", {.pos = {-690, -150}, .size = {360, 230}}, 40);
-    parts.ui->LastScoreText = score("LastScore", {.pos = {-350, -150}, .size = {360, 230}}, 40);
-    kit::label(e, p, {.name = "LevelCaption", .text = "LEVEL", .place = {.anchor = kit::Top, .pos = {-110, -225}, .size = {200, 70}},
+    parts.ui->GameOverScoreText = score("GameOverScore", {.pos = {-370, 140}, .size = {560, 290}}, 54);
+    parts.ui->BestScoreText = score("BestScore", {.pos = {-540, -160}, .size = {320, 230}}, 40);
+    parts.ui->LastScoreText = score("LastScore", {.pos = {-200, -160}, .size = {320, 230}}, 40);
+    // Over the picture.
+    kit::label(e, p, {.name = "LevelCaption", .text = "LEVEL", .place = {.anchor = kit::Top, .pos = {260, -250}, .size = {200, 70}},
                       .font_size = 44, .align = TextAnchor::MiddleRight});
-    Text* level = kit::label(e, p, {.name = "LevelReached", .text = "", .place = {.anchor = kit::Top, .pos = {110, -225}, .size = {200, 70}},
+    Text* level = kit::label(e, p, {.name = "LevelReached", .text = "", .place = {.anchor = kit::Top, .pos = {480, -250}, .size = {200, 70}},
                                     .font_size = 52, .align = TextAnchor::MiddleLeft, .style = FontStyle::Bold});
     parts.ui->LevelGameOverText = level;
-    Image* best = kit::panel(e, p, {.name = "NewHighScoreBox", .place = {.pos = {-520, 350}, .size = {340, 80}},
+    Image* best = kit::panel(e, p, {.name = "NewHighScoreBox", .place = {.anchor = kit::Top, .pos = {-370, -200}, .size = {340, 70}},
                                     .color = {1, 0.85f, 0.2f, 1}});
-    kit::label(e, &best->object(), {.name = "Text", .text = "<b>NEW BEST!</b>", .place = {.size = {340, 80}},
+    kit::label(e, &best->object(), {.name = "Text", .text = "<b>NEW BEST!</b>", .place = {.size = {340, 70}},
                                     .font_size = 48, .color = {0.1f, 0.05f, 0.2f, 1}});
     parts.ui->NewHighScoreBox = &best->object();
     Text* popup = kit::label(e, parts.canvas, {.name = "NewBestPopup", .text = "<b>NEW BEST SCORE!</b>",
@@ -84,9 +89,9 @@ void build_game_over_panel(Engine& e, GameParts& parts) {
     popup->object().set_active(false);
     parts.ui->NewHighScoreAnim = pop;
 
-    Image* frame = kit::panel(e, p, {.name = "ShotFrame", .place = {.pos = {380, 20}, .size = {820, 470}},
+    Image* frame = kit::panel(e, p, {.name = "ShotFrame", .place = {.pos = {360, 10}, .size = {700, 400}},
                                      .color = {0.4f, 1, 1, 0.2f}});
-    Image* shot = kit::panel(e, &frame->object(), {.name = "ScreenShot", .place = {.size = {800, 450}}});
+    Image* shot = kit::panel(e, &frame->object(), {.name = "ScreenShot", .place = {.size = {680, 382}}});
     shot->object().set_active(false);
     parts.gm->ScreenShotImage = shot;
 

@@ -2,6 +2,7 @@
 // later panels wire them to. One builder per part of the scene fills its share.
 #pragma once
 
+#include "platform/engine/core/rect.h"
 #include "scenes/minigame/minigame_look.h"
 
 namespace pitlane {
@@ -31,6 +32,11 @@ struct GameParts {
 // An animator for a panel: states "Hidden" and "Shown" switched by the bool "show"; the shown
 // state fades `fade` in over `length` seconds.
 Animator* panel_animator(SceneObject* obj, Graphic* fade, float length = 0.4f);
+
+// The mirror camera's corner of the screen (fractions from the bottom left), and the frame the
+// HUD draws round it.
+inline constexpr Rect kMirrorViewport{0.02f, 0.03f, 0.24f, 0.24f};
+void build_mirror_frame(Engine& e, SceneObject* hud);
 
 void build_stage(Engine& e, GameParts& parts);      // tunnel, player, sides, camera, effects
 void build_obstacles(Engine& e, GameParts& parts);  // group and pick-up templates, spawner

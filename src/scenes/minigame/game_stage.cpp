@@ -139,7 +139,7 @@ void build_camera(Engine& e, GameParts& parts) {
     mirrored->field_of_view = 62;
     mirrored->far_clip = 200;
     mirrored->depth = 1;  // over the main view
-    mirrored->viewport = {0.02f, 0.03f, 0.24f, 0.24f};
+    mirrored->viewport = kMirrorViewport;
     mirrored->clear_flags = CameraClearFlags::SolidColor;
     mirrored->background_color = camera->background_color;
     mirror->add<vx_InvertCamera>();

@@ -2,6 +2,7 @@
 #include "minigame/vx_menu_manager.h"
 #include "minigame/vx_play_audio.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/ui/canvas.h"
 #include "scenes/kit/widgets.h"
 #include "scenes/minigame/menu_parts.h"
 
@@ -13,6 +14,8 @@ void build_menu_modes(Engine& e, MenuParts& parts) {
     Image* panel = kit::panel(e, parts.canvas, {.name = "GameModeUI", .place = {.size = {1920, 1080}},
                                                 .color = {0.03f, 0.01f, 0.1f, 0.92f}});
     SceneObject* p = &panel->object();
+    // The dimmer covers the whole screen, at 21:9 too.
+    p->get<RectTransform>()->stretch();
     kit::label(e, p, {.name = "Title", .text = "<b>CHOOSE A MODE</b>", .place = {.pos = {0, 330}, .size = {1400, 150}},
                       .font_size = 100});
     const Ref<vx_MenuManager> menu(parts.menu);

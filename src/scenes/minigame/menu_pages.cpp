@@ -5,6 +5,7 @@
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/engine/ui/canvas.h"
 #include "scenes/kit/widgets.h"
 #include "scenes/minigame/menu_parts.h"
 #include "state/names.h"
@@ -20,6 +21,7 @@ constexpr Color kCyan{0.1f, 0.55f, 0.75f, 1};
 SceneObject* page(Engine& e, MenuParts& parts, const char* name, const char* title) {
     Image* panel = kit::panel(e, parts.canvas, {.name = name, .place = {.size = {1920, 1080}}, .color = kPage});
     SceneObject* p = &panel->object();
+    p->get<RectTransform>()->stretch();  // the whole screen, whatever its shape
     kit::label(e, p, {.name = "Title", .text = title, .place = {.pos = {0, 360}, .size = {1400, 140}}, .font_size = 100,
                       .style = FontStyle::Bold});
     const Ref<SceneObject> self(p);
@@ -118,6 +120,7 @@ void build_menu_loading(Engine& e, MenuParts& parts) {
     Image* panel = kit::panel(e, parts.canvas, {.name = "Loading", .place = {.size = {1920, 1080}},
                                                 .color = {0.02f, 0.0f, 0.06f, 1}});
     panel->object().set_tag(std::string(names::kLoadingTag));
+    panel->object().get<RectTransform>()->stretch();
     Text* t = kit::label(e, &panel->object(), {.name = "Text", .text = "LOADING", .place = {.size = {900, 150}},
                                                .font_size = 100, .color = {0.4f, 1, 1, 1}});
     auto* anim = panel->object().add<Animator>();

@@ -1,13 +1,14 @@
 // The camera rig: a smoothed camera target that follows the driver (or its car while it is
 // seated) and four cameras, one active at a time: the follow camera orbiting the target with
 // the mouse, the chase camera behind the car's direction of travel, the rigid chase camera,
-// and the touch orbit camera.
+// and the touch orbit camera; none of them ever inside the car the target sits in.
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
 #include "scenes/content/openworld_map.h"
 #include "scenes/openworld/openworld_parts.h"
 #include "state/names.h"
 #include "vehicles/cam_target.h"
+#include "vehicles/camera_clearance.h"
 #include "vehicles/camera_controller.h"
 #include "vehicles/camera_switch.h"
 #include "vehicles/car_camera.h"
@@ -18,6 +19,7 @@
 
 namespace pitlane::scenes::openworld {
 using pitlane::vehicles::CamTarget;
+using pitlane::vehicles::CameraClearance;
 using pitlane::vehicles::CameraController;
 using pitlane::vehicles::CameraSwitch;
 using pitlane::vehicles::CarCamera;
@@ -57,6 +59,7 @@ CameraRig build_cameras(Engine& e, const Figures& figures) {
     follow->add_configured<MouseOrbit>([&](MouseOrbit& m) {
         m.target = target_obj;
         m.distance = 11;
+        m.showHelp = false;  // the map's controls help says it
     });
     SceneObject* chase = camera(e, rig, "ChaseCamera", {10, 0, 0});
     auto* chase_cam = chase->add_configured<CarCamera2>([&](CarCamera2& c) {
@@ -82,6 +85,11 @@ CameraRig build_cameras(Engine& e, const Figures& figures) {
         s.camTarget = target;
         s.chase = chase_cam;
         s.rigid = rigid_cam;
+    });
+    // Made after the cameras, so that it moves them once they have moved themselves.
+    e.create_object("CameraClearance")->add_configured<CameraClearance>([&](CameraClearance& c) {
+        c.cameras = {follow, chase, rigid, orbit};
+        c.camTarget = target;
     });
     return {.target = target, .tracker = tracker, .cameras = sw};
 }

@@ -5,6 +5,7 @@
 #include "platform/engine/render/render.h"
 #include "scenes/content/openworld_map.h"
 #include "scenes/kit/radio_panel.h"
+#include "scenes/kit/time_of_day_panel.h"
 #include "scenes/openworld/openworld_parts.h"
 #include "world/day_night_rig.h"
 
@@ -37,12 +38,12 @@ void build_day_night(Engine& e, const DayNightParts& parts) {
     // The clock stands by the road out, in view of the follow camera at the start.
     const world::DayNight cycle = world::add_day_and_night(e, {.camera = parts.camera,
                                                                .sun = parts.sun,
-                                                               // right, under GARAGE and
-                                                               // clear of the radio screen
-                                                               .overlay_top = 0.13f,
-                                                               .overlay_right = true,
+                                                               .show_ui = false,
                                                                .clock_position = {290, 0, -14},
                                                                .clock_yaw = 150});
+    // Right, under GARAGE and clear of the radio screen.
+    kit::time_of_day_panel(e, parts.canvas, cycle.control,
+                           {.place = {.anchor = kit::TopRight, .pos = {-210, -300}, .size = {380, 110}}});
     NightLights& night = *cycle.night_lights;
     street_lamps(e, night);
     std::vector<world::Building> lit;

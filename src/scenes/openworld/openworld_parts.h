@@ -72,7 +72,7 @@ struct Hud {
     Text* altitude = nullptr;
 };
 Hud build_hud(Engine& e, const CameraRig& rig, const Figures& figures);
-// The way out of the map (Escape and the on-screen button).
+// The ways out of the map: the pause menu (its button, Escape) and the GARAGE button.
 void build_exit(Engine& e, const Hud& hud);
 
 // The day-night cycle on the map's sun with its lamps and clock, and the cars' radio.

@@ -51,6 +51,7 @@ void build_openworld(Engine& e) {
     openworld::build_exit(e, hud);
     openworld::build_day_night(
         e, {.sun = sun, .camera = nullptr, .cars = std::move(cars), .canvas = hud.canvas});
+    kit::ambient_sounds(e);
 }
 
 }  // namespace pitlane::scenes

@@ -17,7 +17,9 @@ class DataFolderLock {
     enum class Outcome {
         Taken,        // this process now holds the folder
         HeldByOther,  // a running copy holds it
-        Unavailable,  // no lock file could be opened (a folder we may not write to)
+        Unavailable,  // no lock file could be made (a folder we may not write to)
+        Refused,      // something in the lock's place (a folder, a link, a pipe) or a lock
+                      // that fails: playing on would let a second copy in
     };
 
     // Takes the lock on `folder` (which must exist), creating the lock file when missing. A
@@ -36,7 +38,7 @@ class DataFolderLock {
 
     Outcome outcome() const { return outcome_; }
     bool taken() const { return outcome_ == Outcome::Taken; }
-    const std::string& error() const { return error_; }  // why it is Unavailable
+    const std::string& error() const { return error_; }  // why it is Unavailable or Refused
 
   private:
     int fd_ = -1;

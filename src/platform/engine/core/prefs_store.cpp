@@ -1,6 +1,7 @@
 #include "platform/engine/core/prefs_store.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -84,7 +85,12 @@ struct Opened {
     }
     bool fail_sqlite(int rc) {
         busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-        return fail(classify(rc), sqlite3_errmsg(db));
+        const std::string message = sqlite3_errmsg(db);
+        // A header SQLite cannot read (a format from the future, a hand edit) is a plain error
+        // to SQLite, but the file will never be ours to read.
+        if (message.find("unsupported file format") != std::string::npos)
+            return fail(Failure::Unreadable, message);
+        return fail(classify(rc), message);
     }
     bool busy = false;  // failed on another connection's lock: worth another go
 
@@ -118,9 +124,12 @@ bool run(Opened& o, const char* sql) {
     return rc == SQLITE_DONE || o.fail_sqlite(rc);
 }
 
+// The full check, not quick_check: a table whose index disagrees with it passes the quick one,
+// and then a write to such a key is acknowledged and lost. A save is a few hundred rows; the full
+// check costs a millisecond.
 bool integrity_ok(Opened& o) {
     Stmt s;
-    if (!prepare(o, "PRAGMA quick_check", s)) return false;
+    if (!prepare(o, "PRAGMA integrity_check(1)", s)) return false;
     const int rc = sqlite3_step(s.get());
     if (rc != SQLITE_ROW) return o.fail_sqlite(rc);
     const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
@@ -235,18 +244,34 @@ bool is_our_schema(Opened& o) {
 
 // SQLite would set up the -shm of a file before finding out that it is no database at all; a
 // look at the header first leaves such a file and its companions exactly as they were.
-bool has_database_header(const fs::path& file) {
+// The header also names the schema format (4 bytes at offset 44, 1 to 4): SQLite refuses any
+// other with a plain error, which would otherwise pass for trouble with a good file and leave it
+// in place, unplayed, at every start.
+bool has_database_header(const fs::path& file, std::string& why) {
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) return true;  // missing (a new save) or unreadable: SQLite will tell
-    char header[16];
+    unsigned char header[100];
     const size_t n = std::fread(header, 1, sizeof header, f);
     std::fclose(f);
-    return n == 0 || (n == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0);
+    if (n == 0) return true;
+    if (n < 16 || std::memcmp(header, "SQLite format 3", 16) != 0) {
+        why = sqlite3_errstr(SQLITE_NOTADB);
+        return false;
+    }
+    if (n < sizeof header) return true;  // SQLite finds a header cut short itself
+    const uint32_t format = uint32_t{header[44]} << 24 | uint32_t{header[45]} << 16 |
+                            uint32_t{header[46]} << 8 | uint32_t{header[47]};
+    // 0 is an empty database's (no schema yet).
+    if (format > 4) {
+        why = "unknown schema format " + std::to_string(format);
+        return false;
+    }
+    return true;
 }
 
 bool open_steps(Opened& o, const fs::path& file) {
-    if (!has_database_header(file))
-        return o.fail(Failure::Unreadable, sqlite3_errstr(SQLITE_NOTADB));
+    if (std::string why; !has_database_header(file, why))
+        return o.fail(Failure::Unreadable, why);
     const int opened =
         sqlite3_open_v2(file.c_str(), &o.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (opened != SQLITE_OK)
@@ -332,6 +357,10 @@ bool has_log_content(const fs::path& file) {
 Opened read_database(const fs::path& file) {
     const std::string uri = "file:" + uri_path(file);
     Opened first;
+    if (std::string why; !has_database_header(file, why)) {
+        first.fail(Failure::Unreadable, why);
+        return first;
+    }
     // readonly_shm: a -shm we may not grow or write is read as it is, or the log is read into
     // memory; immutable: the main file alone, only when there is no log to replay.
     for (const char* how : {"?mode=ro", "?mode=ro&readonly_shm=1", "?immutable=1"}) {
@@ -381,6 +410,32 @@ bool move_aside(const fs::path& file, const fs::path& aside, std::string& error)
     return !ec;
 }
 
+// What can still be read of a save moved aside as damaged: its rows by a plain scan of the
+// table (an index is what usually breaks), as far as the scan gets. Read from a copy, so that
+// the moved file and its -wal and -shm stay exactly as they were found.
+Values salvage(const fs::path& aside) {
+    std::string pattern = (fs::temp_directory_path() / "pitlane-salvage-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    const fs::path folder = pattern;
+    const fs::path copy = folder / kFileName;
+    std::error_code ec;
+    fs::copy_file(aside, copy, ec);
+    if (!ec && fs::exists(with_suffix(aside, "-wal"), ec))
+        fs::copy_file(with_suffix(aside, "-wal"), with_suffix(copy, "-wal"), ec);
+    Opened o;
+    if (!ec) {
+        const std::string uri = "file:" + uri_path(copy) + "?mode=ro";
+        if (sqlite3_open_v2(uri.c_str(), &o.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            nullptr) == SQLITE_OK &&
+            is_our_schema(o)) {
+            load_values(o);
+        }
+        o.close(/*keep_files_as_found=*/true);
+    }
+    fs::remove_all(folder, ec);
+    return std::move(o.values);
+}
+
 void log_skipped(const Opened& o, const fs::path& file) {
     if (o.text_keys > 0) {
         log_info("Merged " + std::to_string(o.text_keys) +
@@ -399,6 +454,27 @@ std::unique_ptr<PrefsStore> PrefsStore::in_memory() {
     return std::unique_ptr<PrefsStore>(new PrefsStore);
 }
 
+std::unique_ptr<PrefsStore> PrefsStore::read_only(const fs::path& folder, std::string& why) {
+    auto store = in_memory();
+    const fs::path file = folder / kFileName;
+    std::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    if (!fs::exists(st)) return store;
+    if (!fs::is_regular_file(st)) {
+        why = printable_path(file) + " is not a file";
+        return nullptr;
+    }
+    Opened read = read_database(file);
+    if (read.failure != Failure::None) {
+        why = "saved game " + printable_path(file) + " cannot be read (" + printable(read.reason) +
+              ")";
+        return nullptr;
+    }
+    store->path_ = file;
+    store->values_ = std::move(read.values);
+    return store;
+}
+
 std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
     auto store = in_memory();
     const std::string not_saved = "; progress will not be saved this run";
@@ -412,7 +488,13 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
     }
 
     const fs::path file = folder / kFileName;
+    // A pipe in its place would hang the first read; a folder is no save either.
+    if (const fs::file_status st = fs::status(file, ec); fs::exists(st) && !fs::is_regular_file(st)) {
+        log_error("Saved game " + printable_path(file) + " is not a regular file" + not_saved);
+        return store;
+    }
     Opened opened = open_database(file);
+    Values salvaged;
     if (opened.failure == Failure::Unreadable) {
         const fs::path aside = aside_name(file);
         std::string error;
@@ -422,10 +504,19 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
                       " (" + error + ")" + not_saved);
             return store;
         }
-        log_error("Saved game " + printable_path(file) + " cannot be read (" +
-                  printable(opened.reason) + "); moved it to " + printable_path(aside) +
-                  " and starting from defaults");
+        const std::string moved = "Saved game " + printable_path(file) + " cannot be read (" +
+                                  printable(opened.reason) + "); moved it to " +
+                                  printable_path(aside);
+        // Only a file SQLite could read has rows worth looking for.
+        if (std::string why; has_database_header(aside, why)) salvaged = salvage(aside);
         opened = open_database(file);
+        if (salvaged.empty() || opened.failure != Failure::None) {
+            log_error(moved + " and starting from defaults");
+            salvaged.clear();
+        } else {
+            log_error(moved + " and kept the " + std::to_string(salvaged.size()) +
+                      " value(s) that could still be read from it");
+        }
     }
     if (opened.failure != Failure::None) {
         std::error_code exists_ec;
@@ -437,6 +528,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
                       printable(opened.reason) + "); progress made now will not be kept");
             log_skipped(read, file);
             store->values_ = std::move(read.values);
+            store->read_only_file_ = true;
             return store;
         }
         log_error("Cannot open saved game " + printable_path(file) + " (" +
@@ -449,6 +541,11 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
     store->db_ = opened.db;
     store->upsert_ = opened.upsert;
     store->values_ = std::move(opened.values);
+    if (!salvaged.empty()) {
+        store->batch([&] {
+            for (auto& [key, value] : salvaged) store->set(key, std::move(value));
+        });
+    }
     return store;
 }
 
@@ -459,6 +556,9 @@ PrefsStore::~PrefsStore() {
 
 template <typename T>
 const T* PrefsStore::find(std::string_view key) const {
+    if (pending_) {
+        if (const auto p = pending_->find(key); p != pending_->end()) return std::get_if<T>(&p->second);
+    }
     const auto it = values_.find(key);
     return it == values_.end() ? nullptr : std::get_if<T>(&it->second);
 }
@@ -479,7 +579,7 @@ std::string PrefsStore::get_string(std::string_view key, std::string_view def) c
 }
 
 bool PrefsStore::has_key(std::string_view key) const {
-    return values_.find(key) != values_.end();
+    return (pending_ && pending_->find(key) != pending_->end()) || values_.find(key) != values_.end();
 }
 
 void PrefsStore::set_int(std::string_view key, int32_t value) {
@@ -493,6 +593,10 @@ void PrefsStore::set_string(std::string_view key, std::string_view value) {
 }
 
 void PrefsStore::set(std::string_view key, Value value) {
+    if (pending_) {
+        pending_->insert_or_assign(std::string(key), std::move(value));
+        return;
+    }
     // A key already there (the usual case) is not copied again.
     auto it = values_.find(key);
     if (it != values_.end()) {
@@ -503,12 +607,77 @@ void PrefsStore::set(std::string_view key, Value value) {
     if (!db_) return;
     if (const int rc = write(it->first, it->second); rc != SQLITE_DONE) {
         unsaved_.insert(it->first);
-        log_error("Could not save \"" + printable(key) + "\" to " + printable_path(path_) + " (" +
-                  sqlite3_errstr(rc) + "); keeping it for this run");
+        write_failed("\"" + printable(key) + "\"", rc);
         return;
     }
     unsaved_.erase(it->first);
-    retry_unsaved();
+    if (retry_unsaved() == SQLITE_DONE) write_succeeded();
+}
+
+// A disk that fills up fails every write from then on: the player hears it once, not once a
+// frame, and hears again when saving works once more.
+void PrefsStore::write_failed(std::string_view what, int rc) {
+    if (failing_) return;
+    failing_ = true;
+    log_error("Could not save " + std::string(what) + " to " + printable_path(path_) + " (" +
+              sqlite3_errstr(rc) + "); progress is no longer kept");
+}
+
+void PrefsStore::write_succeeded() {
+    if (!failing_) return;
+    failing_ = false;
+    log_info("Saved game " + printable_path(path_) + " is written again");
+}
+
+bool PrefsStore::batch(const std::function<void()>& fn) {
+    if (pending_) {
+        fn();
+        return true;
+    }
+    std::map<std::string, Value, std::less<>> pending;
+    pending_ = &pending;
+    try {
+        fn();
+    } catch (...) {
+        pending_ = nullptr;
+        throw;
+    }
+    pending_ = nullptr;
+    if (pending.empty()) return true;
+    if (!commit(pending)) return false;
+    for (auto& [key, value] : pending) {
+        unsaved_.erase(key);
+        values_.insert_or_assign(key, std::move(value));
+    }
+    if (db_ && retry_unsaved() == SQLITE_DONE) write_succeeded();
+    return true;
+}
+
+namespace {
+
+int exec(sqlite3* db, const char* sql) {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? SQLITE_DONE : rc;
+}
+
+}  // namespace
+
+// All of `pending` in the file, or none of it.
+bool PrefsStore::commit(std::map<std::string, Value, std::less<>>& pending) {
+    // A save we could read but not write: what belongs together (a purchase) would be shown
+    // and then be missing at the next start. The line saying so was logged at the start.
+    if (read_only_file_) return false;
+    if (!db_) return true;
+    int rc = exec(db_, "BEGIN IMMEDIATE");
+    for (auto it = pending.begin(); rc == SQLITE_DONE && it != pending.end(); ++it)
+        rc = write(it->first, it->second);
+    if (rc == SQLITE_DONE) rc = exec(db_, "COMMIT");
+    if (rc == SQLITE_DONE) return true;
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    write_failed(std::to_string(pending.size()) + " value(s) that belong together (\"" +
+                     printable(pending.begin()->first) + "\", ...)",
+                 rc);
+    return false;
 }
 
 namespace {
@@ -581,14 +750,16 @@ bool PrefsStore::erase(std::string_view key) {
 
 void PrefsStore::flush() {
     if (!db_) return;
-    if (const int rc = retry_unsaved(); rc != SQLITE_DONE) {
-        log_error("Could not save " + std::to_string(unsaved_.size()) + " value(s) to " +
-                  printable_path(path_) + " (" + sqlite3_errstr(rc) +
-                  "); keeping them for this run");
+    if (!unsaved_.empty()) {
+        if (const int rc = retry_unsaved(); rc != SQLITE_DONE) {
+            write_failed(std::to_string(unsaved_.size()) + " value(s)", rc);
+        } else {
+            write_succeeded();
+        }
     }
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
+    if (rc != SQLITE_OK && !failing_) {
         log_error("Could not checkpoint saved game " + printable_path(path_) + " (" +
                   sqlite3_errmsg(db_) + ")");
     }

@@ -5,11 +5,14 @@
 // Failures never stop the game: an unreadable database is moved aside and the game starts from
 // defaults; a folder we cannot write to gives a store that lives in memory only; a failed write
 // keeps the value in memory and is retried on the next write or flush. Each of these logs one
-// error line. Depends on SQLite and the log only.
+// error line (a run of failed writes, a disk that filled up, says so once). Things that belong
+// together (a price and what it bought) go in one `batch`: all of it is kept, or none of it is.
+// Depends on SQLite and the log only.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -29,6 +32,12 @@ class PrefsStore {
     static std::unique_ptr<PrefsStore> open(const std::filesystem::path& folder);
     // Same behaviour without a file; nothing survives the store.
     static std::unique_ptr<PrefsStore> in_memory();
+    // The saved game in `folder` for a look that changes no file: read through a read-only
+    // connection (a read-only save reads too), never created, moved aside or repaired. Sets on
+    // it stay in memory. No file yet gives an empty store; null, with `why` set, when the file
+    // cannot be read.
+    static std::unique_ptr<PrefsStore> read_only(const std::filesystem::path& folder,
+                                                 std::string& why);
 
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
@@ -46,6 +55,15 @@ class PrefsStore {
     void set_string(std::string_view key, std::string_view value);
 
     bool has_key(std::string_view key) const;
+
+    // Runs `fn`; the values it sets are held aside (reads inside `fn` see them) and then written
+    // in one SQLite transaction. Only when that commits do they reach memory: on failure nothing
+    // of `fn`'s sets is kept anywhere, one error line is logged and the result is false, so a
+    // caller never shows as done what the next start would not have. A batch inside a batch is
+    // part of the outer one (and answers true; the outer one's result is what counts). Without a
+    // database of its own (in memory by design) the sets simply go to memory; on a save that
+    // could be read but not written a batch is refused.
+    bool batch(const std::function<void()>& fn);
 
     // Removes the key from memory and the database. True when the key is gone afterwards
     // (also when it was never there); false when the database refused, which is logged and
@@ -74,12 +92,19 @@ class PrefsStore {
     void set(std::string_view key, Value value);
     int write(const std::string& key, const Value& value);
     int retry_unsaved();
+    bool commit(std::map<std::string, Value, std::less<>>& pending);
+    void write_failed(std::string_view what, int rc);
+    void write_succeeded();
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> unsaved_;  // keys whose last write did not reach the file
+    // The sets of the batch being run, by key; null outside a batch.
+    std::map<std::string, Value, std::less<>>* pending_ = nullptr;
+    bool failing_ = false;         // the last write failed: the next failures are not logged again
+    bool read_only_file_ = false;  // loaded from a save we may not write
 };
 
 }  // namespace pitlane

@@ -102,6 +102,9 @@ struct ColliderRecord {
     std::unique_ptr<btStridingMeshInterface> mesh_iface;
     std::unique_ptr<btCollisionShape> inner;    // a mesh under a scaling wrapper
     std::unique_ptr<TriangleGrid> grid;         // an unscaled triangle mesh's, for rays
+    // An unscaled triangle mesh's shared edges, so that a body sliding along its face does not
+    // catch on the seams between its triangles.
+    std::unique_ptr<btTriangleInfoMap> edge_info;
     std::unique_ptr<btCollisionShape> shape;    // what goes into Bullet
     std::unique_ptr<btCollisionObject> object;  // Static / Trigger / Mover
     bool in_bullet = false;

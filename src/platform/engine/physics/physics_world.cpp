@@ -1,6 +1,9 @@
 // The physics world: keeps Bullet in step with the scene (records, lazy builds, poses pushed in
 // and written back), runs the fixed step and delivers trigger contacts.
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <LinearMath/btAlignedAllocator.h>
@@ -419,6 +422,22 @@ btTransform WorldImpl::collider_world(const ColliderRecord& r) const {
 
 namespace {
 
+// A contact with a mesh that knows its shared edges: the normal of a seam between two of its
+// triangles becomes the face's, as if the mesh were one smooth surface.
+bool smooth_mesh_edges(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int part_a,
+                       int index_a, const btCollisionObjectWrapper* b, int part_b, int index_b) {
+    const auto smooth = [](const btCollisionObjectWrapper* w) {
+        return (w->getCollisionObject()->getCollisionFlags() &
+                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) != 0;
+    };
+    if (smooth(b)) {
+        btAdjustInternalEdgeContacts(cp, b, a, part_b, index_b);
+    } else if (smooth(a)) {
+        btAdjustInternalEdgeContacts(cp, a, b, part_a, index_a);
+    }
+    return false;
+}
+
 // A MeshCollider's shape at scale `s`: the convex hull of its vertices (asked for, or too few
 // triangles), else its triangles in a bounding-volume tree. Nothing when it has no mesh.
 void build_mesh_shape(ColliderRecord& r, const Vec3& s) {
@@ -446,6 +465,11 @@ void build_mesh_shape(ColliderRecord& r, const Vec3& s) {
         const_cast<btScalar*>(&verts[0].x), static_cast<int>(sizeof(Vec3)));
     auto bvh = std::make_unique<btBvhTriangleMeshShape>(r.mesh_iface.get(), true);
     if (s == Vec3(1)) {
+        // Without the shared edges a box sliding along a flat wall meets the seam between two
+        // of its triangles as an edge of its own and stops on it (a car hitting a barrier at
+        // 25 degrees lost four fifths of its speed).
+        r.edge_info = std::make_unique<btTriangleInfoMap>();
+        btGenerateInternalEdgeInfo(bvh.get(), r.edge_info.get());
         r.shape = std::move(bvh);
         r.grid = build_triangle_grid(*r.mesh);
     } else {
@@ -465,6 +489,7 @@ void WorldImpl::build_shape(ColliderRecord& r) {
     r.shape.reset();
     r.inner.reset();
     r.grid.reset();
+    r.edge_info.reset();
     r.mesh_iface.reset();
     r.mesh.reset();
     const ShapeDesc& d = r.desc;
@@ -561,6 +586,10 @@ void WorldImpl::attach(ColliderRecord& r, Role role, BodyRecord* body) {
     o.setCollisionShape(r.shape.get());
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (role == Role::Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (r.edge_info) {
+        flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        gContactAddedCallback = smooth_mesh_edges;
+    }
     o.setCollisionFlags(flags);
     o.setFriction(combined_root(r.collider->friction));
     o.setRestitution(combined_root(r.collider->bounciness));
