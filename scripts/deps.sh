@@ -2,7 +2,9 @@
 # Installs the Debian packages Pitlane needs, only those missing. Run as root (or with sudo).
 #   scripts/deps.sh          packages to build and play
 #   scripts/deps.sh --test   also what the tests need (virtual display, Turkish locale, a radio
-#                            server with its source clients and the encoder of their test tones)
+#                            server with its source clients and the encoder of their test tones,
+#                            and the checkers of the installed menu entry, metainfo and manual)
+#   scripts/deps.sh --package  also what scripts/package.sh needs to build and check the .deb
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsqlite3-dev libbullet-dev libglm-dev nlohmann-json3-dev
@@ -11,7 +13,10 @@ packages=(build-essential cmake pkg-config libsqlite3-dev libbullet-dev libglm-d
           libcurl4-openssl-dev libmpg123-dev libvorbis-dev
           libzip-dev libtinyobjloader-dev libsndfile1-dev trigger-rally-data)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(xvfb xauth locales icecast2 ices2 ffmpeg)
+    packages+=(xvfb xauth locales icecast2 ices2 ffmpeg desktop-file-utils appstream man-db groff-base)
+fi
+if [[ "${1:-}" == "--package" ]]; then
+    packages+=(dpkg-dev lintian)
 fi
 
 missing=()

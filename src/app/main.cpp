@@ -9,6 +9,7 @@
 
 #include "app/commands.h"
 #include "app/data_folder.h"
+#include "app/game_files.h"
 #include "app/launch_options.h"
 #include "app/options.h"
 #include "app/script_session.h"
@@ -75,6 +76,11 @@ int run_game(const app::Options& o) {
     if (const int code = check_before_opening(o, script)) return code;
     app::DataFolder folder = app::open_data_folder(o.data_dir);
     if (folder.exit_code) return folder.exit_code;
+    // Which install this run is, so that a bug report shows whether a stray copy was started.
+    // Into pitlane.log only: the console's first lines stay the game's own.
+    Log::get().set_console(false);
+    log_info(app::game_files_line(app::game_files_dir()));
+    Log::get().set_console(true);
 
     Engine engine(EngineConfig{.data_dir = folder.saves, .seed = o.seed, .headless = true});
     scenes::register_all(engine);

@@ -330,6 +330,12 @@ std::string man_page() {
          troff("The data folder (~/.local/share/pitlane/ when XDG_DATA_HOME is unset, or the "
                "folder given with --data-dir).") +
          "\n";
+    t += ".TP\n.I /usr/share/pitlane/\n" +
+         troff("The game's own files, such as the credits of its art and sound; found from the "
+               "executable, as share/pitlane beside the bin folder of its install prefix.") +
+         "\n";
+    t += ".TP\n.I /usr/share/doc/pitlane/\n" +
+         troff("The licence (LICENSE), the credits and this game's README.") + "\n";
     t += ".TP\n.I prefs.sqlite3\n" +
          troff("The saved game, in the data folder; every change is written at once.") + "\n";
     t += ".TP\n.I pitlane.log\n" +
