@@ -13,7 +13,7 @@ packages=(build-essential cmake pkg-config libsqlite3-dev libbullet-dev libglm-d
           libcurl4-openssl-dev libmpg123-dev libvorbis-dev
           libzip-dev libtinyobjloader-dev libsndfile1-dev trigger-rally-data)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(xvfb xauth locales icecast2 ices2 ffmpeg desktop-file-utils appstream man-db groff-base)
+    packages+=(clang-format xvfb xauth locales icecast2 ices2 ffmpeg desktop-file-utils appstream man-db groff-base)
 fi
 if [[ "${1:-}" == "--package" ]]; then
     packages+=(dpkg-dev lintian)

@@ -77,7 +77,7 @@ class BarePhysicsRun {
     void step();   // the world's share
     // Chassis positions, in the order of the mirrored bodies.
     std::vector<Vec3> car_positions() const;
-    std::vector<std::string> car_names() const;  // of the objects they mirror
+    std::vector<std::string> car_names() const;     // of the objects they mirror
     std::vector<LayerMask> car_ray_layers() const;  // the layers each car's wheel rays test
 
   private:
@@ -91,7 +91,7 @@ struct CarRun {
     double distance_m = 0;
     double mean_speed_ms = 0;
     bool left_road = false;
-    bool stopped = false;  // covered under 2 m in some 2 s of the run
+    bool stopped = false;               // covered under 2 m in some 2 s of the run
     LayerMask ray_layers = kAllLayers;  // what its wheel rays look for
 };
 

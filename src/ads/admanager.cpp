@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/car_physics/vehicle_controller.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/core/single_instance.h"
-#include "platform/car_physics/vehicle_controller.h"
 #include "state/money.h"
 #include "state/names.h"
 #include "state/notice.h"
@@ -64,7 +64,8 @@ void Admanager::OnInitialized(const ad_network::InitializationStatus* status) {
         return;
     }
     for (const auto& [name, adapter] : *status) {
-        log_info("Adapter " + name + " is " + std::string(ad_network::adapter_state_name(adapter.state)));
+        log_info("Adapter " + name + " is " +
+                 std::string(ad_network::adapter_state_name(adapter.state)));
     }
     log_info("The advertising SDK initialization is complete.");
 }
@@ -79,36 +80,40 @@ void Admanager::SplashStep() {
 
 // ---- banners ----
 
-std::shared_ptr<ad_network::BannerView> Admanager::NewBanner(const char* unit, ad_network::AdSize size,
-                                                      ad_network::AdPosition position) {
+std::shared_ptr<ad_network::BannerView> Admanager::NewBanner(const char* unit,
+                                                             ad_network::AdSize size,
+                                                             ad_network::AdPosition position) {
     auto view = ad_network::BannerView::create(engine(), unit, size, position);
     view->load_ad({});
     return view;
 }
 
 void Admanager::RequestBanner() {
-    bannerView = NewBanner(kTopBannerUnit, ad_network::AdSize::banner(), ad_network::AdPosition::TopRight);
+    bannerView =
+        NewBanner(kTopBannerUnit, ad_network::AdSize::banner(), ad_network::AdPosition::TopRight);
     log_info("RequestBanner TOP");
 }
 
 void Admanager::RequestBannerDown() {
-    bannerViewx = NewBanner(kBottomBannerUnit, ad_network::AdSize::banner(), ad_network::AdPosition::Bottom);
+    bannerViewx =
+        NewBanner(kBottomBannerUnit, ad_network::AdSize::banner(), ad_network::AdPosition::Bottom);
     log_info("Request Banner Down");
 }
 
 void Admanager::RequestBannerDown_Smart() {
-    bannerViewSmart = NewBanner(kBottomBannerUnit, ad_network::AdSize::banner(), ad_network::AdPosition::Bottom);
+    bannerViewSmart =
+        NewBanner(kBottomBannerUnit, ad_network::AdSize::banner(), ad_network::AdPosition::Bottom);
 }
 
 void Admanager::RequestBannerTop_Smart() {
-    bannerViewSmartt =
-        NewBanner(kBottomBannerUnit, ad_network::AdSize::banner(), ad_network::AdPosition::TopRight);
+    bannerViewSmartt = NewBanner(kBottomBannerUnit, ad_network::AdSize::banner(),
+                                 ad_network::AdPosition::TopRight);
 }
 
 void Admanager::LoadMiddleBanner() {
     log_info("LoadMiddleBanner yüklendi ve gösterillllllldi" + seconds_text(time().unscaled_time));
-    bannerViewMiddle =
-        NewBanner(kMiddleBannerUnit, ad_network::AdSize::medium_rectangle(), ad_network::AdPosition::BottomLeft);
+    bannerViewMiddle = NewBanner(kMiddleBannerUnit, ad_network::AdSize::medium_rectangle(),
+                                 ad_network::AdPosition::BottomLeft);
 }
 
 void Admanager::HideBanner() {
@@ -216,18 +221,19 @@ void Admanager::LoadRewardedAd() {
     }
     log_info("Loading the rewarded ad.");
     const Ref<Admanager> self(this);
-    ad_network::RewardedAd::load(engine(), _rewardedAdUnitId, keyword_request(),
-                          [self](std::shared_ptr<ad_network::RewardedAd> ad, const ad_network::AdError* error) {
-                              if (!self) return;
-                              if (error || !ad) {
-                                  log_error("Rewarded ad failed to load an ad with error : " +
-                                            (error ? error->text() : std::string("no ad")));
-                                  self->ScheduleRetry(true);
-                                  return;
-                              }
-                              self->rewarded_retry_s_ = kFirstRetryS;
-                              self->OnRewardedLoaded(std::move(ad));
-                          });
+    ad_network::RewardedAd::load(
+        engine(), _rewardedAdUnitId, keyword_request(),
+        [self](std::shared_ptr<ad_network::RewardedAd> ad, const ad_network::AdError* error) {
+            if (!self) return;
+            if (error || !ad) {
+                log_error("Rewarded ad failed to load an ad with error : " +
+                          (error ? error->text() : std::string("no ad")));
+                self->ScheduleRetry(true);
+                return;
+            }
+            self->rewarded_retry_s_ = kFirstRetryS;
+            self->OnRewardedLoaded(std::move(ad));
+        });
 }
 
 void Admanager::OnRewardedLoaded(std::shared_ptr<ad_network::RewardedAd> ad) {
@@ -285,9 +291,12 @@ namespace {
 // What the card names once the reward is earned: the game's reward, not the network's.
 std::string reward_label(int kind) {
     switch (static_cast<RewardKind>(kind)) {
-        case RewardKind::Money: return "+" + format::grouped(kMoneyReward) + " $";
-        case RewardKind::NextLevel: return "the next level";
-        case RewardKind::FuelRefill: return "a full tank";
+        case RewardKind::Money:
+            return "+" + format::grouped(kMoneyReward) + " $";
+        case RewardKind::NextLevel:
+            return "the next level";
+        case RewardKind::FuelRefill:
+            return "a full tank";
     }
     return {};
 }
@@ -312,7 +321,8 @@ void Admanager::ShowRewardedAd(int kind) {
     HideMiddleBanner();
 }
 
-void Admanager::RewardStep(int kind, const Ref<SceneObject>& asked_in, const ad_network::Reward& reward) {
+void Admanager::RewardStep(int kind, const Ref<SceneObject>& asked_in,
+                           const ad_network::Reward& reward) {
     const bool scene_gone = !asked_in;
     if (SceneObject* marker = asked_in.get()) marker->destroy();
     if (kind == static_cast<int>(RewardKind::Money)) {
@@ -374,17 +384,18 @@ void Admanager::LoadAppOpenAd() {
         appOpenAd.reset();
     }
     const Ref<Admanager> self(this);
-    ad_network::AppOpenAd::load(engine(), _AppOpenadUnitId, ad_network::ScreenOrientation::LandscapeLeft, {},
-                         [self](std::shared_ptr<ad_network::AppOpenAd> ad, const ad_network::AdError* error) {
-                             if (!self) return;
-                             if (error || !ad) {
-                                 log_error("app open ad failed to load an ad with error : " +
-                                           (error ? error->text() : std::string("no ad")));
-                                 self->LoadAppOpenAd();
-                                 return;
-                             }
-                             self->OnAppOpenLoaded(std::move(ad));
-                         });
+    ad_network::AppOpenAd::load(
+        engine(), _AppOpenadUnitId, ad_network::ScreenOrientation::LandscapeLeft, {},
+        [self](std::shared_ptr<ad_network::AppOpenAd> ad, const ad_network::AdError* error) {
+            if (!self) return;
+            if (error || !ad) {
+                log_error("app open ad failed to load an ad with error : " +
+                          (error ? error->text() : std::string("no ad")));
+                self->LoadAppOpenAd();
+                return;
+            }
+            self->OnAppOpenLoaded(std::move(ad));
+        });
 }
 
 void Admanager::OnAppOpenLoaded(std::shared_ptr<ad_network::AppOpenAd> ad) {

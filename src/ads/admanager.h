@@ -106,7 +106,7 @@ class Admanager : public Component {
     double rewarded_retry_s_ = kFirstRetryS;
     double interstitial_retry_s_ = kFirstRetryS;
     std::shared_ptr<ad_network::BannerView> NewBanner(const char* unit, ad_network::AdSize size,
-                                               ad_network::AdPosition position);
+                                                      ad_network::AdPosition position);
 };
 
 // The five components without fields or operations of their own (odullu: rewarded, Reklam:

@@ -41,7 +41,8 @@ void GDPRScript::LoadForm() {
             return;
         }
         self->_consentForm = form;
-        if (self->engine().service<consent::ConsentService>().ConsentStatus() != consent::Required) return;
+        if (self->engine().service<consent::ConsentService>().ConsentStatus() != consent::Required)
+            return;
         form->Show([self](auto dismissed_error) {
             if (!self) return;
             if (dismissed_error) {

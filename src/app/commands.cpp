@@ -13,10 +13,9 @@ bool register_command(std::string name, std::string help, CommandWithOptionsFn f
 }
 
 bool register_command(std::string name, std::string help, CommandFn fn) {
-    registry().push_back({std::move(name), std::move(help),
-                          [fn](const Options&, const std::vector<std::string>& args) {
-                              return fn(args);
-                          }});
+    registry().push_back(
+        {std::move(name), std::move(help),
+         [fn](const Options&, const std::vector<std::string>& args) { return fn(args); }});
     return true;
 }
 

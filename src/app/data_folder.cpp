@@ -24,8 +24,8 @@ bool has_control(const std::string& text) {
 
 const std::vector<std::string>& own_file_names() {
     static const std::vector<std::string> names = {
-        "prefs.sqlite3",  "prefs.sqlite3-wal", "prefs.sqlite3-shm",      "prefs.sqlite3-journal",
-        "pitlane.log",    "pitlane.lock",      "analytics.jsonl",        "radio_stations.txt",
+        "prefs.sqlite3", "prefs.sqlite3-wal", "prefs.sqlite3-shm", "prefs.sqlite3-journal",
+        "pitlane.log",   "pitlane.lock",      "analytics.jsonl",   "radio_stations.txt",
     };
     return names;
 }
@@ -75,8 +75,8 @@ std::string data_dir_problem(const std::string& dir) {
         if (ec || !fs::exists(st)) break;
         if (!fs::is_directory(st)) {
             return prefix == path ? "names a file, not a folder: " + printable(dir)
-                                  : "goes through the file " + printable(prefix.string()) +
-                                        ": " + printable(dir);
+                                  : "goes through the file " + printable(prefix.string()) + ": " +
+                                        printable(dir);
         }
     }
     return "";

@@ -7,6 +7,7 @@
 #include "minigame/mini_game_autopilot.h"
 #include "platform/ad_network/ad_network.h"
 #include "platform/analytics/analytics.h"
+#include "platform/car_physics/gamepad_controls.h"
 #include "platform/consent/consent.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
@@ -16,14 +17,13 @@
 #include "platform/engine/ui/ui_service.h"
 #include "platform/links/link_opener.h"
 #include "platform/review/review.h"
-#include "platform/car_physics/gamepad_controls.h"
 #include "settings/graphics_quality.h"
 #include "world/day_night_rig.h"
 
 namespace pitlane::app {
-using pitlane::settings::GraphicsQuality;
 using pitlane::ads::LoadingScreenHandOver;
 using pitlane::minigame::kAutopilotAsset;
+using pitlane::settings::GraphicsQuality;
 
 void start_services(Engine& engine, const LaunchOptions& launch) {
     // Every frame the services' frame_begin hooks run in this order, their frame_end hooks too,

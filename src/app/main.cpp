@@ -125,7 +125,8 @@ int run_game(const app::Options& o) {
                 engine.frame(headless_dt);
                 next += std::chrono::microseconds(16667);
                 const auto now = std::chrono::steady_clock::now();
-                if (next < now - std::chrono::milliseconds(250)) next = now;  // a stall: no rush after
+                if (next < now - std::chrono::milliseconds(250))
+                    next = now;  // a stall: no rush after
                 std::this_thread::sleep_until(next);
                 continue;
             }

@@ -3,8 +3,8 @@
 #include "app/commands.h"
 #include "app/data_folder.h"
 #include "platform/ad_network/ad_network.h"
-#include "platform/engine/core/log.h"
 #include "platform/engine/core/format.h"
+#include "platform/engine/core/log.h"
 
 namespace pitlane::app {
 
@@ -32,54 +32,79 @@ std::string takes_file_name(const char* option, const std::string& v) {
 
 // The table. Its order is the order of --help and of the man page.
 const std::vector<OptionRow> kRows = {
-    {{"--headless"}, "", "run without a window (fixed 1/60 s frames)", "",
+    {{"--headless"},
+     "",
+     "run without a window (fixed 1/60 s frames)",
+     "",
      [](Options& o, const std::string&) {
          o.headless = true;
          return std::string();
      }},
-    {{"--windowed"}, "", "open a window (the default when a display is available)", "",
+    {{"--windowed"},
+     "",
+     "open a window (the default when a display is available)",
+     "",
      [](Options& o, const std::string&) {
          o.windowed = true;
          return std::string();
      }},
-    {{"--fullscreen"}, "", "open a full-screen window", "",
+    {{"--fullscreen"},
+     "",
+     "open a full-screen window",
+     "",
      [](Options& o, const std::string&) {
          o.fullscreen = true;
          return std::string();
      }},
-    {{"--size"}, "WxH", "window size in pixels (default 1280x720)", "a size such as 1280x720",
+    {{"--size"},
+     "WxH",
+     "window size in pixels (default 1280x720)",
+     "a size such as 1280x720",
      [](Options& o, const std::string& v) {
          if (!parse_size(v, o.width, o.height)) {
              return "--size takes WIDTHxHEIGHT, for example 1280x720, not \"" + v + "\"";
          }
          return std::string();
      }},
-    {{"--frames"}, "N", "run N frames, then exit 0", "a number of frames",
+    {{"--frames"},
+     "N",
+     "run N frames, then exit 0",
+     "a number of frames",
      [](Options& o, const std::string& v) {
          auto n = format::parse_int(v);
          if (!n || *n < 0) return "--frames takes a whole number of frames, not \"" + v + "\"";
          o.frames = *n;
          return std::string();
      }},
-    {{"--scene"}, "NAME", "start in scene NAME instead of the start-up scene", "a scene name",
+    {{"--scene"},
+     "NAME",
+     "start in scene NAME instead of the start-up scene",
+     "a scene name",
      [](Options& o, const std::string& v) {
          o.scene = v;
          return std::string();
      }},
-    {{"--data-dir"}, "DIR", "keep saves and pitlane.log in DIR", "a folder",
+    {{"--data-dir"},
+     "DIR",
+     "keep saves and pitlane.log in DIR",
+     "a folder",
      [](Options& o, const std::string& v) {
          if (const std::string why = data_dir_problem(v); !why.empty()) return "--data-dir " + why;
          o.data_dir = v;
          return std::string();
      }},
-    {{"--seed"}, "N", "seed the random generator (runs repeat exactly)", "a number",
+    {{"--seed"},
+     "N",
+     "seed the random generator (runs repeat exactly)",
+     "a number",
      [](Options& o, const std::string& v) {
          auto n = format::parse_int(v);
          if (!n || *n < 0) return "--seed takes a whole number, not \"" + v + "\"";
          o.seed = static_cast<uint64_t>(*n);
          return std::string();
      }},
-    {{"--autopilot"}, "SKILL",
+    {{"--autopilot"},
+     "SKILL",
      "let the computer drive the player's car at SKILL (1 = as fast as the computer cars)",
      "a skill factor such as 1.3",
      [](Options& o, const std::string& v) {
@@ -90,7 +115,8 @@ const std::vector<OptionRow> kRows = {
          o.autopilot = static_cast<float>(*f);
          return std::string();
      }},
-    {{"--time-of-day"}, "T",
+    {{"--time-of-day"},
+     "T",
      "start the day-night clock of a map at T (0 midnight, 0.5 noon)",
      "a time of day from 0 to 1 (0.5 is noon)",
      [](Options& o, const std::string& v) {
@@ -102,7 +128,8 @@ const std::vector<OptionRow> kRows = {
          o.time_of_day = static_cast<float>(*f);
          return std::string();
      }},
-    {{"--consent-region"}, "R",
+    {{"--consent-region"},
+     "R",
      "where the player is for the privacy form: eea (asked until answered) or other (not "
      "asked; the default)",
      "eea or other",
@@ -113,26 +140,33 @@ const std::vector<OptionRow> kRows = {
          o.consent_region = v;
          return std::string();
      }},
-    {{"--screenshot"}, "FILE", "write the last frame as a PNG when the game exits",
+    {{"--screenshot"},
+     "FILE",
+     "write the last frame as a PNG when the game exits",
      "a PNG file name",
      [](Options& o, const std::string& v) {
          if (std::string why = takes_file_name("--screenshot", v); !why.empty()) return why;
          o.screenshot = v;
          return std::string();
      }},
-    {{"--script"}, "FILE", "play the steps in FILE (- reads standard input); see README",
+    {{"--script"},
+     "FILE",
+     "play the steps in FILE (- reads standard input); see README",
      "a script file (- for standard input)",
      [](Options& o, const std::string& v) {
          o.script = v;
          return std::string();
      }},
-    {{"--record"}, "FILE", "write this session's input to FILE as a script to replay",
+    {{"--record"},
+     "FILE",
+     "write this session's input to FILE as a script to replay",
      "a file to record into",
      [](Options& o, const std::string& v) {
          o.record = v;
          return std::string();
      }},
-    {{"--ads"}, "SETTINGS",
+    {{"--ads"},
+     "SETTINGS",
      "the advertising network: off, or fill=F,latency=S,errors=E (fill and errors 0 to 1, "
      "latency in seconds), for example fill=0",
      "off or fill=F,latency=S",
@@ -142,23 +176,35 @@ const std::vector<OptionRow> kRows = {
          o.ads = v;
          return std::string();
      }},
-    {{"--no-background-pause"}, "", "keep running when the window loses focus", "",
+    {{"--no-background-pause"},
+     "",
+     "keep running when the window loses focus",
+     "",
      [](Options& o, const std::string&) {
          o.background_pause = false;
          return std::string();
      }},
-    {{"--help", "-h"}, "", "show this text", "",
+    {{"--help", "-h"},
+     "",
+     "show this text",
+     "",
      [](Options& o, const std::string&) {
          o.help = true;
          return std::string();
      }},
-    {{"--version"}, "", "show the version", "",
+    {{"--version"},
+     "",
+     "show the version",
+     "",
      [](Options& o, const std::string&) {
          o.version = true;
          return std::string();
      }},
     // The install step writes pitlane.6 with it; players have `man pitlane`.
-    {{"--man"}, "", "write the manual page (troff) to standard output", "",
+    {{"--man"},
+     "",
+     "write the manual page (troff) to standard output",
+     "",
      [](Options& o, const std::string&) {
          o.man = true;
          return std::string();
@@ -327,20 +373,21 @@ std::string man_page() {
     }
     t += ".SH FILES\n";
     t += ".TP\n.I $XDG_DATA_HOME/pitlane/\n" +
-         troff("The data folder (~/.local/share/pitlane/ when XDG_DATA_HOME is unset, or the "
-               "folder given with --data-dir).") +
+         troff(
+             "The data folder (~/.local/share/pitlane/ when XDG_DATA_HOME is unset, or the "
+             "folder given with --data-dir).") +
          "\n";
     t += ".TP\n.I /usr/share/pitlane/\n" +
-         troff("The game's own files, such as the credits of its art and sound; found from the "
-               "executable, as share/pitlane beside the bin folder of its install prefix.") +
+         troff(
+             "The game's own files, such as the credits of its art and sound; found from the "
+             "executable, as share/pitlane beside the bin folder of its install prefix.") +
          "\n";
     t += ".TP\n.I /usr/share/doc/pitlane/\n" +
          troff("The licence (LICENSE), the credits and this game's README.") + "\n";
     t += ".TP\n.I prefs.sqlite3\n" +
          troff("The saved game, in the data folder; every change is written at once.") + "\n";
     t += ".TP\n.I pitlane.log\n" +
-         troff("The log of the last run, beside the saved game; attach it to a bug report.") +
-         "\n";
+         troff("The log of the last run, beside the saved game; attach it to a bug report.") + "\n";
     t += ".SH SEE ALSO\n.BR sqlite3 (1),\n" +
          troff("which reads prefs.sqlite3; README.md in the game's documentation.") + "\n";
     return t;

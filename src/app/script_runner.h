@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/script.h"
-#include "platform/engine/input/finger.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/input/finger.h"
 #include "platform/engine/input/input.h"
 
 namespace pitlane::app {

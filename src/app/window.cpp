@@ -139,7 +139,9 @@ class GameWindow : public WindowBackend {
         display.sizes.clear();
         for (auto [w, h] : offered) display.sizes.push_back({w, h});
         sdl::SdlWindow* window = window_.get();
-        display.resize = [window](const DisplaySize& s) { return window->set_size(s.width, s.height); };
+        display.resize = [window](const DisplaySize& s) {
+            return window->set_size(s.width, s.height);
+        };
     }
 
     void quiet(Engine& engine) {

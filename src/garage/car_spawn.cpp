@@ -1,9 +1,9 @@
 #include "garage/car_spawn.h"
 
+#include "platform/car_physics/vehicle_scene_manager.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
-#include "platform/car_physics/vehicle_scene_manager.h"
 #include "state/saved_keys.h"
 
 namespace pitlane::garage {

@@ -1,10 +1,10 @@
 #include "garage/color_picker.h"
 
 #include "garage/main_menu.h"
-#include "platform/engine/core/log.h"
-#include "platform/engine/core/engine.h"
-#include "platform/engine/core/prefs_store.h"
 #include "platform/car_physics/vehicle_controller.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 
 namespace pitlane::garage {

@@ -14,11 +14,11 @@ namespace pitlane::garage {
 
 class GarageCamera : public Component {
   public:
-    Ref<SceneObject> target;                // the point looked at
-    Ref<SceneObject> currentTarget;         // the viewpoint moved to
-    float smoothTime = 2;                   // setting: the share of the way covered per second
-    Vec3 velocity{0, 0, 0};                 // kept as the scene gives it; nothing reads it
-    std::vector<Ref<SceneObject>> points;   // setting: the viewpoints
+    Ref<SceneObject> target;               // the point looked at
+    Ref<SceneObject> currentTarget;        // the viewpoint moved to
+    float smoothTime = 2;                  // setting: the share of the way covered per second
+    Vec3 velocity{0, 0, 0};                // kept as the scene gives it; nothing reads it
+    std::vector<Ref<SceneObject>> points;  // setting: the viewpoints
 
     std::string type_name() const override { return "GarageCamera"; }
     // Element `id` of `points` becomes the viewpoint; an id outside them changes nothing.

@@ -1,7 +1,7 @@
 #include "garage/garage_screens.h"
 
-#include "platform/engine/core/log.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/input/input.h"
 
 namespace pitlane::garage {

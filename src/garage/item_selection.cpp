@@ -41,8 +41,8 @@ void update_locks(PrefsStore& prefs, T_Shop* shop, ItemType type, int car) {
 }
 
 // Steps 4 and 5 of a selection, once the item is on the car.
-void fit_or_offer(PrefsStore& prefs, T_Shop* shop, ItemType type, int car, int id,
-                  bool is_owned, int holder_car) {
+void fit_or_offer(PrefsStore& prefs, T_Shop* shop, ItemType type, int car, int id, bool is_owned,
+                  int holder_car) {
     if (is_owned) {
         prefs.set_int(keys::item_id(car, item_word(type)), id);
         if (shop) shop->ShowWindow(false);

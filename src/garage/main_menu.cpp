@@ -3,16 +3,16 @@
 #include <charconv>
 
 #include "garage/spawn_cars.h"
-#include "platform/engine/core/log.h"
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/vehicle_scene_manager.h"
+#include "platform/car_physics/wheel_tuning.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/format.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/core/single_instance.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/physics/physics.h"
-#include "platform/car_physics/vehicle_controller.h"
-#include "platform/car_physics/vehicle_scene_manager.h"
-#include "platform/car_physics/wheel_tuning.h"
 #include "state/names.h"
 #include "state/notice.h"
 #include "state/saved_keys.h"
@@ -84,7 +84,7 @@ void MainMenu::on_create() {
         const std::string shown = ShownNickname(stored);
         if (shown.size() != stored.size()) {
             log_info("MainMenu: the stored nickname is shown shortened (" +
-                std::to_string(stored.size()) + " bytes)");
+                     std::to_string(stored.size()) + " bytes)");
         }
         if (usernametext) usernametext->set_text(shown);
     }
@@ -99,7 +99,7 @@ void MainMenu::on_create() {
         // A save from a build with more cars: show the first one, keep the key until a car is
         // selected.
         log_info("MainMenu: stored car " + std::to_string(carIndex) +
-            " is not in the catalogue; showing car 0");
+                 " is not in the catalogue; showing car 0");
         carIndex = 0;
     }
     SpawnCar();

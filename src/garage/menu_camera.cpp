@@ -5,7 +5,8 @@
 namespace pitlane::garage {
 
 void MenuCamera::on_first_frame() {
-    if (engine().active_scene_name().find("Garage") != std::string::npos) object().set_active(false);
+    if (engine().active_scene_name().find("Garage") != std::string::npos)
+        object().set_active(false);
 }
 
 }  // namespace pitlane::garage

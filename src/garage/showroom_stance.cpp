@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/core/engine.h"
-#include "platform/engine/physics/physics.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/wheel_tuning.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
 
 namespace pitlane::garage {
 

@@ -110,8 +110,8 @@ void SmoothOrbitCam::Mobil_Update() {
     } else if (in.touch_count() == 2) {
         const Touch& a = in.touch(0);
         const Touch& b = in.touch(1);
-        const float before = glm::length((a.position - a.delta_position) -
-                                         (b.position - b.delta_position));
+        const float before =
+            glm::length((a.position - a.delta_position) - (b.position - b.delta_position));
         const float now = glm::length(a.position - b.position);
         if (enableZooming && !blocked()) {
             const float goal = std::clamp(distance + (before - now) * 100000 * zoomSpeed,

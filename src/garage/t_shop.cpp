@@ -1,9 +1,9 @@
 #include "garage/t_shop.h"
 
-#include "platform/engine/core/log.h"
-#include "platform/engine/core/engine.h"
-#include "platform/engine/core/prefs_store.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 
@@ -13,9 +13,12 @@ namespace {
 
 const char* kind_name(ItemType t) {
     switch (t) {
-        case ItemType::Spoiler: return "SPOILER";
-        case ItemType::Wheel: return "RIM";
-        case ItemType::Neon: return "NEON";
+        case ItemType::Spoiler:
+            return "SPOILER";
+        case ItemType::Wheel:
+            return "RIM";
+        case ItemType::Neon:
+            return "NEON";
     }
     return "";
 }

@@ -1,8 +1,8 @@
 #include "garage/upgrade_system.h"
 
 #include "garage/main_menu.h"
-#include "platform/engine/core/log.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 #include "state/t_money.h"

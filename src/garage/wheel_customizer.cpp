@@ -1,10 +1,10 @@
 #include "garage/wheel_customizer.h"
 
-#include "platform/engine/core/engine.h"
-#include "platform/engine/core/prefs_store.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
 #include "platform/car_physics/wheel_tuning.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 

@@ -3,6 +3,7 @@
 // car's tuning, back restores the stored tuning, reset shows the template's.
 #pragma once
 
+#include "platform/car_physics/vehicle_singleton.h"
 #include "platform/engine/core/ref.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
@@ -11,7 +12,6 @@
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_service.h"
-#include "platform/car_physics/vehicle_singleton.h"
 
 namespace pitlane {
 class VehicleController;

@@ -16,7 +16,6 @@
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/ui/button.h"
 
-
 namespace pitlane::minigame {
 
 namespace {
@@ -24,20 +23,28 @@ namespace {
 // Along-face coordinate: a push to the right makes it grow on every face.
 float u_of(LevelSides side, const Vec3& p) {
     switch (side) {
-        case LevelSides::Down: return p.x;
-        case LevelSides::Up: return -p.x;
-        case LevelSides::Left: return -p.y;
-        case LevelSides::Right: return p.y;
+        case LevelSides::Down:
+            return p.x;
+        case LevelSides::Up:
+            return -p.x;
+        case LevelSides::Left:
+            return -p.y;
+        case LevelSides::Right:
+            return p.y;
     }
     return p.x;
 }
 
 LevelSides opposite(LevelSides s) {
     switch (s) {
-        case LevelSides::Down: return LevelSides::Up;
-        case LevelSides::Up: return LevelSides::Down;
-        case LevelSides::Left: return LevelSides::Right;
-        case LevelSides::Right: return LevelSides::Left;
+        case LevelSides::Down:
+            return LevelSides::Up;
+        case LevelSides::Up:
+            return LevelSides::Down;
+        case LevelSides::Left:
+            return LevelSides::Right;
+        case LevelSides::Right:
+            return LevelSides::Left;
     }
     return s;
 }
@@ -47,10 +54,14 @@ LevelSides opposite(LevelSides s) {
 Vec3 MiniGameAutopilot::position_of(const Spot& s) const {
     const float z = player_ ? player_->transform().position().z : 0.0f;
     switch (s.side) {
-        case LevelSides::Down: return {s.u, -plane, z};
-        case LevelSides::Up: return {-s.u, plane, z};
-        case LevelSides::Left: return {-plane, -s.u, z};
-        case LevelSides::Right: return {plane, s.u, z};
+        case LevelSides::Down:
+            return {s.u, -plane, z};
+        case LevelSides::Up:
+            return {-s.u, plane, z};
+        case LevelSides::Left:
+            return {-plane, -s.u, z};
+        case LevelSides::Right:
+            return {plane, s.u, z};
     }
     return {0, 0, z};
 }
@@ -61,7 +72,8 @@ bool MiniGameAutopilot::blocked(const Vec3& p, float ahead) const {
     for (const Box& b : threats_) {
         if (b.z_min > z + ahead) continue;
         if (b.sweep > 0) {
-            if (glm::length(Vec2{p.x - b.origin.x, p.y - b.origin.y}) < b.sweep + margin) return true;
+            if (glm::length(Vec2{p.x - b.origin.x, p.y - b.origin.y}) < b.sweep + margin)
+                return true;
             continue;
         }
         // The block's centre, at the part's depth, in the part's own space: turned parts are
@@ -119,8 +131,8 @@ void MiniGameAutopilot::collect_threats() {
             }
         }
         const Transform& t = c->transform();
-        threats_.push_back({glm::inverse(t.world_matrix()), t.lossy_scale(), t.position(), box->center,
-                            box->size * 0.5f, bounds.min.z - z, sweep});
+        threats_.push_back({glm::inverse(t.world_matrix()), t.lossy_scale(), t.position(),
+                            box->center, box->size * 0.5f, bounds.min.z - z, sweep});
     }
     for (const Ref<Component>& ref : items_) {
         Component* c = ref.get();
@@ -142,8 +154,10 @@ void MiniGameAutopilot::steer(float target_u, float u_now) {
     const float dead = 0.15f;
     const bool left = target_u < u_now - dead;
     const bool right = target_u > u_now + dead;
-    if (left != input().key(Key::Left)) left ? input().press_key(Key::Left) : input().release_key(Key::Left);
-    if (right != input().key(Key::Right)) right ? input().press_key(Key::Right) : input().release_key(Key::Right);
+    if (left != input().key(Key::Left))
+        left ? input().press_key(Key::Left) : input().release_key(Key::Left);
+    if (right != input().key(Key::Right))
+        right ? input().press_key(Key::Right) : input().release_key(Key::Right);
 }
 
 void MiniGameAutopilot::on_frame() {

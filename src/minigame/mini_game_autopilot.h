@@ -62,12 +62,12 @@ class MiniGameAutopilot : public Component {
     Ref<vx_ChangerManager> changer_;
     float idle_since_ = -1;
     struct Box {
-        Mat4 to_local;           // world to the part's own space, this frame
-        Vec3 scale;              // the part's world scale
-        Vec3 origin;             // the part's world position
-        Vec3 center, half;       // the collider in the part's own space
-        float z_min;             // nearest world z of its bounds
-        float sweep = 0;         // a spinning part: the radius it sweeps (0: none)
+        Mat4 to_local;      // world to the part's own space, this frame
+        Vec3 scale;         // the part's world scale
+        Vec3 origin;        // the part's world position
+        Vec3 center, half;  // the collider in the part's own space
+        float z_min;        // nearest world z of its bounds
+        float sweep = 0;    // a spinning part: the radius it sweeps (0: none)
     };
     std::vector<Box> threats_;  // reused every frame
     // Every deadly part and pick-up of the scene, active or not (the pools never change after

@@ -45,20 +45,32 @@ void vx_CameraController::on_late_frame() {
 
 float vx_CameraController::GetRotAngle() const {
     switch (ChangerManager ? ChangerManager->Side() : LevelSides::Down) {
-        case LevelSides::Left: return -90;
-        case LevelSides::Right: return 90;
-        case LevelSides::Up: return 180;
-        case LevelSides::Down: return 0;
+        case LevelSides::Left:
+            return -90;
+        case LevelSides::Right:
+            return 90;
+        case LevelSides::Up:
+            return 180;
+        case LevelSides::Down:
+            return 0;
     }
     return 0;
 }
 
 void vx_CameraController::SetVerticalDif(Vec3& p) const {
     switch (ChangerManager ? ChangerManager->Side() : LevelSides::Down) {
-        case LevelSides::Left: p.x += verticalDif; break;
-        case LevelSides::Right: p.x -= verticalDif; break;
-        case LevelSides::Up: p.y -= verticalDif; break;
-        case LevelSides::Down: p.y += verticalDif; break;
+        case LevelSides::Left:
+            p.x += verticalDif;
+            break;
+        case LevelSides::Right:
+            p.x -= verticalDif;
+            break;
+        case LevelSides::Up:
+            p.y -= verticalDif;
+            break;
+        case LevelSides::Down:
+            p.y += verticalDif;
+            break;
     }
 }
 

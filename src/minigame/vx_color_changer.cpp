@@ -27,8 +27,8 @@ TimedRoutine vx_ColorChanger::ColorBeteewn() {
         if (!m_MeshRender) break;
         auto m = m_MeshRender->material();
         if (!m) continue;
-        const Color c = lerp(m->get_color("_Color"), TargetColor,
-                             clamp01(time().delta_time * Lerp));
+        const Color c =
+            lerp(m->get_color("_Color"), TargetColor, clamp01(time().delta_time * Lerp));
         m->set_color("_Color", c);
         m->set_color("_RimColor", c);
     }

@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "state/key_masters.h"
-#include "state/names.h"
 #include "minigame/vx_ad.h"
 #include "minigame/vx_changer_manager.h"
 #include "minigame/vx_global_events.h"
@@ -15,11 +13,13 @@
 #include "minigame/vx_utils.h"
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/core/format.h"
-#include "platform/links/link_opener.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/core/screen_png.h"
-#include "platform/engine/ui/text.h"
 #include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
+#include "platform/links/link_opener.h"
+#include "state/key_masters.h"
+#include "state/names.h"
 
 namespace pitlane::minigame {
 
@@ -170,7 +170,8 @@ int vx_GameManager::GetNextScoreNeeded() const {
 }
 
 int vx_GameManager::GetLastScoreNeeded() const {
-    return lastLevel <= 0 ? Levels[0].PointsNeeded : Levels[static_cast<size_t>(lastLevel - 1)].PointsNeeded;
+    return lastLevel <= 0 ? Levels[0].PointsNeeded
+                          : Levels[static_cast<size_t>(lastLevel - 1)].PointsNeeded;
 }
 
 int vx_GameManager::GetLevelSpeed() const {
@@ -183,7 +184,8 @@ int vx_GameManager::GetLevelSpeed() const {
             }
             return speed;
         }
-        case GameMode::Free: return Levels[static_cast<size_t>(lastLevel)].Speed;
+        case GameMode::Free:
+            return Levels[static_cast<size_t>(lastLevel)].Speed;
     }
     return Levels[0].Speed;
 }
@@ -193,7 +195,8 @@ void vx_GameManager::ProgresiveScore() {
         cancel_invoke("ProgresiveScore");
         return;
     }
-    progresiveScore += static_cast<int>(engine().random().range(PerSecondPoints.x, PerSecondPoints.y));
+    progresiveScore +=
+        static_cast<int>(engine().random().range(PerSecondPoints.x, PerSecondPoints.y));
     if (ProgresiveScoreText) ProgresiveScoreText->set_text(six_digits(progresiveScore));
     CalculateProgresiveLevel();
 }
@@ -264,7 +267,8 @@ void vx_GameManager::StartGame() {
     snapshot(NormalSnap, 1.5f);
     if (player) player->object().set_active(true);
     vx_Event::Global().DispatchEvent(vx_GlobalEvents::OnStartPlay{});
-    if (auto* cm = vx_ChangerManager::Instance(engine())) cm->Change(LevelSides::Down, false, false);
+    if (auto* cm = vx_ChangerManager::Instance(engine()))
+        cm->Change(LevelSides::Down, false, false);
     _point = 0;
     PointByLevel = 0;
     progresiveScore = 0;
@@ -338,8 +342,10 @@ void vx_GameManager::Reset() {
 void vx_GameManager::SetScores() {
     const bool pick = m_GameMode == GameMode::PickUp;
     const int s = pick ? point() : progresiveScore;
-    const std::string_view last_key = pick ? KeyMasters::LastScore : KeyMasters::LastScoreProgresive;
-    const std::string_view best_key = pick ? KeyMasters::BestScore : KeyMasters::BestScoreProgresive;
+    const std::string_view last_key =
+        pick ? KeyMasters::LastScore : KeyMasters::LastScoreProgresive;
+    const std::string_view best_key =
+        pick ? KeyMasters::BestScore : KeyMasters::BestScoreProgresive;
     CacheScore = s;
     // The key gets the previous run's score of this visit, so the second run's panel shows the
     // first run; the first run leaves the last visit's value for its own panel.
@@ -365,12 +371,13 @@ TimedRoutine vx_GameManager::TakeScreenShot() {
     ScreenImage shot;
     if (engine().capture_screen(shot)) {
         // Texture rows run from the bottom up.
-        auto tex = std::make_shared<Texture>("ScreenShot", shot.width, shot.height,
-                                             TextureFormat::RGB8);
+        auto tex =
+            std::make_shared<Texture>("ScreenShot", shot.width, shot.height, TextureFormat::RGB8);
         tex->mipmaps = true;
         std::vector<uint8_t> rgb(static_cast<size_t>(shot.width) * shot.height * 3);
         for (int y = 0; y < shot.height; ++y) {
-            const uint8_t* src = &shot.rgba[static_cast<size_t>(shot.height - 1 - y) * shot.width * 4];
+            const uint8_t* src =
+                &shot.rgba[static_cast<size_t>(shot.height - 1 - y) * shot.width * 4];
             uint8_t* dst = &rgb[static_cast<size_t>(y) * shot.width * 3];
             for (int x = 0; x < shot.width; ++x) {
                 dst[x * 3 + 0] = src[x * 4 + 0];
@@ -381,8 +388,8 @@ TimedRoutine vx_GameManager::TakeScreenShot() {
         tex->set_pixels(std::move(rgb));
         cacheScreenShot = tex;
         if (ScreenShotImage) {
-            ScreenShotImage->set_sprite(Sprite{.name = "ScreenShot", .texture = tex,
-                                               .rect = {0, 0, 1, 1}, .pivot = {0.5f, 0.5f}});
+            ScreenShotImage->set_sprite(Sprite{
+                .name = "ScreenShot", .texture = tex, .rect = {0, 0, 1, 1}, .pivot = {0.5f, 0.5f}});
             ScreenShotImage->object().set_active(true);
             ScreenShotImage->set_alpha(0);
             ScreenShotImage->cross_fade_alpha(1, 0.5f, true);

@@ -1,16 +1,15 @@
 #include "minigame/vx_menu_manager.h"
 
-#include "state/key_masters.h"
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/audio/audio.h"
-#include "platform/links/link_opener.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/ui/button.h"
-#include "platform/engine/ui/text.h"
 #include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
+#include "platform/links/link_opener.h"
+#include "state/key_masters.h"
 
 namespace pitlane::minigame {
-
 
 void vx_MenuManager::on_instance_create() {
     if (MenuNameText && !MenuNames.empty()) {
@@ -56,10 +55,18 @@ void vx_MenuManager::LoadOption() {
         case MenuStates::PLAY:
             if (GameModeUI) GameModeUI->set_active(true);
             break;
-        case MenuStates::OPTIONS: ActiveMenu(1); break;
-        case MenuStates::CREDITS: ActiveMenu(2); break;
-        case MenuStates::INFO: ActiveMenu(3); break;
-        case MenuStates::QUIT: ActiveMenu(4); break;
+        case MenuStates::OPTIONS:
+            ActiveMenu(1);
+            break;
+        case MenuStates::CREDITS:
+            ActiveMenu(2);
+            break;
+        case MenuStates::INFO:
+            ActiveMenu(3);
+            break;
+        case MenuStates::QUIT:
+            ActiveMenu(4);
+            break;
     }
 }
 

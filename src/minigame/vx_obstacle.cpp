@@ -25,10 +25,18 @@ bool vx_Obstacle::CalculatePosition() {
     const float z = transform().position().z;
     for (int i = 0; i < kTries; ++i) {
         switch (GetRandomSide()) {
-            case LevelSides::Left: InstancePosition = {h.x, rnd.range(v.x, v.y), z}; break;
-            case LevelSides::Right: InstancePosition = {h.y, rnd.range(v.x, v.y), z}; break;
-            case LevelSides::Up: InstancePosition = {rnd.range(h.x, h.y), v.y, z}; break;
-            case LevelSides::Down: InstancePosition = {rnd.range(h.x, h.y), v.x, z}; break;
+            case LevelSides::Left:
+                InstancePosition = {h.x, rnd.range(v.x, v.y), z};
+                break;
+            case LevelSides::Right:
+                InstancePosition = {h.y, rnd.range(v.x, v.y), z};
+                break;
+            case LevelSides::Up:
+                InstancePosition = {rnd.range(h.x, h.y), v.y, z};
+                break;
+            case LevelSides::Down:
+                InstancePosition = {rnd.range(h.x, h.y), v.x, z};
+                break;
         }
         if (!engine().physics().check_box(InstancePosition, {kHalfSpace, kHalfSpace, kHalfSpace},
                                           {1, 0, 0, 0}, kAllLayers, true)) {

@@ -54,7 +54,7 @@ class vx_ObstacleRoot : public Component {
 
   private:
     std::vector<vx_Obstacle*> variants_;  // SelectObstacle's work list, reused
-    Ref<Camera> camera_;                   // the main camera, looked up when it is gone
+    Ref<Camera> camera_;                  // the main camera, looked up when it is gone
 };
 
 }  // namespace pitlane::minigame

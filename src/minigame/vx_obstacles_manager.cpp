@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "state/key_masters.h"
 #include "minigame/vx_game_manager.h"
 #include "minigame/vx_obstacle.h"
 #include "minigame/vx_obstacle_root.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
+#include "state/key_masters.h"
 
 namespace pitlane::minigame {
 
@@ -48,8 +48,8 @@ void vx_ObstaclesManager::on_first_frame() {
     }
     if (!ItemPrefab.empty()) {
         for (int i = 0; i < 10; ++i) {
-            SceneObject* item = engine().instantiate(ItemPrefab, {0, -1000, 0}, {1, 0, 0, 0},
-                                                     ItemParent.get());
+            SceneObject* item =
+                engine().instantiate(ItemPrefab, {0, -1000, 0}, {1, 0, 0, 0}, ItemParent.get());
             if (!item) break;
             PoolItemArray.emplace_back(item);
             item->set_active(false);
@@ -154,7 +154,8 @@ void vx_ObstaclesManager::OnStartPlay(const vx_GlobalEvents::OnStartPlay&) {
     RemoveAllObstacles();
     stop_all_routines();
     isGameOver = false;
-    if (StartObstacles && object().active_in_hierarchy()) start_routine(SpawnSecunce(), "SpawnSecunce");
+    if (StartObstacles && object().active_in_hierarchy())
+        start_routine(SpawnSecunce(), "SpawnSecunce");
 }
 
 void vx_ObstaclesManager::OnFailGame(const vx_GlobalEvents::OnFailGame&) {

@@ -80,10 +80,18 @@ void vx_PlayerController::Move() {
     const float step = MoveDirection * MoveSpeed * time().time_scale;
     Vec3 p = transform().position();
     switch (ChangerManager->Side()) {
-        case LevelSides::Left: p.y -= step; break;
-        case LevelSides::Right: p.y += step; break;
-        case LevelSides::Up: p.x -= step; break;
-        case LevelSides::Down: p.x += step; break;
+        case LevelSides::Left:
+            p.y -= step;
+            break;
+        case LevelSides::Right:
+            p.y += step;
+            break;
+        case LevelSides::Up:
+            p.x -= step;
+            break;
+        case LevelSides::Down:
+            p.x += step;
+            break;
     }
     transform().set_position(p);
 }
@@ -144,7 +152,8 @@ TimedRoutine vx_PlayerController::SetYOffSetSmooth(float v) {
 void vx_PlayerController::ChangeScaleState(State state) {
     if (state == State::Move) return;
     stop_routine("ChangeScaleStateIE");
-    if (object().active_in_hierarchy()) start_routine(ChangeScaleStateIE(state), "ChangeScaleStateIE");
+    if (object().active_in_hierarchy())
+        start_routine(ChangeScaleStateIE(state), "ChangeScaleStateIE");
 }
 
 TimedRoutine vx_PlayerController::ChangeScaleStateIE(State state) {

@@ -18,14 +18,21 @@ void vx_PlayerScale::OnUpdate(float delta_time) {
     Vec3 target = DefaultScale;
     float rate = Lerp;
     switch (m_State) {
-        case State::Change: target = OnChangeSide; break;
-        case State::Flip: target = vertical ? FlipScaleVertical : FlipScaleHorizontal; break;
+        case State::Change:
+            target = OnChangeSide;
+            break;
+        case State::Flip:
+            target = vertical ? FlipScaleVertical : FlipScaleHorizontal;
+            break;
         case State::Move:
             target = vertical ? OnMoveVertical : OnMoveHorizontal;
             rate = Lerp * 0.5f;
             break;
-        case State::Death: target = OnDeath; break;
-        default: break;
+        case State::Death:
+            target = OnDeath;
+            break;
+        default:
+            break;
     }
     const float k = clamp01(delta_time * Glintcube::vx_Utils::EaseLerpExtreme(rate));
     const Vec3 s = m_Xform->lossy_scale();

@@ -24,8 +24,8 @@ struct vx_PlayerScale {
     Vec3 OnMoveHorizontal{1, 1, 1};
     Vec3 OnMoveVertical{1, 1, 1};
     Vec3 OnDeath{1, 1, 1};
-    float Lerp = 8;            // approach rate towards the target
-    float TimeMaintain = 2.5f;  // seconds a state other than Idle lasts
+    float Lerp = 8;              // approach rate towards the target
+    float TimeMaintain = 2.5f;   // seconds a state other than Idle lasts
     Vec3 DefaultScale{1, 1, 1};  // the Idle target, from the manager's cached player scale
     Ref<Transform> m_Xform;
     State m_State = State::Idle;

@@ -4,7 +4,6 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/ui/text.h"
 
-
 namespace pitlane::minigame {
 
 using namespace Glintcube;

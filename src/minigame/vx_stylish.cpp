@@ -1,9 +1,8 @@
 #include "minigame/vx_stylish.h"
 
 #include "minigame/vx_text_gradient.h"
-#include "platform/engine/ui/text.h"
 #include "platform/engine/ui/image.h"
-
+#include "platform/engine/ui/text.h"
 
 namespace pitlane::minigame {
 

@@ -1,13 +1,12 @@
 #include "minigame/vx_ui_manager.h"
 
-#include "state/key_masters.h"
 #include "minigame/vx_game_manager.h"
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/prefs_store.h"
-#include "platform/engine/ui/text.h"
 #include "platform/engine/ui/slider.h"
-
+#include "platform/engine/ui/text.h"
+#include "state/key_masters.h"
 
 namespace pitlane::minigame {
 
@@ -94,13 +93,25 @@ void vx_UIManager::SetupScore() {
     if (InstructionText) InstructionText->set_alpha(0);
     if (LevelGameOverText) LevelGameOverText->set_text(std::to_string(gm->CurrentLevel()));
     if (pick) {
-        if (BestScoreText) BestScoreText->set_text(fill("BEST SCORE\n<size=125><b>{0}</b></size>", prefs().get_int(KeyMasters::BestScore, 0)));
-        if (LastScoreText) LastScoreText->set_text(fill("LAST SCORE\n<size=125><b>{0}</b></size>", prefs().get_int(KeyMasters::LastScore, 0)));
-        if (GameOverScoreText) GameOverScoreText->set_text(fill("SCORE\n<size=200><b>{0}</b></size>", gm->GetCacheScore()));
+        if (BestScoreText)
+            BestScoreText->set_text(fill("BEST SCORE\n<size=125><b>{0}</b></size>",
+                                         prefs().get_int(KeyMasters::BestScore, 0)));
+        if (LastScoreText)
+            LastScoreText->set_text(fill("LAST SCORE\n<size=125><b>{0}</b></size>",
+                                         prefs().get_int(KeyMasters::LastScore, 0)));
+        if (GameOverScoreText)
+            GameOverScoreText->set_text(
+                fill("SCORE\n<size=200><b>{0}</b></size>", gm->GetCacheScore()));
     } else {
-        if (BestScoreText) BestScoreText->set_text(fill("BEST SCORE\n<size=100><b>{0}</b></size>", prefs().get_int(KeyMasters::BestScoreProgresive, 0)));
-        if (LastScoreText) LastScoreText->set_text(fill("LAST SCORE\n<size=110><b>{0}</b></size>", prefs().get_int(KeyMasters::LastScoreProgresive, 0)));
-        if (GameOverScoreText) GameOverScoreText->set_text(fill("SCORE\n<size=150><b>{0}</b></size>", gm->GetCacheScore()));
+        if (BestScoreText)
+            BestScoreText->set_text(fill("BEST SCORE\n<size=100><b>{0}</b></size>",
+                                         prefs().get_int(KeyMasters::BestScoreProgresive, 0)));
+        if (LastScoreText)
+            LastScoreText->set_text(fill("LAST SCORE\n<size=110><b>{0}</b></size>",
+                                         prefs().get_int(KeyMasters::LastScoreProgresive, 0)));
+        if (GameOverScoreText)
+            GameOverScoreText->set_text(
+                fill("SCORE\n<size=150><b>{0}</b></size>", gm->GetCacheScore()));
     }
 }
 
@@ -164,7 +175,8 @@ TimedRoutine vx_UIManager::WaitActiveInArray(int id) {
     for (auto& w : PauseWindows) {
         if (w) w->set_active(false);
     }
-    if (id >= 0 && id < static_cast<int>(PauseWindows.size()) && PauseWindows[static_cast<size_t>(id)]) {
+    if (id >= 0 && id < static_cast<int>(PauseWindows.size()) &&
+        PauseWindows[static_cast<size_t>(id)]) {
         PauseWindows[static_cast<size_t>(id)]->set_active(true);
     }
 }

@@ -81,9 +81,8 @@ const std::vector<Touch>& GatherTouches(Engine& engine) {
         Key key, alt;
         float x;
     };
-    const KeyFinger keys[] = {{Key::Left, Key::A, 0},
-                              {Key::Right, Key::D, w - 1},
-                              {Key::Up, Key::Space, w * 0.5f}};
+    const KeyFinger keys[] = {
+        {Key::Left, Key::A, 0}, {Key::Right, Key::D, w - 1}, {Key::Up, Key::Space, w * 0.5f}};
     // A key let go between two frames (by a script, say) never shows as released in either; a
     // key held last frame and not now lifts its finger all the same.
     static int64_t last_frame = -1;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/engine/core/engine.h"
-#include "platform/engine/physics/physics.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
 #include "race/car_tags.h"
 #include "race/race_hud.h"
 #include "race/race_progress.h"

@@ -1,8 +1,8 @@
 #include "race/fuel_gauge.h"
 
-#include "platform/engine/core/format.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
+#include "platform/engine/core/format.h"
 
 namespace pitlane::race {
 

@@ -1,12 +1,12 @@
 #include "race/game_manager.h"
 
 #include "ads/admanager.h"
+#include "platform/car_physics/vehicle_controller.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/core/single_instance.h"
-#include "platform/car_physics/vehicle_controller.h"
 #include "race/race_hud.h"
 #include "state/money.h"
 #include "state/names.h"

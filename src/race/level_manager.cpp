@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/vehicle_scene_manager.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/physics/physics.h"
-#include "platform/car_physics/vehicle_controller.h"
-#include "platform/car_physics/vehicle_scene_manager.h"
 #include "race/checkpoint_finish.h"
 #include "race/race_hud.h"
 #include "state/money.h"

@@ -1,10 +1,10 @@
 #include "race/open_world_manager.h"
 
 #include "ads/admanager.h"
-#include "state/notice.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/input/input.h"
+#include "state/notice.h"
 
 namespace pitlane::race {
 using pitlane::ads::Admanager;

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/core/engine.h"
-#include "platform/engine/core/log.h"
-#include "platform/engine/physics/physics.h"
-#include "platform/engine/ui/text.h"
 #include "platform/car_physics/put_back.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
 #include "platform/car_physics/waypoint_driver.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/ui/text.h"
 #include "race/race_line.h"
 
 namespace pitlane::race {
@@ -36,8 +36,7 @@ bool PlayerRecovery::watching(VehicleController*& car, RaceLine*& line) {
     return car->body() != nullptr;
 }
 
-float PlayerRecovery::distance_to_line(const RaceLine& line, const Vec3& p,
-                                       size_t& segment) const {
+float PlayerRecovery::distance_to_line(const RaceLine& line, const Vec3& p, size_t& segment) const {
     const auto& c = line.centre;
     const size_t n = c.size();
     const size_t segs = line.closed ? n : n - 1;

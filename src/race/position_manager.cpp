@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/engine/core/engine.h"
-#include "platform/engine/physics/physics.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
 #include "race/car_tags.h"
 #include "race/race_progress.h"
 #include "state/names.h"
@@ -43,8 +43,8 @@ void PositionManager::on_physics_step() {
     std::sort(car_position.begin(), car_position.end());
     // Places go by these keys: the distances, with a car that is a gate (or a lap) behind
     // another put behind it whatever its distance.
-    const auto key = ranking_keys(progress.get(), {PlayerPosition, aiPlayerPosition1,
-                                                   aiPlayerPosition2});
+    const auto key =
+        ranking_keys(progress.get(), {PlayerPosition, aiPlayerPosition1, aiPlayerPosition2});
     auto ranked = key;
     std::sort(ranked.begin(), ranked.end());
 

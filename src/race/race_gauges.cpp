@@ -2,18 +2,18 @@
 
 #include <cmath>
 
-#include "platform/engine/core/engine.h"
-#include "platform/engine/core/time.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/time.h"
 #include "race/race_line.h"
 #include "race/race_progress.h"
 
 namespace pitlane::race {
 
 namespace {
-constexpr float kHeld = 0.05f;           // an input above this lights its pedal
-constexpr float kMovingAt_kmh = 8;       // slower than this never counts as the wrong way
+constexpr float kHeld = 0.05f;      // an input above this lights its pedal
+constexpr float kMovingAt_kmh = 8;  // slower than this never counts as the wrong way
 constexpr float kSpeedEvery_s = 0.1f;
 }  // namespace
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/engine/core/engine.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
+#include "platform/engine/core/engine.h"
 #include "race/level_manager.h"
 #include "race/race_line.h"
 
@@ -12,8 +12,8 @@ namespace pitlane::race {
 
 namespace {
 
-constexpr int kWindow = 6;          // segments looked at either side of the last nearest one
-constexpr float kLostAt_m = 12;     // further than this from the window: look along the whole line
+constexpr int kWindow = 6;       // segments looked at either side of the last nearest one
+constexpr float kLostAt_m = 12;  // further than this from the window: look along the whole line
 
 struct Nearest {
     size_t segment = 0;
@@ -63,7 +63,8 @@ void RaceProgress::measure() {
         if (best.distance > kLostAt_m) {
             nearest_on(c, line->closed, p, 0, static_cast<long>(c.size()), best);
         }
-        double along = static_cast<double>(best.segment) + best.t - static_cast<double>(start_index);
+        double along =
+            static_cast<double>(best.segment) + best.t - static_cast<double>(start_index);
         if (line->closed) {
             // The same point of the loop on the lap nearest the last measure (or, the first time,
             // within half a lap of the grid).
@@ -85,8 +86,8 @@ int RaceProgress::stage(size_t car) const {
 
 int RaceProgress::lap(size_t car) const {
     if (!line || !line->closed || !cars_[car].known) return 1;
-    const int done =
-        static_cast<int>(std::floor(cars_[car].progress / static_cast<double>(line->centre.size())));
+    const int done = static_cast<int>(
+        std::floor(cars_[car].progress / static_cast<double>(line->centre.size())));
     return std::clamp(done + 1, 1, std::max(1, laps));
 }
 
@@ -100,8 +101,8 @@ Vec3 RaceProgress::heading(size_t car) const {
     return len > 1e-4f ? d / len : vec_forward;
 }
 
-std::array<float, RaceProgress::kCars> ranking_keys(const RaceProgress* progress,
-                                                    const std::array<float, RaceProgress::kCars>& d) {
+std::array<float, RaceProgress::kCars> ranking_keys(
+    const RaceProgress* progress, const std::array<float, RaceProgress::kCars>& d) {
     if (!progress) return d;
     std::array<double, RaceProgress::kCars> along{};
     for (size_t k = 0; k < RaceProgress::kCars; ++k) {
@@ -113,8 +114,7 @@ std::array<float, RaceProgress::kCars> ranking_keys(const RaceProgress* progress
     // nearer the gate across the infield.
     const double front = *std::max_element(along.begin(), along.end());
     std::array<float, RaceProgress::kCars> keys{};
-    for (size_t k = 0; k < RaceProgress::kCars; ++k)
-        keys[k] = static_cast<float>(front - along[k]);
+    for (size_t k = 0; k < RaceProgress::kCars; ++k) keys[k] = static_cast<float>(front - along[k]);
     return keys;
 }
 

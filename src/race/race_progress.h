@@ -65,7 +65,7 @@ class RaceProgress : public Component {
 // Ranking keys for the three cars in RaceProgress's order, lower ranks ahead: how far each is
 // behind the furthest along the race (samples of the line). Without a RaceProgress (or while a
 // car is not measured yet) the keys are the plain distances `d` to the gate.
-std::array<float, RaceProgress::kCars> ranking_keys(const RaceProgress* progress,
-                                                    const std::array<float, RaceProgress::kCars>& d);
+std::array<float, RaceProgress::kCars> ranking_keys(
+    const RaceProgress* progress, const std::array<float, RaceProgress::kCars>& d);
 
 }  // namespace pitlane::race

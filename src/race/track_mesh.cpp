@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/car_physics/vehicle_controller.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/mesh_append.h"
 #include "platform/engine/render/render.h"
-#include "platform/car_physics/vehicle_controller.h"
 
 namespace pitlane::race {
 
@@ -96,11 +96,11 @@ void build_embankments(Engine& e, SceneObject& level, const TrackPath& path, flo
     SceneObject* bank = e.create_object("Embankment", &level.transform());
     auto combined = std::make_shared<Mesh>();
     for (float side : {-1.0f, 1.0f}) {
-        append_mesh(*combined,
-                    *build_embankment(path, {.from_m = side * (half_m + kVerge_m + kWallThickness_m),
-                                             .top_m = kWallHeight_m,
-                                             .ground_y = ground_y,
-                                             .run = kEmbankmentRun}));
+        append_mesh(*combined, *build_embankment(
+                                   path, {.from_m = side * (half_m + kVerge_m + kWallThickness_m),
+                                          .top_m = kWallHeight_m,
+                                          .ground_y = ground_y,
+                                          .run = kEmbankmentRun}));
     }
     add_renderer(*bank, combined, flat_material("Embankment", {0.42f, 0.38f, 0.3f, 1}));
 }
@@ -145,10 +145,12 @@ class GroundCutter {
 
     std::shared_ptr<Mesh> build() {
         for (float side : {-1.0f, 1.0f}) {
-            strip(side, [&](size_t) { return def_.road_half_m; },
-                  [&](size_t) { return def_.bank_from_m; });
-            strip(side, [&](size_t i) { return foot_[i] - def_.overlap_m; },
-                  [&](size_t i) { return foot_[i] + def_.apron_m; });
+            strip(
+                side, [&](size_t) { return def_.road_half_m; },
+                [&](size_t) { return def_.bank_from_m; });
+            strip(
+                side, [&](size_t i) { return foot_[i] - def_.overlap_m; },
+                [&](size_t i) { return foot_[i] + def_.apron_m; });
         }
         std::vector<uint32_t> all(segs_.size());
         for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint32_t>(i);

@@ -53,10 +53,10 @@ WallSolid build_wall_solid(const TrackPath& path, const WallDef& def);
 
 // A bank from a line beside the road down to the ground (or up to it, beside a cutting).
 struct EmbankmentDef {
-    float from_m = 0;     // sideways offset of its top edge; the bank falls away outwards
-    float top_m = 0;      // height of the top edge above the road
-    float ground_y = 0;   // world height of the ground it meets
-    float run = 1.5f;     // metres outwards per metre of height
+    float from_m = 0;    // sideways offset of its top edge; the bank falls away outwards
+    float top_m = 0;     // height of the top edge above the road
+    float ground_y = 0;  // world height of the ground it meets
+    float run = 1.5f;    // metres outwards per metre of height
 };
 std::shared_ptr<Mesh> build_embankment(const TrackPath& path, const EmbankmentDef& def);
 

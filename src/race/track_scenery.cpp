@@ -42,7 +42,8 @@ void add_tree(Mesh& into, Vec3 at, float h, float w, float yaw, Color tint) {
         const Vec3 side{std::cos(a) * w * 0.5f, 0, std::sin(a) * w * 0.5f};
         const Vec3 n{-std::sin(a), 0.35f, std::cos(a)};
         const auto base = static_cast<uint32_t>(pos.size());
-        pos.insert(pos.end(), {at - side, at - side + Vec3{0, h, 0}, at + side + Vec3{0, h, 0}, at + side});
+        pos.insert(pos.end(),
+                   {at - side, at - side + Vec3{0, h, 0}, at + side + Vec3{0, h, 0}, at + side});
         for (int i = 0; i < 4; ++i) nrm.push_back(glm::normalize(n));
         uv.insert(uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
         col.insert(col.end(), {tint, tint, tint, tint});
@@ -89,12 +90,14 @@ void build_trees(Engine& e, SceneObject& root, const TrackPath& path, const Scen
                           path.tangents[i] * ((u(rng) - 0.5f) * def.tree_every_m);
                 at.y = std::min(at.y, path.points[i].y) - 0.3f;
                 if (!clear_of_road(path, at, half + def.setback_m * 0.7f)) continue;
-                const size_t kind = static_cast<size_t>(u(rng) * static_cast<float>(def.trees.size())) %
-                                    def.trees.size();
+                const size_t kind =
+                    static_cast<size_t>(u(rng) * static_cast<float>(def.trees.size())) %
+                    def.trees.size();
                 const TreeKind& t = def.trees[kind];
                 const float h = t.height_m * (0.75f + 0.5f * u(rng));
                 const float g = 0.85f + 0.15f * u(rng);
-                add_tree(*meshes[kind], at, h, h * t.aspect, u(rng) * 3.14159f, {g, g, g * 0.95f, 1});
+                add_tree(*meshes[kind], at, h, h * t.aspect, u(rng) * 3.14159f,
+                         {g, g, g * 0.95f, 1});
             }
         }
     }
@@ -122,9 +125,11 @@ void build_gantry(Engine& e, SceneObject& level, const TrackPath& path, size_t s
     const auto box = Mesh::primitive(PrimitiveKind::Box);
     const float half = road_width_m * 0.5f + 1.6f;
     for (const float side : {-1.0f, 1.0f}) {
-        append_transformed(*frame, *box, placement({side * half, 3.4f, 0}, {0, 0, 0}, {0.5f, 6.8f, 0.5f}));
+        append_transformed(*frame, *box,
+                           placement({side * half, 3.4f, 0}, {0, 0, 0}, {0.5f, 6.8f, 0.5f}));
     }
-    append_transformed(*frame, *box, placement({0, 6.4f, 0}, {0, 0, 0}, {half * 2 + 0.5f, 0.5f, 0.6f}));
+    append_transformed(*frame, *box,
+                       placement({0, 6.4f, 0}, {0, 0, 0}, {half * 2 + 0.5f, 0.5f, 0.6f}));
     drawn(e, *g, "Frame", frame, plain("GantrySteel", {0.55f, 0.57f, 0.6f, 1}, 0.5f));
     auto flag = Material::create("Unlit/Texture", "GantryBanner");
     flag->set_texture_name("_MainTex", "Checker");
@@ -138,7 +143,9 @@ void build_gantry(Engine& e, SceneObject& level, const TrackPath& path, size_t s
     auto lamps = std::make_shared<Mesh>("GantryLamps");
     const auto ball = Mesh::primitive(PrimitiveKind::Sphere);
     for (int k = -2; k <= 2; ++k) {
-        append_transformed(*lamps, *ball, placement({static_cast<float>(k) * 0.9f, 6.4f, -0.35f}, {0, 0, 0}, Vec3{0.45f}));
+        append_transformed(
+            *lamps, *ball,
+            placement({static_cast<float>(k) * 0.9f, 6.4f, -0.35f}, {0, 0, 0}, Vec3{0.45f}));
     }
     drawn(e, *g, "Lamps", lamps, lamp);
 }
@@ -146,21 +153,29 @@ void build_gantry(Engine& e, SceneObject& level, const TrackPath& path, size_t s
 // Boards along the outside of the barriers, in a few colours, and a stand by the start.
 void build_boards(Engine& e, SceneObject& root, const TrackPath& path, size_t start,
                   const SceneryDef& def) {
-    const Color colours[] = {{0.9f, 0.75f, 0.1f, 1}, {0.1f, 0.35f, 0.8f, 1}, {0.85f, 0.15f, 0.12f, 1},
-                             {0.95f, 0.95f, 0.95f, 1}, {0.1f, 0.6f, 0.3f, 1}};
+    const Color colours[] = {{0.9f, 0.75f, 0.1f, 1},
+                             {0.1f, 0.35f, 0.8f, 1},
+                             {0.85f, 0.15f, 0.12f, 1},
+                             {0.95f, 0.95f, 0.95f, 1},
+                             {0.1f, 0.6f, 0.3f, 1}};
     auto boards = std::make_shared<Mesh>("Boards");
     const auto box = Mesh::primitive(PrimitiveKind::Box);
     const float half = def.road_width_m * 0.5f;
     const size_t n = path.points.size();
     for (int b = 0; b < def.boards; ++b) {
-        const size_t i = (start + 12 + static_cast<size_t>(b) * (n / static_cast<size_t>(std::max(1, def.boards)))) % n;
+        const size_t i =
+            (start + 12 +
+             static_cast<size_t>(b) * (n / static_cast<size_t>(std::max(1, def.boards)))) %
+            n;
         const Vec3 t = path.tangents[i];
         const float side = (b % 2) ? 1.0f : -1.0f;
         const Vec3 at = path.points[i] + right_of(t) * side * (half + 3.5f);
         const float yaw = std::atan2(t.x, t.z) * 57.2958f;
         Mesh one;
-        append_transformed(one, *box, placement(at + Vec3{0, 1.3f, 0}, {0, yaw, 0}, {0.12f, 1.4f, 6}));
-        append_transformed(one, *box, placement(at + Vec3{0, 0.3f, 0}, {0, yaw, 0}, {0.1f, 0.6f, 0.15f}));
+        append_transformed(one, *box,
+                           placement(at + Vec3{0, 1.3f, 0}, {0, yaw, 0}, {0.12f, 1.4f, 6}));
+        append_transformed(one, *box,
+                           placement(at + Vec3{0, 0.3f, 0}, {0, yaw, 0}, {0.1f, 0.6f, 0.15f}));
         std::vector<Color> c(static_cast<size_t>(one.vertex_count()), colours[b % 5]);
         one.set_colors(std::move(c));
         append_mesh(*boards, one);
@@ -175,18 +190,22 @@ void build_boards(Engine& e, SceneObject& root, const TrackPath& path, size_t st
         for (int tier = 0; tier < 5; ++tier) {
             const float f = static_cast<float>(tier);
             const Vec3 at = base + right_of(t) * (f * 1.2f) + Vec3{0, 0.4f + f * 0.8f, 0};
-            append_transformed(stand, *box, placement(at, {0, yaw, 0}, {1.2f, 0.8f + f * 1.6f, 24}));
+            append_transformed(stand, *box,
+                               placement(at, {0, yaw, 0}, {1.2f, 0.8f + f * 1.6f, 24}));
         }
-        append_transformed(stand, *box, placement(base + right_of(t) * 3.0f + Vec3{0, 6.2f, 0}, {0, yaw, 0},
-                                                  {7.5f, 0.25f, 25}));
+        append_transformed(stand, *box,
+                           placement(base + right_of(t) * 3.0f + Vec3{0, 6.2f, 0}, {0, yaw, 0},
+                                     {7.5f, 0.25f, 25}));
         // Concrete tiers under a white roof.
-        std::vector<Color> c(static_cast<size_t>(stand.vertex_count()), Color{0.62f, 0.62f, 0.6f, 1});
+        std::vector<Color> c(static_cast<size_t>(stand.vertex_count()),
+                             Color{0.62f, 0.62f, 0.6f, 1});
         const size_t roof = c.size() - 24;
         for (size_t v = roof; v < c.size(); ++v) c[v] = {0.92f, 0.92f, 0.9f, 1};
         stand.set_colors(std::move(c));
         append_mesh(*boards, stand);
     }
-    if (boards->vertex_count() > 0) drawn(e, root, "Boards", boards, plain("Boards", Color::white(), 0.3f));
+    if (boards->vertex_count() > 0)
+        drawn(e, root, "Boards", boards, plain("Boards", Color::white(), 0.3f));
 }
 
 }  // namespace

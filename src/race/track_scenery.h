@@ -28,13 +28,13 @@ struct TreeKind {
 struct SceneryDef {
     float road_width_m = 12;
     std::vector<TreeKind> trees;
-    float tree_every_m = 14;   // along each side; more scenery, less distance
-    float setback_m = 12;      // from the barrier to the first row: clear of the camera's view
-    float depth_m = 60;        // how far back the trees go
-    int rows = 3;              // tree rows per side
-    int boards = 8;            // advertising boards along the track
+    float tree_every_m = 14;  // along each side; more scenery, less distance
+    float setback_m = 12;     // from the barrier to the first row: clear of the camera's view
+    float depth_m = 60;       // how far back the trees go
+    int rows = 3;             // tree rows per side
+    int boards = 8;           // advertising boards along the track
     bool grandstand = true;
-    unsigned seed = 1;         // each track its own woods
+    unsigned seed = 1;  // each track its own woods
 };
 
 // Builds "Scenery" under `level`, "StartGantry" over the path sample `start`.

@@ -19,8 +19,8 @@ void FPSDisplay::on_frame() {
 }
 
 std::string FPSDisplay::label_text(float delta_seconds) {
-    return format::fixed1(delta_seconds * 1000.0) + " ms (" + format::zero_decimals(1.0 / delta_seconds) +
-           " fps)";
+    return format::fixed1(delta_seconds * 1000.0) + " ms (" +
+           format::zero_decimals(1.0 / delta_seconds) + " fps)";
 }
 
 Rect FPSDisplay::label_rect(int screen_w, int screen_h) {

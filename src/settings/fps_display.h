@@ -1,5 +1,6 @@
-// FPSDisplay: the frame-time overlay in the bottom strip under the middle, the smoothed frame time and frame
-// rate. It lives across scene loads; F3 and the settings screen's switch show and hide it.
+// FPSDisplay: the frame-time overlay in the bottom strip under the middle, the smoothed frame time
+// and frame rate. It lives across scene loads; F3 and the settings screen's switch show and hide
+// it.
 #pragma once
 
 #include <string>

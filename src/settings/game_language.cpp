@@ -159,7 +159,8 @@ void GameLanguage::Setlanguage(const std::string& langCode) {
     currentLanguage = langCode;
     show_markers();
     // Every label follows at once, not a frame later.
-    for (pitlane::settings::Say* say : engine().find_objects_of_type<pitlane::settings::Say>()) say->refresh();
+    for (pitlane::settings::Say* say : engine().find_objects_of_type<pitlane::settings::Say>())
+        say->refresh();
 }
 
 void GameLanguage::ResetLanguage() {

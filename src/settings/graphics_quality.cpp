@@ -10,18 +10,24 @@ namespace pitlane::settings {
 
 QualityLimits GraphicsQuality::limits(Quality q) {
     switch (q) {
-        case Quality::High: return {1e9f, 1e9f, 4, 0.0f};
-        case Quality::Medium: return {220.0f, 450.0f, 2, 160.0f};
-        case Quality::Low: return {110.0f, 200.0f, 0, 90.0f};
+        case Quality::High:
+            return {1e9f, 1e9f, 4, 0.0f};
+        case Quality::Medium:
+            return {220.0f, 450.0f, 2, 160.0f};
+        case Quality::Low:
+            return {110.0f, 200.0f, 0, 90.0f};
     }
     return {1e9f, 1e9f, 4, 0.0f};
 }
 
 const char* GraphicsQuality::name(Quality q) {
     switch (q) {
-        case Quality::High: return "HIGH";
-        case Quality::Medium: return "MEDIUM";
-        case Quality::Low: return "LOW";
+        case Quality::High:
+            return "HIGH";
+        case Quality::Medium:
+            return "MEDIUM";
+        case Quality::Low:
+            return "LOW";
     }
     return "HIGH";
 }

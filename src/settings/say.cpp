@@ -56,7 +56,8 @@ void Say::show() {
     if (!currentText || standing_aside_) return;
     const std::string text = GameLanguage::shown_text(language(), defaultText);
     std::string wanted = text;
-    if (const auto at = markup_.find(defaultText); at != std::string::npos && !defaultText.empty()) {
+    if (const auto at = markup_.find(defaultText);
+        at != std::string::npos && !defaultText.empty()) {
         wanted = markup_;
         wanted.replace(at, defaultText.size(), text);
     }

@@ -46,7 +46,8 @@ void ResolutionPicker::Pick(int index) {
         return;
     }
     // A window takes its new size on the next poll, so the label shows what was picked.
-    show(display.apply(display.sizes[static_cast<size_t>(index)]) ? index : display.current_index());
+    show(display.apply(display.sizes[static_cast<size_t>(index)]) ? index
+                                                                  : display.current_index());
 }
 
 void ResolutionPicker::show(int index) {

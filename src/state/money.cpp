@@ -16,7 +16,8 @@ int32_t add_money(int32_t balance, int64_t amount) {
     const int64_t sum = int64_t{balance} + step;
     if (sum >= lo && sum <= hi) return static_cast<int32_t>(sum);
     const int32_t held = static_cast<int32_t>(sum > hi ? hi : lo);
-    const uint64_t size = amount < 0 ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
+    const uint64_t size =
+        amount < 0 ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
     // Money that does not fit is lost, so this goes to the error level.
     log_error("Money held at " + std::to_string(held) + ": " + std::to_string(balance) +
               (amount < 0 ? " - " : " + ") + std::to_string(size) + " does not fit");

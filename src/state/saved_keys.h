@@ -1,7 +1,7 @@
 // Every saved key of the racing game and the garage, in one place; the mini-game's keys and the
-// tutorial flags are the constants of KeyMasters (key_masters.h). Composed keys are plain concatenations of fixed
-// words and decimal numbers (no separator, a minus sign only when negative), for example
-// car 2 and wheel 5 give "2Wheel5" and level 3 gives "CarMinutes_23".
+// tutorial flags are the constants of KeyMasters (key_masters.h). Composed keys are plain
+// concatenations of fixed words and decimal numbers (no separator, a minus sign only when
+// negative), for example car 2 and wheel 5 give "2Wheel5" and level 3 gives "CarMinutes_23".
 #pragma once
 
 #include <cstdint>

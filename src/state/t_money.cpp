@@ -26,7 +26,8 @@ void T_Money::on_destroy() {
 void T_Money::on_first_frame() {
     audioSource = object().get<AudioSource>();
     if (testMoneyTake) {
-        prefs().set_int(keys::kTotalMoney, add_money(prefs().get_int(keys::kTotalMoney), kTestTopUp));
+        prefs().set_int(keys::kTotalMoney,
+                        add_money(prefs().get_int(keys::kTotalMoney), kTestTopUp));
     } else if (prefs().get_int(keys::kFirstRunMoney) != keys::kOwned) {
         // totalMoney is still 0 here, so the stored balance becomes exactly the grant.
         ChangeMoney(kFirstRunGrant);

@@ -70,8 +70,8 @@ int bench_career(const std::vector<std::string>& args) {
     apply_launch_options(engine, {.autopilot_skill = 1.0f});
     engine.prefs().set_string(keys::kPlayerNickname, "Career");  // no first-start panel
     first_start(engine);  // the garage grants the first-run money
-    int lost = 0;       // levels not won at skill 1.0
-    int low_last = 0;   // early levels the weaker driver finished last in
+    int lost = 0;         // levels not won at skill 1.0
+    int low_last = 0;     // early levels the weaker driver finished last in
     for (int level = 0; level < levels; ++level) {
         const Shopping s = plan_shopping(engine.prefs(), level);
         if (!shop_in_garage(engine, s)) return 1;

@@ -24,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/alloc_counter.h"
 #include "app/commands.h"
 #include "minigame/mini_game_autopilot.h"
 #include "platform/engine/core/engine.h"
@@ -34,6 +33,7 @@
 #include "scenes/scenes.h"
 #include "state/names.h"
 #include "state/saved_keys.h"
+#include "tools/alloc_counter.h"
 
 extern char** environ;
 

@@ -45,7 +45,7 @@ struct KeyboardHabits {
     float reaction_s = 0.2f;       // each decision acts on what was seen this long before
     float aim_ahead_s = 1.0f;      // steers for the road's centre this far ahead
     float aim_at_least_m = 8;
-    float aim_at_most_m = 1e9f;  // a far aim cuts a tight bend over the inside barrier
+    float aim_at_most_m = 1e9f;       // a far aim cuts a tight bend over the inside barrier
     float steer_deadband_deg = 2.5f;  // a heading error under this leaves the keys alone
     float sight_m = 90;               // how far up the road it reads the bends
     float corner_accel = 9.5f;        // the sideways m/s² it takes bends at
@@ -116,8 +116,8 @@ class KeyboardPlayer {
         const long from = first ? 0 : static_cast<long>(index_) - 10;
         const long to = first ? static_cast<long>(n) : static_cast<long>(index_) + 30;
         for (long k = from; k < to; ++k) {
-            const size_t i = static_cast<size_t>(((k % static_cast<long>(n)) + static_cast<long>(n)) %
-                                                 static_cast<long>(n));
+            const size_t i = static_cast<size_t>(
+                ((k % static_cast<long>(n)) + static_cast<long>(n)) % static_cast<long>(n));
             const float d = glm::distance(Vec2(c[i].x, c[i].z), Vec2(p.x, p.z));
             if (d < best_d) best_d = d, best = i;
         }
@@ -129,15 +129,13 @@ class KeyboardPlayer {
     void decide(Engine& e, const RaceLine& line, const Seen& s) {
         const std::vector<Vec3>& c = line.centre;
         const size_t n = c.size();
-        auto at = [&](size_t i) {
-            return line.closed ? c[i % n] : c[std::min(i, n - 1)];
-        };
+        auto at = [&](size_t i) { return line.closed ? c[i % n] : c[std::min(i, n - 1)]; };
         const size_t here = nearest(c, s.pos);
         const float speed = std::max(0.0f, s.speed);
 
         // Steering: for the centre of the road about a second ahead.
-        const float aim_m =
-            std::clamp(speed * h_.aim_ahead_s, h_.aim_at_least_m, std::max(h_.aim_at_least_m, h_.aim_at_most_m));
+        const float aim_m = std::clamp(speed * h_.aim_ahead_s, h_.aim_at_least_m,
+                                       std::max(h_.aim_at_least_m, h_.aim_at_most_m));
         size_t i = here;
         float walked = 0;
         while (walked < aim_m && i < here + n) {
@@ -195,7 +193,10 @@ class KeyboardPlayer {
             *script_ += "frames " + std::to_string(frames_ - recorded_frames_) + "\n";
             recorded_frames_ = frames_;
         }
-        const char* name = k == Key::Up ? "Up" : k == Key::Down ? "Down" : k == Key::Left ? "Left" : "Right";
+        const char* name = k == Key::Up     ? "Up"
+                           : k == Key::Down ? "Down"
+                           : k == Key::Left ? "Left"
+                                            : "Right";
         *script_ += std::string("key ") + name + (down ? " down\n" : " up\n");
     }
 
@@ -221,8 +222,7 @@ struct LevelTally {
 
 // The player's finish against the winner's: 0 when it won; otherwise how long before the
 // player the first computer car reached the player's finishing point along the race.
-double behind_winner(const std::vector<std::array<double, 3>>& trace, double player_at,
-                     double dt) {
+double behind_winner(const std::vector<std::array<double, 3>>& trace, double player_at, double dt) {
     for (size_t f = 0; f < trace.size(); ++f) {
         if (trace[f][1] >= player_at || trace[f][2] >= player_at) {
             return static_cast<double>(trace.size() - f) * dt;
@@ -236,7 +236,8 @@ int bench_keyboard(const std::vector<std::string>& args) {
     int levels = 5;
     const char* usage =
         "pitlane bench keyboard [--seeds N] [--levels N] [--corner-accel A] [--braking D] "
-        "[--aim S] [--aim-max M] [--deadband DEG] [--sight M] [--reaction S] [--every S] [--write-script FILE]\n";
+        "[--aim S] [--aim-max M] [--deadband DEG] [--sight M] [--reaction S] [--every S] "
+        "[--write-script FILE]\n";
     if (args.size() % 2) {
         std::fputs(usage, stderr);
         return 2;
@@ -296,8 +297,9 @@ int bench_keyboard(const std::vector<std::string>& args) {
     engine.prefs().set_string(keys::kPlayerNickname, "Keyboard");  // no first-start panel
     first_start(engine);
     constexpr double kDt = 1.0 / 60.0;
-    std::printf("keyboard: level, car, wins/2nd/3rd of N seeds, wall contacts (mean, most), "
-                "mean finish against the winner\n");
+    std::printf(
+        "keyboard: level, car, wins/2nd/3rd of N seeds, wall contacts (mean, most), "
+        "mean finish against the winner\n");
     bool ok = true;
     for (int level = 0; level < levels; ++level) {
         const Shopping s = plan_shopping(engine.prefs(), level);
@@ -310,16 +312,16 @@ int bench_keyboard(const std::vector<std::string>& args) {
                 KeyboardPlayer player(habits, phase.range(0.0f, habits.decide_every_s));
                 std::vector<std::array<double, 3>> trace;
                 RaceProgress* progress = nullptr;
-                const RaceOutcome r = race(
-                    engine, level, 5000u + static_cast<unsigned>(seed * 31 + level), {},
-                    [&](Engine& e) {
-                        player.frame(e);
-                        if (!progress) progress = e.find_object_of_type<RaceProgress>();
-                        if (progress && !progress->player_finished()) {
-                            trace.push_back(
-                                {progress->progress(0), progress->progress(1), progress->progress(2)});
-                        }
-                    });
+                const RaceOutcome r =
+                    race(engine, level, 5000u + static_cast<unsigned>(seed * 31 + level), {},
+                         [&](Engine& e) {
+                             player.frame(e);
+                             if (!progress) progress = e.find_object_of_type<RaceProgress>();
+                             if (progress && !progress->player_finished()) {
+                                 trace.push_back({progress->progress(0), progress->progress(1),
+                                                  progress->progress(2)});
+                             }
+                         });
                 for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right}) {
                     if (engine.input().key(k)) engine.input().release_key(k);
                 }

@@ -4,16 +4,16 @@
 #include <chrono>
 #include <cstdio>
 
-#include "tools/alloc_counter.h"
 #include "app/commands.h"
 #include "minigame/mini_game_autopilot.h"
-#include "state/key_masters.h"
 #include "minigame/vx_game_manager.h"
 #include "minigame/vx_obstacles_manager.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/prefs_store.h"
 #include "scenes/scenes.h"
+#include "state/key_masters.h"
+#include "tools/alloc_counter.h"
 
 namespace pitlane::app {
 using pitlane::minigame::kAutopilotAsset;
@@ -30,7 +30,8 @@ int bench_minigame(const std::vector<std::string>& args) {
     if (!args.empty()) {
         auto v = format::parse_int(args[0]);
         if (!v || *v <= 0) {
-            std::fprintf(stderr, "pitlane bench minigame [SECONDS]: SECONDS of game time at most\n");
+            std::fprintf(stderr,
+                         "pitlane bench minigame [SECONDS]: SECONDS of game time at most\n");
             return 2;
         }
         max_seconds = static_cast<int>(*v);
@@ -72,7 +73,8 @@ int bench_minigame(const std::vector<std::string>& args) {
     const auto t1 = Clock::now();
     const uint64_t allocs = allocation_count() - allocs_before - crash_allocs;
     const int play_frames = gm->isGameOver ? frames - 1 : frames;
-    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / std::max(frames, 1);
+    const double us =
+        std::chrono::duration<double, std::micro>(t1 - t0).count() / std::max(frames, 1);
     auto* om = engine.find_object_of_type<vx_ObstaclesManager>();
     std::printf("minigame: %.1f us/frame, allocations/frame: %.2f, score: %d\n", us,
                 static_cast<double>(allocs) / std::max(play_frames, 1), gm->GetCacheScore());
@@ -80,8 +82,9 @@ int bench_minigame(const std::vector<std::string>& args) {
                 play_frames, play_frames * dt, om ? om->groups_spawned : 0,
                 static_cast<unsigned long long>(allocs));
     if (gm->isGameOver) {
-        std::printf("minigame: then the crash frame, %llu allocations (explosion, game-over panel)\n",
-                    static_cast<unsigned long long>(crash_allocs));
+        std::printf(
+            "minigame: then the crash frame, %llu allocations (explosion, game-over panel)\n",
+            static_cast<unsigned long long>(crash_allocs));
     } else {
         std::printf("minigame: still running at the end\n");
     }
@@ -90,7 +93,8 @@ int bench_minigame(const std::vector<std::string>& args) {
 
 }  // namespace
 
-PITLANE_COMMAND("bench minigame", "a long mini-game run headless with the dodging autopilot ([seconds])",
+PITLANE_COMMAND("bench minigame",
+                "a long mini-game run headless with the dodging autopilot ([seconds])",
                 bench_minigame);
 
 }  // namespace pitlane::app

@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/alloc_counter.h"
 #include "app/commands.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
 #include "scenes/scenes.h"
 #include "state/names.h"
+#include "tools/alloc_counter.h"
 #include "vehicles/aircraft.h"
 #include "vehicles/camera_switch.h"
 #include "vehicles/car_motor.h"
@@ -102,8 +102,8 @@ void advance(Route& r, const CarMotor& m, double dt) {
 }
 
 const char* phase_name(Phase p) {
-    constexpr const char* names[] = {"runway", "climb", "turn", "level", "descend", "rollout",
-                                     "done"};
+    constexpr const char* names[] = {"runway",  "climb",   "turn", "level",
+                                     "descend", "rollout", "done"};
     return names[static_cast<int>(p)];
 }
 
@@ -122,8 +122,8 @@ int bench_openworld(const std::vector<std::string>& args) {
     }
     // A driver in its seat from the start, seen from the chase camera as when the figure got in.
     motor->hasDriver = true;
-    if (auto* cameras = engine.find_object_of_type<CameraSwitch>()) cameras->show(cameras->chase_index);
-
+    if (auto* cameras = engine.find_object_of_type<CameraSwitch>())
+        cameras->show(cameras->chase_index);
 
     Route route;
     Controls c;
@@ -149,8 +149,8 @@ int bench_openworld(const std::vector<std::string>& args) {
         engine.frame(dt);
         phase_allocs[static_cast<int>(route.phase)] += allocation_count() - a0;
         const Phase p = route.phase;
-        steady_frames += p == Phase::Climb || p == Phase::Turn || p == Phase::Level ||
-                         p == Phase::Rollout;
+        steady_frames +=
+            p == Phase::Climb || p == Phase::Turn || p == Phase::Level || p == Phase::Rollout;
         advance(route, *motor, dt);
         ++frames;
         if (trace && frames % 30 == 0) {
@@ -175,9 +175,10 @@ int bench_openworld(const std::vector<std::string>& args) {
     std::printf("openworld: %.1f us/frame, allocations/frame: %.2f, airborne: %.1f s\n", us,
                 steady_frames > 0 ? static_cast<double>(steady_allocs) / steady_frames : 0.0,
                 route.airborne_s);
-    std::printf("openworld: %d frames (%.1f s driven and flown), %d of them steady; %llu "
-                "allocations in all\n",
-                frames, frames * dt, steady_frames, static_cast<unsigned long long>(allocs));
+    std::printf(
+        "openworld: %d frames (%.1f s driven and flown), %d of them steady; %llu "
+        "allocations in all\n",
+        frames, frames * dt, steady_frames, static_cast<unsigned long long>(allocs));
     if (trace) {
         for (int p = 0; p < 6; ++p) {
             std::printf("openworld: %s: %llu allocations\n", phase_name(static_cast<Phase>(p)),

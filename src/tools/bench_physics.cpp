@@ -10,11 +10,11 @@
 
 #include "app/commands.h"
 #include "app/launch_options.h"
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/waypoint_driver.h"
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
-#include "platform/car_physics/vehicle_controller.h"
-#include "platform/car_physics/waypoint_driver.h"
 #include "race/race_line.h"
 #include "rig/physics_bench_rig.h"
 #include "scenes/content/race_tracks.h"
@@ -49,7 +49,7 @@ int bench_physics(const std::vector<std::string>& args) {
         }
     }
     using namespace pitlane;
-using pitlane::race::RaceLine;
+    using pitlane::race::RaceLine;
     // The bare cars drive the lanes our drivers drive, with their speeds and planning.
     const BarePlanOf plan_of = [](Rigidbody& rb) -> std::optional<BareDriverPlan> {
         const auto* d = rb.object().get<WaypointDriver>();

@@ -7,15 +7,14 @@
 #include <type_traits>
 #include <variant>
 
-#include "tools/alloc_counter.h"
 #include "app/commands.h"
 #include "app/launch_options.h"
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/waypoint_driver.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
-#include "platform/car_physics/vehicle_controller.h"
-#include "platform/car_physics/waypoint_driver.h"
 #include "race/checkpoint_finish.h"
 #include "race/level_manager.h"
 #include "race/level_save_system.h"
@@ -25,15 +24,16 @@
 #include "scenes/scenes.h"
 #include "state/names.h"
 #include "state/saved_keys.h"
+#include "tools/alloc_counter.h"
 
 namespace pitlane::app {
+using pitlane::race::build_track_path;
 using pitlane::race::CheckpointFinish;
+using pitlane::race::lane;
 using pitlane::race::LevelManager;
 using pitlane::race::LevelSaveSystem;
-using pitlane::race::TrackPath;
-using pitlane::race::build_track_path;
-using pitlane::race::lane;
 using pitlane::race::right_of;
+using pitlane::race::TrackPath;
 
 namespace {
 

@@ -158,7 +158,7 @@ struct SceneCase {
     std::string_view scene;
 };
 constexpr SceneCase kScenes[] = {
-    {"garage", names::kGarageScene},     {"race", names::kRaceScene},
+    {"garage", names::kGarageScene},        {"race", names::kRaceScene},
     {"free drive", names::kFreeDriveScene}, {"open map", names::kOpenWorldScene},
     {"mini-game", names::kGameScene},
 };

@@ -95,10 +95,11 @@ int bench_soak(const std::vector<std::string>& args) {
         }
         const double end_mb = resident_mb();
         const double after_warm_up = minutes - warm_up;
-        std::printf("soak: %.1f MB after %.0f minutes (%d rounds): %+.1f MB since the warm-up, "
-                    "%+.2f MB a minute\n",
-                    end_mb, minutes, rounds, end_mb - warm_mb,
-                    after_warm_up > 0 ? (end_mb - warm_mb) / after_warm_up : 0.0);
+        std::printf(
+            "soak: %.1f MB after %.0f minutes (%d rounds): %+.1f MB since the warm-up, "
+            "%+.2f MB a minute\n",
+            end_mb, minutes, rounds, end_mb - warm_mb,
+            after_warm_up > 0 ? (end_mb - warm_mb) / after_warm_up : 0.0);
     }
     std::error_code ec;
     fs::remove_all(dir, ec);

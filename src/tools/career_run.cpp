@@ -132,8 +132,8 @@ bool shop_in_garage(Engine& engine, const Shopping& s) {
     if (prefs.get_int(keys::kSelectedPlayerCarIndex) != s.car ||
         prefs.get_int(keys::kTotalMoney) != s.money_after) {
         std::fprintf(stderr, "career: the garage left car %d and %d $ (planned car %d, %d $)\n",
-                     prefs.get_int(keys::kSelectedPlayerCarIndex),
-                     prefs.get_int(keys::kTotalMoney), s.car, s.money_after);
+                     prefs.get_int(keys::kSelectedPlayerCarIndex), prefs.get_int(keys::kTotalMoney),
+                     s.car, s.money_after);
         return false;
     }
     return true;

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "platform/car_physics/flat_ground.h"
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/vehicle_scene_manager.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/physics/physics.h"
-#include "platform/car_physics/vehicle_controller.h"
-#include "platform/car_physics/vehicle_scene_manager.h"
-#include "platform/car_physics/flat_ground.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/car_items.h"
 #include "scenes/content/car_looks.h"

@@ -51,7 +51,8 @@ void Aircraft::on_physics_step() {
 void Aircraft::glide_and_park() {
     CarMotor& motor = *carMotor;
     bool grounded = false;
-    for (const Wheel& w : motor.wheels) grounded = grounded || (w.collider && w.collider->is_grounded());
+    for (const Wheel& w : motor.wheels)
+        grounded = grounded || (w.collider && w.collider->is_grounded());
     if (!grounded) CalculateAltitude();
     if (!grounded && Altitude > kGroundedAltitude) {
         // Unparked in the air, so that it lands rolling on the brakes below, not on locked wheels.

@@ -27,15 +27,15 @@ struct EntryPoint {
     bool driver = false;          // the driver's seat
     bool leftSide = false;        // door on the left; "Left"
     bool hasDoor = false;
-    Ref<Animator> animator;       // the door's own animator, if any
-    Ref<SceneObject> doorModel;   // swung by the curves when there is no door animator
-    Vec3 hingeAxis{0, 1, 0};      // local axis the door turns about
-    DoorCurve enterCurve;         // degrees over seconds while getting in
-    DoorCurve exitCurve;          // and while getting out
-    bool enter = false;           // the enter swing is playing
-    bool exit = false;            // the exit swing is playing
-    float startTime = 0;          // game time the swing started
-    float curveDuration = 0;      // seconds of one swing
+    Ref<Animator> animator;      // the door's own animator, if any
+    Ref<SceneObject> doorModel;  // swung by the curves when there is no door animator
+    Vec3 hingeAxis{0, 1, 0};     // local axis the door turns about
+    DoorCurve enterCurve;        // degrees over seconds while getting in
+    DoorCurve exitCurve;         // and while getting out
+    bool enter = false;          // the enter swing is playing
+    bool exit = false;           // the exit swing is playing
+    float startTime = 0;         // game time the swing started
+    float curveDuration = 0;     // seconds of one swing
 };
 
 class CarModelControl : public Component {

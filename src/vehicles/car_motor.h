@@ -19,17 +19,17 @@ class Skidmarks;
 
 // One wheel of the car: a plain record, not a component.
 struct Wheel {
-    Ref<WheelCollider> collider;   // the physics wheel
-    Ref<SceneObject> wheelModel;   // the visible wheel, put on the collider's pose
-    bool drive = false;            // gets the motor torque
+    Ref<WheelCollider> collider;  // the physics wheel
+    Ref<SceneObject> wheelModel;  // the visible wheel, put on the collider's pose
+    bool drive = false;           // gets the motor torque
     bool powerBrake = false;
     bool fullBrake = false;
-    bool steer = false;            // gets the steer angle; left out of the handbrake
-    Ref<Skidmarks> skidmark;       // the scene's skid marks, given at start-up
-    WheelHit hit;                  // the last ground contact
-    Vec3 lastPosition{0, 0, 0};    // where the wheel last touched the ground
-    int lastSkid = -1;             // section laid in the previous step; -1: not laying
-    bool skidding = false;         // laid a mark in this step
+    bool steer = false;          // gets the steer angle; left out of the handbrake
+    Ref<Skidmarks> skidmark;     // the scene's skid marks, given at start-up
+    WheelHit hit;                // the last ground contact
+    Vec3 lastPosition{0, 0, 0};  // where the wheel last touched the ground
+    int lastSkid = -1;           // section laid in the previous step; -1: not laying
+    bool skidding = false;       // laid a mark in this step
 };
 
 class CarMotor : public Component {

@@ -65,7 +65,8 @@ void CarSound::on_frame() {
     set(engine_, running ? volume * load * near : 0, engine_pitch_);
 
     if (car->current_gear() != gear_) {
-        if (gear_ != 0 && gear_clip && running && near > 0) shots_->play_one_shot(gear_clip, 0.5f * near);
+        if (gear_ != 0 && gear_clip && running && near > 0)
+            shots_->play_one_shot(gear_clip, 0.5f * near);
         gear_ = car->current_gear();
     }
 
@@ -86,7 +87,8 @@ void CarSound::on_frame() {
         }
     }
     const float speed = car->speed_kmh() / 3.6f;
-    const float sliding = grounded && speed > 4 ? std::clamp((slide - 0.35f) * 2.0f, 0.0f, 1.0f) : 0;
+    const float sliding =
+        grounded && speed > 4 ? std::clamp((slide - 0.35f) * 2.0f, 0.0f, 1.0f) : 0;
     const float off_road = std::clamp(rough, 0.0f, 1.0f) * std::clamp(speed / 12, 0.0f, 1.0f);
     squeal_ = ease(squeal_, sliding * (1 - off_road), dt, 10);
     gravel_ = ease(gravel_, off_road, dt, 8);

@@ -28,7 +28,7 @@ class CarSound : public Component {
     std::shared_ptr<AudioClip> wind_clip;
     float sample_rpm = 3200;  // the engine speed the loop was recorded at
     float volume = 0.55f;
-    float hearing_m = 70;     // beyond this from the camera, silent
+    float hearing_m = 70;  // beyond this from the camera, silent
     // Ground whose object name holds one of these is off the road.
     std::vector<std::string> rough_ground{"Ground", "Grass", "Terrain", "Land", "Field"};
     std::string type_name() const override { return "CarSound"; }

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "platform/engine/core/engine.h"
-#include "platform/engine/physics/physics.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
 
 namespace pitlane::vehicles {
 
@@ -63,16 +63,16 @@ void ChaseCamera::on_late_frame() {
     last_wanted_ = wanted;
     if (placed_) {
         // Towards the wanted heading at `heading_rate`, but never faster than the car turns.
-        const float gap = std::atan2(heading_.x * wanted.z - heading_.z * wanted.x,
-                                     glm::dot(heading_, wanted));
+        const float gap =
+            std::atan2(heading_.x * wanted.z - heading_.z * wanted.x, glm::dot(heading_, wanted));
         const Rigidbody* body = car->body();
         const float yaw = body ? std::abs(body->angular_velocity().y) : 0.0f;
         const float cap = std::max({yaw, travel_rate_, glm::radians(catch_up_rate_deg)}) * dt;
         const float step = std::clamp(gap * std::min(1.0f, heading_rate * dt), -cap, cap);
         // Turning by `step` about the vertical: positive gap is from heading_ towards wanted.
         const float c = std::cos(step), s = std::sin(step);
-        heading_ = level_unit(Vec3(heading_.x * c - heading_.z * s, 0, heading_.z * c + heading_.x * s),
-                              wanted);
+        heading_ = level_unit(
+            Vec3(heading_.x * c - heading_.z * s, 0, heading_.z * c + heading_.x * s), wanted);
     } else {
         heading_ = wanted;
     }

@@ -30,9 +30,9 @@ class ChaseCamera : public Component {
     // However far behind its heading is, it turns no faster than the car turns (its body or its
     // path), or this rate (degrees a second) when that is more: the slow catch-up after a bend.
     float catch_up_rate_deg = 30;
-    float cut_beyond_m = 10;  // a car that moves this much further in a frame than it drives was
-                              // lifted: the camera cuts to it
-    float wall_margin_m = 0.4f;          // kept in front of a solid it would stand behind
+    float cut_beyond_m = 10;     // a car that moves this much further in a frame than it drives was
+                                 // lifted: the camera cuts to it
+    float wall_margin_m = 0.4f;  // kept in front of a solid it would stand behind
     std::string type_name() const override { return "ChaseCamera"; }
 
   protected:
@@ -43,9 +43,9 @@ class ChaseCamera : public Component {
     bool placed_ = false;
     Vec3 last_car_pos_{0, 0, 0};
     Vec3 last_wanted_{0, 0, 1};
-    float travel_rate_ = 0;  // rad/s
+    float travel_rate_ = 0;           // rad/s
     const void* last_car_ = nullptr;  // only compared: a different player car is a cut too
-    Vec3 heading_{0, 0, 1};  // level unit vector the camera looks along
+    Vec3 heading_{0, 0, 1};           // level unit vector the camera looks along
 };
 
 }  // namespace pitlane::vehicles

@@ -13,8 +13,8 @@ namespace pitlane::vehicles {
 
 struct DriverStatesDef {
     float walk_speed_mps = 1.6f;
-    float climb_seconds = 1.2f;            // getting in, and getting out
-    Vec3 climb_in_mps{0, -0.3f, 1.0f};     // into the car along the entry's forward, sinking
+    float climb_seconds = 1.2f;         // getting in, and getting out
+    Vec3 climb_in_mps{0, -0.3f, 1.0f};  // into the car along the entry's forward, sinking
 };
 
 void build_driver_states(Animator& a, const DriverStatesDef& def = {});

@@ -50,8 +50,7 @@ void MobileFastShadow::on_late_frame() {
     SceneObject* follow = FollowTarget.get();
     if (!follow) return;
     // The forward axis is the one set in the previous frame.
-    transform().set_position(follow->transform().position() +
-                             transform().forward() * Direction.z);
+    transform().set_position(follow->transform().position() + transform().forward() * Direction.z);
     if (SceneObject* cam = shadowCamTrans.get()) {
         cam->transform().set_rotation(euler_to_quat(Direction));
     }

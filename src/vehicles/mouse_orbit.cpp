@@ -40,8 +40,7 @@ void MouseOrbit::on_late_frame() {
         }
     }
     if (target) {
-        transform().set_position(target->transform().position() -
-                                 transform().forward() * distance);
+        transform().set_position(target->transform().position() - transform().forward() * distance);
     }
 }
 

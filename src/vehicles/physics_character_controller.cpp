@@ -33,7 +33,8 @@ void PhysicsCharacterController::on_first_frame() {
     movementTargetPosition = transform().position();
     lookAtPos = transform().position() + transform().forward();
     cars.clear();
-    for (CarModelControl* c : engine().find_objects_of_type<CarModelControl>()) cars.emplace_back(c);
+    for (CarModelControl* c : engine().find_objects_of_type<CarModelControl>())
+        cars.emplace_back(c);
 }
 
 bool PhysicsCharacterController::pointer_ray(Ray& out) const {
@@ -66,8 +67,8 @@ void PhysicsCharacterController::walk_click() {
     if (!h) return;
     hit = *h;
     movementTargetPosition = hit.point;
-    lookAtPos = movementTargetPosition +
-                2.0f * toward(transform().position(), movementTargetPosition);
+    lookAtPos =
+        movementTargetPosition + 2.0f * toward(transform().position(), movementTargetPosition);
     stop = false;
 }
 

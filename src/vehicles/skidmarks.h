@@ -21,8 +21,8 @@ struct MarkSection {
     Vec3 pos{0, 0, 0};
     Vec3 normal{0, 0, 0};
     Vec4 tangent{0, 0, 0, 0};
-    Vec3 posl{0, 0, 0};  // left edge of the strip here
-    Vec3 posr{0, 0, 0};  // right edge
+    Vec3 posl{0, 0, 0};   // left edge of the strip here
+    Vec3 posr{0, 0, 0};   // right edge
     float intensity = 0;  // 0..1, the alpha of the mark
     int lastIndex = 0;    // the section this one continues; -1 starts a strip
 };

@@ -173,7 +173,8 @@ void DaySky::on_late_frame() {
         mat->set_color("_SkyTint", {sky.r * 0.72f, sky.g * 0.8f, std::min(1.0f, sky.b * 1.05f), 1});
         mat->set_color("_HorizonColor", sky);
         mat->set_color("_GroundColor", {sky.r * 0.6f, sky.g * 0.6f, sky.b * 0.6f, 1});
-        const float day = std::clamp((sky.r + sky.g + sky.b) / (noon.r + noon.g + noon.b), 0.0f, 1.0f);
+        const float day =
+            std::clamp((sky.r + sky.g + sky.b) / (noon.r + noon.g + noon.b), 0.0f, 1.0f);
         mat->set_float("_CloudBrightness", 0.12f + 0.88f * day);
     } else {
         cam->clear_flags = CameraClearFlags::SolidColor;
@@ -199,7 +200,6 @@ void NightLights::on_late_frame() {
         if (SceneObject* o = l.get(); o && o->active_self() != on) o->set_active(on);
     }
 }
-
 
 SceneObject* add_night_lamp(Engine& e, Transform* parent, Vec3 local_position, float size,
                             Color glow) {
@@ -302,8 +302,7 @@ void add_lit_windows(Engine& e, NightLights& night, const std::vector<Building>&
 void add_head_lamps(Engine& e, NightLights& night, Transform* car, const HeadLampDef& def) {
     const Color glow{1.0f, 0.97f, 0.85f, 1};
     for (float x : {-def.half_width, def.half_width}) {
-        night.lights.push_back(
-            add_night_lamp(e, car, {x, def.height, def.front}, 0.16f, glow));
+        night.lights.push_back(add_night_lamp(e, car, {x, def.height, def.front}, 0.16f, glow));
     }
     SceneObject* beam =
         light_pool(e, car, {0, def.ground, def.front + 5.5f}, {def.half_width * 5, 10}, glow);

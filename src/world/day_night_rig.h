@@ -60,7 +60,6 @@ class NightLights : public Component {
     void on_late_frame() override;
 };
 
-
 // --time-of-day: where a map's clock starts, when the run was launched with one.
 inline constexpr AssetKey<float> kTimeOfDayAsset{"TimeOfDay"};
 
@@ -70,13 +69,13 @@ struct DayNightDef {
     // and its colour the day colour); a new "Sun" when empty.
     Ref<Light> sun;
     float seconds_in_a_day = 120;
-    bool start_day = true;  // start at 0.3 (morning)
-    float start_time = -1;  // from 0 to 1: start there instead (the asset "TimeOfDay")
-    bool show_ui = true;    // the overlay with the time slider
-    float overlay_top = 0;  // its top, a fraction of the screen height (clear of a map's HUD)
+    bool start_day = true;       // start at 0.3 (morning)
+    float start_time = -1;       // from 0 to 1: start there instead (the asset "TimeOfDay")
+    bool show_ui = true;         // the overlay with the time slider
+    float overlay_top = 0;       // its top, a fraction of the screen height (clear of a map's HUD)
     bool overlay_right = false;  // at the right edge
     float sun_intensity = 1.15f;
-    float sky_radius = 450;  // star dome and moon distance; inside the camera's far clip
+    float sky_radius = 450;     // star dome and moon distance; inside the camera's far clip
     float cloud_cover = 0.45f;  // of the sky's cloud layer (0: clear)
     bool clock = true;
     Vec3 clock_position{0, 0, 0};  // foot of the post
@@ -124,7 +123,6 @@ struct HeadLampDef {
     float ground = 0.05f;  // the road under the car, from its origin
 };
 void add_head_lamps(Engine& engine, NightLights& night, Transform* car, const HeadLampDef& def);
-
 
 // Head lamps on the car with `tag` once it has been placed (a car that spawns on the first
 // frame); add it after the spawn point so that the car is there.

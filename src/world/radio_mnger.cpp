@@ -55,7 +55,8 @@ void RadioMnger::on_first_frame() {
 void RadioMnger::on_frame() {
     radio::RadioPlayer* p = player();
     // Another station (NEXT, N): nothing the last one said stays on the screen.
-    if (p && !(p->station().url == shown_station_.url && p->station().name == shown_station_.name)) {
+    if (p &&
+        !(p->station().url == shown_station_.url && p->station().name == shown_station_.name)) {
         shown_station_ = p->station();
         show(ErrorText, "");
         OnPlaybackEnd(shown_station_);

@@ -31,11 +31,12 @@ struct LoadResult {
 LoadResult load_interstitial(AdsFixture& f, double run_s = 3) {
     LoadResult r;
     Engine* e = &f.engine;
-    ad_network::InterstitialAd::load(f.engine, "unit", {}, [&r, e](auto ad, const ad_network::AdError* err) {
-        r.ad = ad;
-        if (err) r.error = *err;
-        r.at = e->time().unscaled_time;
-    });
+    ad_network::InterstitialAd::load(f.engine, "unit", {},
+                                     [&r, e](auto ad, const ad_network::AdError* err) {
+                                         r.ad = ad;
+                                         if (err) r.error = *err;
+                                         r.at = e->time().unscaled_time;
+                                     });
     f.run_seconds(run_s);
     return r;
 }
@@ -85,8 +86,8 @@ TEST(AdNetwork, TheSameSeedGivesTheSameFills) {
                     std::make_shared<ad_network::AdNetworkSettings>(s));
         std::string got;
         for (int i = 0; i < 24; ++i) {
-            ad_network::RewardedAd::load(e, "u", {},
-                                  [&got](auto ad, const ad_network::AdError*) { got += ad ? '1' : '0'; });
+            ad_network::RewardedAd::load(
+                e, "u", {}, [&got](auto ad, const ad_network::AdError*) { got += ad ? '1' : '0'; });
         }
         e.run_frames(180);
         return got;
@@ -108,7 +109,8 @@ TEST(AdNetwork, InitialisationReportsAdaptersOrNothingWhenOff) {
             called = true;
             if (!status) return;
             adapters = status->size();
-            for (const auto& [name, a] : *status) any_ready |= a.state == ad_network::AdapterState::Ready;
+            for (const auto& [name, a] : *status)
+                any_ready |= a.state == ad_network::AdapterState::Ready;
         });
         EXPECT_FALSE(called);  // never from inside the call
         f.run_seconds(1);
@@ -188,7 +190,8 @@ TEST(AdNetwork, TheCloseButtonClosesOnceItIsUpAndThePosterIsAClick) {
 TEST(AdNetwork, ARewardedAdvertGrantsItsRewardOnceAfterTheCountdown) {
     AdsFixture f;
     std::shared_ptr<ad_network::RewardedAd> ad;
-    ad_network::RewardedAd::load(f.engine, "u", {}, [&](auto a, const ad_network::AdError*) { ad = a; });
+    ad_network::RewardedAd::load(f.engine, "u", {},
+                                 [&](auto a, const ad_network::AdError*) { ad = a; });
     f.run_seconds(1);
     ASSERT_TRUE(ad);
     std::vector<ad_network::Reward> rewards;
@@ -262,7 +265,9 @@ TEST(AdNetwork, BannersSitInTheirPlacesInTheirSizesUntilHidden) {
     const std::vector<Case> cases{
         {ad_network::AdSize::banner(), ad_network::AdPosition::TopRight, {1280, 980, 640, 100}},
         {ad_network::AdSize::banner(), ad_network::AdPosition::Bottom, {640, 0, 640, 100}},
-        {ad_network::AdSize::medium_rectangle(), ad_network::AdPosition::BottomLeft, {0, 0, 600, 500}},
+        {ad_network::AdSize::medium_rectangle(),
+         ad_network::AdPosition::BottomLeft,
+         {0, 0, 600, 500}},
     };
     std::vector<std::shared_ptr<ad_network::BannerView>> views;
     for (const Case& c : cases) {

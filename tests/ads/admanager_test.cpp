@@ -5,13 +5,13 @@
 
 #include "ads/ads_fixture.h"
 #include "ads/loading_bar.h"
+#include "platform/car_physics/vehicle_controller.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
-#include "platform/car_physics/vehicle_controller.h"
 #include "state/notice.h"
 #include "state/t_money.h"
 

@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path fresh_dir(const std::string& name) {
-    const fs::path d = fs::temp_directory_path() / ("pitlane-store-" + name + "-" + std::to_string(::getpid()));
+    const fs::path d =
+        fs::temp_directory_path() / ("pitlane-store-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(d);
     fs::create_directories(d);
     return d;
@@ -51,8 +52,10 @@ void press(Engine& e, const char* name) {
 struct Visits {
     Engine engine;
     Visits() {
-        engine.register_scene("Garage", [](Engine& e) { e.create_object("InAppReview")->add<InAppReview>(); });
-        engine.register_scene("Reset", [](Engine& e) { e.create_object("Reset")->add<appmenunumber>(); });
+        engine.register_scene(
+            "Garage", [](Engine& e) { e.create_object("InAppReview")->add<InAppReview>(); });
+        engine.register_scene("Reset",
+                              [](Engine& e) { e.create_object("Reset")->add<appmenunumber>(); });
     }
     // True when the visit put the review dialog up.
     bool visit() {
@@ -186,12 +189,14 @@ TEST(Analytics, EventsDoNotPileUpInMemory) {
 
 TEST(Analytics, AFailedDependencyCheckIsOneErrorLineAndNoApp) {
     Engine e;
-    e.service<analytics::Analytics>().dependency_status = analytics::DependencyStatus::UnavailableOther;
+    e.service<analytics::Analytics>().dependency_status =
+        analytics::DependencyStatus::UnavailableOther;
     ScopedLogCapture log;
     auto* init = e.create_object("Analytics")->add<analyticsInit>();
     e.run_frames(3);
     EXPECT_FALSE(init->app.has_value());
-    EXPECT_TRUE(Log::get().contains("Could not resolve all analytics dependencies: UnavailableOther"));
+    EXPECT_TRUE(
+        Log::get().contains("Could not resolve all analytics dependencies: UnavailableOther"));
 }
 
 TEST(General, StoreButtonsOpenTheStorePagesAndTheScreenStaysAwake) {
@@ -209,7 +214,8 @@ TEST(General, StoreButtonsOpenTheStorePagesAndTheScreenStaysAwake) {
     url->OpenSocialMediaLink("https://example.com/$(reboot)");
     ASSERT_EQ(opener.opened().size(), 3u);
     EXPECT_EQ(opener.opened()[0], "https://play.google.com/store/apps/details?id=" + g->packageId);
-    EXPECT_EQ(opener.opened()[1], "https://play.google.com/store/apps/search?q=pub:" + g->publisherName);
+    EXPECT_EQ(opener.opened()[1],
+              "https://play.google.com/store/apps/search?q=pub:" + g->publisherName);
     EXPECT_EQ(opener.opened()[2], "https://example.com/pitlane");
     links::set_sleep_timeout(links::SleepTimeout::SystemSetting);
 }

@@ -95,15 +95,15 @@ TEST(Cli, HelpManPageAndReadmeListTheSameOptions) {
     EXPECT_TRUE(std::binary_search(options.begin(), options.end(), "--frames"));
     EXPECT_FALSE(std::binary_search(options.begin(), options.end(), "--man"))
         << "the install's own option stays out of --help";
-    const std::vector<std::string> commands = matches(
-        section(help.out, "\nCommands:\n", "\n\n"), std::regex(R"(\n  ([a-z]+(?: [a-z]+)?))"), 1);
+    const std::vector<std::string> commands = matches(section(help.out, "\nCommands:\n", "\n\n"),
+                                                      std::regex(R"(\n  ([a-z]+(?: [a-z]+)?))"), 1);
     ASSERT_FALSE(commands.empty()) << help.out;
 
     const Result man = run("--man");
     ASSERT_EQ(man.code, 0) << man.out;
     EXPECT_EQ(man.out.rfind(".TH PITLANE 6 ", 0), 0u) << man.out.substr(0, 80);
-    for (const char* sh : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS", "FILES",
-                           "SEE ALSO"}) {
+    for (const char* sh :
+         {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS", "FILES", "SEE ALSO"}) {
         EXPECT_NE(man.out.find(std::string("\n.SH ") + sh + "\n"), std::string::npos) << sh;
     }
     // Option names in troff: bold, with every hyphen escaped.
@@ -239,7 +239,8 @@ TEST(Cli, OutputIsTheSameUnderATurkishLocale) {
 // The four figures, one line each and nothing else on standard output; "quick" runs a little of
 // each, so the values mean nothing and are not looked at.
 TEST(Cli, BenchEnginePrintsItsFourLines) {
-    const auto [code, out] = pitlane::test::run_command(PITLANE_BIN " bench engine quick 2>/dev/null");
+    const auto [code, out] =
+        pitlane::test::run_command(PITLANE_BIN " bench engine quick 2>/dev/null");
     EXPECT_EQ(code, 0) << out;
 
     const std::string number = R"([0-9]+(\.[0-9]+)?)";
@@ -281,9 +282,9 @@ std::vector<std::vector<std::string>> cartest_rows(const std::string& out) {
 }
 
 TEST(Cli, CartestRefusesMalformedUpgradeLevelsInOneLine) {
-    for (const char* args : {"--upgrades", "--upgrades 5,0,0", "--upgrades -1,0,0", "--upgrades 1,2",
-                             "--upgrades 1,2,3,4", "--upgrades a,b,c", "--upgrades 1,,2",
-                             "--upgrades 1,2,", "--fast"}) {
+    for (const char* args : {"--upgrades", "--upgrades 5,0,0", "--upgrades -1,0,0",
+                             "--upgrades 1,2", "--upgrades 1,2,3,4", "--upgrades a,b,c",
+                             "--upgrades 1,,2", "--upgrades 1,2,", "--fast"}) {
         const Result r = run(std::string("cartest ") + args);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;

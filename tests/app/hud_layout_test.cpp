@@ -16,11 +16,11 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/engine/render/render.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/overlay.h"
 #include "platform/engine/ui/text.h"
-#include "platform/engine/render/render.h"
 #include "platform/engine/ui/ui_service.h"
 #include "platform/gl/text.h"
 #include "scenes/scenes.h"
@@ -47,17 +47,17 @@ bool inside(const Rect& inner, const Rect& outer) {
 // The HUD's pieces a player reads or presses, each one rectangle; texts that sit on a panel of
 // their own are checked with the panel.
 const char* const kPieces[] = {
-    "LevelNameGamePlay", "LapCounter", "PauseButton", "TimeDownMenu", "PositionBack",
-    "CarplayerText",     "SpeedBack",  "Left",        "Right",        "Brake",
-    "Throttle",          "Count0",     "Count1",      "Count2",       "Count3",
+    "LevelNameGamePlay", "LapCounter", "PauseButton",  "TimeDownMenu", "PositionBack",
+    "CarplayerText",     "SpeedBack",  "Left",         "Right",        "Brake",
+    "Throttle",          "Count0",     "Count1",       "Count2",       "Count3",
     "PutBackNotice",     "WrongWay",   "WrongWayArrow"};
 
 // The maps' HUD pieces: the pause button, the way back, the clock's panel, the read-outs, the
 // controls help, the buttons and the pedals.
 const char* const kMapPieces[] = {
-    "PauseButton", "GarageButton", "TimeOfDayPanel", "StatusBack", "ControlsHelp",
+    "PauseButton",  "GarageButton", "TimeOfDayPanel", "StatusBack", "ControlsHelp",
     "CameraButton", "PaintButton",  "RadioButton",    "FuelGauge",  "LevelNameGamePlay",
-    "Left",        "Right",        "Brake",          "Throttle"};
+    "Left",         "Right",        "Brake",          "Throttle"};
 
 class RaceHud {
   public:
@@ -79,10 +79,11 @@ class RaceHud {
     std::vector<Piece> pieces() {
         std::vector<Piece> out;
         for (const char* name : names_) {
-            if (SceneObject* o = engine.find(name)) out.push_back({name, o->get<RectTransform>()->canvas_rect()});
+            if (SceneObject* o = engine.find(name))
+                out.push_back({name, o->get<RectTransform>()->canvas_rect()});
         }
-        ad_network::BannerView top(engine.service<ad_network::AdNetwork>(), "top", ad_network::AdSize::banner(),
-                            ad_network::AdPosition::TopRight);
+        ad_network::BannerView top(engine.service<ad_network::AdNetwork>(), "top",
+                                   ad_network::AdSize::banner(), ad_network::AdPosition::TopRight);
         out.push_back({"AdBanner", top.canvas_rect(canvas())});
         return out;
     }
@@ -95,17 +96,20 @@ class RaceHud {
             const std::string plain = t->plain_text();
             if (plain.empty() || t->effective_color().a <= 0) continue;
             const Rect box = t->canvas_rect();
-            const gl::TextLayout layout = gl::layout_text(
-                fonts, t->font, t->runs(), {.rect = box, .alignment = t->alignment, .wrap = t->wrap});
+            const gl::TextLayout layout =
+                gl::layout_text(fonts, t->font, t->runs(),
+                                {.rect = box, .alignment = t->alignment, .wrap = t->wrap});
             std::set<float> baselines;
             for (const gl::PlacedGlyph& g : layout.glyphs) baselines.insert(std::round(g.baseline));
             const std::string what = t->object().name() + " \"" + plain + "\"";
             // One baseline for each line the text holds: more is a wrapped line.
-            const size_t lines = 1 + static_cast<size_t>(std::count(plain.begin(), plain.end(), '\n'));
+            const size_t lines =
+                1 + static_cast<size_t>(std::count(plain.begin(), plain.end(), '\n'));
             EXPECT_LE(baselines.size(), lines) << what << " wraps";
             EXPECT_LE(layout.width, box.width + 0.5f) << what << " is wider than its box";
             if (lines == 1) {
-                EXPECT_LE(layout.line_height, box.height + 0.5f) << what << " is taller than its box";
+                EXPECT_LE(layout.line_height, box.height + 0.5f)
+                    << what << " is taller than its box";
             }
             EXPECT_TRUE(inside(box, screen)) << what << " runs off the screen";
         }
@@ -173,8 +177,8 @@ TEST(RaceHudLayout, CountdownRaceAndPauseFitFromFourThreeToTwentyOneNine) {
 // covering another piece or the banner; the open map's controls help shows on the first visit.
 TEST(MapHudLayout, EveryMapsPanelsFitFromFourThreeToTwentyOneNineWithNothingOnTheOverlay) {
     for (const char* scene : {"FreeDrive", "OpenWorld", "DayNight"}) {
-        for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1280, 720},
-                                   std::pair{1920, 1080}, std::pair{2560, 1080}}) {
+        for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1280, 720}, std::pair{1920, 1080},
+                                   std::pair{2560, 1080}}) {
             SCOPED_TRACE(std::string(scene) + " " + std::to_string(w) + "x" + std::to_string(h));
             RaceHud hud(w, h, scene, {std::begin(kMapPieces), std::end(kMapPieces)});
             hud.engine.run_frames(30);
@@ -224,8 +228,9 @@ class Screens {
             const std::string plain = t->plain_text();
             if (plain.empty() || t->effective_color().a <= 0) continue;
             const Rect box = t->canvas_rect();
-            const gl::TextLayout layout = gl::layout_text(
-                fonts, t->font, t->runs(), {.rect = box, .alignment = t->alignment, .wrap = t->wrap});
+            const gl::TextLayout layout =
+                gl::layout_text(fonts, t->font, t->runs(),
+                                {.rect = box, .alignment = t->alignment, .wrap = t->wrap});
             const std::string what = t->object().name() + " \"" + plain + "\"";
             // The code points of the text, to see what stands on either side of a line break.
             std::vector<uint32_t> cps;
@@ -235,7 +240,9 @@ class Screens {
                 cps.push_back(c < 0x80 ? c : 0x80);
                 i += n;
             }
-            auto blank = [&](size_t i) { return i < cps.size() && (cps[i] == ' ' || cps[i] == '\n'); };
+            auto blank = [&](size_t i) {
+                return i < cps.size() && (cps[i] == ' ' || cps[i] == '\n');
+            };
             // A button's caption keeps to one line ("TEKRAR / OYNA" was a fault too); other
             // texts may wrap at a blank.
             Transform* up = t->transform().parent();
@@ -257,10 +264,15 @@ class Screens {
 
 TEST(ScreenLayout, NoCaptionBreaksInsideAWordInEitherLanguageAtAnySize) {
     const std::vector<std::pair<const char*, const char*>> ways = {
-        {"", ""}, {"OpenUpgrades", "UpgradeScreenBack"}, {"OpenTuning", "TuningScreenBack"},
-        {"OpenRims", "RimsScreenBack"}, {"OpenNeon", "NeonScreenBack"},
-        {"OpenSpoiler", "SpoilerScreenBack"}, {"OpenPaint", "PaintScreenBack"},
-        {"OpenSettings", "SettingsScreenBack"}, {"Race", "LevelsScreenBack"}};
+        {"", ""},
+        {"OpenUpgrades", "UpgradeScreenBack"},
+        {"OpenTuning", "TuningScreenBack"},
+        {"OpenRims", "RimsScreenBack"},
+        {"OpenNeon", "NeonScreenBack"},
+        {"OpenSpoiler", "SpoilerScreenBack"},
+        {"OpenPaint", "PaintScreenBack"},
+        {"OpenSettings", "SettingsScreenBack"},
+        {"Race", "LevelsScreenBack"}};
     for (const char* language : {"en", "tr"}) {
         for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1920, 1080},
                                    std::pair{2560, 1080}}) {
@@ -319,7 +331,8 @@ TEST(MiniGameLayout, MenuTutorialDimmerAndMirrorFrameFromFourThreeToTwentyOneNin
         ASSERT_NE(e.find("Hint"), nullptr);
         EXPECT_EQ(e.find("Hint")->get<Text>()->text, "PRESS SELECT ON PLAY TO START");
         // The highlight: a line just under the button of the step, over no button.
-        const auto expect_under = [&](const char* target, std::initializer_list<const char*> others) {
+        const auto expect_under = [&](const char* target,
+                                      std::initializer_list<const char*> others) {
             const Rect hl = rect_of(e, "Highlight"), b = rect_of(e, target);
             EXPECT_GE(hl.x, b.x - 0.5f);
             EXPECT_LE(hl.x_max(), b.x_max() + 0.5f);
@@ -337,7 +350,12 @@ TEST(MiniGameLayout, MenuTutorialDimmerAndMirrorFrameFromFourThreeToTwentyOneNin
         ASSERT_NE(e.find("OptionsPage"), nullptr);
         EXPECT_EQ(e.find("Hint"), nullptr);
         EXPECT_EQ(e.find("Highlight"), nullptr);
-        ASSERT_TRUE(e.find("OptionsPage")->transform().find("CloseButton")->object().get<Button>()->press());
+        ASSERT_TRUE(e.find("OptionsPage")
+                        ->transform()
+                        .find("CloseButton")
+                        ->object()
+                        .get<Button>()
+                        ->press());
         e.run_frames(5);
         ASSERT_TRUE(e.find("Previous")->get<Button>()->press());
         e.run_frames(40);
@@ -347,7 +365,12 @@ TEST(MiniGameLayout, MenuTutorialDimmerAndMirrorFrameFromFourThreeToTwentyOneNin
         ASSERT_NE(e.find("GameModeUI"), nullptr);
         EXPECT_TRUE(inside(screen, rect_of(e, "GameModeUI")));
         EXPECT_EQ(e.find("Hint")->get<Text>()->text, "CHOOSE A MODE, THEN PLAY");
-        const Rect back = e.find("GameModeUI")->transform().find("CloseButton")->object().get<RectTransform>()->canvas_rect();
+        const Rect back = e.find("GameModeUI")
+                              ->transform()
+                              .find("CloseButton")
+                              ->object()
+                              .get<RectTransform>()
+                              ->canvas_rect();
         EXPECT_FALSE(overlap(rect_of(e, "Hint"), back));
         expect_under("PlayButton", {"PlayButton", "PickUpMode", "ProgressiveMode"});
         EXPECT_FALSE(overlap(rect_of(e, "Highlight"), back));
@@ -362,16 +385,17 @@ TEST(MiniGameLayout, MenuTutorialDimmerAndMirrorFrameFromFourThreeToTwentyOneNin
         game.engine.run_frames(5);
         Camera* mirror = game.engine.find("MirrorCamera")->get<Camera>();
         const Vec2 c = game.canvas();
-        const Rect view{mirror->viewport.x * c.x, mirror->viewport.y * c.y, mirror->viewport.width * c.x,
-                        mirror->viewport.height * c.y};
+        const Rect view{mirror->viewport.x * c.x, mirror->viewport.y * c.y,
+                        mirror->viewport.width * c.x, mirror->viewport.height * c.y};
         for (const char* bar : {"MirrorLeft", "MirrorRight", "MirrorBottom", "MirrorTop"}) {
             SCOPED_TRACE(bar);
             ASSERT_NE(game.engine.find(bar), nullptr);
             const Rect r = rect_of(game.engine, bar);
             const Rect inner{view.x + 0.5f, view.y + 0.5f, view.width - 1, view.height - 1};
             EXPECT_FALSE(overlap(r, inner)) << "over the mirror view";
-            EXPECT_LT(std::abs(r.center().x - view.center().x) + std::abs(r.center().y - view.center().y),
-                      view.width);  // beside it
+            EXPECT_LT(
+                std::abs(r.center().x - view.center().x) + std::abs(r.center().y - view.center().y),
+                view.width);  // beside it
         }
         EXPECT_NE(game.engine.find("MirrorLabel"), nullptr);
 
@@ -379,7 +403,8 @@ TEST(MiniGameLayout, MenuTutorialDimmerAndMirrorFrameFromFourThreeToTwentyOneNin
         // the screen, none over another or under the banner.
         auto banner = [&] {
             ad_network::BannerView top(game.engine.service<ad_network::AdNetwork>(), "top",
-                                       ad_network::AdSize::banner(), ad_network::AdPosition::TopRight);
+                                       ad_network::AdSize::banner(),
+                                       ad_network::AdPosition::TopRight);
             return top.canvas_rect(c);
         };
         ASSERT_TRUE(game.engine.find("PlayButton")->get<Button>()->press());
@@ -395,18 +420,20 @@ TEST(MiniGameLayout, MenuTutorialDimmerAndMirrorFrameFromFourThreeToTwentyOneNin
         over->transform().find("NewHighScoreBox")->object().set_active(true);  // as on a new best
         game.engine.frame();
         std::vector<Piece> shown{{"AdBanner", banner()}};
-        for (const char* name : {"Title", "GameOverScore", "BestScore", "LastScore", "LevelCaption",
-                                 "LevelReached", "NewHighScoreBox", "ShotFrame", "PlayAgainButton",
-                                 "ShareButton", "MenuButton"}) {
+        for (const char* name :
+             {"Title", "GameOverScore", "BestScore", "LastScore", "LevelCaption", "LevelReached",
+              "NewHighScoreBox", "ShotFrame", "PlayAgainButton", "ShareButton", "MenuButton"}) {
             Transform* t = over->transform().find(name);
             ASSERT_NE(t, nullptr) << name;
             shown.push_back({name, t->object().get<RectTransform>()->canvas_rect()});
         }
         const Rect game_screen{0, 0, c.x, c.y};
         for (size_t i = 0; i < shown.size(); ++i) {
-            EXPECT_TRUE(inside(shown[i].rect, game_screen)) << shown[i].name << " runs off the screen";
+            EXPECT_TRUE(inside(shown[i].rect, game_screen))
+                << shown[i].name << " runs off the screen";
             for (size_t j = i + 1; j < shown.size(); ++j) {
-                EXPECT_FALSE(overlap(shown[i].rect, shown[j].rect)) << shown[i].name << " and " << shown[j].name;
+                EXPECT_FALSE(overlap(shown[i].rect, shown[j].rect))
+                    << shown[i].name << " and " << shown[j].name;
             }
         }
         game.expect_texts_fit();

@@ -65,8 +65,8 @@ static int write_point(int fd) {
     return 0;
 }
 
-#define REAL(name)                                                   \
-    static __typeof__(name)* real = NULL;                            \
+#define REAL(name)                        \
+    static __typeof__(name)* real = NULL; \
     if (!real) real = (__typeof__(name)*)dlsym(RTLD_NEXT, #name)
 
 ssize_t write(int fd, const void* buf, size_t n) {

@@ -24,7 +24,8 @@ int run(const std::string& args, std::string& out) {
 }
 
 TEST(MiniGameScript, FromTheGarageButtonToTheGameOverPanel) {
-    const fs::path dir = fs::temp_directory_path() / ("pitlane-minigame-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("pitlane-minigame-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string data = "--data-dir " + (dir / "data").string();

@@ -103,13 +103,20 @@ struct Entry {
 std::string escape_line(const std::string& key) {
     std::string out;
     for (char c : key) {
-        if (c == '\t') out += "\\t";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\\') out += "\\\\";
-        else if (c == '\x1b') out += "\\x1b";
-        else if (c == '\x01') out += "\\x01";
-        else out += c;
+        if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c == '\x1b')
+            out += "\\x1b";
+        else if (c == '\x01')
+            out += "\\x01";
+        else
+            out += c;
     }
     return out;
 }
@@ -181,7 +188,8 @@ TEST(PrefsCommand, ReadCommandsReadASaveThatCannotBeWritten) {
     fs::permissions(f.dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(f.dir)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(f.dir))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     for (const auto& args : {std::vector<std::string>{"get", "totalMoneyKey"}, {"dump"}}) {
         int out[2];
@@ -205,13 +213,15 @@ TEST(PrefsCommand, ReadCommandsReadASaveThatCannotBeWritten) {
         close(out[1]);
         std::string text;
         char buf[4096];
-        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+            text.append(buf, static_cast<size_t>(n));
         close(out[0]);
         EXPECT_EQ(wait_code(child), 0) << text;
         EXPECT_NE(text.find("25000"), std::string::npos) << text;
     }
     std::vector<std::string> after;
-    for (const auto& entry : fs::directory_iterator(f.dir)) after.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(f.dir))
+        after.push_back(entry.path().filename());
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, names);
 }
@@ -220,9 +230,7 @@ TEST(PrefsCommand, ReadCommandsReadASaveThatCannotBeWritten) {
 TEST(PrefsCommand, ReadCommandsNeverChangeAFile) {
     const PrefsFolder f;
     fs::create_directories(f.dir);
-    {
-        std::ofstream(f.dir / "prefs.sqlite3") << "totalMoneyKey=10000\n";
-    }
+    { std::ofstream(f.dir / "prefs.sqlite3") << "totalMoneyKey=10000\n"; }
     for (const auto& args : {std::vector<std::string>{"dump"}, {"get", "totalMoneyKey"}}) {
         const Outcome r = f.prefs(args);
         EXPECT_EQ(r.code, 1) << r.err;
@@ -231,7 +239,8 @@ TEST(PrefsCommand, ReadCommandsNeverChangeAFile) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(f.dir)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(f.dir))
+        names.push_back(entry.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"prefs.sqlite3"});
     // No save yet: nothing to show, and nothing made.
     fs::remove_all(f.dir);
@@ -271,15 +280,17 @@ TEST(PrefsCommand, MalformedValuesAndMissingKeysChangeNothing) {
     }
     EXPECT_EQ(f.prefs({"dump"}).out, "totalMoneyKey\tint\t500\n");
     // Usage mistakes say how it is used.
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"get"}, {"set", "k", "int"}, {"dump", "extra"}, {"frobnicate"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"get"},
+                                                 {"set", "k", "int"},
+                                                 {"dump", "extra"},
+                                                 {"frobnicate"}}) {
         const Outcome r = f.prefs(args);
         EXPECT_EQ(r.code, 2) << args[0];
         EXPECT_NE(r.err.find("usage: pitlane prefs"), std::string::npos) << args[0];
     }
     // A value that looks like an option goes after "--".
-    const Outcome dashes = run({"prefs", "--data-dir", f.dir.string(), "set", "k", "string", "--",
-                            "--headless"});
+    const Outcome dashes =
+        run({"prefs", "--data-dir", f.dir.string(), "set", "k", "string", "--", "--headless"});
     EXPECT_EQ(dashes.code, 0) << dashes.err;
     EXPECT_EQ(f.prefs({"get", "k"}).out, "--headless\n");
     const Outcome negative = f.prefs({"set", "k", "int", "-7"});
@@ -320,8 +331,9 @@ TEST(PrefsCommand, WorksWhileTheGameRunsOnTheSameFolder) {
     const Outcome dump = f.prefs({"dump"});
     EXPECT_EQ(dump.code, 0) << dump.err;
     // Beside the running copy each command says, in one line, what that copy sees.
-    EXPECT_EQ(dump.err, "pitlane: the game is running on this folder; this is what it has saved "
-                        "so far\n");
+    EXPECT_EQ(dump.err,
+              "pitlane: the game is running on this folder; this is what it has saved "
+              "so far\n");
     const Outcome removed = f.prefs({"delete", "writer0-0"});
     EXPECT_EQ(removed.code, 0);
     EXPECT_NE(removed.err.find("will not see this change until its next start"), std::string::npos)

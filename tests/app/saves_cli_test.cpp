@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,7 +181,8 @@ TEST_F(SavesCli, AFolderThatCannotBeMadeGivesSavesInMemory) {
     const std::string home = (root_ / "home").string();
     for (const Case& c :
          {Case{"home is a file", {"XDG_DATA_HOME", "HOME=" + home}, home + "/.local/share/pitlane"},
-          Case{"XDG_DATA_HOME under a file", {"XDG_DATA_HOME=" + home + "/data"},
+          Case{"XDG_DATA_HOME under a file",
+               {"XDG_DATA_HOME=" + home + "/data"},
                home + "/data/pitlane"}}) {
         SCOPED_TRACE(c.name);
         // In the garage: the start-up scene's advertising lines are not what this is about.
@@ -282,15 +283,20 @@ TEST_F(SavesCli, ScriptsAndRecordingsAreCheckedBeforeAnythingIsOpened) {
         {{"--script", (root_ / "huge.txt").string()}, 2, "wait takes at most 1000000 seconds"},
         {{"--script", (root_ / "shoot-save.txt").string()}, 2, "one of the game's own files"},
         {{"--script", (root_ / "esc.txt").string()}, 2, "\\x1b[2J\\r"},
-        {{"--script", ok, "--record", (dir / "prefs.sqlite3").string()}, 2,
+        {{"--script", ok, "--record", (dir / "prefs.sqlite3").string()},
+         2,
          "one of the game's own files"},
-        {{"--script", ok, "--record", (dir / "." / "pitlane.log").string()}, 2,
+        {{"--script", ok, "--record", (dir / "." / "pitlane.log").string()},
+         2,
          "one of the game's own files"},
-        {{"--script", ok, "--record", (root_ / "no" / "rec.txt").string()}, 1,
+        {{"--script", ok, "--record", (root_ / "no" / "rec.txt").string()},
+         1,
          "Cannot write the recording"},
-        {{"--script", ok, "--record", (root_ / "folder.txt").string()}, 1,
+        {{"--script", ok, "--record", (root_ / "folder.txt").string()},
+         1,
          "it is not a regular file"},
-        {{"--script", ok, "--screenshot", (dir / "pitlane.lock").string()}, 2,
+        {{"--script", ok, "--screenshot", (dir / "pitlane.lock").string()},
+         2,
          "one of the game's own files"},
     };
     for (const Case& c : cases) {
@@ -363,8 +369,8 @@ void seed_save(const fs::path& dir) {
 }
 
 std::vector<std::string> race_args(const fs::path& dir) {
-    return {"--headless", "--scene", "Race", "--autopilot", "1.3", "--frames", "5000",
-            "--data-dir", dir.string()};
+    return {"--headless", "--scene", "Race",       "--autopilot", "1.3",
+            "--frames",   "5000",    "--data-dir", dir.string()};
 }
 
 std::vector<std::string> shim_env(const std::string& kill_at, const fs::path& count_file) {
@@ -440,7 +446,8 @@ TEST_F(SavesCli, AKillAtEveryWriteOfARaceLeavesASaveThatOpens) {
             dirs.push_back(dir);
             games.push_back(std::make_unique<Game>(
                 race_args(dir), root_ / ("kill-" + std::to_string(i) + ".out"),
-                shim_env(std::to_string(points[i].at), root_ / ("kill-count-" + std::to_string(i)))));
+                shim_env(std::to_string(points[i].at),
+                         root_ / ("kill-count-" + std::to_string(i)))));
         }
         for (size_t i = begin; i < end; ++i) {
             SCOPED_TRACE((points[i].fresh ? "fresh folder, kill at write " : "kill at write ") +
@@ -498,8 +505,8 @@ void seed_garage(const fs::path& dir) {
 }
 
 std::vector<std::string> purchase_args(const fs::path& dir) {
-    return {"--headless", "--scene", "0bMainMenu", "--script", kPurchaseScript,
-            "--data-dir", dir.string()};
+    return {"--headless",    "--scene",    "0bMainMenu", "--script",
+            kPurchaseScript, "--data-dir", dir.string()};
 }
 
 // How many of the purchases the save in `dir` holds; -1 (with a failure) when its money and its
@@ -515,8 +522,8 @@ int purchases_kept(const fs::path& dir) {
     for (int k = 0; k < 5; ++k) {
         if (found == kAfterPurchases[k]) return k;
     }
-    ADD_FAILURE() << "money " << found.money << ", car " << found.car << ", engine "
-                  << found.engine << ", rim " << found.rim << ", tuning " << found.tuning;
+    ADD_FAILURE() << "money " << found.money << ", car " << found.car << ", engine " << found.engine
+                  << ", rim " << found.rim << ", tuning " << found.tuning;
     return -1;
 }
 
@@ -590,7 +597,8 @@ TEST_F(SavesCli, AFillingDiskNeverShowsAPurchaseTheNextStartLacks) {
         [&](int i) {
             const fs::path dir = root_ / ("full-" + std::to_string(i));
             seed_garage(dir);
-            std::vector<std::string> env = shim_env("", root_ / ("full-count-" + std::to_string(i)));
+            std::vector<std::string> env =
+                shim_env("", root_ / ("full-count-" + std::to_string(i)));
             env.push_back("PITLANE_FULL_AT=" + std::to_string(i + 1));
             return std::make_unique<Game>(purchase_args(dir),
                                           root_ / ("full-" + std::to_string(i) + ".out"), env);
@@ -605,8 +613,8 @@ TEST_F(SavesCli, AFillingDiskNeverShowsAPurchaseTheNextStartLacks) {
                 const size_t at = out.find("script line ");
                 ASSERT_NE(at, std::string::npos) << out;
                 const int line = std::atoi(out.c_str() + at + 12);
-                shown = static_cast<int>(std::count_if(checks.begin(), checks.end(),
-                                                       [&](int l) { return l < line; }));
+                shown = static_cast<int>(
+                    std::count_if(checks.begin(), checks.end(), [&](int l) { return l < line; }));
                 ASSERT_EQ(checks[static_cast<size_t>(shown)], line) << out;
                 ++refused;
             }
@@ -641,8 +649,8 @@ TEST_F(SavesCli, TwoCopiesStartedTogetherNeverLoseAReward) {
             if (round % 2) seed_save(dir);  // half on a fresh folder, half on a played one
             for (int copy = 0; copy < 2; ++copy) {
                 games.push_back(std::make_unique<Game>(
-                    race_args(dir),
-                    root_ / ("two-" + std::to_string(round) + "-" + std::to_string(copy) + ".out")));
+                    race_args(dir), root_ / ("two-" + std::to_string(round) + "-" +
+                                             std::to_string(copy) + ".out")));
             }
         }
         for (int round = begin; round < end; ++round) {

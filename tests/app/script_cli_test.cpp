@@ -209,22 +209,22 @@ TEST_F(ScriptCli, TheKeyboardAloneWinsLevelOne) {
 TEST_F(ScriptCli, AfterAWallAtSpeedTheCarRacesOnWithinSeconds) {
     struct WallCase {
         const char* name;
-        const char* steer;   // the hold that turns the car into the barrier
-        const char* after;   // what the player does then
+        const char* steer;  // the hold that turns the car into the barrier
+        const char* after;  // what the player does then
     };
     for (const WallCase& c : {
              WallCase{"slides-off", "hold Left 1.2", ""},
              WallCase{"put-back", "hold Left 2.0", "hold R 0.1"},
          }) {
         SCOPED_TRACE(c.name);
-        const fs::path file = write(std::string(c.name) + ".txt",
-                                    std::string("key Up down\n"
-                                                "until Checkpoint2 30\n") +
-                                        c.steer + "\n" + c.after +
-                                        "\n"
-                                        "until Checkpoint3 8\n"
-                                        "expect-inactive WrongWay\n"
-                                        "quit\n");
+        const fs::path file =
+            write(std::string(c.name) + ".txt", std::string("key Up down\n"
+                                                            "until Checkpoint2 30\n") +
+                                                    c.steer + "\n" + c.after +
+                                                    "\n"
+                                                    "until Checkpoint3 8\n"
+                                                    "expect-inactive WrongWay\n"
+                                                    "quit\n");
         const Result r = play("--scene Race --script " + file.string(), c.name);
         EXPECT_EQ(r.code, 0) << r.out;
     }
@@ -282,8 +282,8 @@ TEST_F(ScriptCli, AFreshStartBuysUpgradesFitsAndPaintsACarAndRacesIt) {
 // The open map end to end: walk, get in by the nearest door, drive onto the runway, fly, land,
 // get out; the script checks positions and what the player is doing on the way.
 TEST_F(ScriptCli, TheOpenWorldRideWalksDrivesFliesAndGetsOut) {
-    const Result r = play(std::string("--scene OpenWorld --script ") + PITLANE_TEST_DIR +
-                          "/openworld_ride.txt");
+    const Result r =
+        play(std::string("--scene OpenWorld --script ") + PITLANE_TEST_DIR + "/openworld_ride.txt");
     EXPECT_EQ(r.code, 0) << r.out;
 }
 

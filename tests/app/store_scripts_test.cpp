@@ -17,14 +17,17 @@ namespace {
 
 using Result = pitlane::test::CommandResult;
 
-Result run(const std::string& args) { return pitlane::test::run_pitlane(args); }
+Result run(const std::string& args) {
+    return pitlane::test::run_pitlane(args);
+}
 
 std::string script(const char* name) {
     return (fs::path(PITLANE_SCRIPTS) / name).string();
 }
 
 TEST(StoreScripts, ConsentLanguageAndReviewAcrossRuns) {
-    const fs::path data = fs::temp_directory_path() / ("pitlane-store-runs-" + std::to_string(::getpid()));
+    const fs::path data =
+        fs::temp_directory_path() / ("pitlane-store-runs-" + std::to_string(::getpid()));
     fs::remove_all(data);
     const std::string common = "--headless --consent-region eea --data-dir " + data.string();
     const Result first = run(common + " --script " + script("first_run_eea.txt"));
@@ -32,7 +35,8 @@ TEST(StoreScripts, ConsentLanguageAndReviewAcrossRuns) {
     EXPECT_NE(first.out.find("aa: 1"), std::string::npos) << first.out;
     EXPECT_TRUE(fs::exists(data / "consent.json"));
     EXPECT_TRUE(fs::exists(data / "analytics.jsonl"));
-    const Result second = run(common + " --scene 0bMainMenu --script " + script("garage_again.txt"));
+    const Result second =
+        run(common + " --scene 0bMainMenu --script " + script("garage_again.txt"));
     ASSERT_EQ(second.code, 0) << second.out;
     EXPECT_NE(second.out.find("InAPPReview2"), std::string::npos) << second.out;
     const Result third = run(common + " --scene 0bMainMenu --script " + script("garage_third.txt"));
@@ -43,7 +47,8 @@ TEST(StoreScripts, ConsentLanguageAndReviewAcrossRuns) {
 }
 
 TEST(StoreScripts, TheConsentRegionIsCheckedBeforeAnythingIsOpened) {
-    const fs::path data = fs::temp_directory_path() / ("pitlane-store-region-" + std::to_string(::getpid()));
+    const fs::path data =
+        fs::temp_directory_path() / ("pitlane-store-region-" + std::to_string(::getpid()));
     fs::remove_all(data);
     for (const char* bad : {"EEA", "eu", "", "'eea;id'"}) {
         const Result r = run("--headless --frames 1 --data-dir " + data.string() +

@@ -56,7 +56,8 @@ TEST(ArtPack, AMissingFileIsNullWithOneLine) {
     EXPECT_EQ(art::texture("textures/no-such-picture.png"), nullptr);
     EXPECT_EQ(art::model("vehicles/none.obj"), nullptr);
     int lines = 0;
-    for (const LogLine& l : Log::get().captured()) lines += l.text.find("no-such-picture") != std::string::npos;
+    for (const LogLine& l : Log::get().captured())
+        lines += l.text.find("no-such-picture") != std::string::npos;
     EXPECT_EQ(lines, 1);
 }
 

@@ -2,8 +2,8 @@
 // subsystems, and the package's single-instance base.
 #include <gtest/gtest.h>
 
-#include "platform/car_physics/vehicle_singleton.h"
 #include "car_physics/vehicle_fixture.h"
+#include "platform/car_physics/vehicle_singleton.h"
 
 using namespace pitlane;
 using pitlane::testing::VehicleFixture;

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/car_physics/wheel_tuning.h"
 #include "car_physics/vehicle_fixture.h"
+#include "platform/car_physics/wheel_tuning.h"
 
 using namespace pitlane;
 using pitlane::testing::VehicleFixture;

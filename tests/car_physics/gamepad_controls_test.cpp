@@ -2,9 +2,9 @@
 // how the pad shares the controls with the touch buttons.
 #include <gtest/gtest.h>
 
-#include "platform/engine/core/engine.h"
 #include "platform/car_physics/gamepad_controls.h"
 #include "platform/car_physics/mobile_controls.h"
+#include "platform/engine/core/engine.h"
 
 using namespace pitlane;
 

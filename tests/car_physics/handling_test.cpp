@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/car_physics/player_driver.h"
 #include "car_physics/vehicle_fixture.h"
+#include "platform/car_physics/player_driver.h"
 
 using namespace pitlane;
 using pitlane::testing::VehicleFixture;
@@ -59,7 +59,8 @@ TEST_P(LiftOff, AStepSteerAt115KmhWithTheThrottleOffDoesNotSpinTheCar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(VehicleController, LiftOff, ::testing::Range(0, 6), [](const auto& info) {
-    return std::string(pitlane::testing::test_cars()[static_cast<size_t>(info.param)].template_name);
+    return std::string(
+        pitlane::testing::test_cars()[static_cast<size_t>(info.param)].template_name);
 });
 
 // The player's car on the keyboard: `key` held for `hold_s`, the steering it gave.

@@ -2,12 +2,12 @@
 // on registration, and the player's driver reading the keyboard and the on-screen controls.
 #include <gtest/gtest.h>
 
-#include "platform/engine/core/log.h"
-#include "platform/engine/core/prefs_store.h"
+#include "car_physics/vehicle_fixture.h"
 #include "platform/car_physics/mobile_controls.h"
 #include "platform/car_physics/player_driver.h"
 #include "platform/car_physics/waypoint_driver.h"
-#include "car_physics/vehicle_fixture.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/prefs_store.h"
 
 using namespace pitlane;
 using pitlane::testing::VehicleFixture;

@@ -3,14 +3,14 @@
 
 #include <functional>
 
-#include "platform/engine/core/engine.h"
-#include "platform/engine/core/log.h"
-#include "platform/engine/physics/physics.h"
+#include "car_physics/test_cars.h"
 #include "platform/car_physics/flat_ground.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_def.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
-#include "car_physics/test_cars.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/physics/physics.h"
 
 namespace pitlane::testing {
 

@@ -3,10 +3,10 @@
 // knocked sideways finds its way back.
 #include <gtest/gtest.h>
 
-#include "platform/car_physics/player_driver.h"
-#include "platform/car_physics/waypoint_driver.h"
 #include "car_physics/test_track.h"
 #include "car_physics/vehicle_fixture.h"
+#include "platform/car_physics/player_driver.h"
+#include "platform/car_physics/waypoint_driver.h"
 
 using namespace pitlane;
 using pitlane::testing::TestTrack;

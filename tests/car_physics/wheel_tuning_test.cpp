@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "platform/engine/physics/physics.h"
-#include "platform/engine/core/prefs_store.h"
-#include "platform/car_physics/wheel_tuning.h"
 #include "car_physics/vehicle_fixture.h"
+#include "platform/car_physics/wheel_tuning.h"
+#include "platform/engine/core/prefs_store.h"
+#include "platform/engine/physics/physics.h"
 
 using namespace pitlane;
 using pitlane::testing::VehicleFixture;

@@ -365,9 +365,9 @@ TEST_P(SwitchedOff, AColliderOffIsInvisibleAndComesBackWhereItStands) {
     ASSERT_EQ(ev.size(), before + 2);
     EXPECT_EQ(ev[before].kind, "enter");
     EXPECT_EQ(ev[before].other, GetParam() == Comeback::MovedWhileOff ? "rock" : "car");
-    const auto hit = engine.physics().raycast(
-        {GetParam() == Comeback::MovedWhileOff ? 10.0f : 0.0f, 5, 0}, {0, -1, 0}, 10, kAllLayers,
-        true);
+    const auto hit =
+        engine.physics().raycast({GetParam() == Comeback::MovedWhileOff ? 10.0f : 0.0f, 5, 0},
+                                 {0, -1, 0}, 10, kAllLayers, true);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, collider);
     EXPECT_EQ(errors(), 0);

@@ -209,7 +209,8 @@ TEST_P(PrefsStoreSemantics, AWronglyTypedKeyIsNamedOnceInTheLog) {
     }
     EXPECT_EQ(lines_naming("LevelNum"), 1);
     EXPECT_EQ(lines_naming("totalMoneyKey"), 1);
-    EXPECT_TRUE(Log::get().contains("Saved key LevelNum holds string, not int; reading its default"));
+    EXPECT_TRUE(
+        Log::get().contains("Saved key LevelNum holds string, not int; reading its default"));
     EXPECT_FALSE(store->has_int("LevelNum"));
     EXPECT_FALSE(store->has_int("Missing"));
     EXPECT_TRUE(error_lines().empty());

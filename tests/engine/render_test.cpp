@@ -269,14 +269,15 @@ TEST_F(Render, ParticlesPlayStopAndFadeOut) {
 // A pooled pick-up effect: made ready while the pool fills, then played twice in quick
 // succession. Neither play moves its particles to new memory.
 TEST_F(Render, APreparedBurstPlaysTwiceWithoutGrowing) {
-    auto* fx = engine.create_object("PickupEffect")->add_configured<ParticleSystem>([](ParticleSystem& p) {
-        p.play_on_awake = false;
-        p.looping = false;
-        p.duration = 0.2f;
-        p.emission_rate = 0;
-        p.burst_count = 40;
-        p.start_lifetime = 0.6f;
-    });
+    auto* fx =
+        engine.create_object("PickupEffect")->add_configured<ParticleSystem>([](ParticleSystem& p) {
+            p.play_on_awake = false;
+            p.looping = false;
+            p.duration = 0.2f;
+            p.emission_rate = 0;
+            p.burst_count = 40;
+            p.start_lifetime = 0.6f;
+        });
     fx->prepare();
     ASSERT_EQ(fx->particle_count(), 0);
     const Particle* storage = fx->particles().data();
@@ -377,12 +378,24 @@ TEST_F(ProjectorTest, FootprintBoundsWhereTheVolumeMeetsABox) {
         Vec3 want_lo, want_hi;  // bounds of the points found
     };
     const Case cases[] = {
-        {"wide flat ground: the volume's square", {-50, 0, -50}, {50, 0, 50}, true,
-         {-2, 0, -2}, {2, 0, 2}},
-        {"small box inside: the box itself", {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, true,
-         {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}},
-        {"pole across: the part inside", {-10, 1, -0.1f}, {10, 1.2f, 0.1f}, true,
-         {-2, 1, -0.1f}, {2, 1.2f, 0.1f}},
+        {"wide flat ground: the volume's square",
+         {-50, 0, -50},
+         {50, 0, 50},
+         true,
+         {-2, 0, -2},
+         {2, 0, 2}},
+        {"small box inside: the box itself",
+         {-0.5f, 0, -0.5f},
+         {0.5f, 1, 0.5f},
+         true,
+         {-0.5f, 0, -0.5f},
+         {0.5f, 1, 0.5f}},
+        {"pole across: the part inside",
+         {-10, 1, -0.1f},
+         {10, 1.2f, 0.1f},
+         true,
+         {-2, 1, -0.1f},
+         {2, 1.2f, 0.1f}},
         {"box beside", {5, 0, -1}, {7, 1, 1}, false, {}, {}},
         {"ground beyond the far end", {-50, -20, -50}, {50, -15, 50}, false, {}, {}},
         {"above the projector", {-1, 12, -1}, {1, 13, 1}, false, {}, {}},

@@ -126,7 +126,8 @@ TEST_F(SavedGameFaults, TwoOpenersOfANewFolderBothSave) {
                 store->set_int("copy" + std::to_string(c), 1);
                 const bool clean = !store->path().empty() && error_lines().empty();
                 if (!clean) {
-                    for (const auto& l : Log::get().captured()) std::fprintf(stderr, "%s\n", l.text.c_str());
+                    for (const auto& l : Log::get().captured())
+                        std::fprintf(stderr, "%s\n", l.text.c_str());
                 }
                 _exit(clean ? 0 : 1);
             }
@@ -226,9 +227,9 @@ TEST_F(SavedGameFaults, AReadableSaveThatCannotBeWrittenIsLoadedAndSaysSoOnce) {
             }
             ASSERT_EQ(errors.size(), 1u);
             const std::string& line = errors[0].text;
-            EXPECT_EQ(line.rfind("Saved game " + file_.string() + " can be read but not written (",
-                                 0),
-                      0u)
+            EXPECT_EQ(
+                line.rfind("Saved game " + file_.string() + " can be read but not written (", 0),
+                0u)
                 << line;
             EXPECT_TRUE(line.ends_with("); progress made now will not be kept")) << line;
         });
@@ -251,7 +252,8 @@ TEST_F(SavedGameFaults, KeysTypedInAsTextMergeIntoTheGamesOwn) {
         const std::string hand =
             "INSERT INTO prefs VALUES ('totalMoneyKey', 0, 999999); "
             "INSERT INTO prefs VALUES ('PlayerNickname', 2, 'Hand');";
-        const std::string game = "INSERT INTO prefs VALUES (CAST('totalMoneyKey' AS BLOB), 0, 5000);";
+        const std::string game =
+            "INSERT INTO prefs VALUES (CAST('totalMoneyKey' AS BLOB), 0, 5000);";
         exec(file_, c.text_row_first ? hand + game : game + hand);
         ASSERT_EQ(count_rows(file_, "typeof(key) = 'text'"), 2);
 
@@ -326,11 +328,11 @@ TEST(LogLines, ControlCharactersAreWrittenOut) {
     struct Case {
         std::string in, out;
     };
-    for (const Case& c : {Case{"plain ascii", "plain ascii"}, Case{"two\nlines", "two\\nlines"},
-                          Case{"cr\r tab\t", "cr\\r tab\\t"},
-                          Case{std::string("nul\0bell\a", 9), "nul\\x00bell\\x07"},
-                          Case{"esc\x1b[31m del\x7f", "esc\\x1b[31m del\\x7f"},
-                          Case{"Ayşe \\ ok", "Ayşe \\ ok"}}) {
+    for (const Case& c :
+         {Case{"plain ascii", "plain ascii"}, Case{"two\nlines", "two\\nlines"},
+          Case{"cr\r tab\t", "cr\\r tab\\t"},
+          Case{std::string("nul\0bell\a", 9), "nul\\x00bell\\x07"},
+          Case{"esc\x1b[31m del\x7f", "esc\\x1b[31m del\\x7f"}, Case{"Ayşe \\ ok", "Ayşe \\ ok"}}) {
         EXPECT_EQ(printable(c.in), c.out);
         ScopedLogCapture capture;
         log_error(c.in);
@@ -505,9 +507,10 @@ TEST_F(SavedGameFaults, NoFileWhereTheSaveOrTheLockShouldBe) {
         const char* name;
         std::function<void()> make;
     };
-    for (const Case& c : {Case{"a folder", [&] { fs::create_directory(lock); }},
-                          Case{"a dangling link", [&] { fs::create_symlink(root_ / "gone", lock); }},
-                          Case{"a pipe", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }}}) {
+    for (const Case& c :
+         {Case{"a folder", [&] { fs::create_directory(lock); }},
+          Case{"a dangling link", [&] { fs::create_symlink(root_ / "gone", lock); }},
+          Case{"a pipe", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }}}) {
         SCOPED_TRACE(c.name);
         fs::remove_all(lock);
         c.make();

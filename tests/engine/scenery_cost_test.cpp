@@ -22,7 +22,7 @@ bool ground_at(const Mesh& mesh, Vec2 p) {
             return (q.x - o.x) * (r.y - o.y) - (q.y - o.y) * (r.x - o.x);
         };
         const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
-        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         if (!(neg && pos)) return true;
     }
     return false;
@@ -52,9 +52,9 @@ TEST(GroundCut, RectanglesHideWhatTheyCoverAndNothingElse) {
 
 TEST(GroundCut, TheMeshLeavesOutOnlyTheCoveredPart) {
     const std::vector<GroundRect> rects = {{{0, 0}, {6, 40}, 0}};
-    const auto mesh = build_cut_ground(
-        {.min_xz = {-100, -100}, .max_xz = {100, 100}, .y = 0.5f, .cell_m = 2},
-        [&](Vec2 c, float r) { return cover_by_rects(rects, c, r); });
+    const auto mesh =
+        build_cut_ground({.min_xz = {-100, -100}, .max_xz = {100, 100}, .y = 0.5f, .cell_m = 2},
+                         [&](Vec2 c, float r) { return cover_by_rects(rects, c, r); });
     EXPECT_FALSE(ground_at(*mesh, {0, 0}));
     EXPECT_FALSE(ground_at(*mesh, {3, 30.5f}));
     for (Vec2 p : {Vec2{7, 0}, Vec2{0, 45}, Vec2{-90, 90}, Vec2{99, -99}}) {

@@ -16,8 +16,8 @@
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_event.h"
-#include "platform/engine/ui/ui_service.h"
 #include "platform/engine/ui/ui_rotation.h"
+#include "platform/engine/ui/ui_service.h"
 
 using namespace pitlane;
 

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "garage/car_spawn.h"
-#include "platform/engine/core/engine.h"
-#include "platform/engine/core/log.h"
-#include "platform/engine/core/prefs_store.h"
 #include "platform/car_physics/player_driver.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/prefs_store.h"
 
 namespace pitlane::garage {
 

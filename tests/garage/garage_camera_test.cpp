@@ -31,9 +31,11 @@ TEST(GarageCamera, GlidesToThePickedViewpointLookingAtTheTarget) {
     engine.frame();
     EXPECT_EQ(cam->currentTarget.get(), points[0]);
     // Each frame covers smoothTime × dt of the way that is left: closer, never past it.
-    const float before = glm::distance(rig->transform().position(), points[0]->transform().position());
+    const float before =
+        glm::distance(rig->transform().position(), points[0]->transform().position());
     engine.frame();
-    const float after = glm::distance(rig->transform().position(), points[0]->transform().position());
+    const float after =
+        glm::distance(rig->transform().position(), points[0]->transform().position());
     EXPECT_NEAR(after, before * (1 - 3.0f / 60), 1e-3f);
     EXPECT_TRUE(looks_at_car());
     engine.run_frames(300);

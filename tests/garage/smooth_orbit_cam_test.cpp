@@ -65,8 +65,9 @@ TEST(SmoothOrbitCam, APinchStillZoomsInTouchMode) {
     OrbitRig r(SmoothOrbitCam::InputType::AUTOMATIC);
     r.engine.set_input_script([](Engine& e) {
         // Two fingers moving apart: spreading drives the goal to the near limit.
-        e.input().set_touches({Touch{.finger_id = 0, .position = {100, 300}, .delta_position = {-5, 0}},
-                               Touch{.finger_id = 1, .position = {500, 300}, .delta_position = {5, 0}}});
+        e.input().set_touches(
+            {Touch{.finger_id = 0, .position = {100, 300}, .delta_position = {-5, 0}},
+             Touch{.finger_id = 1, .position = {500, 300}, .delta_position = {5, 0}}});
     });
     r.engine.run_frames(30);
     EXPECT_LT(r.cam->distance, 5);

@@ -36,7 +36,8 @@ class FakeOpener : public ::testing::Test {
         const fs::path p = dir / "bin" / "xdg-open";
         std::ofstream(p) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
                          << (dir / "args").string() << ".tmp\n/bin/mv " << (dir / "args").string()
-                         << ".tmp " << (dir / "args").string() << "\n" << rest << "\n";
+                         << ".tmp " << (dir / "args").string() << "\n"
+                         << rest << "\n";
         fs::permissions(p, fs::perms::owner_all);
     }
     std::string args() {
@@ -85,18 +86,29 @@ TEST_F(FakeOpener, ALinkIsTheOpenersOneArgumentAndMarketGoesAsItsWebPage) {
         EXPECT_TRUE(e.service<links::LinkOpener>().open(c.link)) << c.link;
         EXPECT_EQ(args(), std::string(c.argument) + "\n") << c.link;
         settle(e);
-        EXPECT_TRUE(Log::get().captured().empty()) << c.link << ": " << Log::get().captured()[0].text;
+        EXPECT_TRUE(Log::get().captured().empty())
+            << c.link << ": " << Log::get().captured()[0].text;
     }
 }
 
 TEST_F(FakeOpener, LinksAShellWouldReadOrOtherKindsAreRefusedWithOneLine) {
     opener();
     const char* links[] = {
-        "https://example.com/a b", "https://example.com/\"x\"", "https://example.com/'x'",
-        "https://example.com/;rm -rf x", "https://example.com/$(touch pwned)",
-        "https://example.com/(a)$(touch pwned)", "https://example.com/(a;b)",
-        "https://example.com/`id`", "https://example.com/\nfile:///etc/passwd",
-        "file:///etc/passwd", "javascript:alert(1)", "-h", "", "https:", "market:",
+        "https://example.com/a b",
+        "https://example.com/\"x\"",
+        "https://example.com/'x'",
+        "https://example.com/;rm -rf x",
+        "https://example.com/$(touch pwned)",
+        "https://example.com/(a)$(touch pwned)",
+        "https://example.com/(a;b)",
+        "https://example.com/`id`",
+        "https://example.com/\nfile:///etc/passwd",
+        "file:///etc/passwd",
+        "javascript:alert(1)",
+        "-h",
+        "",
+        "https:",
+        "market:",
     };
     for (const char* link : links) {
         Engine e;
@@ -120,12 +132,13 @@ TEST_F(FakeOpener, ALinkTooLongIsRefusedForItsLength) {
         EXPECT_FALSE(e.service<links::LinkOpener>().open(link));
         ASSERT_EQ(Log::get().captured().size(), 1u);
         const std::string& line = Log::get().captured()[0].text;
-        EXPECT_NE(line.find("longer than 8192 characters"), std::string::npos) << line.substr(0, 300);
+        EXPECT_NE(line.find("longer than 8192 characters"), std::string::npos)
+            << line.substr(0, 300);
         EXPECT_LT(line.size(), 400u);
     }
     Engine e;
-    EXPECT_TRUE(e.service<links::LinkOpener>().open(
-        "https://example.com/" + std::string(links::kLongestLink - 20, 'a')));
+    EXPECT_TRUE(e.service<links::LinkOpener>().open("https://example.com/" +
+                                                    std::string(links::kLongestLink - 20, 'a')));
     EXPECT_EQ(args().size(), links::kLongestLink + 1);  // the link at the limit and a newline
     settle(e);
 }

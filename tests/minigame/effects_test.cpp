@@ -111,9 +111,8 @@ struct CameraFixture : MiniGameFixture {
         SceneObject* c = engine.create_object("RigCamera", &r->transform());
         cam = c->add<Camera>();
         cam->field_of_view = 60;
-        rig = r->add_configured<vx_CameraController>([&](vx_CameraController& cc) {
-            cc.Target = &player->transform();
-        });
+        rig = r->add_configured<vx_CameraController>(
+            [&](vx_CameraController& cc) { cc.Target = &player->transform(); });
         engine.end_creation_batch();
         frames(1);
     }
@@ -135,10 +134,12 @@ TEST(Cameras, TheRigRollsSoThatTheFaceIsDownAfterAShortHold) {
         LevelSides side;
         float roll;
     };
-    for (const Case c : {Case{LevelSides::Left, 270}, Case{LevelSides::Right, 90}, Case{LevelSides::Down, 0}}) {
+    for (const Case c :
+         {Case{LevelSides::Left, 270}, Case{LevelSides::Right, 90}, Case{LevelSides::Down, 0}}) {
         f.changer->Change(c.side, false, false);
         f.seconds(2);
-        EXPECT_NEAR(std::fmod(f.rig->transform().euler_angles().z + 360, 360), c.roll, 1) << static_cast<int>(c.side);
+        EXPECT_NEAR(std::fmod(f.rig->transform().euler_angles().z + 360, 360), c.roll, 1)
+            << static_cast<int>(c.side);
     }
 }
 
@@ -184,7 +185,6 @@ TEST(Cameras, TheTiltLeansWithTheSlideAndNodsAfterASideChange) {
 }
 
 }  // namespace
-
 
 namespace {
 

@@ -2,16 +2,16 @@
 // picture of the crash.
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <unistd.h>
+#include <climits>
 
 #include <filesystem>
 #include <fstream>
 
 #include "minigame/minigame_fixture.h"
-#include "platform/links/link_opener.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/screen_png.h"
+#include "platform/links/link_opener.h"
 
 namespace pitlane::minigame {
 using namespace pitlane::minigame::Glintcube;
@@ -50,7 +50,7 @@ TEST(PickUpMode, TheEleventhPointEntersLevelTwoWhileTheSpeedFollowsTheRowsPassed
     EXPECT_EQ(f.gm->CurrentLevel(), 2);
     EXPECT_EQ(heard->slows, 1);  // slow motion on entering a level
     EXPECT_EQ(f.gm->PointByLevel, 0);
-    EXPECT_EQ(f.gm->NextScoreByLevel, 15);  // 25 - 10
+    EXPECT_EQ(f.gm->NextScoreByLevel, 15);     // 25 - 10
     EXPECT_EQ(f.gm->CurrentCompleteLevel, 1);  // row two changes the palette
     EXPECT_EQ(f.gm->LevelText->text, "TWO");
     EXPECT_EQ(f.gm->ScrollSpeed(), 1);  // one level behind the level shown
@@ -210,8 +210,8 @@ struct FrameScreen : Backend {
 };
 
 struct ShareTest : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("pitlane_share_" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("pitlane_share_" + std::to_string(::getpid()));
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
@@ -255,7 +255,9 @@ TEST_F(ShareTest, NoDataFolderOrAnUnwritableOneIsOneErrorLineAndNoCrash) {
         FrameScreen screen;
         f.engine.set_backend(&screen);
         int opened = 0;
-        f.engine.service<links::LinkOpener>().handler = [&](const std::string&) { return ++opened > 0; };
+        f.engine.service<links::LinkOpener>().handler = [&](const std::string&) {
+            return ++opened > 0;
+        };
         f.start_run();
         score(f, 2);
         f.gm->GameOver();

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "state/key_masters.h"
 #include "minigame/vx_changer_manager.h"
 #include "minigame/vx_event.h"
 #include "minigame/vx_game_manager.h"
@@ -30,18 +29,27 @@
 #include "platform/engine/render/render.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
+#include "state/key_masters.h"
 
 namespace pitlane::testing {
 
 inline constexpr float kPlane = 3.6f;
 
 struct MiniGameOptions {
-    int mode = 1;                  // saved "QK-CG-GameMode" before the scene is made
-    bool obstacles = false;        // the spawner and its templates
+    int mode = 1;            // saved "QK-CG-GameMode" before the scene is made
+    bool obstacles = false;  // the spawner and its templates
     std::vector<minigame::vx_LevelInfo> levels = {
         {.Name = "ONE", .Speed = 1, .PointsNeeded = 10, .ProgresiveNeeded = 100},
-        {.Name = "TWO", .Speed = 2, .PointsNeeded = 25, .ProgresiveNeeded = 200, .isNewLevel = true},
-        {.Name = "THREE", .SubName = "LAST", .Speed = 3, .PointsNeeded = 50, .ProgresiveNeeded = 300},
+        {.Name = "TWO",
+         .Speed = 2,
+         .PointsNeeded = 25,
+         .ProgresiveNeeded = 200,
+         .isNewLevel = true},
+        {.Name = "THREE",
+         .SubName = "LAST",
+         .Speed = 3,
+         .PointsNeeded = 50,
+         .ProgresiveNeeded = 300},
     };
     std::optional<std::filesystem::path> data_dir = std::nullopt;
 };
@@ -85,12 +93,21 @@ struct MiniGameFixture {
         camera->add<Camera>();
     }
     void build_sides() {
-        changer = engine.create_object("Changer")->add_configured<minigame::vx_ChangerManager>([](minigame::vx_ChangerManager& c) {
-            c.Sides = {{.Side = minigame::LevelSides::Left, .Oposite = minigame::LevelSides::Right, .YOffSet = -kPlane},
-                       {.Side = minigame::LevelSides::Right, .Oposite = minigame::LevelSides::Left, .YOffSet = kPlane},
-                       {.Side = minigame::LevelSides::Up, .Oposite = minigame::LevelSides::Down, .YOffSet = kPlane},
-                       {.Side = minigame::LevelSides::Down, .Oposite = minigame::LevelSides::Up, .YOffSet = -kPlane}};
-        });
+        changer = engine.create_object("Changer")->add_configured<minigame::vx_ChangerManager>(
+            [](minigame::vx_ChangerManager& c) {
+                c.Sides = {{.Side = minigame::LevelSides::Left,
+                            .Oposite = minigame::LevelSides::Right,
+                            .YOffSet = -kPlane},
+                           {.Side = minigame::LevelSides::Right,
+                            .Oposite = minigame::LevelSides::Left,
+                            .YOffSet = kPlane},
+                           {.Side = minigame::LevelSides::Up,
+                            .Oposite = minigame::LevelSides::Down,
+                            .YOffSet = kPlane},
+                           {.Side = minigame::LevelSides::Down,
+                            .Oposite = minigame::LevelSides::Up,
+                            .YOffSet = -kPlane}};
+            });
     }
     void build_player() {
         SceneObject* p = engine.create_object("Player");
@@ -101,14 +118,15 @@ struct MiniGameFixture {
         auto* anim = p->add<Animator>();
         anim->add_state({.name = "Idle", .length = 1, .loop = true});
         anim->add_state({.name = "InitGame", .length = 1});
-        player = p->add_configured<minigame::vx_PlayerController>([](minigame::vx_PlayerController& pc) {
-            pc.MoveSpeed = 0.1f;
-            pc.FlipLerp = 20;
-            pc.HorizontalClamp = {-kPlane, kPlane};
-            pc.VerticalClamp = {-kPlane, kPlane};
-            pc.m_Scale.FlipScaleVertical = {0.5f, 1.2f, 0.5f};
-            pc.m_Scale.OnChangeSide = {1.1f, 1.1f, 0.6f};
-        });
+        player =
+            p->add_configured<minigame::vx_PlayerController>([](minigame::vx_PlayerController& pc) {
+                pc.MoveSpeed = 0.1f;
+                pc.FlipLerp = 20;
+                pc.HorizontalClamp = {-kPlane, kPlane};
+                pc.VerticalClamp = {-kPlane, kPlane};
+                pc.m_Scale.FlipScaleVertical = {0.5f, 1.2f, 0.5f};
+                pc.m_Scale.OnChangeSide = {1.1f, 1.1f, 0.6f};
+            });
     }
     void build_manager(const MiniGameOptions& o) {
         SceneObject* obj = engine.create_object("GameManager");
@@ -130,11 +148,13 @@ struct MiniGameFixture {
             s.ShakesPresents.resize(5);
         });
         slow = fx->add<minigame::vx_SlowMotion>();
-        style = fx->add_configured<minigame::vx_Stylish>([](minigame::vx_Stylish& s) { s.Palettes.resize(4); });
+        style = fx->add_configured<minigame::vx_Stylish>(
+            [](minigame::vx_Stylish& s) { s.Palettes.resize(4); });
         SceneObject* flash = engine.create_object("Flash");
         flash->add<Image>()->raycast_target = false;
         auto* a = flash->add<Animator>();
-        for (const char* st : {"Idle", "middle", "little", "full"}) a->add_state({.name = st, .length = 0.3f});
+        for (const char* st : {"Idle", "middle", "little", "full"})
+            a->add_state({.name = st, .length = 0.3f});
         flash->add<minigame::vx_Showwave>();
     }
     // A group of three variants (IDs 0, 1, 2), each with one deadly part across the floor, the
@@ -147,7 +167,8 @@ struct MiniGameFixture {
             const Vec3 centres[] = {{0, -3.1f, 0}, {-3.1f, 0, 0}, {0, 3.1f, 0}};
             const Vec3 sizes[] = {{8, 1.8f, 1}, {1.8f, 8, 1}, {8, 1.8f, 1}};
             for (int id = 0; id < 3; ++id) {
-                SceneObject* v = engine.create_object("Variant" + std::to_string(id), &root.transform());
+                SceneObject* v =
+                    engine.create_object("Variant" + std::to_string(id), &root.transform());
                 SceneObject* part = engine.create_object("Part", &v->transform());
                 part->transform().set_local_position(centres[id]);
                 part->transform().set_local_scale(sizes[id]);
@@ -165,12 +186,13 @@ struct MiniGameFixture {
         SceneObject* spawn = engine.create_object("Spawn");
         spawn->transform().set_position({0, 0, 60});
         SceneObject* items = engine.create_object("Items");
-        om = engine.create_object("Spawner")->add_configured<minigame::vx_ObstaclesManager>([&](minigame::vx_ObstaclesManager& m) {
-            m.ObstaclePrefabs = {"Group"};
-            m.ItemPrefab = "Item";
-            m.SpawnObtacles = &spawn->transform();
-            m.ItemParent = &items->transform();
-        });
+        om = engine.create_object("Spawner")->add_configured<minigame::vx_ObstaclesManager>(
+            [&](minigame::vx_ObstaclesManager& m) {
+                m.ObstaclePrefabs = {"Group"};
+                m.ItemPrefab = "Item";
+                m.SpawnObtacles = &spawn->transform();
+                m.ItemParent = &items->transform();
+            });
     }
 
     void frames(int n) { engine.run_frames(n); }
@@ -183,10 +205,14 @@ struct MiniGameFixture {
     Vec3 player_pos() const { return player->transform().position(); }
     // One finger held at x (pixels) for this and every following frame, until `lift`.
     void hold(float x) {
-        script = [x](Input& in) { in.set_touches({Touch{0, {x, 300}, {0, 0}, 0, TouchPhase::Stationary, 1}}); };
+        script = [x](Input& in) {
+            in.set_touches({Touch{0, {x, 300}, {0, 0}, 0, TouchPhase::Stationary, 1}});
+        };
     }
     void lift() {
-        script = [](Input& in) { in.set_touches({Touch{0, {0, 300}, {0, 0}, 0, TouchPhase::Ended, 1}}); };
+        script = [](Input& in) {
+            in.set_touches({Touch{0, {0, 300}, {0, 0}, 0, TouchPhase::Ended, 1}});
+        };
         frames(1);
         script = nullptr;
         engine.input().clear_touches();

@@ -57,7 +57,8 @@ TEST(ObstaclePools, SpawnIntervalsShortenWithTheScoreDownToAThird) {
         int score;
         float wait;
     };
-    for (const Case c : {Case{0, 2}, Case{5, 1.5f}, Case{13, 0.7f}, Case{14, 2.0f / 3}, Case{40, 2.0f / 3}}) {
+    for (const Case c :
+         {Case{0, 2}, Case{5, 1.5f}, Case{13, 0.7f}, Case{14, 2.0f / 3}, Case{40, 2.0f / 3}}) {
         f.om->Score = c.score;
         EXPECT_NEAR(f.om->SpawnWait(), c.wait, 1e-5f) << c.score;
     }
@@ -195,7 +196,8 @@ TEST(ObstacleMotion, APartRunsToItsFarPoseWaitsAndComesBack) {
     info.Scale.Enable = true;
     info.Scale.To = {2, 2, 2};
     info.Scale.Delay = 1;
-    v->add_configured<vx_ObstacleDynamic>([&](vx_ObstacleDynamic& d) { d.Objects.push_back(info); });
+    v->add_configured<vx_ObstacleDynamic>(
+        [&](vx_ObstacleDynamic& d) { d.Objects.push_back(info); });
     f.seconds(0.6);
     auto* dyn = v->get<vx_ObstacleDynamic>();
     EXPECT_GT(part->transform().local_position().x, 1.8f);

@@ -118,10 +118,11 @@ struct OverlayFixture : MiniGameFixture {
             u.MenuAnim = menu_anim;
             u.NewHighScoreBox = badge;
         });
-        streak = engine.create_object("Streak")->add_configured<vx_StreakManager>([&](vx_StreakManager& s) {
-            s.ComboText = text("ComboText");
-            s.Anim = combo;
-        });
+        streak = engine.create_object("Streak")->add_configured<vx_StreakManager>(
+            [&](vx_StreakManager& s) {
+                s.ComboText = text("ComboText");
+                s.Anim = combo;
+            });
         engine.end_creation_batch();
         frames(1);
     }

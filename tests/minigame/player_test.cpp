@@ -17,7 +17,9 @@ namespace {
 
 struct SideLog : Component {
     std::vector<std::pair<LevelSides, bool>> changes;
-    void OnChangeSide(const vx_GlobalEvents::OnChangeSide& e) { changes.push_back({e.Side, e.byFlip}); }
+    void OnChangeSide(const vx_GlobalEvents::OnChangeSide& e) {
+        changes.push_back({e.Side, e.byFlip});
+    }
     void on_enable() override { vx_Event::Global().AddListener(this, &SideLog::OnChangeSide); }
     void on_disable() override { vx_Event::Global().RemoveListener(this, &SideLog::OnChangeSide); }
 };
@@ -65,8 +67,10 @@ TEST(PlayerMoves, SlidingFollowsTheFaceAndStopsAtTimeScaleZero) {
         LevelSides side;
         Vec3 step;  // position change for one frame pushed right
     };
-    const Case cases[] = {{LevelSides::Left, {0, -0.1f, 0}}, {LevelSides::Right, {0, 0.1f, 0}},
-                          {LevelSides::Up, {-0.1f, 0, 0}}, {LevelSides::Down, {0.1f, 0, 0}}};
+    const Case cases[] = {{LevelSides::Left, {0, -0.1f, 0}},
+                          {LevelSides::Right, {0, 0.1f, 0}},
+                          {LevelSides::Up, {-0.1f, 0, 0}},
+                          {LevelSides::Down, {0.1f, 0, 0}}};
     for (const Case& c : cases) {
         f.changer->Change(c.side, false, false);
         f.player->transform().set_position({f.player_pos().x * 0, f.player_pos().y * 0, 0});

@@ -9,9 +9,9 @@
 
 #include "race/checkpoint_system.h"
 #include "race/position_manager.h"
+#include "race/race_fixture.h"
 #include "race/race_line.h"
 #include "race/race_progress.h"
-#include "race/race_fixture.h"
 
 namespace pitlane::race {
 using pitlane::testing::RaceFixture;
@@ -169,8 +169,8 @@ TEST(Finish, JudgedFromThePlayerPositionText) {
 TEST(Finish, AnEntryThatFinishesNothingIsJudgedAgainNextTime) {
     RaceFixture f;
     f.run_countdown();
-    f.finish_with("");      // before the first position step
-    f.finish_with("2/3");   // not a position text
+    f.finish_with("");     // before the first position step
+    f.finish_with("2/3");  // not a position text
     f.finish_with("3/4th");
     EXPECT_FALSE(f.lm->isFinished);
     EXPECT_TRUE(f.finish->object().active_self());

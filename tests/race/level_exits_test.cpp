@@ -81,7 +81,8 @@ TEST(LevelSelect, AWronglyTypedCountKeepsTheFirstLevelOpenAndSaysWhichKey) {
     engine.frame();
     EXPECT_EQ(engine.prefs().get_int("LevelNum"), 1);
     int shown = 0;
-    for (SceneObject* lock : engine.all_objects()) shown += lock->name() == "Lock" && lock->active_self();
+    for (SceneObject* lock : engine.all_objects())
+        shown += lock->name() == "Lock" && lock->active_self();
     EXPECT_EQ(shown, 11);
     EXPECT_EQ(Log::get().count("Saved key LevelNum holds string, not int; reading its default"), 1);
 }

@@ -3,9 +3,9 @@
 
 #include "state/t_money.h"
 
-#include "platform/engine/core/log.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
+#include "platform/engine/core/log.h"
 #include "race/race_fixture.h"
 
 namespace pitlane::race {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/admanager.h"
+#include "platform/car_physics/vehicle_controller.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
@@ -13,7 +14,6 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
-#include "platform/car_physics/vehicle_controller.h"
 #include "race/game_manager.h"
 #include "race/level_select_scane.h"
 #include "race/open_world_manager.h"

@@ -116,7 +116,8 @@ class Icecast : public ::testing::Test {
                    "<adminroot>/usr/share/icecast2/admin</adminroot></paths>"
                    "<logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog>"
                    "<loglevel>2</loglevel></logging><security><chroot>0</chroot>"
-                << (root ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>" : "")
+                << (root ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>"
+                         : "")
                 << "</security></icecast>\n";
             server_ = new Process({"icecast2", "-c", (dir_ / "icecast.xml").string()});
             for (int i = 0; i < 100 && http_get(port_, "/").empty(); ++i) {

@@ -22,7 +22,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int closed_port() { return radio::testing::free_loopback_port(); }
+int closed_port() {
+    return radio::testing::free_loopback_port();
+}
 
 std::optional<bool> first_answer(const radio::InternetProbe& p) {
     for (int i = 0; i < 500 && !p.reachable(); ++i) std::this_thread::sleep_for(10ms);
@@ -75,7 +77,8 @@ namespace {
 
 int threads_now() {
     int n = 0;
-    for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
     return n;
 }
 

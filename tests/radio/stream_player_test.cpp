@@ -261,7 +261,8 @@ TEST_F(RadioStream, WrongTypeAndMissingStationEndThePlayWithTheirErrorAndNoRetry
         c.send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html>hello</html>");
     });
     // A 404 with no body at all, as small servers answer.
-    server.on("/bare.mp3", [&](const FakeStation::Client& c) { c.send("HTTP/1.0 404 Not Found\r\n\r\n"); });
+    server.on("/bare.mp3",
+              [&](const FakeStation::Client& c) { c.send("HTTP/1.0 404 Not Found\r\n\r\n"); });
     struct Case {
         std::string path, error;
     };

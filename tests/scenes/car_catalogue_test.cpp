@@ -5,13 +5,13 @@
 
 #include <set>
 
-#include "platform/engine/core/engine.h"
-#include "platform/engine/core/log.h"
-#include "platform/engine/physics/physics.h"
+#include "garage/upgrade_loader.h"
 #include "platform/car_physics/flat_ground.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
-#include "garage/upgrade_loader.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/physics/physics.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/car_items.h"
 #include "scenes/content/car_looks.h"
@@ -187,7 +187,8 @@ TEST(CarCatalogue, EveryCarsUpgradeTablesRiseFromItsFactoryValues) {
         ASSERT_NE(loader, nullptr);
         for (const auto* table : {&loader->maxSpeed, &loader->enginePower, &loader->brakeUpgrade}) {
             ASSERT_EQ(table->size(), levels);
-            for (size_t level = 1; level < levels; ++level) EXPECT_GT((*table)[level], (*table)[level - 1]);
+            for (size_t level = 1; level < levels; ++level)
+                EXPECT_GT((*table)[level], (*table)[level - 1]);
         }
         EXPECT_EQ(loader->maxSpeed[0], def.max_speed_kmh);
         EXPECT_EQ(loader->enginePower[0], def.max_engine_torque);
@@ -195,10 +196,12 @@ TEST(CarCatalogue, EveryCarsUpgradeTablesRiseFromItsFactoryValues) {
         EXPECT_LT(loader->brakeUpgrade[0], tyres);
         EXPECT_GE(loader->brakeUpgrade[levels - 1], tyres);
     }
-    for (const auto* prices : {&shop::engine_prices(), &shop::speed_prices(), &shop::brake_prices()}) {
+    for (const auto* prices :
+         {&shop::engine_prices(), &shop::speed_prices(), &shop::brake_prices()}) {
         ASSERT_EQ(prices->size(), levels - 1);  // a price for each step up
         EXPECT_GT(prices->front(), 0);
-        for (size_t level = 1; level < prices->size(); ++level) EXPECT_GT((*prices)[level], (*prices)[level - 1]);
+        for (size_t level = 1; level < prices->size(); ++level)
+            EXPECT_GT((*prices)[level], (*prices)[level - 1]);
     }
 }
 

@@ -41,7 +41,8 @@ struct Garage {
         register_car_templates(engine);
     }
     SceneObject* car(size_t i) {
-        return engine.instantiate(car_catalogue()[i].car.template_name, {12.0f * static_cast<float>(i), 0, 0});
+        return engine.instantiate(car_catalogue()[i].car.template_name,
+                                  {12.0f * static_cast<float>(i), 0, 0});
     }
 };
 
@@ -66,16 +67,20 @@ TEST(CarModels, EveryCarHasItsOwnRowAndShape) {
         const CarModelRow* m = car_model(row.car.template_name);
         ASSERT_NE(m, nullptr) << "no model row";
         if (m->packaged) {
-            EXPECT_TRUE(packaged.insert(m->packaged->model).second) << "two cars share a packaged body";
+            EXPECT_TRUE(packaged.insert(m->packaged->model).second)
+                << "two cars share a packaged body";
         } else {
             ASSERT_GE(m->body.size(), 2u);
             ASSERT_GE(m->glasshouse.size(), 2u);
             // A silhouette is its profile: no two code-made cars may share one.
             std::ostringstream key;
-            for (const auto& p : m->body) key << p.along << ',' << p.height << ',' << p.width << ';';
-            for (const auto& p : m->glasshouse) key << p.along << ',' << p.height << ',' << p.width << ';';
+            for (const auto& p : m->body)
+                key << p.along << ',' << p.height << ',' << p.width << ';';
+            for (const auto& p : m->glasshouse)
+                key << p.along << ',' << p.height << ',' << p.width << ';';
             EXPECT_TRUE(shapes.insert(key.str()).second) << "same silhouette as another car";
-            for (size_t k = 1; k < m->body.size(); ++k) EXPECT_GT(m->body[k].along, m->body[k - 1].along);
+            for (size_t k = 1; k < m->body.size(); ++k)
+                EXPECT_GT(m->body[k].along, m->body[k - 1].along);
         }
     }
 }
@@ -96,9 +101,11 @@ TEST(CarModels, EveryCarRimSpoilerAndNeonLoadsItsModel) {
             (want_packaged && !is_packaged)) {
             fell_back.push_back(name + " body");
         }
-        for (const char* wheel : {"Wheel_FL_Model", "Wheel_FR_Model", "Wheel_RL_Model", "Wheel_RR_Model"}) {
+        for (const char* wheel :
+             {"Wheel_FL_Model", "Wheel_FR_Model", "Wheel_RL_Model", "Wheel_RR_Model"}) {
             MeshRenderer* tyre = renderer(car, (std::string(wheel) + "/Tyre").c_str());
-            if (!tyre || tyre->mesh->kind() != PrimitiveKind::Custom) fell_back.push_back(name + " tyre");
+            if (!tyre || tyre->mesh->kind() != PrimitiveKind::Custom)
+                fell_back.push_back(name + " tyre");
         }
         const auto* rims = car->get<T_Rings>();
         ASSERT_NE(rims, nullptr);
@@ -107,13 +114,15 @@ TEST(CarModels, EveryCarRimSpoilerAndNeonLoadsItsModel) {
             if (groups.size() != 4) fell_back.push_back(name + " rim " + std::to_string(r));
             for (const auto& grp : groups) {
                 auto* m = grp ? grp->get_in_children<MeshRenderer>(true) : nullptr;
-                if (!m || m->mesh->triangle_count() < 40) fell_back.push_back(name + " rim " + std::to_string(r));
+                if (!m || m->mesh->triangle_count() < 40)
+                    fell_back.push_back(name + " rim " + std::to_string(r));
             }
         }
         const auto* spoilers = car->get<Car_Spoiler>();
         ASSERT_NE(spoilers, nullptr);
         for (size_t s = 1; s < spoilers->Spoilers.size(); ++s) {
-            if (!spoilers->Spoilers[s] || !spoilers->Spoilers[s]->get_in_children<MeshRenderer>(true)) {
+            if (!spoilers->Spoilers[s] ||
+                !spoilers->Spoilers[s]->get_in_children<MeshRenderer>(true)) {
                 fell_back.push_back(name + " spoiler " + std::to_string(s));
             }
         }
@@ -173,8 +182,9 @@ TEST(ArtCredits, CoverEverythingLoaded) {
     std::stringstream text;
     text << in.rdbuf();
     for (const ArtCredit& c : art_credits()) {
-        EXPECT_NE(text.str().find(c.file + " | " + c.package + " | " + c.author + " | " + c.licence),
-                  std::string::npos)
+        EXPECT_NE(
+            text.str().find(c.file + " | " + c.package + " | " + c.author + " | " + c.licence),
+            std::string::npos)
             << c.file << " is missing from CREDITS.txt";
     }
 }

@@ -162,8 +162,8 @@ TEST_P(CatalogueCar, AWallHitAt25DegreesSlidesAlongIt) {
     g.hold(car, 0, 0, 0);
     // The wall, 12 m ahead, turned 25 degrees to the car's left, so that it meets it at 25.
     const Vec3 pos = car->transform().position();
-    const Vec3 along = glm::normalize(Vec3(std::sin(glm::radians(-25.0f)), 0,
-                                           std::cos(glm::radians(-25.0f))));
+    const Vec3 along =
+        glm::normalize(Vec3(std::sin(glm::radians(-25.0f)), 0, std::cos(glm::radians(-25.0f))));
     // A barrier as the tracks build them: a solid from a straight path, its face on the path.
     TrackPath path;
     path.closed = false;
@@ -174,8 +174,8 @@ TEST_P(CatalogueCar, AWallHitAt25DegreesSlidesAlongIt) {
     }
     path.length_m = 320;
     path.end_index = path.points.size() - 1;
-    WallSolid solid = build_wall_solid(path, {.offset_m = 0, .thickness_m = 1, .low_m = -1,
-                                              .high_m = 2.5f});
+    WallSolid solid =
+        build_wall_solid(path, {.offset_m = 0, .thickness_m = 1, .low_m = -1, .high_m = 2.5f});
     SceneObject* wall = g.engine.create_object("Wall");
     wall->set_layer(kWallLayer);
     wall->add<MeshCollider>()->set_mesh(std::move(solid.vertices), std::move(solid.indices));

@@ -14,8 +14,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/engine/core/engine.h"
 #include "platform/engine/audio/audio.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
@@ -141,7 +141,8 @@ TEST(DayNightMaps, AtMidnightTheSunIsOutAndTheLampsOfStreetsHousesAndCarsAreOn) 
         for (const Ref<SceneObject>& l : night->lights) {
             ASSERT_TRUE(l.get());
             EXPECT_TRUE(l->active_self()) << l->name();
-            if (l->transform().parent() && l->transform().parent()->object().name() == "StreetLamp") {
+            if (l->transform().parent() &&
+                l->transform().parent()->object().name() == "StreetLamp") {
                 ++streets;
             }
             windows += l->name() == "LitWindows";
@@ -212,11 +213,14 @@ TEST(DayNightMaps, ADeadStationSaysItDoesNotAnswerAndNoInternetMeansNoNetwork) {
         Text* error = m.screen()->transform().find("ErrorText")->object().get<Text>();
         Text* state = m.screen()->transform().find("RadioState")->object().get<Text>();
         bool on_air = false, marked = false;
-        EXPECT_TRUE(frames_until(m.engine, [&] {
-            on_air = on_air || state->text == "ON AIR";
-            marked = marked || marker->active_self();
-            return error->text == "No answer from the station" && m.engine.time().time > 3;
-        })) << "error \"" << error->text << "\"";
+        EXPECT_TRUE(frames_until(m.engine,
+                                 [&] {
+                                     on_air = on_air || state->text == "ON AIR";
+                                     marked = marked || marker->active_self();
+                                     return error->text == "No answer from the station" &&
+                                            m.engine.time().time > 3;
+                                 }))
+            << "error \"" << error->text << "\"";
         EXPECT_EQ(marked, !network);
         EXPECT_FALSE(on_air);
         EXPECT_EQ(state->text, "NO SIGNAL");

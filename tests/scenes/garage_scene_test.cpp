@@ -10,34 +10,34 @@
 #include <map>
 #include <string>
 
+#include "garage/car_spoiler.h"
 #include "garage/color_loader.h"
 #include "garage/main_menu.h"
-#include "garage/t_rings.h"
 #include "garage/neons_tuning.h"
-#include "garage/car_spoiler.h"
+#include "garage/t_rings.h"
 #include "platform/ad_network/ad_network.h"
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
-#include "platform/links/link_opener.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/engine/input/input.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/input_field.h"
-#include "platform/engine/input/input.h"
-#include "platform/engine/ui/canvas.h"
-#include "platform/engine/ui/ui_service.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
-#include "platform/car_physics/vehicle_controller.h"
+#include "platform/engine/ui/ui_service.h"
+#include "platform/links/link_opener.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/garage_shop.h"
 #include "scenes/race/race_scene.h"
 #include "scenes/scenes.h"
 #include "state/names.h"
 #include "state/notice.h"
-#include "platform/engine/audio/audio.h"
 #include "state/saved_keys.h"
 #include "state/t_money.h"
 
@@ -312,7 +312,8 @@ TEST(GarageShowroom, OwnershipOnlyGrowsAcrossBrowsingPurchasesAndVisits) {
     g.open();
     const auto after = snapshot(g.prefs());
     for (const auto& [key, value] : owned_before) {
-        const bool ownership = key.ends_with("Owned") || (key.starts_with("Car") && key.size() <= 5);
+        const bool ownership =
+            key.ends_with("Owned") || (key.starts_with("Car") && key.size() <= 5);
         if (!ownership) continue;
         SCOPED_TRACE(key);
         ASSERT_TRUE(after.contains(key));
@@ -327,9 +328,8 @@ TEST(GarageShowroom, OwnershipOnlyGrowsAcrossBrowsingPurchasesAndVisits) {
 TEST(GarageShowroom, AStoredCarOutsideTheCatalogueShowsCarZeroWithOneLine) {
     for (int stored : {kLastCar + 1, 99, -1, std::numeric_limits<int>::min()}) {
         SCOPED_TRACE(stored);
-        GarageScene g(500, [stored](PrefsStore& p) {
-            p.set_int(keys::kSelectedPlayerCarIndex, stored);
-        });
+        GarageScene g(
+            500, [stored](PrefsStore& p) { p.set_int(keys::kSelectedPlayerCarIndex, stored); });
         EXPECT_EQ(g.menu().carIndex, 0);
         EXPECT_EQ(g.text("VehicleName"), scenes::car_catalogue().front().display_name);
         EXPECT_EQ(g.lines_with("is not in the catalogue"), 1);
@@ -346,9 +346,9 @@ TEST(GarageShowroom, ALongOrControlCharacterNicknameIsShownTidiedAndKeptAsStored
         std::string shown;
     };
     const std::string longest(10000, 'x');
-    for (const Case& c : {Case{longest, std::string(20, 'x') + "\u2026"},
-                          Case{"Ab\x01\x1b[31mC\n\t", "Ab[31mC"},
-                          Case{"\u011f\u00fc\u015f\u0131\u00f6\u00e7", "\u011f\u00fc\u015f\u0131\u00f6\u00e7"}}) {
+    for (const Case& c :
+         {Case{longest, std::string(20, 'x') + "\u2026"}, Case{"Ab\x01\x1b[31mC\n\t", "Ab[31mC"},
+          Case{"\u011f\u00fc\u015f\u0131\u00f6\u00e7", "\u011f\u00fc\u015f\u0131\u00f6\u00e7"}}) {
         SCOPED_TRACE(c.shown);
         GarageScene g(0, [&c](PrefsStore& p) { p.set_string(keys::kPlayerNickname, c.stored); });
         EXPECT_FALSE(g.active("NicknamePanel"));
@@ -436,7 +436,8 @@ TEST(GarageTuning, BoughtTuningIsShownOnTheNextVisitAndOpeningTheScreenWritesNot
 
     g.open();
     VehicleController* car = g.menu().currentCar.get();
-    EXPECT_FLOAT_EQ(car->wheel(WheelPosition::FrontRight).camber_deg, -8) << "the turntable car looks untuned";
+    EXPECT_FLOAT_EQ(car->wheel(WheelPosition::FrontRight).camber_deg, -8)
+        << "the turntable car looks untuned";
     EXPECT_FLOAT_EQ(car->wheel(WheelPosition::RearLeft).collider->suspension_distance, 0.3f);
     const auto before = snapshot(g.prefs());
     ASSERT_TRUE(g.press("OpenTuning"));
@@ -473,11 +474,11 @@ TEST(GarageTuning, TheBodyFollowsTheSuspensionSlidersAtOnceWithTheWheelsOnTheSta
     const float body0 = body.position().y, wheel0 = wheel_y();
     struct Case {
         float front, rear;
-        int rises;          // +1 higher than as built, -1 lower
-        float nose;         // the sign of the body's forward axis' height, 0 level
+        int rises;   // +1 higher than as built, -1 lower
+        float nose;  // the sign of the body's forward axis' height, 0 level
     };
-    const Case cases[] = {{0.4f, 0.4f, +1, 0}, {0.08f, 0.08f, -1, 0}, {0.4f, 0.08f, +1, +1},
-                          {0.08f, 0.4f, +1, -1}};
+    const Case cases[] = {
+        {0.4f, 0.4f, +1, 0}, {0.08f, 0.08f, -1, 0}, {0.4f, 0.08f, +1, +1}, {0.08f, 0.4f, +1, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.front) + " / " + std::to_string(c.rear));
         drag(g, "FrontSuspension", c.front);
@@ -501,7 +502,8 @@ TEST(GarageTuning, NaNAndAbsurdStoredTuningLeaveASensibleCarAndTheKeysAlone) {
         p.set_float("Sparrow(Clone)_FrontCamber", nan);
         p.set_float("Sparrow(Clone)_RearOffset", 1e30f);
         p.set_float("Sparrow(Clone)_FrontSuspensionsSpring", -1e30f);
-        p.set_float("Sparrow(Clone)_RearSuspensionsDistance", std::numeric_limits<float>::infinity());
+        p.set_float("Sparrow(Clone)_RearSuspensionsDistance",
+                    std::numeric_limits<float>::infinity());
     });
     EXPECT_EQ(g.lines(LogLevel::Error), 0);
     VehicleController* car = g.menu().currentCar.get();
@@ -614,7 +616,8 @@ std::vector<std::pair<std::string, Rect>> buttons_on_screen(Engine& engine) {
     std::vector<std::pair<std::string, Rect>> out;
     for (Button* b : engine.find_objects_of_type<Button>()) {
         if (!b->object().active_in_hierarchy()) continue;
-        if (auto* rt = b->object().get<RectTransform>()) out.emplace_back(b->object().name(), rt->canvas_rect());
+        if (auto* rt = b->object().get<RectTransform>())
+            out.emplace_back(b->object().name(), rt->canvas_rect());
     }
     return out;
 }
@@ -622,14 +625,16 @@ std::vector<std::pair<std::string, Rect>> buttons_on_screen(Engine& engine) {
 // What must stay clear of every button: the balance, and the advert banner that the ad manager
 // keeps in the top right corner (drawn by the network over every scene).
 std::vector<std::pair<std::string, Rect>> fixed_on_screen(Engine& engine) {
-    ad_network::BannerView top(engine.service<ad_network::AdNetwork>(), "top", ad_network::AdSize::banner(),
-                        ad_network::AdPosition::TopRight);
+    ad_network::BannerView top(engine.service<ad_network::AdNetwork>(), "top",
+                               ad_network::AdSize::banner(), ad_network::AdPosition::TopRight);
     const Vec2 canvas = engine.service<UiService>().canvas_size();
     return {{"Money", engine.find("Money")->get<RectTransform>()->canvas_rect()},
             {"AdBanner", top.canvas_rect(canvas)}};
 }
 
-Rect rect_of(SceneObject& obj) { return obj.get<RectTransform>()->canvas_rect(); }
+Rect rect_of(SceneObject& obj) {
+    return obj.get<RectTransform>()->canvas_rect();
+}
 
 bool overlap(const Rect& a, const Rect& b) {
     return a.x < b.x_max() && b.x < a.x_max() && a.y < b.y_max() && b.y < a.y_max();
@@ -641,7 +646,8 @@ bool inside(const Rect& inner, const Rect& outer) {
 }
 
 // Every rectangle inside the canvas, and no two of them overlapping.
-void expect_on_screen_and_apart(const std::vector<std::pair<std::string, Rect>>& rects, Vec2 canvas) {
+void expect_on_screen_and_apart(const std::vector<std::pair<std::string, Rect>>& rects,
+                                Vec2 canvas) {
     const Rect screen{0, 0, canvas.x, canvas.y};
     for (size_t i = 0; i < rects.size(); ++i) {
         EXPECT_TRUE(inside(rects[i].second, screen)) << rects[i].first << " runs off the screen";
@@ -658,10 +664,16 @@ TEST(GarageLayout, EveryScreensButtonsStayOnScreenAndApartFromFourThreeToTwentyO
     };
     // The garage's own screens; the level selection is its own panel.
     const std::vector<std::pair<const char*, const char*>> ways = {
-        {"", ""}, {"OpenUpgrades", "UpgradeScreenBack"}, {"OpenTuning", "TuningScreenBack"},
-        {"OpenRims", "RimsScreenBack"}, {"OpenNeon", "NeonScreenBack"},
-        {"OpenSpoiler", "SpoilerScreenBack"}, {"OpenPaint", "PaintScreenBack"},
-        {"Rim1", ""}, {"OpenSettings", "SettingsScreenBack"}, {"Race", "LevelsScreenBack"}};
+        {"", ""},
+        {"OpenUpgrades", "UpgradeScreenBack"},
+        {"OpenTuning", "TuningScreenBack"},
+        {"OpenRims", "RimsScreenBack"},
+        {"OpenNeon", "NeonScreenBack"},
+        {"OpenSpoiler", "SpoilerScreenBack"},
+        {"OpenPaint", "PaintScreenBack"},
+        {"Rim1", ""},
+        {"OpenSettings", "SettingsScreenBack"},
+        {"Race", "LevelsScreenBack"}};
     for (const Size size : {Size{800, 600}, Size{1024, 768}, Size{1920, 1080}, Size{2560, 1080}}) {
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
         GarageScene g(0);
@@ -670,7 +682,8 @@ TEST(GarageLayout, EveryScreensButtonsStayOnScreenAndApartFromFourThreeToTwentyO
         EXPECT_NEAR(canvas.y, 1080, 0.5f) << "the shorter side spans the reference";
         for (const auto& [open, back] : ways) {
             SCOPED_TRACE(open);
-            if (*open == 'R' && open[1] == 'i') g.press("OpenRims");  // the shop window over the rim screen
+            if (*open == 'R' && open[1] == 'i')
+                g.press("OpenRims");  // the shop window over the rim screen
             if (*open) g.press(open);
             auto rects = buttons_on_screen(g.engine);
             EXPECT_GE(rects.size(), 2u);

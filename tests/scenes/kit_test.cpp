@@ -40,7 +40,9 @@ TEST_F(KitFixture, SliderStartsAtItsValueAndItsFillFollows) {
 // A slider the player drags has a knob at its value; a press on the knob still takes the bar.
 TEST_F(KitFixture, ADraggedSliderShowsItsHandleAndAPressOnItDrags) {
     Slider* bar = kit::slider(engine, canvas,
-                              {.name = "Bar", .place = {.size = {400, 40}}, .value = 0.5f,
+                              {.name = "Bar",
+                               .place = {.size = {400, 40}},
+                               .value = 0.5f,
                                .interactable = true});  // canvas x 760..1160
     Vec2 at{0, 0};
     bool held = false;

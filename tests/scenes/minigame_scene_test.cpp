@@ -8,9 +8,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "state/key_masters.h"
-#include "minigame/vx_changer_manager.h"
 #include "minigame/mini_game_autopilot.h"
+#include "minigame/vx_changer_manager.h"
 #include "minigame/vx_game_manager.h"
 #include "minigame/vx_obstacles_manager.h"
 #include "minigame/vx_ui_manager.h"
@@ -23,14 +22,15 @@
 #include "platform/engine/ui/text.h"
 #include "platform/links/link_opener.h"
 #include "scenes/scenes.h"
+#include "state/key_masters.h"
 
 namespace pitlane::scenes {
 using pitlane::minigame::kAutopilotAsset;
+using pitlane::minigame::LevelSides;
+using pitlane::minigame::vx_ChangerManager;
 using pitlane::minigame::vx_GameManager;
 using pitlane::minigame::vx_LevelInfo;
 using pitlane::minigame::vx_UIManager;
-using pitlane::minigame::vx_ChangerManager;
-using pitlane::minigame::LevelSides;
 
 namespace {
 
@@ -66,8 +66,8 @@ bool run_until(Engine& e, double seconds, F&& done) {
 }
 
 struct MiniGameScenes : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("pitlane_minigame_" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("pitlane_minigame_" + std::to_string(::getpid()));
     void TearDown() override {
         Log::get().stop_capture();
         Log::get().set_console(true);
@@ -153,11 +153,14 @@ TEST_F(MiniGameScenes, FromTheGarageButtonThroughTheMenuToACrashTheScoresAndTheS
         return p && p->active_in_hierarchy();
     }));
     auto* ui = engine.find_object_of_type<vx_UIManager>();
-    EXPECT_EQ(ui->GameOverScoreText->text, "SCORE\n<size=200><b>" + std::to_string(score) + "</b></size>");
-    EXPECT_EQ(ui->BestScoreText->text, "BEST SCORE\n<size=125><b>" + std::to_string(score) + "</b></size>");
+    EXPECT_EQ(ui->GameOverScoreText->text,
+              "SCORE\n<size=200><b>" + std::to_string(score) + "</b></size>");
+    EXPECT_EQ(ui->BestScoreText->text,
+              "BEST SCORE\n<size=125><b>" + std::to_string(score) + "</b></size>");
     EXPECT_EQ(ui->LastScoreText->text, "LAST SCORE\n<size=125><b>7</b></size>");
     EXPECT_EQ(engine.prefs().get_int(KeyMasters::BestScore), score);
-    EXPECT_EQ(engine.prefs().get_int(KeyMasters::LastScore), 7);  // the visit's first run only reads it
+    EXPECT_EQ(engine.prefs().get_int(KeyMasters::LastScore),
+              7);  // the visit's first run only reads it
 
     // Share once the picture is taken: the PNG of the screen as the block met the bar.
     ASSERT_TRUE(run_until(engine, 20, [&] { return gm->cacheScreenShot && !gm->takeInProgress; }));
@@ -204,7 +207,7 @@ TEST_F(MiniGameScenes, TheAutopilotDodgesInARunAPlayerStarted) {
     engine.run_frames(60 * 40);
     EXPECT_FALSE(gm->isGameOver);
     EXPECT_EQ(gm->PlayTimes, 1);  // the same run: no crash and a restart in between
-    EXPECT_GT(gm->point(), 0);  // and it took pick-ups on the way
+    EXPECT_GT(gm->point(), 0);    // and it took pick-ups on the way
 }
 
 namespace {

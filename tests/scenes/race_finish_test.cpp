@@ -3,28 +3,28 @@
 // before the line, after the leader has already finished.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/vehicle_scene_manager.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/ui/text.h"
-#include "platform/car_physics/vehicle_controller.h"
-#include "platform/car_physics/vehicle_scene_manager.h"
 #include "race/checkpoint_finish.h"
 #include "race/level_manager.h"
 #include "scenes/content/race_tracks.h"
 #include "scenes/scenes.h"
 
 namespace pitlane::scenes {
+using pitlane::race::build_track_path;
 using pitlane::race::CheckpointFinish;
 using pitlane::race::LevelManager;
 using pitlane::race::TrackPath;
-using pitlane::race::build_track_path;
 
 namespace {
 
@@ -67,7 +67,7 @@ struct HandMovedRace {
     double finish_at() const {
         const size_t n = path.points.size();
         return def.shape.closed ? static_cast<double>(static_cast<size_t>(def.laps) * n + 3)
-                          : static_cast<double>(path.end_index - path.start_index - 2);
+                                : static_cast<double>(path.end_index - path.start_index - 2);
     }
 
     ScopedLogCapture capture;

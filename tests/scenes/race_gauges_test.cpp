@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/vehicle_scene_manager.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/input/input.h"
@@ -12,8 +14,6 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_rotation.h"
-#include "platform/car_physics/vehicle_controller.h"
-#include "platform/car_physics/vehicle_scene_manager.h"
 #include "race/level_manager.h"
 #include "race/race_gauges.h"
 #include "scenes/content/ui_colors.h"

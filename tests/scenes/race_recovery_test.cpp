@@ -6,22 +6,22 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/vehicle_scene_manager.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/ui/text.h"
-#include "platform/car_physics/vehicle_controller.h"
-#include "platform/car_physics/vehicle_scene_manager.h"
 #include "race/level_manager.h"
 #include "race/track_path.h"
 #include "scenes/content/race_tracks.h"
 #include "scenes/scenes.h"
 
 namespace pitlane::scenes {
+using pitlane::race::build_track_path;
 using pitlane::race::LevelManager;
 using pitlane::race::TrackPath;
-using pitlane::race::build_track_path;
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 
+#include "platform/car_physics/vehicle_controller.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/render/render.h"
-#include "platform/car_physics/vehicle_controller.h"
 #include "race/level_manager.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/race_tracks.h"
@@ -79,10 +79,20 @@ TEST(RaceScene, ComputerCarsKeepTheirOwnPaint) {
     engine.run_frames(3);
     const std::vector<SceneObject*> rivals = engine.find_all_with_tag("aiCar");
     ASSERT_EQ(rivals.size(), 2u);
-    const Color a = rivals[0]->transform().find("Body/Shell")->object().get<MeshRenderer>()
-                        ->material()->color();
-    const Color b = rivals[1]->transform().find("Body/Shell")->object().get<MeshRenderer>()
-                        ->material()->color();
+    const Color a = rivals[0]
+                        ->transform()
+                        .find("Body/Shell")
+                        ->object()
+                        .get<MeshRenderer>()
+                        ->material()
+                        ->color();
+    const Color b = rivals[1]
+                        ->transform()
+                        .find("Body/Shell")
+                        ->object()
+                        .get<MeshRenderer>()
+                        ->material()
+                        ->color();
     EXPECT_FALSE(a.r == b.r && a.g == b.g && a.b == b.b) << "both rivals wear the same paint";
     Log::get().set_console(true);
 }
@@ -166,7 +176,8 @@ TEST(RaceScene, EveryRaceCarHasADriverWhoTurnsTheWheel) {
     for (int f = 0; f < 60 * 6; ++f) engine.frame();
     engine.input().press_key(Key::Right);
     float most[3] = {}, last[3] = {};
-    for (size_t i = 0; i < cars.size(); ++i) last[i] = cars[i]->get<VehicleController>()->steer_input;
+    for (size_t i = 0; i < cars.size(); ++i)
+        last[i] = cars[i]->get<VehicleController>()->steer_input;
     for (int f = 0; f < 60 * 4; ++f) {
         engine.frame();
         for (size_t i = 0; i < cars.size(); ++i) {

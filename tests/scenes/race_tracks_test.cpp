@@ -10,10 +10,10 @@
 #include "scenes/content/race_tracks.h"
 
 namespace pitlane::scenes {
-using pitlane::race::SprintPiece;
-using pitlane::race::TrackPath;
 using pitlane::race::build_track_path;
+using pitlane::race::SprintPiece;
 using pitlane::race::tightest_radius;
+using pitlane::race::TrackPath;
 using namespace pitlane::scenes;
 
 namespace {

@@ -33,8 +33,8 @@ void register_scenes(Engine& engine) {
     Admanager::reset_for_tests();
     scenes::register_all(engine);
     std::string error;
-    auto settings = ad_network::parse_ads_option("fill=1,errors=0", error,
-                                          *engine.asset(ad_network::AdNetworkSettings::kAsset));
+    auto settings = ad_network::parse_ads_option(
+        "fill=1,errors=0", error, *engine.asset(ad_network::AdNetworkSettings::kAsset));
     engine.set_asset(ad_network::AdNetworkSettings::kAsset,
                      std::make_shared<ad_network::AdNetworkSettings>(*settings));
 }
@@ -61,8 +61,8 @@ TEST(SceneSmoke, EverySceneOfTheBuildListRunsWithoutAnError) {
         engine.load_scene_now(i);
         engine.run_frames(kFrames);
         const Errors errors = error_lines();
-        EXPECT_EQ(errors.count, 0) << "scene " << i << " \"" << list.scene_name(i)
-                                   << "\", first error: " << errors.first;
+        EXPECT_EQ(errors.count, 0)
+            << "scene " << i << " \"" << list.scene_name(i) << "\", first error: " << errors.first;
     }
 }
 
@@ -109,8 +109,8 @@ TEST(SceneSmoke, EverySceneReachedFromTheStartUpSceneRunsWithoutAnError) {
         engine.run_frames(kFrames);
         EXPECT_EQ(engine.active_scene_name(), list.scene_name(i));
         const Errors errors = error_lines();
-        EXPECT_EQ(errors.count, 0) << "scene " << i << " \"" << list.scene_name(i)
-                                   << "\", first error: " << errors.first;
+        EXPECT_EQ(errors.count, 0)
+            << "scene " << i << " \"" << list.scene_name(i) << "\", first error: " << errors.first;
     }
     Admanager::reset_for_tests();
 }

@@ -13,8 +13,8 @@ namespace {
 TEST(SoundBankTest, EveryClipIsAnAssetWithSoundInRange) {
     Engine engine;
     register_sound_bank(engine);
-    std::vector<std::string_view> names = {sound::kBeep,  sound::kEngineHum, sound::kPurchase,
-                                           sound::kError, sound::kPickup,    sound::kBonus,
+    std::vector<std::string_view> names = {sound::kBeep,      sound::kEngineHum, sound::kPurchase,
+                                           sound::kError,     sound::kPickup,    sound::kBonus,
                                            sound::kTyreSqueal};
     for (std::string_view m : sound::kMusic) names.push_back(m);
     for (std::string_view name : names) {

@@ -36,7 +36,8 @@ TEST(TunedCar, NoSliderAtEitherEndMakesAStandingCarMoveWithoutInput) {
     for (const int car_index : {0, static_cast<int>(scenes::car_catalogue().size()) - 1}) {
         for (const scenes::shop::TuningRange& r : scenes::shop::tuning_ranges()) {
             for (const float value : {r.min_value, r.max_value}) {
-                const std::string template_name = scenes::car_catalogue()[car_index].car.template_name;
+                const std::string template_name =
+                    scenes::car_catalogue()[car_index].car.template_name;
                 SCOPED_TRACE(template_name + " " + r.name + " " + std::to_string(value));
                 ScopedLogCapture quiet;
                 Engine engine;

@@ -12,7 +12,8 @@ TEST(WindowIcon, IsARoundBadgeOfSeveralColours) {
     const std::vector<uint8_t> px = icon_pixels(kSize);
     ASSERT_EQ(px.size(), static_cast<size_t>(kSize * kSize * 4));
     auto alpha = [&](int x, int y) { return px[static_cast<size_t>((y * kSize + x) * 4 + 3)]; };
-    for (const auto& [x, y] : {std::pair{0, 0}, {kSize - 1, 0}, {0, kSize - 1}, {kSize - 1, kSize - 1}}) {
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, {kSize - 1, 0}, {0, kSize - 1}, {kSize - 1, kSize - 1}}) {
         EXPECT_EQ(alpha(x, y), 0) << x << "," << y;
     }
     EXPECT_EQ(alpha(kSize / 2, kSize / 2), 255);

@@ -2,8 +2,8 @@
 // way a player's clicks do, and the pitlane executable writes its screenshot.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <unistd.h>
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -174,7 +174,8 @@ int count(const std::string& s, const std::string& part) {
 TEST(ScriptedWindowTest, AWaitLastsItsRealTimeInEveryStartScene) {
     std::string why;
     ASSERT_TRUE(pitlane::testing::ensure_virtual_display(why)) << why;
-    const fs::path script = fs::temp_directory_path() / ("pitlane_wait_" + std::to_string(getpid()) + ".txt");
+    const fs::path script =
+        fs::temp_directory_path() / ("pitlane_wait_" + std::to_string(getpid()) + ".txt");
     {
         std::ofstream out(script);
         out << "wait 3\nquit\n";
@@ -183,11 +184,12 @@ TEST(ScriptedWindowTest, AWaitLastsItsRealTimeInEveryStartScene) {
         SCOPED_TRACE(scene);
         int status = 0;
         const auto start = std::chrono::steady_clock::now();
-        const std::string said = run_pitlane("SDL_AUDIODRIVER=dummy",
-                                             std::string("--size 640x360 --scene ") + scene +
-                                                 " --script '" + script.string() + "'",
-                                             status);
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const std::string said = run_pitlane(
+            "SDL_AUDIODRIVER=dummy",
+            std::string("--size 640x360 --scene ") + scene + " --script '" + script.string() + "'",
+            status);
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(status, 0) << said;
         EXPECT_EQ(said.find("Running headless"), std::string::npos) << said;
         // 180 frames of 1/60 s: never sooner than three seconds (a slow machine may take longer).

@@ -20,10 +20,11 @@ struct LanguageScene {
         if (stored) engine.prefs().set_string(keys::kGameLanguage, stored);
         en = engine.create_object("SelectEN");
         tr = engine.create_object("SelectTR");
-        lang = engine.create_object("GameLanguage")->add_configured<GameLanguage>([&](GameLanguage& g) {
-            g.selectEN = en;
-            g.selectTR = tr;
-        });
+        lang = engine.create_object("GameLanguage")
+                   ->add_configured<GameLanguage>([&](GameLanguage& g) {
+                       g.selectEN = en;
+                       g.selectTR = tr;
+                   });
     }
     Text* label(const std::string& name, const std::string& text) {
         SceneObject* o = engine.create_object(name);
@@ -59,10 +60,10 @@ TEST(GameLanguage, LookupsAreExactAndAnswerUntranslatedInTurkishOnly) {
         const char* turkish;
     } cases[] = {
         {"Speed", "Hız"},
-        {"SPEED", "HIZ"},                   // case counts: both forms are rows
-        {"speed", "Untranslated"},          // and a third is not
-        {"FRONT  OFFSET", "ÖN OFFSET"},     // the key has two spaces
-        {"FRONT OFFSET", "Untranslated"},   // one space is another text
+        {"SPEED", "HIZ"},                  // case counts: both forms are rows
+        {"speed", "Untranslated"},         // and a third is not
+        {"FRONT  OFFSET", "ÖN OFFSET"},    // the key has two spaces
+        {"FRONT OFFSET", "Untranslated"},  // one space is another text
         {"CONTROL ASSISTANT", "KONTROL  YARDIMCISI"},
         {"NEXT", "İLERİ"},
         {"Some word.", "Untranslated"},

@@ -127,12 +127,15 @@ TEST(Money, AddingHoldsAtTheThirtyTwoBitLimitsAndSaysSo) {
     for (const Case& c : {
              Case{10000, -500, 9500, nullptr},
              Case{kMax - 1000, 1000, kMax, nullptr},  // exactly the limit fits
-             Case{kMax - 999, 1000, kMax, "Money held at 2147483647: 2147482648 + 1000 does not fit"},
+             Case{kMax - 999, 1000, kMax,
+                  "Money held at 2147483647: 2147482648 + 1000 does not fit"},
              Case{kMax, 1, kMax, "Money held at 2147483647: 2147483647 + 1 does not fit"},
-             Case{kMax, 1000000, kMax, "Money held at 2147483647: 2147483647 + 1000000 does not fit"},
+             Case{kMax, 1000000, kMax,
+                  "Money held at 2147483647: 2147483647 + 1000000 does not fit"},
              Case{kMax, -1, kMax - 1, nullptr},
              Case{kMin + 500, -500, kMin, nullptr},
-             Case{kMin + 499, -500, kMin, "Money held at -2147483648: -2147483149 - 500 does not fit"},
+             Case{kMin + 499, -500, kMin,
+                  "Money held at -2147483648: -2147483149 - 500 does not fit"},
              Case{kMin, kMax, -1, nullptr},
              Case{0, std::numeric_limits<int64_t>::max(), kMax,
                   "Money held at 2147483647: 0 + 9223372036854775807 does not fit"},

@@ -32,7 +32,8 @@ struct Overlay {
         SceneObject* obj = engine.create_object("Tutorial");
         highlight = engine.create_object("Hand", &obj->transform())->add<Image>();
         anim = obj->add<Animator>();
-        for (const char* s : {"Idle", "Tut1MG5", "Step"}) anim->add_state({.name = s, .length = 5, .loop = true});
+        for (const char* s : {"Idle", "Tut1MG5", "Step"})
+            anim->add_state({.name = s, .length = 5, .loop = true});
         tut = obj->add<T>();
         engine.end_creation_batch();
     }
@@ -43,7 +44,8 @@ TEST(Tutorials, OnlyAStoredOneMeansFinished) {
         std::optional<int> stored;
         bool finished;
     };
-    for (const Case c : {Case{std::nullopt, false}, Case{2, false}, Case{0, false}, Case{1, true}}) {
+    for (const Case c :
+         {Case{std::nullopt, false}, Case{2, false}, Case{0, false}, Case{1, true}}) {
         Overlay<MiniGame1Tutorial> one(c.stored);
         EXPECT_EQ(MiniGame1Tutorial::tutorialFinished, c.finished);
         Overlay<Minigame5Tutorial> five(c.stored);

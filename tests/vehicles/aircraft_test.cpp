@@ -42,18 +42,18 @@ TEST(Aircraft, TheLaunchPushActsOnlyAboveTheLaunchSpeedInMilesPerHour) {
         float mph;
         bool push;
     };
-    for (const Case& c : {Case{9.9f, false}, Case{10.0f, false}, Case{10.5f, true},
-                          Case{50.0f, true}}) {
+    for (const Case& c :
+         {Case{9.9f, false}, Case{10.0f, false}, Case{10.5f, true}, Case{50.0f, true}}) {
         Sky s;
         s.motor->body->set_velocity({0, 0, 0});
         s.motor->body->set_angular_velocity({0, 0, 0});
         s.step(c.mph, false);
         const float up_mps = s.motor->body->velocity().y;
-        const float want = c.push ? (Aircraft::kLaunchForcePerMph * c.mph + 1) / kCarMass * 0.02f
-                                  : 0.0f;
+        const float want =
+            c.push ? (Aircraft::kLaunchForcePerMph * c.mph + 1) / kCarMass * 0.02f : 0.0f;
         EXPECT_NEAR(up_mps, want, 1e-3f) << c.mph << " mph";
-        const float pitch_rate = glm::dot(s.motor->body->angular_velocity(),
-                                          s.motor->transform().right());
+        const float pitch_rate =
+            glm::dot(s.motor->body->angular_velocity(), s.motor->transform().right());
         if (c.push) {
             EXPECT_LT(pitch_rate, 0) << "nose up about the right axis at " << c.mph;
         } else {
@@ -76,8 +76,8 @@ TEST(Aircraft, WithNoRollOrPitchInputItLevelsItself) {
     struct Case {
         Vec3 euler;  // the car's attitude, degrees
     };
-    for (const Case& c : {Case{{0, 0, 30}}, Case{{0, 0, -30}}, Case{{-20, 0, 0}},
-                          Case{{15, 45, 20}}}) {
+    for (const Case& c :
+         {Case{{0, 0, 30}}, Case{{0, 0, -30}}, Case{{-20, 0, 0}}, Case{{15, 45, 20}}}) {
         Sky s;
         s.motor->transform().set_euler_angles(c.euler);
         s.air->Move(0, 0, 0, 0, false);
@@ -85,8 +85,8 @@ TEST(Aircraft, WithNoRollOrPitchInputItLevelsItself) {
         EXPECT_NEAR(std::abs(roll), glm::radians(std::abs(c.euler.z)), 1e-3f);
         EXPECT_FLOAT_EQ(s.air->RollInput, -roll * s.air->m_AutoRollLevel);
         const float sr = std::sin(roll);
-        EXPECT_FLOAT_EQ(s.air->PitchInput,
-                        -pitch * s.air->m_AutoPitchLevel - std::abs(sr * sr * s.air->m_AutoTurnPitch));
+        EXPECT_FLOAT_EQ(s.air->PitchInput, -pitch * s.air->m_AutoPitchLevel -
+                                               std::abs(sr * sr * s.air->m_AutoTurnPitch));
         // Any input at all switches the levelling off for that axis.
         s.air->Move(0.001f, -0.001f, 0, 0, false);
         EXPECT_FLOAT_EQ(s.air->RollInput, 0.001f);

@@ -6,11 +6,11 @@
 #include <set>
 #include <vector>
 
+#include "platform/car_physics/flat_ground.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
-#include "platform/car_physics/flat_ground.h"
 #include "vehicles/aircraft.h"
 #include "vehicles/car_motor.h"
 #include "vehicles/skidmarks.h"
@@ -63,7 +63,7 @@ struct ArcadeWorld {
                 });
                 SceneObject* model = engine.create_object("WheelModel", &root->transform());
                 wheels.push_back(
-                    {.collider = wc, .wheelModel = model, .drive = along < 0, .steer = along > 0});
+                    {.collider = wc, .wheelModel = model, .drive = along<0, .steer = along> 0});
             }
         }
         auto* motor = root->add_configured<vehicles::CarMotor>([&](vehicles::CarMotor& m) {
@@ -77,7 +77,9 @@ struct ArcadeWorld {
     }
 
     void seconds(double s) { engine.run_frames(static_cast<int>(s * 60 + 0.5)); }
-    vehicles::Skidmarks* skidmarks() const { return engine.find("Skidmarks")->get<vehicles::Skidmarks>(); }
+    vehicles::Skidmarks* skidmarks() const {
+        return engine.find("Skidmarks")->get<vehicles::Skidmarks>();
+    }
 };
 
 }  // namespace pitlane::testing

@@ -11,8 +11,8 @@
 #include "vehicles/camera_clearance.h"
 
 using namespace pitlane;
-using pitlane::vehicles::CamTarget;
 using pitlane::vehicles::CameraClearance;
+using pitlane::vehicles::CamTarget;
 
 namespace {
 
@@ -65,8 +65,8 @@ TEST(CameraClearance, ACameraInsideTheCarIsMovedOutAwayFromItsCentre) {
         const Vec3 p = r.local_cam();
         const Vec3 half = r.box->size * 0.5f + Vec3(0.6f);
         // On the grown box's surface: one axis at its face, none inside.
-        const float out = std::max({std::abs(p.x) / half.x, std::abs(p.y) / half.y,
-                                    std::abs(p.z) / half.z});
+        const float out =
+            std::max({std::abs(p.x) / half.x, std::abs(p.y) / half.y, std::abs(p.z) / half.z});
         EXPECT_NEAR(out, 1.0f, 1e-3f) << p.x << " " << p.y << " " << p.z;
         if (glm::length(c.local) > 0) {
             EXPECT_GT(glm::dot(glm::normalize(p), glm::normalize(c.local)), 0.999f);

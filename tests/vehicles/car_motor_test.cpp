@@ -75,8 +75,7 @@ TEST(CarMotor, TheHandbrakeLowersTheSidewaysGripOfTheNonSteeredWheelsOnlyAndItSt
     w.seconds(0.5);
     for (const Wheel& wheel : m->wheels) {
         if (wheel.steer) continue;
-        EXPECT_FLOAT_EQ(wheel.collider->sideways_friction.stiffness,
-                        CarMotor::kHandbrakeStiffness)
+        EXPECT_FLOAT_EQ(wheel.collider->sideways_friction.stiffness, CarMotor::kHandbrakeStiffness)
             << "nothing restores the grip when B is let go";
         EXPECT_EQ(wheel.collider->brake_torque, CarMotor::kHandbrakeTorque) << "until Up or Down";
     }
@@ -104,10 +103,8 @@ TEST(CarMotor, KeysHeldTogether) {
         float steer;
         float torque;
     };
-    for (const Case& c : {Case{{Key::Left, Key::Right}, 20, 0},
-                          Case{{Key::Left}, -20, 0},
-                          Case{{Key::Up, Key::Down}, 0, -20000},
-                          Case{{Key::Up}, 0, 20000}}) {
+    for (const Case& c : {Case{{Key::Left, Key::Right}, 20, 0}, Case{{Key::Left}, -20, 0},
+                          Case{{Key::Up, Key::Down}, 0, -20000}, Case{{Key::Up}, 0, 20000}}) {
         ArcadeWorld w;
         CarMotor* m = w.car();
         m->hasDriver = true;

@@ -56,10 +56,10 @@ TEST(CharacterDriverController, TypedLettersPlayPainAndDeathsAndTwoLettersMatchN
         int death;
         bool non_combat;
     };
-    for (const Case& c : {Case{"p", true, 0, false}, Case{"a", false, 1, false},
-                          Case{"b", false, 2, false}, Case{"c", false, 3, false},
-                          Case{"n", false, 0, true}, Case{"ab", false, 0, false},
-                          Case{"P", false, 0, false}}) {
+    for (const Case& c :
+         {Case{"p", true, 0, false}, Case{"a", false, 1, false}, Case{"b", false, 2, false},
+          Case{"c", false, 3, false}, Case{"n", false, 0, true}, Case{"ab", false, 0, false},
+          Case{"P", false, 0, false}}) {
         Floor f;
         f.typed = c.text;
         f.engine.frame();

@@ -7,13 +7,13 @@
 
 #include "platform/engine/physics/physics.h"
 
-#include "platform/engine/core/engine.h"
-#include "platform/engine/core/log.h"
 #include "platform/car_physics/flat_ground.h"
 #include "platform/car_physics/put_back.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_def.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "vehicles/chase_camera.h"
 
 namespace pitlane::vehicles {
@@ -110,8 +110,8 @@ TEST(ChaseCamera, StopsInFrontOfAWallBehindTheCar) {
     f.seconds(0.5);
     EXPECT_GT(cam->transform().position().z, -3.75f) << "behind the wall";
     const Vec3 look = car->transform().position() + Vec3(0, 1, 0);
-    EXPECT_FALSE(f.engine.physics().linecast(cam->transform().position(), look,
-                                             ~layer_bit(kVehicleLayer)));
+    EXPECT_FALSE(
+        f.engine.physics().linecast(cam->transform().position(), look, ~layer_bit(kVehicleLayer)));
 }
 
 // A car sliding sideways: the camera looks along where it goes, not where its nose points.
@@ -152,8 +152,8 @@ struct TurnProbe : Component {
             const float rate = glm::degrees(std::abs(wrapped(yaw - last))) / dt;
             const float car_rate = glm::degrees(std::abs(car->body()->angular_velocity().y));
             fastest_deg_s = std::max(fastest_deg_s, rate);
-            worst_excess_deg_s = std::max(
-                worst_excess_deg_s, rate - std::max(car_rate, cam->catch_up_rate_deg));
+            worst_excess_deg_s =
+                std::max(worst_excess_deg_s, rate - std::max(car_rate, cam->catch_up_rate_deg));
         }
         last = yaw;
         started = true;

@@ -3,12 +3,12 @@
 // does not), a right click inside gets it out by the same door, and a left click walks.
 #include <gtest/gtest.h>
 
+#include "platform/car_physics/flat_ground.h"
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
-#include "platform/car_physics/flat_ground.h"
 #include "vehicles/car_model_control.h"
 #include "vehicles/car_motor.h"
 #include "vehicles/driver_states.h"
@@ -67,8 +67,8 @@ struct Street {
         motor = root->add_configured<CarMotor>([&](CarMotor& m) { m.body = rb; });
         std::vector<EntryPoint> doors;
         for (float side : {-1.0f, 1.0f}) {
-            SceneObject* at = engine.create_object(side < 0 ? "EntryLeft" : "EntryRight",
-                                                   &root->transform());
+            SceneObject* at =
+                engine.create_object(side < 0 ? "EntryLeft" : "EntryRight", &root->transform());
             at->transform().set_local_position({side * 1.7f, 0, 0.3f});
             at->transform().set_local_euler_angles({0, side < 0 ? 90.0f : -90.0f, 0});
             SceneObject* door = engine.create_object("Door", &root->transform());
@@ -98,7 +98,9 @@ struct Street {
         engine.frame();
     }
     void seconds(double s) { engine.run_frames(static_cast<int>(s * 60 + 0.5)); }
-    Transform& entry(int i) { return car->entryPoints[static_cast<size_t>(i)].entryPoint->transform(); }
+    Transform& entry(int i) {
+        return car->entryPoints[static_cast<size_t>(i)].entryPoint->transform();
+    }
     float gap_to_entry(int i) {
         Vec3 d = figure->transform().position() - entry(i).position();
         d.y = 0;

@@ -45,8 +45,8 @@ TEST(CarCamera2, WidensAndClosesInWithSpeedAndSitsBehindTheDirectionOfTravel) {
         float fov;
         float distance_share;
     };
-    for (const Case& c : {Case{0, 55, 1}, Case{35, 63.5f, 0.85f}, Case{70, 72, 0.7f},
-                          Case{140, 72, 0.7f}}) {
+    for (const Case& c :
+         {Case{0, 55, 1}, Case{35, 63.5f, 0.85f}, Case{70, 72, 0.7f}, Case{140, 72, 0.7f}}) {
         Rig r;
         SceneObject* cam_obj = r.engine.create_object("Cam");
         Camera* cam = cam_obj->add<Camera>();
@@ -74,9 +74,9 @@ TEST(CameraController, APinchZoomsWithinItsLimitsAndEqualSpreadsCountAsClosing) 
         cam_obj->add_configured<CameraController>([&](CameraController& k) { k.target = r.car; });
     float gap = 100;
     r.engine.set_input_script([&gap](Engine& e) {
-        e.input().set_touches({{.finger_id = 0, .position = {500, 500}, .phase = TouchPhase::Moved},
-                               {.finger_id = 1, .position = {500 + gap, 500},
-                                .phase = TouchPhase::Moved}});
+        e.input().set_touches(
+            {{.finger_id = 0, .position = {500, 500}, .phase = TouchPhase::Moved},
+             {.finger_id = 1, .position = {500 + gap, 500}, .phase = TouchPhase::Moved}});
     });
     r.engine.frame();
     EXPECT_FLOAT_EQ(orbit->distance, 12.5f) << "the first pinch compares with zero";
@@ -90,8 +90,8 @@ TEST(CameraController, APinchZoomsWithinItsLimitsAndEqualSpreadsCountAsClosing) 
     gap -= 10;
     r.engine.frame();
     EXPECT_FLOAT_EQ(orbit->distance, 1.5f) << "closing moves out again";
-    EXPECT_NEAR(glm::distance(cam_obj->transform().position(), r.car->transform().position()),
-                1.5f, 1e-4f);
+    EXPECT_NEAR(glm::distance(cam_obj->transform().position(), r.car->transform().position()), 1.5f,
+                1e-4f);
 }
 
 TEST(CameraController, OneMovingFingerTurnsByTheMouseAxesOrElseByItsOwnMovement) {
@@ -105,7 +105,11 @@ TEST(CameraController, OneMovingFingerTurnsByTheMouseAxesOrElseByItsOwnMovement)
     const float k = CameraController::kPointerAxisPerPixel;
     for (const Case& c : {
              Case{"mouse", {2, -1}, {50, 50}, TouchPhase::Moved, 2 * 200 * 0.02f, 100 * 0.02f},
-             Case{"a finger alone", {0, 0}, {30, -20}, TouchPhase::Moved, 30 * k * 200 * 0.02f,
+             Case{"a finger alone",
+                  {0, 0},
+                  {30, -20},
+                  TouchPhase::Moved,
+                  30 * k * 200 * 0.02f,
                   20 * k * 100 * 0.02f},
              Case{"a finger at rest", {0, 0}, {30, -20}, TouchPhase::Stationary, 0, 0},
          }) {
@@ -115,8 +119,10 @@ TEST(CameraController, OneMovingFingerTurnsByTheMouseAxesOrElseByItsOwnMovement)
         r.engine.frame();
         const float x0 = orbit->x, y0 = orbit->y;
         r.engine.set_input_script([&c](Engine& e) {
-            e.input().set_touches({{.finger_id = 0, .position = {500, 500},
-                                    .delta_position = c.finger_delta, .phase = c.phase}});
+            e.input().set_touches({{.finger_id = 0,
+                                    .position = {500, 500},
+                                    .delta_position = c.finger_delta,
+                                    .phase = c.phase}});
             if (c.mouse != Vec2(0, 0)) {
                 e.input().add_axis("Mouse X", c.mouse.x);
                 e.input().add_axis("Mouse Y", c.mouse.y);

@@ -46,8 +46,8 @@ TEST(Gamepad, TheArcadeCarSteersDrivesAndHandbrakesFromTheController) {
     };
     const float drive = 20000;  // the motor torque a forward or back key asks
     for (const Case& c : {
-             Case{"right trigger", [](Gamepad& p) { p.set_axis(GamepadAxis::RightTrigger, 1); },
-                  0, drive, false},
+             Case{"right trigger", [](Gamepad& p) { p.set_axis(GamepadAxis::RightTrigger, 1); }, 0,
+                  drive, false},
              Case{"A", [](Gamepad& p) { p.set_button(GamepadButton::A, true); }, 0, drive, false},
              Case{"left trigger", [](Gamepad& p) { p.set_axis(GamepadAxis::LeftTrigger, 1); }, 0,
                   -drive, false},
@@ -63,12 +63,10 @@ TEST(Gamepad, TheArcadeCarSteersDrivesAndHandbrakesFromTheController) {
                       p.set_button(GamepadButton::DPadLeft, true);
                   },
                   -20, drive, false},
-             Case{"a light touch of the stick", [](Gamepad& p) {
-                      p.set_axis(GamepadAxis::LeftX, 0.2f);
-                  }, 0, 0, false},
+             Case{"a light touch of the stick",
+                  [](Gamepad& p) { p.set_axis(GamepadAxis::LeftX, 0.2f); }, 0, 0, false},
              Case{"left shoulder",
-                  [](Gamepad& p) { p.set_button(GamepadButton::LeftShoulder, true); }, 0, 0,
-                  true},
+                  [](Gamepad& p) { p.set_button(GamepadButton::LeftShoulder, true); }, 0, 0, true},
              // B is the back button everywhere (the backend presses Escape for it): it must
              // not also drive.
              Case{"B", [](Gamepad& p) { p.set_button(GamepadButton::B, true); }, 0, 0, false},
@@ -154,8 +152,8 @@ TEST(Gamepad, TheWalkersStickMovesRelativeToTheCameraAtFullLengthOnly) {
 
 TEST(Gamepad, ButtonsSwitchCamerasHandOverTheControlsAndLeaveOncePerPress) {
     Engine engine;
-    auto* cameras = engine.create_object("Cameras")->add_configured<CameraSwitch>(
-        [&](CameraSwitch& s) {
+    auto* cameras =
+        engine.create_object("Cameras")->add_configured<CameraSwitch>([&](CameraSwitch& s) {
             for (const char* n : {"Follow", "Chase", "Orbit"}) {
                 s.cameras.push_back(engine.create_object(n));
             }

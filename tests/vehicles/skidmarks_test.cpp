@@ -18,8 +18,9 @@ struct Marks {
     Engine engine;
     Skidmarks* s;
     explicit Marks(int ring = 1024) {
-        s = engine.create_object("Skidmarks")->add_configured<Skidmarks>(
-            [&](Skidmarks& k) { k.maxMarks = ring; });
+        s = engine.create_object("Skidmarks")->add_configured<Skidmarks>([&](Skidmarks& k) {
+            k.maxMarks = ring;
+        });
     }
     Mesh& mesh() const { return *s->object().get<MeshRenderer>()->mesh; }
 };
@@ -53,7 +54,8 @@ TEST(Skidmarks, AddingSectionsReturnsTheirIndexAndBuildsTheStripEdges) {
 TEST(Skidmarks, TheRingOverwritesTheOldestAndDropsQuadsWhosePredecessorIsGone) {
     Marks m(8);
     int last = -1;
-    for (int i = 0; i < 20; ++i) last = m.s->AddSkidMark({0, 0, static_cast<float>(i)}, {0, 1, 0}, 1, last);
+    for (int i = 0; i < 20; ++i)
+        last = m.s->AddSkidMark({0, 0, static_cast<float>(i)}, {0, 1, 0}, 1, last);
     EXPECT_EQ(last, 19) << "indices count every section ever added";
     EXPECT_EQ(m.s->numMarks, 20);
     m.engine.frame();

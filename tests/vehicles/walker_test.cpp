@@ -53,10 +53,8 @@ TEST(ThirdPersonUserControl, TheAxesMoveRelativeToTheCameraOnTheGround) {
         Vec3 want;
     };
     const float s = std::sqrt(0.5f);
-    for (const Case& c : {Case{{0, 0, 0}, 0, 1, {0, 0, 1}},
-                          Case{{0, 90, 0}, 0, 1, {1, 0, 0}},
-                          Case{{0, 90, 0}, 1, 0, {0, 0, -1}},
-                          Case{{0, 180, 0}, 1, 0, {-1, 0, 0}},
+    for (const Case& c : {Case{{0, 0, 0}, 0, 1, {0, 0, 1}}, Case{{0, 90, 0}, 0, 1, {1, 0, 0}},
+                          Case{{0, 90, 0}, 1, 0, {0, 0, -1}}, Case{{0, 180, 0}, 1, 0, {-1, 0, 0}},
                           Case{{40, 45, 0}, 0, 1, {s, 0, s}},  // pitched: flattened
                           Case{{0, -90, 0}, 1, 1, {-1, 0, 1}}}) {
         Walk w(true, c.camera);

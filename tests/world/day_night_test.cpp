@@ -177,17 +177,16 @@ float dial_gap(float a, float b) {
 TEST(VisualClock, TheHandsOfTheMapClockTellTheTimeOfDay) {
     Engine engine;
     Camera* cam = engine.create_object("Cam")->add<Camera>();
-    const world::DayNight d =
-        world::add_day_and_night(engine, {.camera = cam, .clock_yaw = 150});
+    const world::DayNight d = world::add_day_and_night(engine, {.camera = cam, .clock_yaw = 150});
     d.control->timeMultiplier = 0;
     engine.frame(0);  // start-up sets the clock's start time
     const SceneObject* clock = &d.clock->object();
     struct Case {
         float hours;
-        float hour_hand;    // degrees clockwise from twelve
+        float hour_hand;  // degrees clockwise from twelve
         float minute_hand;
     };
-    const Case cases[] = {{12, 0, 0},        {15, 90, 0},      {6, 180, 0},
+    const Case cases[] = {{12, 0, 0},        {15, 90, 0},       {6, 180, 0},
                           {21.5f, 285, 180}, {0.25f, 7.5f, 90}, {9.75f, 292.5f, 270}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hours);

@@ -183,8 +183,7 @@ TEST(RadioScreen, TotalAndMarkerRefreshAtMostOncePerSecond) {
     EXPECT_EQ(s.total->text, "");  // nothing plays
     s.player->playing = true;
     s.engine.run_frames(11, 0.1);
-    EXPECT_EQ(s.total->text,
-              "Total data " + radio_text::bytes(radio::RadioPlayer::total_bytes()));
+    EXPECT_EQ(s.total->text, "Total data " + radio_text::bytes(radio::RadioPlayer::total_bytes()));
 }
 
 // The play time and the amounts only while the station's sound comes, each with its label; a
@@ -192,7 +191,8 @@ TEST(RadioScreen, TotalAndMarkerRefreshAtMostOncePerSecond) {
 TEST(RadioScreen, TimesAndAmountsOnlyWhilePlayingAndLabelled) {
     Screen s;
     s.engine.run_frames(12, 0.1);
-    for (Text* t : {s.elapsed, s.station_bytes, s.total}) EXPECT_EQ(t->text, "") << t->object().name();
+    for (Text* t : {s.elapsed, s.station_bytes, s.total})
+        EXPECT_EQ(t->text, "") << t->object().name();
     s.player->playing = true;
     s.player->sounding = false;
     s.engine.run_frames(12, 0.1);
@@ -207,7 +207,8 @@ TEST(RadioScreen, TimesAndAmountsOnlyWhilePlayingAndLabelled) {
     EXPECT_EQ(s.total->text.rfind("Total data ", 0), 0u) << s.total->text;
     s.player->playing = false;
     s.player->OnPlaybackEnd.invoke(s.player->st);
-    for (Text* t : {s.elapsed, s.station_bytes, s.total}) EXPECT_EQ(t->text, "") << t->object().name();
+    for (Text* t : {s.elapsed, s.station_bytes, s.total})
+        EXPECT_EQ(t->text, "") << t->object().name();
 }
 
 // Another station: the last one's error and record go; its late events are not shown.
@@ -243,8 +244,8 @@ TEST(RadioScreen, TitlesAreTextCutToFitAndAnythingElseIsLeftOutWithOneLine) {
     EXPECT_EQ(s.title->text, accents);
     // Binary junk, as the player hands it on (bytes that were not text marked U+FFFD), and
     // control characters: the last good title stays, one line each.
-    for (const std::string& junk : {std::string("\xEF\xBF\xBD\xEF\xBF\xBDPK\xEF\xBF\xBD"),
-                                   std::string("a\x01\x02z")}) {
+    for (const std::string& junk :
+         {std::string("\xEF\xBF\xBD\xEF\xBF\xBDPK\xEF\xBF\xBD"), std::string("a\x01\x02z")}) {
         Log::get().clear_capture();
         s.player->OnRecordChange.invoke(st, RadioRecord{junk, "Band"});
         EXPECT_EQ(s.title->text, accents);

@@ -181,8 +181,8 @@ void AdNetwork::tick_showing() {
                     ? rewarded->reward_label
                     : format::plain(static_cast<int64_t>(settings.reward.amount)) + " " +
                           settings.reward.type;
-            t->text = left > 0 ? "Reward in " + std::to_string(left) + " s"
-                               : "Reward earned: " + earned;
+            t->text =
+                left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned: " + earned;
         }
         if (shown + 1e-9 >= close_after) earn();
     }

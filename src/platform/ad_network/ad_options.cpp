@@ -18,7 +18,8 @@ bool split_pair(std::string_view part, std::string_view& key, std::string_view& 
 
 std::optional<AdNetworkSettings> parse_ads_option(std::string_view text, std::string& error,
                                                   AdNetworkSettings base) {
-    const std::string usage = " (--ads takes off or fill=F,latency=S,errors=E, for example fill=0.9,latency=1)";
+    const std::string usage =
+        " (--ads takes off or fill=F,latency=S,errors=E, for example fill=0.9,latency=1)";
     if (text == "off") {
         base.enabled = false;
         return base;
@@ -39,7 +40,8 @@ std::optional<AdNetworkSettings> parse_ads_option(std::string_view text, std::st
         const auto number = format::parse_double(value);
         if (key == "fill" && !seen_fill) {
             if (!number || *number < 0 || *number > 1) {
-                error = "--ads: fill takes a chance from 0 to 1, not \"" + std::string(value) + "\"";
+                error =
+                    "--ads: fill takes a chance from 0 to 1, not \"" + std::string(value) + "\"";
                 return std::nullopt;
             }
             base.fill = static_cast<float>(*number);
@@ -54,7 +56,8 @@ std::optional<AdNetworkSettings> parse_ads_option(std::string_view text, std::st
             seen_latency = true;
         } else if (key == "errors" && !seen_errors) {
             if (!number || *number < 0 || *number > 1) {
-                error = "--ads: errors takes a chance from 0 to 1, not \"" + std::string(value) + "\"";
+                error =
+                    "--ads: errors takes a chance from 0 to 1, not \"" + std::string(value) + "\"";
                 return std::nullopt;
             }
             base.network_error = base.open_failure = static_cast<float>(*number);

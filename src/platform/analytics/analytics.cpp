@@ -12,10 +12,14 @@ namespace pitlane::analytics {
 
 const char* to_string(DependencyStatus s) {
     switch (s) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid:
+            return "UnavailableInvalid";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
     }
     return "UnavailableOther";
 }
@@ -24,7 +28,8 @@ Analytics::Analytics(Engine& e) {
     if (e.config().data_dir) file = *e.config().data_dir / kFileName;
 }
 
-void Analytics::LogEvent(const std::string& name, const std::map<std::string, std::string>& parameters) {
+void Analytics::LogEvent(const std::string& name,
+                         const std::map<std::string, std::string>& parameters) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     Event ev{name, std::chrono::duration<double>(now).count(), parameters};
     if (file && !write_failed_ && append(ev)) return;
@@ -37,12 +42,14 @@ bool Analytics::append(const Event& ev) {
     if (!checked_tail_) {
         checked_tail_ = true;
         // A run that was killed mid-write leaves half a line: start ours on a fresh one.
-        if (std::filesystem::is_regular_file(*file, ec) && std::filesystem::file_size(*file, ec) > 0) {
+        if (std::filesystem::is_regular_file(*file, ec) &&
+            std::filesystem::file_size(*file, ec) > 0) {
             std::ifstream in(*file, std::ios::binary);
             in.seekg(-1, std::ios::end);
             char last = '\n';
             if (in.get(last) && last != '\n') {
-                log_info("analytics.jsonl ends in a cut-off line; new events start on a fresh line");
+                log_info(
+                    "analytics.jsonl ends in a cut-off line; new events start on a fresh line");
                 std::ofstream fix(*file, std::ios::binary | std::ios::app);
                 fix << '\n';
             }

@@ -7,8 +7,8 @@
 // not grow with every event it logs.
 #pragma once
 
-#include <filesystem>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,7 +27,12 @@ inline constexpr const char* kEventAppOpen = "app_open";
 inline constexpr const char* kFileName = "analytics.jsonl";
 inline constexpr size_t kKeptInMemory = 1000;
 
-enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableOther };
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableOther
+};
 const char* to_string(DependencyStatus s);
 
 struct Event {
@@ -50,7 +55,8 @@ class Analytics : public EngineService {
   public:
     explicit Analytics(Engine& e);
 
-    void LogEvent(const std::string& name, const std::map<std::string, std::string>& parameters = {});
+    void LogEvent(const std::string& name,
+                  const std::map<std::string, std::string>& parameters = {});
     // Completes on the next frame.
     std::shared_ptr<DependencyCheck> CheckAndFixDependenciesAsync();
     App DefaultInstance() const { return {}; }

@@ -88,8 +88,8 @@ std::vector<uint8_t> read_locked(Pack& p, std::string_view file) {
 void tell_missing_file(Pack& p, std::string_view file) {
     if (!p.zip) return;  // the whole pack is missing: that was said once already
     if (p.missing_files.insert(std::string(file)).second) {
-        log_error("Art file " + printable(file) + " is not in " + root_locked(p) + "/" +
-                  kDataZip + "; drawing a stand-in");
+        log_error("Art file " + printable(file) + " is not in " + root_locked(p) + "/" + kDataZip +
+                  "; drawing a stand-in");
     }
 }
 

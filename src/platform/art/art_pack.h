@@ -40,9 +40,9 @@ std::shared_ptr<Texture> texture(std::string_view file);
 
 // How a model file's space maps onto ours: its axes (the data's are z up, y forward) and size.
 struct ModelImport {
-    float scale = 0.01f;    // file units to metres
-    bool z_up = true;       // swap y and z
-    bool flip_x = false;    // mirror left and right
+    float scale = 0.01f;  // file units to metres
+    bool z_up = true;     // swap y and z
+    bool flip_x = false;  // mirror left and right
 };
 // One mesh per model file (all its shapes), positions in metres in our axes. Null when missing.
 std::shared_ptr<Mesh> model(std::string_view file, const ModelImport& import = {});

@@ -27,8 +27,8 @@ std::shared_ptr<Texture> decode_image(std::string_view name, const std::vector<u
         return nullptr;
     }
     const int want = (n == 2 || n == 4) ? 4 : 3;
-    stbi_uc* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n,
-                                        want);
+    stbi_uc* px =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, want);
     if (!px) return nullptr;
     auto tex = std::make_shared<Texture>(std::string(name), w, h,
                                          want == 4 ? TextureFormat::RGBA8 : TextureFormat::RGB8);
@@ -72,8 +72,8 @@ std::shared_ptr<Mesh> decode_obj(std::string_view name, const std::vector<uint8_
             auto [it, fresh] = seen.emplace(key, static_cast<uint32_t>(pos.size()));
             if (fresh) {
                 const size_t v = static_cast<size_t>(i.vertex_index) * 3;
-                pos.push_back(map(a.vertices[v], a.vertices[v + 1], a.vertices[v + 2],
-                                  import.scale));
+                pos.push_back(
+                    map(a.vertices[v], a.vertices[v + 1], a.vertices[v + 2], import.scale));
                 if (has_normals && i.normal_index >= 0) {
                     const size_t k = static_cast<size_t>(i.normal_index) * 3;
                     nrm.push_back(glm::normalize(
@@ -118,7 +118,9 @@ sf_count_t mem_length(void* user) {
 sf_count_t mem_seek(sf_count_t offset, int whence, void* user) {
     auto* f = static_cast<MemoryFile*>(user);
     const sf_count_t size = mem_length(user);
-    sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? f->at + offset : size + offset;
+    sf_count_t to = whence == SEEK_SET   ? offset
+                    : whence == SEEK_CUR ? f->at + offset
+                                         : size + offset;
     f->at = std::clamp<sf_count_t>(to, 0, size);
     return f->at;
 }
@@ -154,7 +156,8 @@ std::shared_ptr<AudioClip> decode_wav(std::string_view name, const std::vector<u
     std::vector<float> mono(static_cast<size_t>(got));
     for (size_t i = 0; i < mono.size(); ++i) {
         float sum = 0;
-        for (int c = 0; c < channels; ++c) sum += frames[i * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+        for (int c = 0; c < channels; ++c)
+            sum += frames[i * static_cast<size_t>(channels) + static_cast<size_t>(c)];
         mono[i] = sum / static_cast<float>(channels);
     }
     return AudioClip::from_samples(std::string(name), std::move(mono), info.samplerate);

@@ -1,7 +1,7 @@
 #include "platform/car_physics/mobile_controls.h"
 
-#include "platform/engine/core/engine.h"
 #include "platform/car_physics/gamepad_controls.h"
+#include "platform/engine/core/engine.h"
 
 namespace pitlane {
 

@@ -1,9 +1,9 @@
 #include "platform/car_physics/pedal_button.h"
 
+#include "platform/car_physics/mobile_controls.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/ui_service.h"
-#include "platform/car_physics/mobile_controls.h"
 
 namespace pitlane {
 

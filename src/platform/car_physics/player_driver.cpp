@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/core/engine.h"
 #include "platform/car_physics/mobile_controls.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
 #include "platform/car_physics/waypoint_driver.h"
+#include "platform/engine/core/engine.h"
 
 namespace pitlane {
 

@@ -24,8 +24,8 @@ class PlayerDriver : public Component {
     float steer_rate = 9;
     float steer_return_rate = 12;
     float steer_rate_at_speed = 2.8f;
-    float slow_steer_below_ms = 6;    // up to here the keys steer at `steer_rate`...
-    float fast_steer_above_ms = 20;   // ...from here at `steer_rate_at_speed`; between, a blend
+    float slow_steer_below_ms = 6;   // up to here the keys steer at `steer_rate`...
+    float fast_steer_above_ms = 20;  // ...from here at `steer_rate_at_speed`; between, a blend
     // At speed full steering asks for more than the tyres can give and only spins the car: the
     // steering the keys and buttons give is held to the lock that makes about this sideways
     // acceleration (m/s²) on a car that does not slip (a real one turns a little less).
@@ -33,8 +33,7 @@ class PlayerDriver : public Component {
     std::string type_name() const override { return "PlayerDriver"; }
 
     // The share of full steering the keys may ask for at `speed_ms` (1 at a crawl).
-    static float steer_input_limit(const VehicleController& car, float speed_ms,
-                                   float limit_accel);
+    static float steer_input_limit(const VehicleController& car, float speed_ms, float limit_accel);
 
   protected:
     void on_frame() override;

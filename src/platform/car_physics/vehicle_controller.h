@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/car_physics/wheel_tuning.h"
 #include "platform/engine/core/layers.h"
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
-#include "platform/car_physics/wheel_tuning.h"
 
 namespace pitlane {
 

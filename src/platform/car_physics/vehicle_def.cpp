@@ -5,9 +5,9 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/car_physics/vehicle_scene_manager.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
-#include "platform/car_physics/vehicle_scene_manager.h"
 
 namespace pitlane {
 

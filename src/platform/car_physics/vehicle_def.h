@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/math.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/wheel_tuning.h"
+#include "platform/engine/core/math.h"
 
 namespace pitlane {
 

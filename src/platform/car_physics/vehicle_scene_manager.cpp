@@ -1,12 +1,12 @@
 #include "platform/car_physics/vehicle_scene_manager.h"
 
+#include "platform/car_physics/player_driver.h"
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/waypoint_driver.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/single_instance.h"
 #include "platform/engine/core/tags.h"
-#include "platform/car_physics/player_driver.h"
-#include "platform/car_physics/vehicle_controller.h"
-#include "platform/car_physics/waypoint_driver.h"
 
 namespace pitlane {
 

@@ -1,13 +1,13 @@
 #include "platform/car_physics/waypoint_driver.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 
-#include "platform/engine/core/engine.h"
-#include "platform/engine/physics/physics.h"
 #include "platform/car_physics/put_back.h"
 #include "platform/car_physics/vehicle_controller.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
 
 namespace pitlane {
 
@@ -201,7 +201,7 @@ float WaypointDriver::corner_speed_limit(float speed) const {
         if (!path_closed_ && i >= n - 1) {
             // The end of an open path is a stop: brake for it as for the tightest bend.
             limit = std::min(limit, std::sqrt(kMinCornerSpeed * kMinCornerSpeed +
-                                               2 * braking_decel * std::max(0.0f, ahead - 3)));
+                                              2 * braking_decel * std::max(0.0f, ahead - 3)));
             break;
         }
         const size_t at = static_cast<size_t>(((i % n) + n) % n);

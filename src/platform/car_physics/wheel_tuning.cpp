@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/core/engine.h"
-#include "platform/engine/physics/physics.h"
-#include "platform/engine/core/prefs_store.h"
 #include "platform/car_physics/vehicle_controller.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
+#include "platform/engine/physics/physics.h"
 
 namespace pitlane::wheel_tuning {
 
@@ -170,7 +170,8 @@ void load_bought(VehicleController* car) {
     PrefsStore& prefs = car->prefs();
     const WheelTuning& built = car->factory().wheels;
     for (size_t i = 0; i < kRows.size(); ++i) {
-        kRows[i].set(car, prefs.get_float(key(car->name(), kKeySuffixes[i]), built.*kRows[i].field));
+        kRows[i].set(car,
+                     prefs.get_float(key(car->name(), kKeySuffixes[i]), built.*kRows[i].field));
     }
 }
 

@@ -93,12 +93,15 @@ void ConsentService::show(std::function<void(std::optional<FormError>)> dismisse
     }
     dismissed_ = std::move(dismissed);
     const Modal modal = build_modal(
-        engine_, {.name = "ConsentForm",
-                  .title = "Your privacy",
-                  .message = "Pitlane can show advertising chosen for you. May we use your data for it?",
-                  .buttons = {{.name = "ConsentAccept", .text = "Accept", .width = 320,
-                               .color = {0.15f, 0.55f, 0.2f, 1}},
-                              {.name = "ConsentDecline", .text = "Decline", .width = 320}}});
+        engine_,
+        {.name = "ConsentForm",
+         .title = "Your privacy",
+         .message = "Pitlane can show advertising chosen for you. May we use your data for it?",
+         .buttons = {{.name = "ConsentAccept",
+                      .text = "Accept",
+                      .width = 320,
+                      .color = {0.15f, 0.55f, 0.2f, 1}},
+                     {.name = "ConsentDecline", .text = "Decline", .width = 320}}});
     modal.buttons[0]->on_click.add_listener([this] { answer(true); });
     modal.buttons[1]->on_click.add_listener([this] { answer(false); });
     form_ = modal.root;

@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/engine/core/engine_service.h"
 #include "platform/engine/core/ref.h"
@@ -70,7 +70,8 @@ class ConsentService : public EngineService {
     void Update(const ConsentRequestParameters& request,
                 std::function<void(std::optional<FormError>)> done);
     bool IsConsentFormAvailable() const { return updated_; }
-    void LoadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> done);
+    void LoadConsentForm(
+        std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> done);
     int ConsentStatus() const { return status_; }
     bool form_shown() const { return static_cast<bool>(form_); }
     // The kept answer: "accept", "decline", or empty.

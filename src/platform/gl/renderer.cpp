@@ -116,8 +116,8 @@ namespace {
 // clouds and the sun's glow change fastest, then the sun's disc as a fan around +z.
 void make_sky_dome(Renderer::Impl& m) {
     constexpr int kAround = 64;
-    const float rings[] = {-1.0f, -0.5f, -0.2f, -0.05f, 0.0f, 0.03f, 0.07f, 0.12f, 0.18f, 0.25f,
-                           0.33f, 0.42f, 0.52f, 0.63f, 0.75f, 0.88f, 1.0f};
+    const float rings[] = {-1.0f, -0.5f, -0.2f, -0.05f, 0.0f,  0.03f, 0.07f, 0.12f, 0.18f,
+                           0.25f, 0.33f, 0.42f, 0.52f,  0.63f, 0.75f, 0.88f, 1.0f};
     std::vector<float> v;
     std::vector<uint32_t> idx;
     const int n = static_cast<int>(std::size(rings));
@@ -156,12 +156,13 @@ void make_sky_dome(Renderer::Impl& m) {
     glGenBuffers(1, &m.sky_ibo);
     glBindVertexArray(m.sky_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.sky_vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.sky_ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
+                 idx.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
 }
 
@@ -213,16 +214,16 @@ std::unique_ptr<Renderer> Renderer::create(ProcLookup lookup, std::string& why) 
     }
     m.qu = {u(m.quad_program, "u_mvp"), u(m.quad_program, "u_texture"),
             u(m.quad_program, "u_coverage")};
-    m.su = {u(m.sky_program, "u_view_proj"), u(m.sky_program, "u_sky_top"),
+    m.su = {u(m.sky_program, "u_view_proj"),   u(m.sky_program, "u_sky_top"),
             u(m.sky_program, "u_sky_horizon"), u(m.sky_program, "u_sky_ground"),
-            u(m.sky_program, "u_sun_dir"),      u(m.sky_program, "u_sun_color"),
-            u(m.sky_program, "u_cloud"),        u(m.sky_program, "u_sun_pass"),
+            u(m.sky_program, "u_sun_dir"),     u(m.sky_program, "u_sun_color"),
+            u(m.sky_program, "u_cloud"),       u(m.sky_program, "u_sun_pass"),
             u(m.sky_program, "u_sun_basis")};
     const GLuint pp = m.projector_program;
-    m.pu = {u(pp, "u_model"),       u(pp, "u_view_proj"), u(pp, "u_normal_matrix"),
-            u(pp, "u_projector"),   u(pp, "u_projector_dir"), u(pp, "u_two_sided"),
-            u(pp, "u_shadow"),      u(pp, "u_falloff"),   u(pp, "u_has_falloff"),
-            u(pp, "u_color"),       u(pp, "u_intensity"), u(pp, "u_texel")};
+    m.pu = {u(pp, "u_model"),     u(pp, "u_view_proj"),     u(pp, "u_normal_matrix"),
+            u(pp, "u_projector"), u(pp, "u_projector_dir"), u(pp, "u_two_sided"),
+            u(pp, "u_shadow"),    u(pp, "u_falloff"),       u(pp, "u_has_falloff"),
+            u(pp, "u_color"),     u(pp, "u_intensity"),     u(pp, "u_texel")};
     glUseProgram(pp);
     glUniform1i(m.pu.shadow, 0);
     glUniform1i(m.pu.falloff, 1);

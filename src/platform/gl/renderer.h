@@ -34,9 +34,9 @@ struct FrameStats {
     // picture. Fragments are the fragment shader's runs where the driver counts them (pipeline
     // statistics), else the samples that passed the depth test.
     bool counted = false;
-    bool shader_runs = false;         // the fragment figures are shader runs
-    uint64_t scene_fragments = 0;     // the cameras' passes
-    uint64_t ui_fragments = 0;        // the screen UI
+    bool shader_runs = false;      // the fragment figures are shader runs
+    uint64_t scene_fragments = 0;  // the cameras' passes
+    uint64_t ui_fragments = 0;     // the screen UI
     uint64_t scene_samples_passed = 0;
     // With set_count_draws as well: each mesh draw's fragments, by object name (benchmarks
     // looking for what covers the screen more than once).

@@ -44,13 +44,14 @@ ComponentKind Renderer::Impl::kind_of(const Component& c) {
     const std::type_index type(typeid(c));
     if (auto it = component_kinds.find(type); it != component_kinds.end()) return it->second;
     const Component* p = &c;
-    const ComponentKind kind = dynamic_cast<const MeshRenderer*>(p)     ? ComponentKind::MeshRenderer
-                               : dynamic_cast<const ParticleSystem*>(p) ? ComponentKind::ParticleSystem
-                               : dynamic_cast<const WorldText*>(p)      ? ComponentKind::WorldText
-                               : dynamic_cast<const Projector*>(p)      ? ComponentKind::Projector
-                               : dynamic_cast<const Camera*>(p)         ? ComponentKind::Camera
-                               : dynamic_cast<const Light*>(p)          ? ComponentKind::Light
-                                                                        : ComponentKind::Other;
+    const ComponentKind kind = dynamic_cast<const MeshRenderer*>(p) ? ComponentKind::MeshRenderer
+                               : dynamic_cast<const ParticleSystem*>(p)
+                                   ? ComponentKind::ParticleSystem
+                               : dynamic_cast<const WorldText*>(p) ? ComponentKind::WorldText
+                               : dynamic_cast<const Projector*>(p) ? ComponentKind::Projector
+                               : dynamic_cast<const Camera*>(p)    ? ComponentKind::Camera
+                               : dynamic_cast<const Light*>(p)     ? ComponentKind::Light
+                                                                   : ComponentKind::Other;
     component_kinds.emplace(type, kind);
     return kind;
 }

@@ -39,7 +39,15 @@ Color scaled(const Color& c, float k);
 std::vector<uint8_t> named_pixels(std::string_view name, int& size);
 
 // What the renderer does with a component, by its type.
-enum class ComponentKind { Other, MeshRenderer, ParticleSystem, WorldText, Projector, Camera, Light };
+enum class ComponentKind {
+    Other,
+    MeshRenderer,
+    ParticleSystem,
+    WorldText,
+    Projector,
+    Camera,
+    Light
+};
 
 struct Cached {
     std::weak_ptr<void> owner;
@@ -83,8 +91,8 @@ struct Renderer::Impl {
     GLuint sky_vao = 0, sky_vbo = 0, sky_ibo = 0;
     GLsizei sky_count = 0, sun_first = 0, sun_count = 0;
     struct {
-        GLint model, view_proj, normal_matrix, projector, projector_dir, two_sided, shadow,
-            falloff, has_falloff, color, intensity, texel;
+        GLint model, view_proj, normal_matrix, projector, projector_dir, two_sided, shadow, falloff,
+            has_falloff, color, intensity, texel;
     } pu{};
     GLuint empty_vao = 0;
     GLuint quad_vao = 0, quad_vbo = 0;
@@ -99,7 +107,7 @@ struct Renderer::Impl {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
         bool has_alpha = false;
-        float radius = 0;  // of the bounds, around the mesh's own origin
+        float radius = 0;   // of the bounds, around the mesh's own origin
         Vec3 lo{0}, hi{0};  // bounds in the mesh's own space
     };
     std::map<const Mesh*, GpuMesh> meshes;

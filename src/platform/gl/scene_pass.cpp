@@ -1,10 +1,10 @@
 // The camera passes: sky or clear, opaque meshes, then everything that blends, back to front.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 
 #include "platform/engine/render/render.h"
 #include "platform/engine/ui/canvas.h"
@@ -185,7 +185,8 @@ class CameraPass {
         if (sun) {
             glUniform1i(m_.su.sun_pass, 1);
             glDrawElements(GL_TRIANGLES, m_.sun_count, GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(static_cast<uintptr_t>(m_.sun_first) * sizeof(uint32_t)));
+                           reinterpret_cast<const void*>(static_cast<uintptr_t>(m_.sun_first) *
+                                                         sizeof(uint32_t)));
             ++m_.stats->draw_calls;
         }
         glDepthMask(GL_TRUE);
@@ -211,12 +212,14 @@ class CameraPass {
         glUniform3f(m_.su.sun_dir, to_sun.x, to_sun.y, to_sun.z);
         glUniform3f(m_.su.sun_color, sun_color.r, sun_color.g, sun_color.b);
         // A basis whose z is the sun, for the disc's fan.
-        const Vec3 side = glm::normalize(glm::cross(std::abs(to_sun.y) > 0.99f ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, to_sun));
+        const Vec3 side = glm::normalize(
+            glm::cross(std::abs(to_sun.y) > 0.99f ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, to_sun));
         const glm::mat3 basis(side, glm::cross(to_sun, side), to_sun);
         glUniformMatrix3fv(m_.su.sun_basis, 1, GL_FALSE, glm::value_ptr(basis));
         const TextureSlot& slot = sky.get_texture_slot("_CloudTex");
         const float cover = sky.get_float("_CloudCover");
-        const float bright = sky.has_property("_CloudBrightness") ? sky.get_float("_CloudBrightness") : 1;
+        const float bright =
+            sky.has_property("_CloudBrightness") ? sky.get_float("_CloudBrightness") : 1;
         glUniform4f(m_.su.cloud, cover, bright, slot.offset.x, slot.offset.y);
         return disc;
     }
@@ -483,7 +486,8 @@ class CameraPass {
         lo = Vec3{std::numeric_limits<float>::max()};
         hi = -lo;
         for (int i = 0; i < 8; ++i) {
-            const Vec3 c{(i & 1) ? d.mesh->hi.x : d.mesh->lo.x, (i & 2) ? d.mesh->hi.y : d.mesh->lo.y,
+            const Vec3 c{(i & 1) ? d.mesh->hi.x : d.mesh->lo.x,
+                         (i & 2) ? d.mesh->hi.y : d.mesh->lo.y,
                          (i & 4) ? d.mesh->hi.z : d.mesh->lo.z};
             const Vec3 w{d.model * Vec4(c, 1)};
             lo = glm::min(lo, w);
@@ -687,7 +691,9 @@ void gather(Renderer::Impl& m, Engine& engine, const std::vector<UiService::Draw
                 if (projectors && p->material) lists.projectors.push_back(p);
                 break;
             }
-            case ComponentKind::Camera: cameras.push_back(static_cast<Camera*>(c)); break;
+            case ComponentKind::Camera:
+                cameras.push_back(static_cast<Camera*>(c));
+                break;
             case ComponentKind::Light: {
                 auto* l = static_cast<Light*>(c);
                 if (!lists.first_directional && l->type == LightType::Directional) {
@@ -695,7 +701,8 @@ void gather(Renderer::Impl& m, Engine& engine, const std::vector<UiService::Draw
                 }
                 break;
             }
-            case ComponentKind::Other: break;
+            case ComponentKind::Other:
+                break;
         }
     }
     for (const UiService::DrawItem& item : ui_items) {

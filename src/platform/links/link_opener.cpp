@@ -122,11 +122,12 @@ bool LinkOpener::open_file(std::string_view path) {
         const auto u = static_cast<unsigned char>(c);
         return u < 0x20 || u == 0x7f;
     });
-    const std::filesystem::path full = name.empty() ? std::filesystem::path() : std::filesystem::absolute(name, ec);
-    const char* why = name.empty()                                    ? "no file named"
-                      : control                                        ? "its name holds control characters"
+    const std::filesystem::path full =
+        name.empty() ? std::filesystem::path() : std::filesystem::absolute(name, ec);
+    const char* why = name.empty() ? "no file named"
+                      : control    ? "its name holds control characters"
                       : ec || !std::filesystem::is_regular_file(full, ec) ? "no such file"
-                                                                       : nullptr;
+                                                                          : nullptr;
     if (why) {
         log_info("File not opened (" + std::string(why) + "): " + printable(path));
         return false;
@@ -177,7 +178,8 @@ void LinkOpener::reap() {
         const double waited = std::chrono::duration<double>(now - child.started).count();
         if (!child.overdue_logged && waited > patience_s) {
             // Some openers stay until the browser they started is closed: let it be.
-            log_info("The link opener has not finished with " + child.address + "; not waiting for it");
+            log_info("The link opener has not finished with " + child.address +
+                     "; not waiting for it");
             child.overdue_logged = true;
         }
         return false;

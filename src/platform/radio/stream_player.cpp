@@ -112,9 +112,9 @@ struct StreamRadioPlayer::Session : ByteSource {
         long status = 0;
         std::string content_type;
         size_t metaint = 0;
-        bool answered = false;   // a status line came
-        bool checked = false;    // status and type looked at
-        bool permanent = false;  // do not retry
+        bool answered = false;               // a status line came
+        bool checked = false;                // status and type looked at
+        bool permanent = false;              // do not retry
         std::atomic<bool> got_audio{false};  // set by the decoder, read by the network thread
         Clock::time_point started = Clock::now();
         Clock::time_point checked_at{};
@@ -125,7 +125,7 @@ struct StreamRadioPlayer::Session : ByteSource {
         Clock::time_point last_byte = Clock::now();
         CURL* easy = nullptr;
         size_t header_bytes = 0;  // of this answer and the redirects before it
-        std::string icy_head;  // "ICY 200 OK" answers: their headers, read by us
+        std::string icy_head;     // "ICY 200 OK" answers: their headers, read by us
         long icy_status = 0;
         RadioRecord last_title;  // the last title the metadata gave
     };

@@ -62,7 +62,8 @@ void ReviewService::frame_begin(Engine&) {
 
 void ReviewService::answer(int stars) {
     last_answer = ReviewAnswer{stars};
-    log_info(stars ? "Review: " + std::to_string(stars) + " of 5 stars" : std::string("Review: not now"));
+    log_info(stars ? "Review: " + std::to_string(stars) + " of 5 stars"
+                   : std::string("Review: not now"));
     if (SceneObject* d = dialog_.get()) d->destroy();
     dialog_.reset();
     open_ticket_ = 0;

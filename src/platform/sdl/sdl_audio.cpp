@@ -81,7 +81,8 @@ void SdlAudioOutput::mix(const AudioMixer& mixer, const Vec3& listener, float* o
         live.insert(v.id);
         Cursor& c = cursors_[v.id];
         if (v.clip && v.clip->stream) {
-            if (!v.paused && !mixer.paused) mix_stream(*v.clip->stream, mixer.gain(v), c, out, frames);
+            if (!v.paused && !mixer.paused)
+                mix_stream(*v.clip->stream, mixer.gain(v), c, out, frames);
             continue;
         }
         if (!c.seen) {

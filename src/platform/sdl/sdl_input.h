@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/engine/input/finger.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/input/finger.h"
 #include "platform/engine/input/input.h"
 
 namespace pitlane::sdl {

@@ -31,7 +31,8 @@ std::vector<uint8_t> icon_pixels(int size) {
             p[0] = static_cast<uint8_t>(r * 255);
             p[1] = static_cast<uint8_t>(g * 255);
             p[2] = static_cast<uint8_t>(b * 255);
-            p[3] = static_cast<uint8_t>(std::clamp((0.98f - d) * static_cast<float>(size), 0.0f, 1.0f) * 255);
+            p[3] = static_cast<uint8_t>(
+                std::clamp((0.98f - d) * static_cast<float>(size), 0.0f, 1.0f) * 255);
         }
     }
     return px;

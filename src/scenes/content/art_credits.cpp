@@ -7,9 +7,11 @@ namespace {
 constexpr const char* kTrigger = "trigger-rally-data";
 // The copyright file names these for the whole of data.zip, and the files below without a
 // narrower entry fall under it.
-constexpr const char* kTriggerAuthors = "Jasmine Langridge, Richard Langridge and the Trigger Rally contributors";
+constexpr const char* kTriggerAuthors =
+    "Jasmine Langridge, Richard Langridge and the Trigger Rally contributors";
 // The CC0 block of the copyright file lists its authors for the block, not per file.
-constexpr const char* kCc0Authors = "kougloff, Iwan Gabovitch, Liviu Andronic, yughues and others (Trigger Rally)";
+constexpr const char* kCc0Authors =
+    "kougloff, Iwan Gabovitch, Liviu Andronic, yughues and others (Trigger Rally)";
 
 }  // namespace
 
@@ -25,7 +27,8 @@ const std::vector<ArtCredit>& art_credits() {
         {"textures/veg/fir.png", kTrigger, kCc0Authors, "CC0-1.0"},
         {"textures/veg/birch.png", kTrigger, kCc0Authors, "CC0-1.0"},
         {"textures/veg/bush.png", kTrigger, kCc0Authors, "CC0-1.0"},
-        {"textures/veg/green-tree.png", kTrigger, "Bleed (remusprites.carbonmade.com)", "CC-BY-3.0"},
+        {"textures/veg/green-tree.png", kTrigger, "Bleed (remusprites.carbonmade.com)",
+         "CC-BY-3.0"},
         {"sounds/engine.wav", kTrigger, kTriggerAuthors, "GPL-2+"},
         {"sounds/gear.wav", kTrigger, kCc0Authors, "CC0-1.0"},
         {"sounds/gravel.wav", kTrigger, kCc0Authors, "CC0-1.0"},

@@ -21,7 +21,8 @@ struct SteeringWheelTurn : Component {
     std::string type_name() const override { return "SteeringWheelTurn"; }
     void on_late_frame() override {
         if (Animator* a = animator.get()) {
-            transform().set_local_euler_angles({kWheelTilt, 0, -a->get_float("Steer") * kFullLockTurn});
+            transform().set_local_euler_angles(
+                {kWheelTilt, 0, -a->get_float("Steer") * kFullLockTurn});
         }
     }
 };
@@ -63,7 +64,8 @@ void seat_driver(SceneObject& root, const VehicleDef& def) {
     SceneObject* driver = root.engine().create_object("RaceDriver", cabin);
     driver->transform().set_local_position({x, floor, -c.z * 0.05f});
     const Color suit{0.9f, 0.85f, 0.15f, 1};
-    part(*driver, "Torso", {0, h * 0.3f, 0}, {c.x * 0.26f, h * 0.6f, 0.24f}, PrimitiveKind::Box, suit);
+    part(*driver, "Torso", {0, h * 0.3f, 0}, {c.x * 0.26f, h * 0.6f, 0.24f}, PrimitiveKind::Box,
+         suit);
     part(*driver, "Helmet", {0, h * 0.78f, 0.02f}, {h * 0.34f, h * 0.34f, h * 0.34f},
          PrimitiveKind::Sphere, {0.85f, 0.1f, 0.1f, 1});
     // The steering wheel in front of the chest: a pivot turned about its own axis, the rim and

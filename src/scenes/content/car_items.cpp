@@ -8,9 +8,9 @@
 #include "garage/neons_tuning.h"
 #include "garage/t_rings.h"
 #include "garage/upgrade_loader.h"
+#include "platform/car_physics/vehicle_def.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
-#include "platform/car_physics/vehicle_def.h"
 #include "scenes/content/car_models.h"
 #include "scenes/content/garage_shop.h"
 
@@ -64,7 +64,8 @@ void add_rims(SceneObject& root, const VehicleDef& def) {
     const auto& rows = shop::rims();
     std::vector<std::shared_ptr<Material>> finishes;
     for (int i = 0; i < T_Rings::kRims; ++i) {
-        auto m = material("Standard", "Rim" + std::to_string(i), rows[static_cast<size_t>(i)].color);
+        auto m =
+            material("Standard", "Rim" + std::to_string(i), rows[static_cast<size_t>(i)].color);
         m->set_float("_Glossiness", 0.8f);
         finishes.push_back(m);
     }
@@ -77,7 +78,8 @@ void add_rims(SceneObject& root, const VehicleDef& def) {
             SceneObject* group = root.engine().create_object("Rim" + std::to_string(i),
                                                              &model->object().transform());
             SceneObject* rim = root.engine().create_object("Rim", &group->transform());
-            rim->transform().set_local_scale({side * width, def.wheel_radius_m, def.wheel_radius_m});
+            rim->transform().set_local_scale(
+                {side * width, def.wheel_radius_m, def.wheel_radius_m});
             auto* r = rim->add<MeshRenderer>();
             r->mesh = rim_mesh(i);
             r->set_shared_material(finishes[static_cast<size_t>(i)]);
@@ -96,14 +98,15 @@ void add_neons(SceneObject& root, const VehicleDef& def) {
     const Vec3 b = def.body_size_m;
     int i = 0;
     for (const shop::ItemRow& row : shop::neons()) {
-        SceneObject* neon = root.engine().create_object("Neon" + std::to_string(i),
-                                                        &root.transform());
+        SceneObject* neon =
+            root.engine().create_object("Neon" + std::to_string(i), &root.transform());
         if (i > 0) {
             const Color glow = row.color;
             const auto strip = material("Unlit/Color", "NeonStrip", glow);
             const auto pool = material("Unlit/Color", "NeonPool",
                                        {glow.r * 0.55f, glow.g * 0.55f, glow.b * 0.55f, 1});
-            piece(*neon, {.name = "Pool", .pos = {0, 0.015f, 0}, .size = {b.x * 1.35f, 0.01f, b.z * 1.1f}},
+            piece(*neon,
+                  {.name = "Pool", .pos = {0, 0.015f, 0}, .size = {b.x * 1.35f, 0.01f, b.z * 1.1f}},
                   pool);
             for (float side : {-1.0f, 1.0f}) {
                 piece(*neon,
@@ -135,37 +138,63 @@ void add_spoilers(SceneObject& root, const VehicleDef& def) {
     const auto paint = material("Standard", def.template_name + "SpoilerPaint", def.paint);
     int i = 0;
     for (const shop::ItemRow& row : shop::spoilers()) {
-        SceneObject* s = root.engine().create_object("Spoiler" + std::to_string(i),
-                                                     &root.transform());
-        const auto finish = row.color.a > 0 ? material("Standard", "SpoilerFinish", row.color) : paint;
+        SceneObject* s =
+            root.engine().create_object("Spoiler" + std::to_string(i), &root.transform());
+        const auto finish =
+            row.color.a > 0 ? material("Standard", "SpoilerFinish", row.color) : paint;
         switch (i) {
             case 1:
-                piece(*s, {.name = "Lip", .pos = {0, deck + 0.03f, tail + 0.12f},
-                           .size = {b.x * 0.9f, 0.05f, 0.22f}, .euler = {-12, 0, 0}}, finish);
+                piece(*s,
+                      {.name = "Lip",
+                       .pos = {0, deck + 0.03f, tail + 0.12f},
+                       .size = {b.x * 0.9f, 0.05f, 0.22f},
+                       .euler = {-12, 0, 0}},
+                      finish);
                 break;
             case 2:
-                piece(*s, {.name = "Blade", .pos = {0, deck + 0.22f, tail + 0.25f},
-                           .size = {b.x * 0.85f, 0.05f, 0.32f}, .euler = {-6, 0, 0},
-                           .mesh = wing_mesh()}, finish);
+                piece(*s,
+                      {.name = "Blade",
+                       .pos = {0, deck + 0.22f, tail + 0.25f},
+                       .size = {b.x * 0.85f, 0.05f, 0.32f},
+                       .euler = {-6, 0, 0},
+                       .mesh = wing_mesh()},
+                      finish);
                 for (float side : {-1.0f, 1.0f}) {
-                    piece(*s, {.name = "Post", .pos = {side * b.x * 0.3f, deck + 0.1f, tail + 0.25f},
-                               .size = {0.05f, 0.22f, 0.1f}}, finish);
+                    piece(*s,
+                          {.name = "Post",
+                           .pos = {side * b.x * 0.3f, deck + 0.1f, tail + 0.25f},
+                           .size = {0.05f, 0.22f, 0.1f}},
+                          finish);
                 }
                 break;
             case 3:
-                piece(*s, {.name = "Blade", .pos = {0, deck + 0.42f, tail + 0.18f},
-                           .size = {b.x * 1.0f, 0.06f, 0.4f}, .euler = {-10, 0, 0},
-                           .mesh = wing_mesh()}, finish);
+                piece(*s,
+                      {.name = "Blade",
+                       .pos = {0, deck + 0.42f, tail + 0.18f},
+                       .size = {b.x * 1.0f, 0.06f, 0.4f},
+                       .euler = {-10, 0, 0},
+                       .mesh = wing_mesh()},
+                      finish);
                 for (float side : {-1.0f, 1.0f}) {
-                    piece(*s, {.name = "Post", .pos = {side * b.x * 0.25f, deck + 0.2f, tail + 0.22f},
-                               .size = {0.05f, 0.42f, 0.12f}}, finish);
-                    piece(*s, {.name = "EndPlate", .pos = {side * b.x * 0.5f, deck + 0.42f, tail + 0.18f},
-                               .size = {0.03f, 0.22f, 0.46f}}, finish);
+                    piece(*s,
+                          {.name = "Post",
+                           .pos = {side * b.x * 0.25f, deck + 0.2f, tail + 0.22f},
+                           .size = {0.05f, 0.42f, 0.12f}},
+                          finish);
+                    piece(*s,
+                          {.name = "EndPlate",
+                           .pos = {side * b.x * 0.5f, deck + 0.42f, tail + 0.18f},
+                           .size = {0.03f, 0.22f, 0.46f}},
+                          finish);
                 }
                 break;
             case 4:
-                piece(*s, {.name = "Ducktail", .pos = {0, deck + 0.05f, tail + 0.1f},
-                           .size = {b.x * 0.98f, 0.1f, 0.32f}, .euler = {-25, 0, 0}}, finish);
+                piece(*s,
+                      {.name = "Ducktail",
+                       .pos = {0, deck + 0.05f, tail + 0.1f},
+                       .size = {b.x * 0.98f, 0.1f, 0.32f},
+                       .euler = {-25, 0, 0}},
+                      finish);
                 break;
             default:
                 break;
@@ -192,8 +221,9 @@ void add_upgrades(SceneObject& root, const VehicleDef& def) {
     auto* loader = root.add<UpgradeLoader>();
     loader->enginePower = shop::scaled(def.max_engine_torque, shop::engine_factors());
     loader->maxSpeed = shop::scaled(def.max_speed_kmh, shop::speed_factors());
-    loader->brakeUpgrade = shop::scaled(
-        shop::tyre_brake_limit_nm(def.mass_kg, def.wheel_radius_m, def.grip), shop::brake_factors());
+    loader->brakeUpgrade =
+        shop::scaled(shop::tyre_brake_limit_nm(def.mass_kg, def.wheel_radius_m, def.grip),
+                     shop::brake_factors());
 }
 
 void fit(SceneObject& root, const VehicleDef& def) {

@@ -105,7 +105,8 @@ void built_body(SceneObject& root, const CarModelRow& row, const VehicleDef& def
     }
     if (Transform* cabin = root.transform().find("Cabin")) {
         SceneObject& o = cabin->object();
-        if (auto glass = glasshouse_mesh(row, def, false)) draw(*object(o, "Glass"), glass, k.glass);
+        if (auto glass = glasshouse_mesh(row, def, false))
+            draw(*object(o, "Glass"), glass, k.glass);
         if (auto roof = glasshouse_mesh(row, def, true)) draw(*object(o, "Roof"), roof, k.paint);
     }
 }
@@ -125,7 +126,9 @@ float hue_of(float r, float g, float b, float& sat, float& val) {
     val = mx;
     sat = mx > 0 ? (mx - mn) / mx : 0;
     if (mx - mn < 1e-5f) return 0;
-    float h = mx == r ? (g - b) / (mx - mn) : mx == g ? 2 + (b - r) / (mx - mn) : 4 + (r - g) / (mx - mn);
+    float h = mx == r   ? (g - b) / (mx - mn)
+              : mx == g ? 2 + (b - r) / (mx - mn)
+                        : 4 + (r - g) / (mx - mn);
     h *= 60;
     return h < 0 ? h + 360 : h;
 }
@@ -139,7 +142,8 @@ Layers layers_of(const std::shared_ptr<Texture>& tex) {
     std::array<int, 36> bins{};
     for (size_t i = 0; i < count; ++i) {
         float s, v;
-        const float h = hue_of(px[i * n] / 255.0f, px[i * n + 1] / 255.0f, px[i * n + 2] / 255.0f, s, v);
+        const float h =
+            hue_of(px[i * n] / 255.0f, px[i * n + 1] / 255.0f, px[i * n + 2] / 255.0f, s, v);
         if (s > 0.45f && v > 0.3f) ++bins[static_cast<size_t>(h / 10) % 36];
     }
     const float paint_hue =
@@ -150,10 +154,12 @@ Layers layers_of(const std::shared_ptr<Texture>& tex) {
     size_t vn = 0;
     for (size_t i = 0; i < count; ++i) {
         float s, v;
-        const float h = hue_of(px[i * n] / 255.0f, px[i * n + 1] / 255.0f, px[i * n + 2] / 255.0f, s, v);
+        const float h =
+            hue_of(px[i * n] / 255.0f, px[i * n + 1] / 255.0f, px[i * n + 2] / 255.0f, s, v);
         float dh = std::abs(h - paint_hue);
         dh = std::min(dh, 360 - dh);
-        const float m = std::clamp((28 - dh) / 10, 0.0f, 1.0f) * std::clamp((s - 0.25f) / 0.15f, 0.0f, 1.0f);
+        const float m =
+            std::clamp((28 - dh) / 10, 0.0f, 1.0f) * std::clamp((s - 0.25f) / 0.15f, 0.0f, 1.0f);
         mask[i] = m;
         if (m > 0.5f) {
             vsum += v;
@@ -173,7 +179,8 @@ Layers layers_of(const std::shared_ptr<Texture>& tex) {
     }
     Layers l;
     l.source = tex;
-    l.livery = std::make_shared<Texture>(tex->name + " livery", tex->width, tex->height, TextureFormat::RGBA8);
+    l.livery = std::make_shared<Texture>(tex->name + " livery", tex->width, tex->height,
+                                         TextureFormat::RGBA8);
     l.livery->set_pixels(std::move(rest));
     l.livery->mipmaps = true;
     l.livery->filter = FilterMode::Bilinear;
@@ -181,8 +188,8 @@ Layers layers_of(const std::shared_ptr<Texture>& tex) {
     return l;
 }
 
-bool packaged_body(SceneObject& root, const PackagedBody& pb, const VehicleDef& def,
-                   float gloss, Lamps& lamps) {
+bool packaged_body(SceneObject& root, const PackagedBody& pb, const VehicleDef& def, float gloss,
+                   Lamps& lamps) {
     const auto mesh = art::model(pb.model, {.scale = pb.scale, .z_up = true});
     const auto livery = art::texture(pb.livery);
     Transform* body = root.transform().find("Body");
@@ -234,10 +241,14 @@ void box_body(SceneObject& root, const VehicleDef& def, Lamps& lamps) {
         piece(o, "RearBumper", {0, -b.y * 0.3f, -b.z * 0.5f - 0.04f},
               {b.x * 0.98f, b.y * 0.35f, 0.1f}, k.trim);
         for (float side : {-1.0f, 1.0f}) {
-            lamps.head.push_back(piece(o, "Headlight", {side * b.x * 0.36f, b.y * 0.15f, b.z * 0.5f + 0.02f},
-                                       {b.x * 0.2f, b.y * 0.22f, 0.06f}, k.head)->get<MeshRenderer>());
-            lamps.tail.push_back(piece(o, "Taillight", {side * b.x * 0.38f, b.y * 0.15f, -b.z * 0.5f - 0.02f},
-                                       {b.x * 0.18f, b.y * 0.2f, 0.06f}, k.tail)->get<MeshRenderer>());
+            lamps.head.push_back(piece(o, "Headlight",
+                                       {side * b.x * 0.36f, b.y * 0.15f, b.z * 0.5f + 0.02f},
+                                       {b.x * 0.2f, b.y * 0.22f, 0.06f}, k.head)
+                                     ->get<MeshRenderer>());
+            lamps.tail.push_back(piece(o, "Taillight",
+                                       {side * b.x * 0.38f, b.y * 0.15f, -b.z * 0.5f - 0.02f},
+                                       {b.x * 0.18f, b.y * 0.2f, 0.06f}, k.tail)
+                                     ->get<MeshRenderer>());
         }
     }
     if (Transform* cabin = root.transform().find("Cabin")) {
@@ -301,7 +312,8 @@ void dress(SceneObject& root, const VehicleDef& def) {
     const CarModelRow* row = car_model(def.template_name);
     Lamps lamps;
     if (row && row->packaged) {
-        if (!packaged_body(root, *row->packaged, def, row->gloss, lamps)) box_body(root, def, lamps);
+        if (!packaged_body(root, *row->packaged, def, row->gloss, lamps))
+            box_body(root, def, lamps);
     } else {
         built_body(root, row ? *row : kPlain, def, lamps);
     }
@@ -310,7 +322,8 @@ void dress(SceneObject& root, const VehicleDef& def) {
     auto* lights = root.add<CarLamps>();
     for (MeshRenderer* r : lamps.head) lights->head_lamps.emplace_back(r);
     for (MeshRenderer* r : lamps.tail) lights->tail_lamps.emplace_back(r);
-    lights->glow_only = row && row->packaged && renderer_has_texture(root.transform().find("Body/Shell"));
+    lights->glow_only =
+        row && row->packaged && renderer_has_texture(root.transform().find("Body/Shell"));
     add_sound(root);
 }
 

@@ -46,54 +46,80 @@ const std::vector<CarModelRow>& car_models() {
     static const std::vector<CarModelRow> rows = {
         {.car = "Sparrow", .packaged = &kFox},
         {.car = "Pica",  // a tall city car: short nose, upright hatch
-         .body = {{-0.5f, 0.85f, 0.92f}, {-0.45f, 0.97f, 1}, {0.3f, 1, 1}, {0.42f, 0.82f, 0.97f},
+         .body = {{-0.5f, 0.85f, 0.92f},
+                  {-0.45f, 0.97f, 1},
+                  {0.3f, 1, 1},
+                  {0.42f, 0.82f, 0.97f},
                   {0.5f, 0.62f, 0.9f}},
-         .glasshouse = {{-0.55f, 0.1f, 0.95f}, {-0.5f, 1, 0.95f}, {0.3f, 1, 0.95f},
-                        {0.65f, 0.1f, 0.95f}},
+         .glasshouse =
+             {{-0.55f, 0.1f, 0.95f}, {-0.5f, 1, 0.95f}, {0.3f, 1, 0.95f}, {0.65f, 0.1f, 0.95f}},
          .round = 0.6f},
         {.car = "Comet", .packaged = &kCordo},
         {.car = "Kestrel",  // a fastback coupe
-         .body = {{-0.5f, 0.8f, 0.9f}, {-0.4f, 0.96f, 1}, {0.2f, 0.9f, 1}, {0.4f, 0.7f, 0.96f},
+         .body = {{-0.5f, 0.8f, 0.9f},
+                  {-0.4f, 0.96f, 1},
+                  {0.2f, 0.9f, 1},
+                  {0.4f, 0.7f, 0.96f},
                   {0.5f, 0.5f, 0.88f}},
-         .glasshouse = {{-0.8f, 0.08f, 0.9f}, {-0.3f, 1, 0.88f}, {0.2f, 1, 0.88f},
-                        {0.72f, 0.08f, 0.9f}}},
+         .glasshouse =
+             {{-0.8f, 0.08f, 0.9f}, {-0.3f, 1, 0.88f}, {0.2f, 1, 0.88f}, {0.72f, 0.08f, 0.9f}}},
         {.car = "Bison",  // a square off-roader
-         .body = {{-0.5f, 0.95f, 0.95f}, {-0.47f, 1, 1}, {0.36f, 1, 1}, {0.46f, 0.9f, 0.98f},
+         .body = {{-0.5f, 0.95f, 0.95f},
+                  {-0.47f, 1, 1},
+                  {0.36f, 1, 1},
+                  {0.46f, 0.9f, 0.98f},
                   {0.5f, 0.76f, 0.95f}},
-         .glasshouse = {{-0.52f, 0.2f, 0.97f}, {-0.5f, 1, 0.97f}, {0.36f, 1, 0.97f},
-                        {0.58f, 0.2f, 0.97f}},
+         .glasshouse =
+             {{-0.52f, 0.2f, 0.97f}, {-0.5f, 1, 0.97f}, {0.36f, 1, 0.97f}, {0.58f, 0.2f, 0.97f}},
          .round = 0.25f,
          .gloss = 0.3f},
         {.car = "Vulcan",  // a muscle car: long flat bonnet, short deck
-         .body = {{-0.5f, 0.86f, 0.95f}, {-0.45f, 0.96f, 1}, {0.3f, 0.95f, 1}, {0.46f, 0.9f, 0.98f},
+         .body = {{-0.5f, 0.86f, 0.95f},
+                  {-0.45f, 0.96f, 1},
+                  {0.3f, 0.95f, 1},
+                  {0.46f, 0.9f, 0.98f},
                   {0.5f, 0.78f, 0.95f}},
-         .glasshouse = {{-0.72f, 0.1f, 0.9f}, {-0.35f, 1, 0.9f}, {0.25f, 1, 0.9f},
-                        {0.66f, 0.1f, 0.9f}},
+         .glasshouse =
+             {{-0.72f, 0.1f, 0.9f}, {-0.35f, 1, 0.9f}, {0.25f, 1, 0.9f}, {0.66f, 0.1f, 0.9f}},
          .round = 0.3f},
         {.car = "Viper",  // an open roadster behind a low screen
-         .body = {{-0.5f, 0.75f, 0.9f}, {-0.4f, 0.9f, 1}, {-0.1f, 0.86f, 1}, {0.3f, 0.76f, 0.98f},
+         .body = {{-0.5f, 0.75f, 0.9f},
+                  {-0.4f, 0.9f, 1},
+                  {-0.1f, 0.86f, 1},
+                  {0.3f, 0.76f, 0.98f},
                   {0.5f, 0.42f, 0.85f}},
-         .glasshouse = {{-0.5f, 0.15f, 0.85f}, {-0.2f, 1, 0.85f}, {0.05f, 0.9f, 0.85f},
+         .glasshouse = {{-0.5f, 0.15f, 0.85f},
+                        {-0.2f, 1, 0.85f},
+                        {0.05f, 0.9f, 0.85f},
                         {0.62f, 0.1f, 0.85f}}},
         {.car = "Mirage",  // a long grand tourer
-         .body = {{-0.5f, 0.7f, 0.88f}, {-0.38f, 0.93f, 1}, {0.15f, 0.86f, 1}, {0.4f, 0.62f, 0.96f},
+         .body = {{-0.5f, 0.7f, 0.88f},
+                  {-0.38f, 0.93f, 1},
+                  {0.15f, 0.86f, 1},
+                  {0.4f, 0.62f, 0.96f},
                   {0.5f, 0.42f, 0.86f}},
-         .glasshouse = {{-0.82f, 0.08f, 0.9f}, {-0.3f, 1, 0.88f}, {0.2f, 1, 0.88f},
-                        {0.78f, 0.08f, 0.9f}},
+         .glasshouse =
+             {{-0.82f, 0.08f, 0.9f}, {-0.3f, 1, 0.88f}, {0.2f, 1, 0.88f}, {0.78f, 0.08f, 0.9f}},
          .gloss = 0.7f},
         {.car = "Falcon", .packaged = &kEvo},
         {.car = "Tempest",  // a mid-engined wedge
-         .body = {{-0.5f, 0.82f, 0.95f}, {-0.35f, 0.96f, 1}, {0.0f, 0.8f, 1}, {0.35f, 0.5f, 0.96f},
+         .body = {{-0.5f, 0.82f, 0.95f},
+                  {-0.35f, 0.96f, 1},
+                  {0.0f, 0.8f, 1},
+                  {0.35f, 0.5f, 0.96f},
                   {0.5f, 0.3f, 0.85f}},
-         .glasshouse = {{-0.72f, 0.1f, 0.85f}, {-0.25f, 1, 0.85f}, {0.15f, 1, 0.85f},
-                        {0.85f, 0.08f, 0.85f}},
+         .glasshouse =
+             {{-0.72f, 0.1f, 0.85f}, {-0.25f, 1, 0.85f}, {0.15f, 1, 0.85f}, {0.85f, 0.08f, 0.85f}},
          .round = 0.5f,
          .gloss = 0.75f},
         {.car = "Phantom",  // a low hypercar with a canopy
-         .body = {{-0.5f, 0.76f, 0.95f}, {-0.3f, 0.98f, 1}, {0.0f, 0.7f, 1}, {0.3f, 0.45f, 0.95f},
+         .body = {{-0.5f, 0.76f, 0.95f},
+                  {-0.3f, 0.98f, 1},
+                  {0.0f, 0.7f, 1},
+                  {0.3f, 0.45f, 0.95f},
                   {0.5f, 0.25f, 0.8f}},
-         .glasshouse = {{-0.78f, 0.08f, 0.8f}, {-0.15f, 1, 0.8f}, {0.2f, 0.95f, 0.8f},
-                        {0.9f, 0.05f, 0.8f}},
+         .glasshouse =
+             {{-0.78f, 0.08f, 0.8f}, {-0.15f, 1, 0.8f}, {0.2f, 0.95f, 0.8f}, {0.9f, 0.05f, 0.8f}},
          .round = 0.6f,
          .gloss = 0.8f},
     };
@@ -120,7 +146,6 @@ float wheel_centre_m(const VehicleDef& def) {
     return def.wheel_radius_m + 0.02f;
 }
 
-
 std::shared_ptr<Mesh> body_mesh(const CarModelRow& row, const VehicleDef& def) {
     const Vec3 b = def.body_size_m;
     const float body_mid = def.ground_clearance_m + b.y * 0.5f;
@@ -146,8 +171,12 @@ std::shared_ptr<Mesh> body_mesh(const CarModelRow& row, const VehicleDef& def) {
         }
         bottom = std::min(bottom, top - std::max(0.08f, (top + b.y * 0.5f) * 0.25f));
         const float w = b.x * 0.5f * lerp_at(row.body, along, &ProfilePoint::width);
-        st.push_back({.z = z, .bottom = bottom, .top = top, .half_width_bottom = w * 0.97f,
-                      .half_width_top = w * 0.9f, .round = row.round});
+        st.push_back({.z = z,
+                      .bottom = bottom,
+                      .top = top,
+                      .half_width_bottom = w * 0.97f,
+                      .half_width_top = w * 0.9f,
+                      .round = row.round});
     }
     return loft_mesh(def.template_name + "Body", st, 3);
 }
@@ -161,19 +190,24 @@ std::shared_ptr<Mesh> glasshouse_mesh(const CarModelRow& row, const VehicleDef& 
         const float w = c.x * 0.5f * p.width;
         if (roof) {
             if (p.height < 0.9f) continue;
-            st.push_back({.z = p.along * c.z, .bottom = top - 0.03f, .top = top + 0.025f,
-                          .half_width_bottom = w * 0.86f, .half_width_top = w * 0.82f,
+            st.push_back({.z = p.along * c.z,
+                          .bottom = top - 0.03f,
+                          .top = top + 0.025f,
+                          .half_width_bottom = w * 0.86f,
+                          .half_width_top = w * 0.82f,
                           .round = 0.8f});
         } else {
-            st.push_back({.z = p.along * c.z, .bottom = -c.y * 0.5f - 0.06f, .top = top,
-                          .half_width_bottom = w, .half_width_top = w * 0.84f,
+            st.push_back({.z = p.along * c.z,
+                          .bottom = -c.y * 0.5f - 0.06f,
+                          .top = top,
+                          .half_width_bottom = w,
+                          .half_width_top = w * 0.84f,
                           .round = 0.35f});
         }
     }
     if (st.size() < 2) return nullptr;
     return loft_mesh(def.template_name + (roof ? "Roof" : "Glasshouse"), st, 2);
 }
-
 
 const CarModelRow* car_model(std::string_view car) {
     for (const CarModelRow& r : car_models()) {
@@ -193,8 +227,8 @@ float rear_deck_height_m(const VehicleDef& def) {
 std::shared_ptr<Mesh> tyre_mesh() {
     // Tread, shoulders and sidewalls down to the rim's lip.
     static const std::shared_ptr<Mesh> mesh = lathe_mesh(
-        "Tyre", {{-0.5f, 0.68f}, {-0.5f, 0.9f}, {-0.42f, 1.0f}, {0.42f, 1.0f}, {0.5f, 0.9f},
-                 {0.5f, 0.68f}},
+        "Tyre",
+        {{-0.5f, 0.68f}, {-0.5f, 0.9f}, {-0.42f, 1.0f}, {0.42f, 1.0f}, {0.5f, 0.9f}, {0.5f, 0.68f}},
         20);
     return mesh;
 }
@@ -204,14 +238,14 @@ namespace {
 // In the shop's order and after its names: Steel, Black Five, Gold Mesh, Chrome Six, Red
 // Three, Bronze Twin, Blue Eight, White Dish, Gunmetal, Lime Four.
 constexpr std::array<RimStyle, 10> kRimStyles = {{
-    {0, 0, 0.25f, false, 0.55f},     // a plain pressed disc with a big hub
+    {0, 0, 0.25f, false, 0.55f},  // a plain pressed disc with a big hub
     {5, 0.16f, 0.2f, false, 0.2f},
     {10, 0.05f, 0.15f, true, 0.18f},  // fine mesh
     {6, 0.12f, 0.1f, false, 0.2f},
     {3, 0.2f, 0.3f, false, 0.22f},
-    {5, 0.1f, 0.3f, true, 0.2f},      // twin spokes
+    {5, 0.1f, 0.3f, true, 0.2f},  // twin spokes
     {8, 0.06f, 0.2f, false, 0.16f},
-    {12, 0.04f, 0.4f, false, 0.3f},   // a deep dish behind fine blades
+    {12, 0.04f, 0.4f, false, 0.3f},  // a deep dish behind fine blades
     {7, 0.09f, 0.25f, true, 0.2f},
     {4, 0.18f, 0.2f, false, 0.26f},
 }};
@@ -230,16 +264,16 @@ std::shared_ptr<Mesh> rim_mesh(int i) {
     constexpr float r = 0.7f;  // of the tyre's radius: the rim fills the tyre's inside
     const float face = 0.5f - s.dish;
     // Barrel and lip, then the face plate set in by the dish.
-    auto mesh = lathe_mesh("Rim" + std::to_string(k),
-                           {{-0.5f, r * 0.96f}, {-0.5f, r}, {0.52f, r}, {0.52f, r * 0.92f},
-                            {face, r * 0.9f}},
-                           20);
+    auto mesh = lathe_mesh(
+        "Rim" + std::to_string(k),
+        {{-0.5f, r * 0.96f}, {-0.5f, r}, {0.52f, r}, {0.52f, r * 0.92f}, {face, r * 0.9f}}, 20);
     if (s.spokes == 0) {
         append_transformed(*mesh, *lathe_mesh("Disc", {{face, r * 0.9f}, {face, s.hub * r}}, 20),
                            Mat4(1));
     } else {
-        append_transformed(*mesh, *lathe_mesh("Dish", {{face - 0.05f, r * 0.9f}, {face - 0.05f, 0.0f}}, 16),
-                           Mat4(1));
+        append_transformed(
+            *mesh, *lathe_mesh("Dish", {{face - 0.05f, r * 0.9f}, {face - 0.05f, 0.0f}}, 16),
+            Mat4(1));
         const auto bar = Mesh::primitive(PrimitiveKind::Box);
         for (int n = 0; n < s.spokes; ++n) {
             const float a = 360.0f * static_cast<float>(n) / static_cast<float>(s.spokes);
@@ -256,11 +290,11 @@ std::shared_ptr<Mesh> rim_mesh(int i) {
         }
     }
     // Hub cap and its nose.
-    append_transformed(*mesh,
-                       *lathe_mesh("Hub", {{face, s.hub * r}, {face + 0.08f, s.hub * r * 0.9f},
-                                           {face + 0.1f, 0.0f}},
-                                   12),
-                       Mat4(1));
+    append_transformed(
+        *mesh,
+        *lathe_mesh("Hub",
+                    {{face, s.hub * r}, {face + 0.08f, s.hub * r * 0.9f}, {face + 0.1f, 0.0f}}, 12),
+        Mat4(1));
     made[k] = mesh;
     return mesh;
 }
@@ -269,10 +303,18 @@ std::shared_ptr<Mesh> wing_mesh() {
     // An aerofoil lofted along the span (z before turning), then turned to span along x.
     static const std::shared_ptr<Mesh> mesh = [] {
         auto blade = loft_mesh("WingBlade",
-                               {{.z = -0.5f, .bottom = -0.5f, .top = 0.5f,
-                                 .half_width_bottom = 0.48f, .half_width_top = 0.48f, .round = 1},
-                                {.z = 0.5f, .bottom = -0.5f, .top = 0.5f,
-                                 .half_width_bottom = 0.48f, .half_width_top = 0.48f, .round = 1}},
+                               {{.z = -0.5f,
+                                 .bottom = -0.5f,
+                                 .top = 0.5f,
+                                 .half_width_bottom = 0.48f,
+                                 .half_width_top = 0.48f,
+                                 .round = 1},
+                                {.z = 0.5f,
+                                 .bottom = -0.5f,
+                                 .top = 0.5f,
+                                 .half_width_bottom = 0.48f,
+                                 .half_width_top = 0.48f,
+                                 .round = 1}},
                                4);
         auto wing = std::make_shared<Mesh>("Wing");
         append_transformed(*wing, *blade, placement({0, 0, 0}, {0, 90, 0}));

@@ -21,9 +21,9 @@ namespace pitlane::scenes {
 // A packaged model and where its wheels are in the file's own space (metres after `scale`,
 // x right, y forward, z up), so that it is fitted over the car's wheels.
 struct PackagedBody {
-    const char* model = "";    // body file in the art pack
-    const char* livery = "";   // its texture
-    float scale = 0.01f;       // file units to metres
+    const char* model = "";     // body file in the art pack
+    const char* livery = "";    // its texture
+    float scale = 0.01f;        // file units to metres
     float front_axle_m = 1.3f;  // along the file's forward axis
     float rear_axle_m = -1.0f;
     float axle_height_m = -0.25f;
@@ -40,7 +40,7 @@ struct ProfilePoint {
 };
 
 struct CarModelRow {
-    std::string car;                        // the catalogue car's template name
+    std::string car;                         // the catalogue car's template name
     const PackagedBody* packaged = nullptr;  // null: the body below, made by code
     std::vector<ProfilePoint> body;          // the lower body, tail to nose
     std::vector<ProfilePoint> glasshouse;    // over the cabin, tail to nose (may reach past it)

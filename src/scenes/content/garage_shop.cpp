@@ -47,21 +47,30 @@ std::vector<float> scaled(float factory_value, const std::vector<float>& factors
 
 const std::vector<ItemRow>& rims() {
     static const std::vector<ItemRow> r{
-        {"Steel", 0, {0.72f, 0.73f, 0.75f, 1}},   {"Black Five", 900, {0.1f, 0.1f, 0.11f, 1}},
-        {"Gold Mesh", 1500, {0.85f, 0.68f, 0.2f, 1}}, {"Chrome Six", 1800, {0.92f, 0.93f, 0.96f, 1}},
-        {"Red Three", 2200, {0.8f, 0.1f, 0.1f, 1}},  {"Bronze Twin", 2600, {0.55f, 0.35f, 0.2f, 1}},
-        {"Blue Eight", 3000, {0.15f, 0.35f, 0.85f, 1}}, {"White Dish", 3400, {0.95f, 0.95f, 0.95f, 1}},
-        {"Gunmetal", 3800, {0.3f, 0.32f, 0.35f, 1}},  {"Lime Four", 4500, {0.5f, 0.9f, 0.2f, 1}},
+        {"Steel", 0, {0.72f, 0.73f, 0.75f, 1}},
+        {"Black Five", 900, {0.1f, 0.1f, 0.11f, 1}},
+        {"Gold Mesh", 1500, {0.85f, 0.68f, 0.2f, 1}},
+        {"Chrome Six", 1800, {0.92f, 0.93f, 0.96f, 1}},
+        {"Red Three", 2200, {0.8f, 0.1f, 0.1f, 1}},
+        {"Bronze Twin", 2600, {0.55f, 0.35f, 0.2f, 1}},
+        {"Blue Eight", 3000, {0.15f, 0.35f, 0.85f, 1}},
+        {"White Dish", 3400, {0.95f, 0.95f, 0.95f, 1}},
+        {"Gunmetal", 3800, {0.3f, 0.32f, 0.35f, 1}},
+        {"Lime Four", 4500, {0.5f, 0.9f, 0.2f, 1}},
     };
     return r;
 }
 
 const std::vector<ItemRow>& neons() {
     static const std::vector<ItemRow> n{
-        {"None", 0, {0, 0, 0, 0}},          {"Blue", 1000, {0.1f, 0.4f, 1, 1}},
-        {"Red", 1000, {1, 0.1f, 0.1f, 1}},  {"Green", 1200, {0.1f, 1, 0.3f, 1}},
-        {"Purple", 1500, {0.7f, 0.2f, 1, 1}}, {"Cyan", 1500, {0.1f, 0.95f, 0.95f, 1}},
-        {"Orange", 1800, {1, 0.55f, 0.05f, 1}}, {"Pink", 2000, {1, 0.3f, 0.7f, 1}},
+        {"None", 0, {0, 0, 0, 0}},
+        {"Blue", 1000, {0.1f, 0.4f, 1, 1}},
+        {"Red", 1000, {1, 0.1f, 0.1f, 1}},
+        {"Green", 1200, {0.1f, 1, 0.3f, 1}},
+        {"Purple", 1500, {0.7f, 0.2f, 1, 1}},
+        {"Cyan", 1500, {0.1f, 0.95f, 0.95f, 1}},
+        {"Orange", 1800, {1, 0.55f, 0.05f, 1}},
+        {"Pink", 2000, {1, 0.3f, 0.7f, 1}},
     };
     return n;
 }

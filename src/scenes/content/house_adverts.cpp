@@ -34,8 +34,8 @@ const std::vector<ad_network::HousePoster>& posters() {
 
 void register_house_adverts(Engine& engine) {
     auto settings = engine.asset(ad_network::AdNetworkSettings::kAsset);
-    auto with_posters =
-        std::make_shared<ad_network::AdNetworkSettings>(settings ? *settings : ad_network::AdNetworkSettings{});
+    auto with_posters = std::make_shared<ad_network::AdNetworkSettings>(
+        settings ? *settings : ad_network::AdNetworkSettings{});
     with_posters->posters = posters();
     engine.set_asset(ad_network::AdNetworkSettings::kAsset, with_posters);
 }

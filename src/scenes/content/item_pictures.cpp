@@ -41,7 +41,8 @@ struct Canvas {
     std::shared_ptr<Texture> texture(const char* name) const {
         auto t = std::make_shared<Texture>(name, kSize, kSize, TextureFormat::RGBA8);
         std::vector<uint8_t> out(px.size());
-        for (size_t i = 0; i < px.size(); ++i) out[i] = static_cast<uint8_t>(std::clamp(px[i], 0.0f, 1.0f) * 255);
+        for (size_t i = 0; i < px.size(); ++i)
+            out[i] = static_cast<uint8_t>(std::clamp(px[i], 0.0f, 1.0f) * 255);
         t->set_pixels(std::move(out));
         t->wrap = WrapMode::Clamp;
         return t;
@@ -83,8 +84,10 @@ void car_side(Canvas& c, float lift) {
         return box(u + 0.05f, y, -half, 0.08f, half, 0.25f);
     });
     for (float x : {-0.52f, 0.52f}) {
-        c.fill({0.06f, 0.06f, 0.07f, 1}, [&](float u, float v) { return disc(u - x, v - lift + 0.27f, 0.2f); });
-        c.fill({0.7f, 0.72f, 0.75f, 1}, [&](float u, float v) { return disc(u - x, v - lift + 0.27f, 0.1f); });
+        c.fill({0.06f, 0.06f, 0.07f, 1},
+               [&](float u, float v) { return disc(u - x, v - lift + 0.27f, 0.2f); });
+        c.fill({0.7f, 0.72f, 0.75f, 1},
+               [&](float u, float v) { return disc(u - x, v - lift + 0.27f, 0.1f); });
     }
 }
 
@@ -95,7 +98,8 @@ std::shared_ptr<Texture> rim_picture(int i) {
     if (auto it = made.find(i); it != made.end()) return it->second;
     const RimStyle s = rim_style(i);
     const auto& rows = shop::rims();
-    const Color metal = rows[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(rows.size()) - 1))].color;
+    const Color metal =
+        rows[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(rows.size()) - 1))].color;
     Canvas c;
     c.fill({0.07f, 0.07f, 0.08f, 1}, [](float u, float v) { return disc(u, v, 0.96f); });  // tyre
     c.fill({0.14f, 0.14f, 0.15f, 1}, [](float u, float v) { return ring(u, v, 0.8f, 0.84f); });
@@ -110,7 +114,8 @@ std::shared_ptr<Texture> rim_picture(int i) {
             });
         }
     } else {
-        c.fill(shade(metal, 0.25f), [&](float u, float v) { return disc(u, v, r * 0.9f); });  // dish
+        c.fill(shade(metal, 0.25f),
+               [&](float u, float v) { return disc(u, v, r * 0.9f); });  // dish
         for (int k = 0; k < s.spokes; ++k) {
             const float base = 2 * kPi * static_cast<float>(k) / static_cast<float>(s.spokes);
             for (int half = 0; half < (s.split ? 2 : 1); ++half) {
@@ -134,30 +139,48 @@ std::shared_ptr<Texture> spoiler_picture(int i) {
     static std::map<int, std::shared_ptr<Texture>> made;
     if (auto it = made.find(i); it != made.end()) return it->second;
     const auto& rows = shop::spoilers();
-    const Color row = rows[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(rows.size()) - 1))].color;
+    const Color row =
+        rows[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(rows.size()) - 1))].color;
     const Color wing = row.a > 0 ? row : Color{0.9f, 0.2f, 0.15f, 1};  // the paint's, shown red
     Canvas c;
     car_side(c, -0.1f);
     const float tail = -0.85f, deck = -0.05f;
     switch (i) {
-        case 1: c.fill(wing, [&](float u, float v) { return box(u, v, tail, deck, tail + 0.3f, deck + 0.06f); }); break;
+        case 1:
+            c.fill(wing, [&](float u, float v) {
+                return box(u, v, tail, deck, tail + 0.3f, deck + 0.06f);
+            });
+            break;
         case 2:
-            c.fill(wing, [&](float u, float v) { return box(u, v, tail - 0.02f, deck + 0.2f, tail + 0.34f, deck + 0.26f); });
-            c.fill(shade(wing, 0.7f), [&](float u, float v) { return box(u, v, tail + 0.14f, deck, tail + 0.18f, deck + 0.2f); });
+            c.fill(wing, [&](float u, float v) {
+                return box(u, v, tail - 0.02f, deck + 0.2f, tail + 0.34f, deck + 0.26f);
+            });
+            c.fill(shade(wing, 0.7f), [&](float u, float v) {
+                return box(u, v, tail + 0.14f, deck, tail + 0.18f, deck + 0.2f);
+            });
             break;
         case 3:
-            c.fill(wing, [&](float u, float v) { return box(u, v, tail - 0.06f, deck + 0.36f, tail + 0.4f, deck + 0.44f); });
-            c.fill(shade(wing, 0.7f), [&](float u, float v) { return box(u, v, tail + 0.12f, deck, tail + 0.17f, deck + 0.36f); });
-            c.fill(shade(wing, 0.55f), [&](float u, float v) { return box(u, v, tail - 0.06f, deck + 0.26f, tail + 0.4f, deck + 0.5f) * 0.5f; });
+            c.fill(wing, [&](float u, float v) {
+                return box(u, v, tail - 0.06f, deck + 0.36f, tail + 0.4f, deck + 0.44f);
+            });
+            c.fill(shade(wing, 0.7f), [&](float u, float v) {
+                return box(u, v, tail + 0.12f, deck, tail + 0.17f, deck + 0.36f);
+            });
+            c.fill(shade(wing, 0.55f), [&](float u, float v) {
+                return box(u, v, tail - 0.06f, deck + 0.26f, tail + 0.4f, deck + 0.5f) * 0.5f;
+            });
             break;
         case 4:
             c.fill(wing, [&](float u, float v) {
-                return std::min(box(u, v, tail, deck, tail + 0.38f, deck + 0.12f), soft((deck + 0.12f - v) - (u - tail) * 0.25f));
+                return std::min(box(u, v, tail, deck, tail + 0.38f, deck + 0.12f),
+                                soft((deck + 0.12f - v) - (u - tail) * 0.25f));
             });
             break;
         default:
             // No spoiler: the plain tail, struck through faintly.
-            c.fill({0.8f, 0.8f, 0.85f, 0.5f}, [](float u, float v) { return soft(0.025f - std::abs(u + v)) * box(u, v, -0.7f, -0.7f, 0.7f, 0.7f); });
+            c.fill({0.8f, 0.8f, 0.85f, 0.5f}, [](float u, float v) {
+                return soft(0.025f - std::abs(u + v)) * box(u, v, -0.7f, -0.7f, 0.7f, 0.7f);
+            });
             break;
     }
     return made[i] = c.texture("SpoilerPicture");
@@ -167,7 +190,8 @@ std::shared_ptr<Texture> neon_picture(int i) {
     static std::map<int, std::shared_ptr<Texture>> made;
     if (auto it = made.find(i); it != made.end()) return it->second;
     const auto& rows = shop::neons();
-    const Color glow = rows[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(rows.size()) - 1))].color;
+    const Color glow =
+        rows[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(rows.size()) - 1))].color;
     Canvas c;
     if (i > 0) {
         c.fill(glow, [](float u, float v) {

@@ -17,8 +17,10 @@ const std::vector<BuildingRow>& openworld_buildings() {
     // Four blocks of houses in each quarter of the town, between the streets.
     static const std::vector<BuildingRow> rows = [] {
         std::vector<BuildingRow> out;
-        const Color tones[] = {{0.78f, 0.62f, 0.48f, 1}, {0.62f, 0.66f, 0.72f, 1},
-                               {0.85f, 0.8f, 0.62f, 1},  {0.55f, 0.42f, 0.38f, 1},
+        const Color tones[] = {{0.78f, 0.62f, 0.48f, 1},
+                               {0.62f, 0.66f, 0.72f, 1},
+                               {0.85f, 0.8f, 0.62f, 1},
+                               {0.55f, 0.42f, 0.38f, 1},
                                {0.7f, 0.74f, 0.64f, 1}};
         int n = 0;
         for (float bx : {-112.5f, -37.5f, 37.5f, 112.5f}) {

@@ -16,7 +16,7 @@ struct ArcadeCarRow {
     const char* name;
     Vec3 pos;
     float yaw_deg = 0;
-    int paint = 0;  // index into openworld_paints()
+    int paint = 0;            // index into openworld_paints()
     bool paraglider = false;  // carries a paraglider that opens with speed
 };
 

@@ -13,12 +13,18 @@ namespace {
 // carefully in the bends; the slower one goes off at about five sixths of the pace, braking
 // earlier. On level 1 both are first cars, so that a beginner with the first car wins it.
 RivalDef quick(int car, float pace, float corner, float braking) {
-    return RivalDef{.car = car, .pace_kmh = pace, .line_m = -1.8f, .corner_accel = corner,
+    return RivalDef{.car = car,
+                    .pace_kmh = pace,
+                    .line_m = -1.8f,
+                    .corner_accel = corner,
                     .braking_decel = braking};
 }
 
 RivalDef slow(int car, float pace, float corner, float braking) {
-    return RivalDef{.car = car, .pace_kmh = pace, .line_m = 2.4f, .corner_accel = corner,
+    return RivalDef{.car = car,
+                    .pace_kmh = pace,
+                    .line_m = 2.4f,
+                    .corner_accel = corner,
                     .braking_decel = braking};
 }
 

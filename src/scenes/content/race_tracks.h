@@ -14,11 +14,11 @@ namespace pitlane::scenes {
 // default: a level row that forgets its rivals fails the content test instead of racing two
 // first cars at some made-up speed.
 struct RivalDef {
-    int car = 0;               // catalogue index
-    float pace_kmh = 0;        // the speed it aims for on the straights
-    float line_m = 0;          // its line: this far right of the centre line (left if negative)
-    float corner_accel = 7;    // sideways m/s² it plans bends with (lower: slower through them)
-    float braking_decel = 6;   // m/s² it plans its braking with (lower: it brakes earlier)
+    int car = 0;              // catalogue index
+    float pace_kmh = 0;       // the speed it aims for on the straights
+    float line_m = 0;         // its line: this far right of the centre line (left if negative)
+    float corner_accel = 7;   // sideways m/s² it plans bends with (lower: slower through them)
+    float braking_decel = 6;  // m/s² it plans its braking with (lower: it brakes earlier)
 };
 
 struct TrackDef {

@@ -137,7 +137,7 @@ Samples make_music(const std::vector<int>& roots, int arp_style) {
 // One sung syllable of the announcer: a buzz at a gliding pitch (the vocal folds) through three
 // resonances (the vowel's formants), so it reads as a voice, not a tone.
 struct Syllable {
-    double start, length;  // seconds
+    double start, length;         // seconds
     double pitch_from, pitch_to;  // Hz
     double f1, f2, f3;            // formants, Hz
 };
@@ -196,7 +196,7 @@ Samples make_level_voice(int row) {
     sing(s, syllable(0.0, 0.18, base, base * 1.1, kEh), 0.8f);
     sing(s, syllable(0.2, 0.18, base * 1.1, base * 0.95, kEh), 0.7f);
     // The number, as a vowel of its own per level, held and falling.
-    static constexpr const double (*number[])[3] = {&kAh, &kEe, &kOh, &kAh, &kEe, &kOh};
+    static constexpr const double(*number[])[3] = {&kAh, &kEe, &kOh, &kAh, &kEe, &kOh};
     sing(s, syllable(0.45, 0.4, base * 1.3, base, *number[static_cast<size_t>(row) % 6]), 0.9f);
     return s;
 }

@@ -1,7 +1,7 @@
-// The game's own sounds, synthesised (the recorded ones come from the art pack). Every clip is registered as
-// an engine asset under its name and made the first time it is asked for, so a headless run has
-// the same clips (and the same lengths) as a windowed one, tests can ask what played, and
-// start-up pays for none of them.
+// The game's own sounds, synthesised (the recorded ones come from the art pack). Every clip is
+// registered as an engine asset under its name and made the first time it is asked for, so a
+// headless run has the same clips (and the same lengths) as a windowed one, tests can ask what
+// played, and start-up pays for none of them.
 #pragma once
 
 #include <memory>
@@ -17,13 +17,13 @@ struct AudioClip;
 namespace pitlane::scenes {
 
 namespace sound {
-inline constexpr std::string_view kBeep = "beep";             // race countdown
-inline constexpr std::string_view kEngineHum = "engine_hum";  // a car's engine, loops
+inline constexpr std::string_view kBeep = "beep";               // race countdown
+inline constexpr std::string_view kEngineHum = "engine_hum";    // a car's engine, loops
 inline constexpr std::string_view kTyreSqueal = "tyre_squeal";  // a sliding tyre, loops
-inline constexpr std::string_view kPurchase = "purchase";     // a purchase went through
-inline constexpr std::string_view kError = "error";           // not enough money
-inline constexpr std::string_view kPickup = "pickup";         // a mini-game point
-inline constexpr std::string_view kBonus = "bonus";           // a mini-game progressive bonus
+inline constexpr std::string_view kPurchase = "purchase";       // a purchase went through
+inline constexpr std::string_view kError = "error";             // not enough money
+inline constexpr std::string_view kPickup = "pickup";           // a mini-game point
+inline constexpr std::string_view kBonus = "bonus";             // a mini-game progressive bonus
 inline constexpr std::string_view kMusic[] = {"music_1", "music_2", "music_3"};  // loops
 // The mini-game's announcer, one line per row of its level table: the first at the start of a
 // run, each other one on entering that level.

@@ -113,11 +113,11 @@ void build_daynight(Engine& e) {
     SceneObject* canvas = kit::canvas(e, {.name = "HUD"});
     kit::radio_panel(e, canvas, {});
     // Beside the pause button.
-    kit::time_of_day_panel(e, canvas, cycle.control,
-                           {.place = {.anchor = kit::TopLeft, .pos = {360, -170}, .size = {380, 110}}});
+    kit::time_of_day_panel(
+        e, canvas, cycle.control,
+        {.place = {.anchor = kit::TopLeft, .pos = {360, -170}, .size = {380, 110}}});
     // The way out, as on the other maps: the pause button, Escape, MAIN MENU.
-    const kit::PauseMenu pause =
-        kit::pause_menu(e, {.title = "DAY AND NIGHT"});
+    const kit::PauseMenu pause = kit::pause_menu(e, {.title = "DAY AND NIGHT"});
     pause.panel->set_active(false);
     kit::texture_surfaces(e);
 }

@@ -68,8 +68,9 @@ void build_day_night(Engine& e, FreeDriveParts& parts) {
                                                                .clock_position = clock_at,
                                                                .clock_yaw = 60});
     // Right, between the corner banner and the RADIO button, clear of the fuel gauge at 4:3.
-    kit::time_of_day_panel(e, parts.hud, cycle.control,
-                           {.place = {.anchor = kit::TopRight, .pos = {-210, -200}, .size = {380, 110}}});
+    kit::time_of_day_panel(
+        e, parts.hud, cycle.control,
+        {.place = {.anchor = kit::TopRight, .pos = {-210, -200}, .size = {380, 110}}});
     NightLights& night = *cycle.night_lights;
     ring_lamps(e, night, m);
     street_lamps(e, night, m);
@@ -84,13 +85,11 @@ void build_day_night(Engine& e, FreeDriveParts& parts) {
     });
     // The radio: its screen at the left, between the pause button and the steering pads; the
     // button above the gas.
-    kit::radio_panel(e, parts.hud,
-                     {.screen = {.anchor = kit::Left,
-                                 .pos = {30, 16},
-                                 .size = {800, 560},
-                                 .pivot = kit::Left},
-                      .button = {.anchor = kit::Right, .pos = {-40, 60}, .size = {240, 100},
-                                 .pivot = kit::Right}});
+    kit::radio_panel(
+        e, parts.hud,
+        {.screen = {.anchor = kit::Left, .pos = {30, 16}, .size = {800, 560}, .pivot = kit::Left},
+         .button = {
+             .anchor = kit::Right, .pos = {-40, 60}, .size = {240, 100}, .pivot = kit::Right}});
 }
 
 }  // namespace pitlane::scenes::freedrive

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
@@ -75,7 +75,8 @@ std::vector<GroundRect> land_rects(const FreeDriveMap& m, float shore_width_m) {
     std::vector<GroundRect> rects;
     const auto strip = [&](Vec2 a, Vec2 b, float width_m) {
         const Vec2 d = b - a;
-        rects.push_back({(a + b) * 0.5f, {width_m * 0.5f, (glm::length(d) + width_m * 0.5f) * 0.5f},
+        rects.push_back({(a + b) * 0.5f,
+                         {width_m * 0.5f, (glm::length(d) + width_m * 0.5f) * 0.5f},
                          std::atan2(d.x, d.y) * kRadToDeg});
     };
     const size_t n = m.ring_road.size();

@@ -65,7 +65,7 @@ void build_item_screens(Garage& g);
 void build_paint_screen(Garage& g);
 // level_grid.cpp: the level selection, one button with its lock per race level.
 pitlane::race::LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas,
-                                                 pitlane::garage::GarageScreens* screens);
+                                                  pitlane::garage::GarageScreens* screens);
 // settings_screen.cpp: language, graphic quality, resolution, the frame-time switch; its
 // SETTINGS button goes on the showroom.
 void build_settings_screen(Garage& g);

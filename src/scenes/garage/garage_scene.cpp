@@ -4,8 +4,8 @@
 #include "ads/in_app_review.h"
 #include "garage/garage_screens.h"
 #include "garage/main_menu.h"
-#include "platform/engine/core/engine.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
+#include "platform/engine/core/engine.h"
 #include "race/level_select_scane.h"
 #include "scenes/garage/garage_parts.h"
 #include "scenes/kit/loading_screen.h"
@@ -14,16 +14,15 @@
 
 namespace pitlane::scenes {
 using pitlane::ads::Admanager;
-using pitlane::garage::GarageScreens;
 using pitlane::ads::InAppReview;
+using pitlane::garage::GarageScreens;
 using pitlane::race::LevelSelectScane;
 
 void build_garage(Engine& e) {
     // Only the car on show is active, and it is the one the tuning screen works on.
     SceneObject* vehicles = e.create_object("VehicleSceneManager");
-    vehicles->add_configured<VehicleSceneManager>([](VehicleSceneManager& m) {
-        m.active_car_is_player = true;
-    });
+    vehicles->add_configured<VehicleSceneManager>(
+        [](VehicleSceneManager& m) { m.active_car_is_player = true; });
     garage::Garage g{.e = e};
     garage::build_stage(g);
     g.canvas = kit::canvas(e, {.name = "GarageUI"});

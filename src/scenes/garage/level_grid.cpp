@@ -22,8 +22,8 @@ namespace {
 constexpr int kColumns = 6;
 constexpr Vec2 kButtonStep{220, 175};
 constexpr Vec2 kButtonSize{200, 150};
-constexpr float kBandTop = 290;     // under the FREE DRIVE button, from the top edge
-constexpr float kBandBottom = 40;   // above the bottom edge
+constexpr float kBandTop = 290;    // under the FREE DRIVE button, from the top edge
+constexpr float kBandBottom = 40;  // above the bottom edge
 constexpr float kBandHeight = 1080 - kBandTop - kBandBottom;
 
 kit::Place grid_place(int level, int levels) {

@@ -102,26 +102,28 @@ void build_map_screen(Garage& g) {
                                    .place = {.pos = {x, -40}, .size = kCardSize + Vec2{24, 24}},
                                    .color = kChosen});
         frame->raycast_target = false;
-        Button* card = kit::button(e, root,
-                                   {.name = c.button,
-                                    .place = {.pos = {x, -40}, .size = kCardSize},
-                                    .color = kCard});
+        Button* card = kit::button(
+            e, root,
+            {.name = c.button, .place = {.pos = {x, -40}, .size = kCardSize}, .color = kCard});
         SceneObject* face = &card->object();
-        Text* last = kit::label(e, face,
-                                {.name = "LastPlayed",
-                                 .text = "LAST PLAYED",
-                                 .place = {.anchor = kit::Bottom, .pos = {0, 30}, .size = {400, 50}},
-                                 .font_size = 28,
-                                 .color = kChosen,
-                                 .style = FontStyle::Bold});
+        Text* last =
+            kit::label(e, face,
+                       {.name = "LastPlayed",
+                        .text = "LAST PLAYED",
+                        .place = {.anchor = kit::Bottom, .pos = {0, 30}, .size = {400, 50}},
+                        .font_size = 28,
+                        .color = kChosen,
+                        .style = FontStyle::Bold});
         marks.emplace_back(&frame->object());
         marks.emplace_back(&last->object());
         Image* picture = kit::panel(
-            e, face, {.name = "Picture", .place = {.anchor = kit::Top, .pos = {0, -135}, .size = kPicture}});
+            e, face,
+            {.name = "Picture", .place = {.anchor = kit::Top, .pos = {0, -135}, .size = kPicture}});
         picture->raycast_target = false;
         for (const Shape& s : c.picture) {
-            Image* part = kit::panel(e, &picture->object(),
-                                     {.name = "Part", .place = {.pos = s.pos, .size = s.size}, .color = s.color});
+            Image* part = kit::panel(
+                e, &picture->object(),
+                {.name = "Part", .place = {.pos = s.pos, .size = s.size}, .color = s.color});
             part->raycast_target = false;
         }
         kit::label(e, face,

@@ -20,12 +20,12 @@ SceneObject* screen(Garage& g, const std::string& name, const std::string& title
                     .align = TextAnchor::MiddleLeft});
     }
     if (name != kShowroom) {
-        Button* back = kit::button(
-            g.e, root,
-            {.name = name + "Back",
-             .text = "BACK",
-             .place = {.anchor = kit::TopLeft, .pos = {140, -70}, .size = {220, 90}},
-             .color = colors::kBackButton});
+        Button* back =
+            kit::button(g.e, root,
+                        {.name = name + "Back",
+                         .text = "BACK",
+                         .place = {.anchor = kit::TopLeft, .pos = {140, -70}, .size = {220, 90}},
+                         .color = colors::kBackButton});
         GarageScreens* screens = g.screens;
         const Ref<GarageScreens> to(screens);
         back->on_click.add_listener([to] {

@@ -19,17 +19,17 @@
 #include "settings/sliderresolation.h"
 
 namespace pitlane::scenes::garage {
-using pitlane::settings::FPSDisplay;
-using pitlane::settings::GameLanguage;
-using pitlane::garage::GarageScreens;
-using pitlane::settings::GraphicsQuality;
-using pitlane::settings::Quality;
-using pitlane::settings::ResolutionPicker;
-using pitlane::settings::Sliderresolation;
-using pitlane::settings::SettingsMarks;
 using pitlane::ads::General;
 using pitlane::ads::InAppReview;
 using pitlane::ads::OpenURL;
+using pitlane::garage::GarageScreens;
+using pitlane::settings::FPSDisplay;
+using pitlane::settings::GameLanguage;
+using pitlane::settings::GraphicsQuality;
+using pitlane::settings::Quality;
+using pitlane::settings::ResolutionPicker;
+using pitlane::settings::SettingsMarks;
+using pitlane::settings::Sliderresolation;
 
 namespace {
 
@@ -39,7 +39,8 @@ constexpr const char* kSocialPage = "https://www.facebook.com/pitlane.game";
 constexpr Color kMarkedChoice{0.1f, 0.55f, 0.25f, 1};  // the quality in force, FRAME TIME on
 
 // A heading over a row, left of the screen's middle column.
-void heading(Engine& e, SceneObject* root, const std::string& name, const std::string& text, float y) {
+void heading(Engine& e, SceneObject* root, const std::string& name, const std::string& text,
+             float y) {
     kit::label(e, root,
                {.name = name,
                 .text = text,
@@ -63,16 +64,18 @@ void language_row(Garage& g, SceneObject* root) {
     std::vector<Button*> buttons;
     for (int i = 0; i < 2; ++i) {
         const Choice& c = choices[i];
-        markers[i] = &kit::panel(g.e, root,
-                                 {.name = c.marker,
-                                  .place = {.anchor = kit::Top, .pos = {c.x, -330}, .size = {340, 12}},
-                                  .color = kMarker})
-                          ->object();
-        buttons.push_back(kit::button(g.e, root,
-                                      {.name = c.button,
-                                       .text = c.text,
-                                       .place = {.anchor = kit::Top, .pos = {c.x, -270}, .size = {340, 100}},
-                                       .color = kChoice}));
+        markers[i] =
+            &kit::panel(g.e, root,
+                        {.name = c.marker,
+                         .place = {.anchor = kit::Top, .pos = {c.x, -330}, .size = {340, 12}},
+                         .color = kMarker})
+                 ->object();
+        buttons.push_back(
+            kit::button(g.e, root,
+                        {.name = c.button,
+                         .text = c.text,
+                         .place = {.anchor = kit::Top, .pos = {c.x, -270}, .size = {340, 100}},
+                         .color = kChoice}));
     }
     // Both markers start hidden: the language component shows the chosen one.
     markers[0]->set_active(false);
@@ -88,8 +91,9 @@ void language_row(Garage& g, SceneObject* root) {
 
 void quality_row(Garage& g, SceneObject* root, SettingsMarks& marks) {
     heading(g.e, root, "QualityHeading", "GRAPHIC SETTINGS", -400);
-    const std::pair<const char*, Quality> levels[] = {
-        {"QualityHigh", Quality::High}, {"QualityMedium", Quality::Medium}, {"QualityLow", Quality::Low}};
+    const std::pair<const char*, Quality> levels[] = {{"QualityHigh", Quality::High},
+                                                      {"QualityMedium", Quality::Medium},
+                                                      {"QualityLow", Quality::Low}};
     Engine* e = &g.e;
     for (size_t i = 0; i < std::size(levels); ++i) {
         const Quality q = levels[i].second;
@@ -107,10 +111,11 @@ void quality_row(Garage& g, SceneObject* root, SettingsMarks& marks) {
 
 void resolution_row(Garage& g, SceneObject* root) {
     heading(g.e, root, "ResolutionHeading", "SCREEN RESOLUTION", -610);
-    Slider* slider = kit::slider(g.e, root,
-                                 {.name = "ResolutionSlider",
-                                  .place = {.anchor = kit::Top, .pos = {-150, -690}, .size = {700, 50}},
-                                  .interactable = true});
+    Slider* slider =
+        kit::slider(g.e, root,
+                    {.name = "ResolutionSlider",
+                     .place = {.anchor = kit::Top, .pos = {-150, -690}, .size = {700, 50}},
+                     .interactable = true});
     Text* text = kit::label(g.e, root,
                             {.name = "ResolutionText",
                              .place = {.anchor = kit::Top, .pos = {380, -690}, .size = {300, 70}},
@@ -163,7 +168,8 @@ void store_links(Garage& g, SceneObject* root) {
          }},
         {"Follow", "FOLLOW",
          [](Engine& en) {
-             if (OpenURL* s = en.find_object_of_type<OpenURL>()) s->OpenSocialMediaLink(kSocialPage);
+             if (OpenURL* s = en.find_object_of_type<OpenURL>())
+                 s->OpenSocialMediaLink(kSocialPage);
          }},
         {"ReviewNow", "REVIEW",
          [](Engine& en) {
@@ -189,9 +195,10 @@ void build_settings_screen(Garage& g) {
     SceneObject* root = screen(g, kSettingsScreen, "SETTINGS");
     // A backing under the rows, so that their words and the slider read clearly over the car;
     // its top stays under the balance, which reaches this far down on a 4:3 screen.
-    Image* back = kit::panel(g.e, root, {.name = "SettingsBack",
-                                         .place = {.anchor = kit::Top, .pos = {0, -598}, .size = {1200, 825}},
-                                         .color = {0.08f, 0.09f, 0.12f, 0.88f}});
+    Image* back = kit::panel(g.e, root,
+                             {.name = "SettingsBack",
+                              .place = {.anchor = kit::Top, .pos = {0, -598}, .size = {1200, 825}},
+                              .color = {0.08f, 0.09f, 0.12f, 0.88f}});
     back->raycast_target = false;
     auto* marks = root->add<SettingsMarks>();
     marks->chosen = kMarkedChoice;
@@ -204,11 +211,12 @@ void build_settings_screen(Garage& g) {
     FPSDisplay::ensure(g.e);
     // The way in, on the showroom.
     if (SceneObject* showroom = g.e.find(kShowroom)) {
-        Button* open = kit::button(g.e, showroom,
-                                   {.name = "OpenSettings",
-                                    .text = "SETTINGS",
-                                    .place = {.anchor = kit::TopLeft, .pos = {180, -260}, .size = {300, 80}},
-                                    .font_size = 38});
+        Button* open =
+            kit::button(g.e, showroom,
+                        {.name = "OpenSettings",
+                         .text = "SETTINGS",
+                         .place = {.anchor = kit::TopLeft, .pos = {180, -260}, .size = {300, 80}},
+                         .font_size = 38});
         const Ref<GarageScreens> to(g.screens);
         open->on_click.add_listener([to] {
             if (to) to->Open(kSettingsScreen);

@@ -64,7 +64,7 @@ std::shared_ptr<Mesh> ring(float inner_m, float outer_m, float top_m) {
     for (int k = 0; k < kAround; ++k) {
         const uint32_t a = static_cast<uint32_t>(4 * k);
         const uint32_t b = static_cast<uint32_t>(4 * ((k + 1) % kAround));
-        idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1,           // top
+        idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1,                // top
                                a + 2, b + 2, a + 3, a + 3, b + 2, b + 3});  // outer edge
     }
     auto mesh = std::make_shared<Mesh>("Ring");
@@ -85,8 +85,7 @@ void build_hall(Garage& g) {
     SceneObject* top = shape(e, "FloorTop", PrimitiveKind::Box, {0, 0.5f, 0}, {1, 1, 1},
                              paint("ShowroomFloor", {0.16f, 0.16f, 0.18f, 1}), &floor->transform());
     top->get<MeshRenderer>()->mesh = build_cut_ground(
-        {.min_xz = {-30, -30}, .max_xz = {30, 30}, .cell_m = 0.5f},
-        [](Vec2 c, float r) {
+        {.min_xz = {-30, -30}, .max_xz = {30, 30}, .cell_m = 0.5f}, [](Vec2 c, float r) {
             constexpr float kUnderTurntable_m = 3.4f;
             const float d = glm::length(c);
             if (d + r <= kUnderTurntable_m) return GroundCover::Hidden;
@@ -97,7 +96,8 @@ void build_hall(Garage& g) {
     auto glow = Material::create("Unlit/Color", "TurntableGlow");
     glow->set_color({0.9f, 0.55f, 0.1f, 1});
     // The rim shows as a ring round the turntable: drawn as one, not as a disc under it.
-    SceneObject* rim = shape(e, "TurntableRim", PrimitiveKind::Cylinder, {0, 0, 0}, {1, 1, 1}, glow);
+    SceneObject* rim =
+        shape(e, "TurntableRim", PrimitiveKind::Cylinder, {0, 0, 0}, {1, 1, 1}, glow);
     rim->get<MeshRenderer>()->mesh = ring(3.4f, 3.7f, 0.02f);
     SceneObject* stand = e.create_object("CarStand");
     stand->transform().set_position({0, 0.02f, 0});

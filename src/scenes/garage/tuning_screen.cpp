@@ -13,38 +13,52 @@ using pitlane::garage::WheelCustomizer;
 
 void build_tuning_screen(Garage& g) {
     SceneObject* root = screen(g, kTuningScreen, "WHEEL TUNING");
-    Image* panel = kit::panel(g.e, root,
-                              {.name = "TuningPanel",
-                               .place = {.anchor = kit::Left, .pos = {340, -20}, .size = {560, 700}},
-                               .color = {0.08f, 0.09f, 0.12f, 0.85f}});
+    Image* panel =
+        kit::panel(g.e, root,
+                   {.name = "TuningPanel",
+                    .place = {.anchor = kit::Left, .pos = {340, -20}, .size = {560, 700}},
+                    .color = {0.08f, 0.09f, 0.12f, 0.85f}});
     std::vector<Slider*> sliders;
     float y = -60;
     for (const shop::TuningRange& r : shop::tuning_ranges()) {
         kit::label(g.e, &panel->object(),
-                   {.name = std::string(r.name) + "Label", .text = r.label,
+                   {.name = std::string(r.name) + "Label",
+                    .text = r.label,
                     .place = {.anchor = kit::Top, .pos = {0, y}, .size = {480, 50}},
-                    .font_size = 32, .align = TextAnchor::MiddleLeft});
-        sliders.push_back(kit::slider(g.e, &panel->object(),
-                                      {.name = r.name,
-                                       .place = {.anchor = kit::Top, .pos = {0, y - 45}, .size = {480, 34}},
-                                       .fill_color = {0.95f, 0.55f, 0.1f, 1},
-                                       .min_value = r.min_value,
-                                       .max_value = r.max_value,
-                                       .interactable = true}));
+                    .font_size = 32,
+                    .align = TextAnchor::MiddleLeft});
+        sliders.push_back(
+            kit::slider(g.e, &panel->object(),
+                        {.name = r.name,
+                         .place = {.anchor = kit::Top, .pos = {0, y - 45}, .size = {480, 34}},
+                         .fill_color = {0.95f, 0.55f, 0.1f, 1},
+                         .min_value = r.min_value,
+                         .max_value = r.max_value,
+                         .interactable = true}));
         y -= 105;
     }
-    SceneObject* tag = kit::element(g.e, root,
-                                    {.name = "TuningBuyPrice",
-                                     .place = {.anchor = kit::BottomRight, .pos = {-260, 110}, .size = {440, 200}}});
-    kit::label(g.e, tag, {.name = "TuningPrice", .text = format::grouped(shop::kTuningPrice) + " $",
-                          .place = {.anchor = kit::Top, .pos = {0, -30}, .size = {440, 60}},
-                          .font_size = 48, .style = FontStyle::Bold});
-    Button* buy = kit::button(g.e, tag, {.name = "BuyTuning", .text = "BUY",
-                                         .place = {.anchor = kit::Bottom, .pos = {0, 55}, .size = {360, 100}},
-                                         .color = colors::kForwardButton, .font_size = 52});
-    Button* reset = kit::button(g.e, root, {.name = "ResetTuning", .text = "RESET",
-                                            .place = {.anchor = kit::BottomLeft, .pos = {220, 90}, .size = {280, 90}},
-                                            .font_size = 40});
+    SceneObject* tag = kit::element(
+        g.e, root,
+        {.name = "TuningBuyPrice",
+         .place = {.anchor = kit::BottomRight, .pos = {-260, 110}, .size = {440, 200}}});
+    kit::label(g.e, tag,
+               {.name = "TuningPrice",
+                .text = format::grouped(shop::kTuningPrice) + " $",
+                .place = {.anchor = kit::Top, .pos = {0, -30}, .size = {440, 60}},
+                .font_size = 48,
+                .style = FontStyle::Bold});
+    Button* buy = kit::button(g.e, tag,
+                              {.name = "BuyTuning",
+                               .text = "BUY",
+                               .place = {.anchor = kit::Bottom, .pos = {0, 55}, .size = {360, 100}},
+                               .color = colors::kForwardButton,
+                               .font_size = 52});
+    Button* reset =
+        kit::button(g.e, root,
+                    {.name = "ResetTuning",
+                     .text = "RESET",
+                     .place = {.anchor = kit::BottomLeft, .pos = {220, 90}, .size = {280, 90}},
+                     .font_size = 40});
     auto* tuning = root->add_configured<WheelCustomizer>([&](WheelCustomizer& w) {
         w.frontOffset = sliders[0];
         w.rearOffset = sliders[1];
@@ -69,8 +83,12 @@ void build_tuning_screen(Garage& g) {
             if (w && s) ((*w).*set)(s.get());
         });
     }
-    buy->on_click.add_listener([w] { if (w) w->WheelCustomizeBUYButton(); });
-    reset->on_click.add_listener([w] { if (w) w->ResetStats(); });
+    buy->on_click.add_listener([w] {
+        if (w) w->WheelCustomizeBUYButton();
+    });
+    reset->on_click.add_listener([w] {
+        if (w) w->ResetStats();
+    });
     const Ref<SmoothOrbitCam> cam(g.camera);
     for (auto& s : g.screens->screens) {
         if (s.name != kTuningScreen) continue;
@@ -82,7 +100,9 @@ void build_tuning_screen(Garage& g) {
             }
         };
         // Leaving without buying drops every change not bought.
-        s.on_leave = [w] { if (w) w->WheelCustBackButton(); };
+        s.on_leave = [w] {
+            if (w) w->WheelCustBackButton();
+        };
     }
 }
 

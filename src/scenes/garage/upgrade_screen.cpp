@@ -23,9 +23,11 @@ struct TrackRow {
 TrackRow track_row(Garage& g, SceneObject* panel, const char* word, const char* caption, float y) {
     const std::string w = word;
     kit::label(g.e, panel,
-               {.name = w + "Label", .text = "<b>" + std::string(caption) + "</b>",
+               {.name = w + "Label",
+                .text = "<b>" + std::string(caption) + "</b>",
                 .place = {.anchor = kit::Top, .pos = {-140, y}, .size = {240, 70}},
-                .font_size = 44, .align = TextAnchor::MiddleLeft});
+                .font_size = 44,
+                .align = TextAnchor::MiddleLeft});
     TrackRow r;
     r.level = kit::label(g.e, panel,
                          {.name = w + "Level",
@@ -34,11 +36,14 @@ TrackRow track_row(Garage& g, SceneObject* panel, const char* word, const char* 
     r.price = kit::label(g.e, panel,
                          {.name = w + "Price",
                           .place = {.anchor = kit::Top, .pos = {-130, y - 70}, .size = {260, 60}},
-                          .font_size = 36, .align = TextAnchor::MiddleLeft});
+                          .font_size = 36,
+                          .align = TextAnchor::MiddleLeft});
     r.buy = kit::button(g.e, panel,
-                        {.name = w + "Upgrade", .text = "UPGRADE",
+                        {.name = w + "Upgrade",
+                         .text = "UPGRADE",
                          .place = {.anchor = kit::Top, .pos = {140, y - 70}, .size = {260, 80}},
-                         .color = colors::kForwardButton, .font_size = 32});
+                         .color = colors::kForwardButton,
+                         .font_size = 32});
     return r;
 }
 
@@ -46,10 +51,11 @@ TrackRow track_row(Garage& g, SceneObject* panel, const char* word, const char* 
 
 void build_upgrade_screen(Garage& g) {
     SceneObject* root = screen(g, kUpgradeScreen, "UPGRADES");
-    Image* panel = kit::panel(g.e, root,
-                              {.name = "UpgradePanel",
-                               .place = {.anchor = kit::Left, .pos = {340, -20}, .size = {560, 620}},
-                               .color = {0.08f, 0.09f, 0.12f, 0.85f}});
+    Image* panel =
+        kit::panel(g.e, root,
+                   {.name = "UpgradePanel",
+                    .place = {.anchor = kit::Left, .pos = {340, -20}, .size = {560, 620}},
+                    .color = {0.08f, 0.09f, 0.12f, 0.85f}});
     SceneObject* p = &panel->object();
     // The engine's track is the table's "Torque", the word it has for what the engine gives.
     const TrackRow engine = track_row(g, p, "Engine", "Torque", -70);
@@ -68,9 +74,15 @@ void build_upgrade_screen(Garage& g) {
         if (g.menu) u.particleEffect = g.menu->particlebuyEffect;
     });
     const Ref<UpgradeSystem> u(upgrades);
-    engine.buy->on_click.add_listener([u] { if (u) u->EngineUpgrade(); });
-    speed.buy->on_click.add_listener([u] { if (u) u->SpeedUpgrade(); });
-    brake.buy->on_click.add_listener([u] { if (u) u->BrakeUpgrade(); });
+    engine.buy->on_click.add_listener([u] {
+        if (u) u->EngineUpgrade();
+    });
+    speed.buy->on_click.add_listener([u] {
+        if (u) u->SpeedUpgrade();
+    });
+    brake.buy->on_click.add_listener([u] {
+        if (u) u->BrakeUpgrade();
+    });
     // The car comes to the middle, clear of the panel on a narrow window.
     const Ref<SmoothOrbitCam> cam(g.camera);
     for (auto& s : g.screens->screens) {

@@ -21,7 +21,7 @@ struct LevelButtonDef {
 
 struct LevelButton {
     Button* button = nullptr;
-    SceneObject* lock = nullptr;  // "Lock", a child of the button covering it whole
+    SceneObject* lock = nullptr;     // "Lock", a child of the button covering it whole
     SceneObject* padlock = nullptr;  // "Padlock", the lock's icon
     Text* lock_label = nullptr;      // the lock's caption, "Text"
 };

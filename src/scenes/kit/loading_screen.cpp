@@ -22,8 +22,12 @@ LoadingScreen loading_screen(Engine& e, SceneObject* canvas, const LoadingScreen
         static size_t next = 0;
         tip = std::string(tips[next++ % tips.size()]);
     }
-    label(e, &back->object(), {.name = "Tip", .text = tip, .place = {.anchor = Bottom, .pos = {0, 90}, .size = {1500, 80}},
-                               .font_size = 36, .color = {0.85f, 0.87f, 0.9f, 1}});
+    label(e, &back->object(),
+          {.name = "Tip",
+           .text = tip,
+           .place = {.anchor = Bottom, .pos = {0, 90}, .size = {1500, 80}},
+           .font_size = 36,
+           .color = {0.85f, 0.87f, 0.9f, 1}});
     LoadingScreen screen{.root = &back->object()};
     if (def.bar) screen.bar = slider(e, screen.root, *def.bar);
     screen.root->set_active(false);

@@ -1,5 +1,6 @@
 // The loading screen: an opaque panel over the whole canvas with the logo, its caption and a
-// tip, and, where the screen follows a scene load's progress, a bar. Built hidden; whoever starts a load shows it.
+// tip, and, where the screen follows a scene load's progress, a bar. Built hidden; whoever starts a
+// load shows it.
 #pragma once
 
 #include <optional>

@@ -23,14 +23,24 @@ SceneObject* logo(Engine& e, SceneObject* parent, const LogoDef& def) {
     const Vec2 s = def.place.size;
     chequer(e, root, "BandTop", {0, s.y * 0.42f}, {s.x, s.y * 0.12f});
     chequer(e, root, "BandBottom", {0, -s.y * 0.42f}, {s.x, s.y * 0.12f});
-    panel(e, root, {.name = "Stripe", .place = {.pos = {0, -s.y * 0.2f}, .size = {s.x * 0.86f, s.y * 0.1f}},
-                    .color = {0.86f, 0.1f, 0.08f, 1}});
-    label(e, root, {.name = "Shadow", .text = "PITLANE", .place = {.pos = {6, -4}, .size = {s.x, s.y * 0.6f}},
-                    .font_size = static_cast<int>(s.y * 0.48f), .color = {0, 0, 0, 0.6f},
-                    .style = FontStyle::BoldAndItalic});
-    label(e, root, {.name = "Name", .text = "PITLANE", .place = {.size = {s.x, s.y * 0.6f}},
-                    .font_size = static_cast<int>(s.y * 0.48f), .color = {1, 0.84f, 0.15f, 1},
-                    .style = FontStyle::BoldAndItalic});
+    panel(e, root,
+          {.name = "Stripe",
+           .place = {.pos = {0, -s.y * 0.2f}, .size = {s.x * 0.86f, s.y * 0.1f}},
+           .color = {0.86f, 0.1f, 0.08f, 1}});
+    label(e, root,
+          {.name = "Shadow",
+           .text = "PITLANE",
+           .place = {.pos = {6, -4}, .size = {s.x, s.y * 0.6f}},
+           .font_size = static_cast<int>(s.y * 0.48f),
+           .color = {0, 0, 0, 0.6f},
+           .style = FontStyle::BoldAndItalic});
+    label(e, root,
+          {.name = "Name",
+           .text = "PITLANE",
+           .place = {.size = {s.x, s.y * 0.6f}},
+           .font_size = static_cast<int>(s.y * 0.48f),
+           .color = {1, 0.84f, 0.15f, 1},
+           .style = FontStyle::BoldAndItalic});
     return root;
 }
 

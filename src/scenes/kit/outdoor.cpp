@@ -20,7 +20,8 @@ std::shared_ptr<Material> sky(const OutdoorLightDef& def) {
     auto m = Material::create("Skybox/Procedural", "Sky");
     m->set_color("_SkyTint", def.sky_top);
     m->set_color("_HorizonColor", def.fog_color);
-    m->set_color("_GroundColor", {def.fog_color.r * 0.8f, def.fog_color.g * 0.8f, def.fog_color.b * 0.75f, 1});
+    m->set_color("_GroundColor",
+                 {def.fog_color.r * 0.8f, def.fog_color.g * 0.8f, def.fog_color.b * 0.75f, 1});
     m->set_float("_SunDisc", 1);
     m->set_float("_CloudCover", def.cloud_cover);
     return m;
@@ -69,7 +70,8 @@ SceneObject* ambient_sounds(Engine& e) {
         s.play_on_awake = false;
         s.volume = 0.5f;
     });
-    amb->add_configured<Randomaudio>([](Randomaudio& r) { r.audioClips = world::ambient::all_clips(); });
+    amb->add_configured<Randomaudio>(
+        [](Randomaudio& r) { r.audioClips = world::ambient::all_clips(); });
     return amb;
 }
 

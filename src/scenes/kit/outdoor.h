@@ -29,7 +29,7 @@ struct OutdoorLightDef {
     float fog_start_m = 250;
     float fog_end_m = 1200;
     Color sky_top{0.3f, 0.5f, 0.84f, 1};  // overhead; the horizon is the fog's colour
-    float cloud_cover = 0.5f;              // 0: a clear sky
+    float cloud_cover = 0.5f;             // 0: a clear sky
 };
 
 // The "Sun" (a directional light, the render settings' sun) and the scene's ambient and fog,

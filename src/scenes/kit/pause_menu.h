@@ -16,7 +16,7 @@ namespace pitlane::scenes::kit {
 
 struct PauseMenuDef {
     std::string title = "GAME PAUSED";  // a word of the language table
-    int sort_order = 5;  // over the HUD, under the loading screen and the adverts
+    int sort_order = 5;                 // over the HUD, under the loading screen and the adverts
     // The rewards that fit the scene: a tank to fill where fuel runs out, a level to skip to
     // where there is a next one.
     bool offers_fuel_refill = false;
@@ -26,9 +26,9 @@ struct PauseMenuDef {
 struct PauseMenu {
     SceneObject* canvas = nullptr;
     pitlane::race::OpenWorldManager* manager = nullptr;  // on the canvas
-    SceneObject* panel = nullptr;         // "PauseMenu", tagged "PausePanel"
-    SceneObject* settings = nullptr;      // "SettingsPanel"
-    Button* pause_button = nullptr;       // "PauseButton"
+    SceneObject* panel = nullptr;                        // "PauseMenu", tagged "PausePanel"
+    SceneObject* settings = nullptr;                     // "SettingsPanel"
+    Button* pause_button = nullptr;                      // "PauseButton"
 };
 
 PauseMenu pause_menu(Engine& e, const PauseMenuDef& def);

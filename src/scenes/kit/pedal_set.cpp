@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "platform/engine/core/engine.h"
 #include "platform/car_physics/mobile_controls.h"
 #include "platform/car_physics/pedal_button.h"
+#include "platform/engine/core/engine.h"
 #include "scenes/content/ui_colors.h"
 
 namespace pitlane::scenes::kit {

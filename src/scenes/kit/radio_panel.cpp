@@ -93,7 +93,8 @@ RadioPanel radio_panel(Engine& e, SceneObject* canvas, const RadioPanelDef& def)
         r.player = std::make_shared<radio::StreamRadioPlayer>(stations_of(e));
     });
 
-    Image* panel = kit::panel(e, canvas, {.name = "RadioScreen", .place = def.screen, .color = kPanel});
+    Image* panel =
+        kit::panel(e, canvas, {.name = "RadioScreen", .place = def.screen, .color = kPanel});
     SceneObject* p = &panel->object();
     // The station's name stops short of the NO INTERNET marker in the top right corner.
     Text* station = line(e, p, "StationName", -20, 34, Color::white(), 420);
@@ -132,7 +133,9 @@ RadioPanel radio_panel(Engine& e, SceneObject* canvas, const RadioPanelDef& def)
     };
     control("Play", "PLAY", 40)->on_click.add_listener([simple] { simple->player->play(); });
     control("Stop", "STOP", 290)->on_click.add_listener([simple] { simple->player->stop(); });
-    control("Next", "NEXT", 540)->on_click.add_listener([simple] { next_station(*simple->player); });
+    control("Next", "NEXT", 540)->on_click.add_listener([simple] {
+        next_station(*simple->player);
+    });
 
     // The radio screen's component sits on the screen itself, so it lives as long as it does.
     p->add_configured<RadioMnger>([&](RadioMnger& m) {

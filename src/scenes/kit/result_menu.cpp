@@ -69,10 +69,9 @@ ResultMenu result_menu(Engine& e, SceneObject* parent, const ResultMenuDef& def)
     for (size_t i = 0; i < def.lines.size(); ++i) {
         const std::string caption = i < def.captions.size() ? def.captions[i] : "";
         Text* caption_text = nullptr;
-        menu.lines.push_back(caption.empty()
-                                 ? result_line(e, menu.root, def.lines[i], y)
-                                 : captioned_line(e, menu.root, def.lines[i], caption, y,
-                                                  caption_text));
+        menu.lines.push_back(
+            caption.empty() ? result_line(e, menu.root, def.lines[i], y)
+                            : captioned_line(e, menu.root, def.lines[i], caption, y, caption_text));
         menu.captions.push_back(caption_text);
         y -= kLineStep;
     }

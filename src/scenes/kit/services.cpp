@@ -9,13 +9,13 @@
 #include "settings/game_language.h"
 
 namespace pitlane::scenes::kit {
-using pitlane::settings::FPSDisplay;
-using pitlane::ads::GDPRScript;
-using pitlane::settings::GameLanguage;
-using pitlane::ads::General;
-using pitlane::ads::OpenURL;
 using pitlane::ads::analyticsInit;
 using pitlane::ads::appmenunumber;
+using pitlane::ads::GDPRScript;
+using pitlane::ads::General;
+using pitlane::ads::OpenURL;
+using pitlane::settings::FPSDisplay;
+using pitlane::settings::GameLanguage;
 
 GameLanguage* language(Engine& e, SceneObject* select_en, SceneObject* select_tr) {
     return e.create_object("GameLanguage")->add_configured<GameLanguage>([&](GameLanguage& g) {

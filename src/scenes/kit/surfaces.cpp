@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "platform/art/art_pack.h"
 #include "platform/engine/core/engine.h"
@@ -22,7 +22,8 @@ bool has(std::string_view s, std::string_view part) {
 // The detail picture is mid grey: the surface's own colour is lifted to keep its brightness.
 void detail(Material& m, Vec2 repeats, float lift) {
     const Color c = m.color();
-    m.set_color({std::min(1.0f, c.r * lift), std::min(1.0f, c.g * lift), std::min(1.0f, c.b * lift), c.a});
+    m.set_color(
+        {std::min(1.0f, c.r * lift), std::min(1.0f, c.g * lift), std::min(1.0f, c.b * lift), c.a});
     if (auto tex = art::texture("textures/detail.jpg")) {
         m.set_texture("_MainTex", tex);
     } else {
@@ -40,7 +41,8 @@ void texture_surfaces(Engine& e) {
         if (!r || !r->mesh || !r->shared_material()) continue;
         const std::string& name = r->shared_material()->name;
         const std::string& obj = r->object().name();
-        const bool grass = has(name, "Grass") || obj == "Grass" || obj == "Ground" || obj == "GroundLook";
+        const bool grass =
+            has(name, "Grass") || obj == "Grass" || obj == "Ground" || obj == "GroundLook";
         const bool road = has(name, "Asphalt") || has(name, "Road") || obj == "Road";
         if (!grass && !road) continue;
         if (r->shared_material()->get_texture_slot("_MainTex").texture) continue;  // dressed
@@ -76,7 +78,8 @@ float smooth_noise(float x, float y) {
 
 std::shared_ptr<Mesh> field_mesh(float size_m) {
     constexpr int kCells = 24;
-    const Color lush{0.34f, 0.56f, 0.24f, 1}, dry{0.52f, 0.55f, 0.28f, 1}, dark{0.22f, 0.42f, 0.18f, 1};
+    const Color lush{0.34f, 0.56f, 0.24f, 1}, dry{0.52f, 0.55f, 0.28f, 1},
+        dark{0.22f, 0.42f, 0.18f, 1};
     std::vector<Vec3> pos, nrm;
     std::vector<Color> col;
     std::vector<uint32_t> idx;
@@ -90,7 +93,8 @@ std::shared_ptr<Mesh> field_mesh(float size_m) {
             const float fx = static_cast<float>(x), fz = static_cast<float>(z);
             const float patch = smooth_noise(fx * 0.6f, fz * 0.6f);
             const float fine = lattice(x, z);
-            Color c = patch < 0.5f ? lerp(dark, lush, patch * 2) : lerp(lush, dry, (patch - 0.5f) * 2);
+            Color c =
+                patch < 0.5f ? lerp(dark, lush, patch * 2) : lerp(lush, dry, (patch - 0.5f) * 2);
             const float k = 0.92f + 0.16f * fine;
             col.push_back({c.r * k, c.g * k, c.b * k, 1});
         }

@@ -24,8 +24,10 @@ struct TimeOfDayReadout : Component {
         DayAndNightControl* c = control.get();
         if (!c) return;
         std::string period = c->TimeOfDay();
-        for (char& ch : period) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        if (Text* t = text.get()) t->text = "DAY " + std::to_string(c->currentDay + 1) + "   " + period;
+        for (char& ch : period)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (Text* t = text.get())
+            t->text = "DAY " + std::to_string(c->currentDay + 1) + "   " + period;
         // Kept where the player let it go until the clock has moved on a visible step.
         if (Slider* s = slider.get(); s && std::abs(s->value() - c->currentTime) > kStep) {
             s->set_value_without_notify(c->currentTime);
@@ -37,7 +39,8 @@ struct TimeOfDayReadout : Component {
 
 SceneObject* time_of_day_panel(Engine& e, SceneObject* canvas, world::DayAndNightControl* control,
                                const TimeOfDayPanelDef& def) {
-    Image* back = panel(e, canvas, {.name = "TimeOfDayPanel", .place = def.place, .color = colors::kShade});
+    Image* back =
+        panel(e, canvas, {.name = "TimeOfDayPanel", .place = def.place, .color = colors::kShade});
     SceneObject* root = &back->object();
     const Vec2 size = def.place.size;
     Text* text = label(e, root,
@@ -45,12 +48,13 @@ SceneObject* time_of_day_panel(Engine& e, SceneObject* canvas, world::DayAndNigh
                         .place = {.anchor = Top, .pos = {0, -32}, .size = {size.x - 40, 50}},
                         .font_size = 32,
                         .style = FontStyle::Bold});
-    Slider* slider = kit::slider(e, root,
-                                 {.name = "TimeOfDaySlider",
-                                  .place = {.anchor = Bottom, .pos = {0, 32}, .size = {size.x - 60, 26}},
-                                  .fill_color = colors::kFuelGauge,
-                                  .value = control ? control->currentTime : 0,
-                                  .interactable = true});
+    Slider* slider =
+        kit::slider(e, root,
+                    {.name = "TimeOfDaySlider",
+                     .place = {.anchor = Bottom, .pos = {0, 32}, .size = {size.x - 60, 26}},
+                     .fill_color = colors::kFuelGauge,
+                     .value = control ? control->currentTime : 0,
+                     .interactable = true});
     const Ref<DayAndNightControl> clock(control);
     slider->on_value_changed.add_listener([clock](float v) {
         if (DayAndNightControl* c = clock.get()) c->currentTime = v;

@@ -65,7 +65,8 @@ size_t code_points(const std::string& s) {
 int caption_size(const ButtonDef& def) {
     constexpr float kEmPerChar = 0.74f, kMargin = 28;
     const std::string plain = def.text;  // button captions carry no markup
-    const size_t n = std::max(code_points(plain), code_points(GameLanguage::shown_text("tr", plain)));
+    const size_t n =
+        std::max(code_points(plain), code_points(GameLanguage::shown_text("tr", plain)));
     if (n == 0) return def.font_size;
     const float fits = (def.place.size.x - kMargin) / (static_cast<float>(n) * kEmPerChar);
     return std::max(12, std::min(def.font_size, static_cast<int>(fits)));

@@ -11,7 +11,8 @@ using pitlane::minigame::vx_Showwave;
 
 void build_flash(Engine& e, GameParts&) {
     SceneObject* canvas = kit::canvas(e, {.name = "FlashCanvas", .sort_order = 10});
-    Image* img = kit::panel(e, canvas, {.name = "Flash", .place = {.size = {1920, 1080}}, .color = Color::clear()});
+    Image* img = kit::panel(
+        e, canvas, {.name = "Flash", .place = {.size = {1920, 1080}}, .color = Color::clear()});
     img->raycast_target = false;
     img->set_alpha(0);
     auto* anim = img->object().add<Animator>();

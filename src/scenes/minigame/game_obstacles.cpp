@@ -49,23 +49,39 @@ struct VariantDef {
 const std::vector<VariantDef>& variants() {
     const float edge = kHalfWidth - kBar / 2;
     static const std::vector<VariantDef> list = {
-        {.name = "FloorBar", .id = 0, .parts = {{"Bar", {0, -edge, 0}, {kSpan, kBar, 1}}},
+        {.name = "FloorBar",
+         .id = 0,
+         .parts = {{"Bar", {0, -edge, 0}, {kSpan, kBar, 1}}},
          .follow_ups = {1}},
         {.name = "CeilingBar", .id = 1, .parts = {{"Bar", {0, edge, 0}, {kSpan, kBar, 1}}}},
-        {.name = "LeftWall", .id = 2, .parts = {{"Bar", {-edge, 0, 0}, {kBar, kSpan, 1}}},
+        {.name = "LeftWall",
+         .id = 2,
+         .parts = {{"Bar", {-edge, 0, 0}, {kBar, kSpan, 1}}},
          .follow_ups = {3}},
         {.name = "RightWall", .id = 3, .parts = {{"Bar", {edge, 0, 0}, {kBar, kSpan, 1}}}},
-        {.name = "FloorAndCeiling", .id = 4,
-         .parts = {{"Low", {0, -edge, 0}, {kSpan, kBar, 1}}, {"High", {0, edge, 0}, {kSpan, kBar, 1}}},
-         .extra_space_time = 3, .rejects = {5}},
-        {.name = "BothWalls", .id = 5,
-         .parts = {{"Left", {-edge, 0, 0}, {kBar, kSpan, 1}}, {"Right", {edge, 0, 0}, {kBar, kSpan, 1}}},
-         .extra_space_time = 3, .rejects = {4}},
-        {.name = "Slider", .id = 6, .parts = {{"Block", {-2, -edge, 0}, {4, kBar, 1}}},
+        {.name = "FloorAndCeiling",
+         .id = 4,
+         .parts = {{"Low", {0, -edge, 0}, {kSpan, kBar, 1}},
+                   {"High", {0, edge, 0}, {kSpan, kBar, 1}}},
+         .extra_space_time = 3,
+         .rejects = {5}},
+        {.name = "BothWalls",
+         .id = 5,
+         .parts = {{"Left", {-edge, 0, 0}, {kBar, kSpan, 1}},
+                   {"Right", {edge, 0, 0}, {kBar, kSpan, 1}}},
+         .extra_space_time = 3,
+         .rejects = {4}},
+        {.name = "Slider",
+         .id = 6,
+         .parts = {{"Block", {-2, -edge, 0}, {4, kBar, 1}}},
          .extra_space_time = 4},
-        {.name = "Spinner", .id = 7, .parts = {{"Blade", {0, 0, 0}, {2 * kPlane, 0.8f, 0.8f}}},
+        {.name = "Spinner",
+         .id = 7,
+         .parts = {{"Blade", {0, 0, 0}, {2 * kPlane, 0.8f, 0.8f}}},
          .extra_space_time = 6},
-        {.name = "Lift", .id = 8, .parts = {{"Bar", {0, -edge, 4}, {kSpan, kBar, 1}}},
+        {.name = "Lift",
+         .id = 8,
+         .parts = {{"Bar", {0, -edge, 4}, {kSpan, kBar, 1}}},
          .extra_space_time = 4},
     };
     return list;
@@ -194,12 +210,13 @@ void build_obstacles(Engine& e, GameParts& parts) {
     SceneObject* spawn = e.create_object("SpawnObtacles");
     spawn->transform().set_position({0, 0, kSpawnZ});
     SceneObject* items = e.create_object("Items");
-    e.create_object("ObstaclesManager")->add_configured<vx_ObstaclesManager>([&](vx_ObstaclesManager& om) {
-        om.ObstaclePrefabs = {"ObstacleGroup"};
-        om.ItemPrefab = "PickUp";
-        om.SpawnObtacles = &spawn->transform();
-        om.ItemParent = &items->transform();
-    });
+    e.create_object("ObstaclesManager")
+        ->add_configured<vx_ObstaclesManager>([&](vx_ObstaclesManager& om) {
+            om.ObstaclePrefabs = {"ObstacleGroup"};
+            om.ItemPrefab = "PickUp";
+            om.SpawnObtacles = &spawn->transform();
+            om.ItemParent = &items->transform();
+        });
 }
 
 }  // namespace pitlane::scenes::minigame

@@ -27,13 +27,12 @@ Animator* panel_animator(SceneObject* obj, Graphic* fade, float length) {
     a->add_parameter("show", AnimatorParameterType::Bool);
     a->add_state({.name = "Hidden", .length = length});
     const Ref<Graphic> target(fade);
-    a->add_state({.name = "Shown",
-                  .length = length,
-                  .sample = [target](Animator&, float t) {
+    a->add_state({.name = "Shown", .length = length, .sample = [target](Animator&, float t) {
                       if (target) target->set_alpha(std::min(1.0f, t));
                   }});
     a->add_transition({.from = "", .to = "Shown", .conditions = {{"show", ConditionMode::If}}});
-    a->add_transition({.from = "Shown", .to = "Hidden", .conditions = {{"show", ConditionMode::IfNot}}});
+    a->add_transition(
+        {.from = "Shown", .to = "Hidden", .conditions = {{"show", ConditionMode::IfNot}}});
     return a;
 }
 

@@ -58,7 +58,8 @@ constexpr Corner kCorners[] = {
 
 void build_sides(Engine& e) {
     SceneObject* changer = e.create_object("ChangerManager");
-    changer->add_configured<vx_ChangerManager>([](vx_ChangerManager& c) { c.Sides = side_records(); });
+    changer->add_configured<vx_ChangerManager>(
+        [](vx_ChangerManager& c) { c.Sides = side_records(); });
     for (const Corner& c : kCorners) {
         SceneObject* o = e.create_object(c.name, &changer->transform());
         o->transform().set_position({c.at.x, c.at.y, 0});
@@ -87,7 +88,8 @@ SceneObject* build_player(Engine& e, const Materials& m) {
     const Ref<Transform> xf(&p->transform());
     anim->add_state({.name = "InitGame", .length = 1, .sample = [xf](Animator&, float t) {
                          if (!xf) return;
-                         const float s = kBlock * (t < 0.5f ? 0.4f + 1.4f * t : 1.3f - 0.6f * (t - 0.5f));
+                         const float s =
+                             kBlock * (t < 0.5f ? 0.4f + 1.4f * t : 1.3f - 0.6f * (t - 0.5f));
                          xf->set_local_scale({s, s, s});
                      }});
     p->add_configured<vx_PlayerController>([](vx_PlayerController& pc) {

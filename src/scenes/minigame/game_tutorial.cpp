@@ -10,13 +10,13 @@
 #include "platform/engine/ui/canvas.h"
 #include "scenes/kit/widgets.h"
 #include "scenes/minigame/game_parts.h"
-#include "tutorial/mini_game1_tutorial.h"
 #include "state/key_masters.h"
+#include "tutorial/mini_game1_tutorial.h"
 
 namespace pitlane::scenes::minigame {
-using pitlane::tutorial::MiniGame1Tutorial;
 using pitlane::minigame::GameMode;
 using pitlane::minigame::vx_GameManager;
+using pitlane::tutorial::MiniGame1Tutorial;
 
 namespace {
 
@@ -24,8 +24,8 @@ using namespace pitlane::minigame::Glintcube;
 
 // Feeds the tutorial its steps from what happens in the run.
 struct GameTutorialSteps : Component {
-    int step = 0;  // 0 slide, 1 flip, 2 score, 3 done
-    int64_t start_frame = -1;  // the frame the last run started in
+    int step = 0;                     // 0 slide, 1 flip, 2 score, 3 done
+    int64_t start_frame = -1;         // the frame the last run started in
     Ref<MiniGame1Tutorial> tutorial;  // on the holder, which stays closed until the first hint
 
     std::string type_name() const override { return "GameTutorialSteps"; }
@@ -45,7 +45,8 @@ struct GameTutorialSteps : Component {
     MiniGame1Tutorial* tut() const { return tutorial.get(); }
     void OnStartPlay(const vx_GlobalEvents::OnStartPlay&) {
         start_frame = time().frame_count;
-        if (step < 3 && tut()) tut()->NextAnimation(step == 0 ? "TutSlide" : step == 1 ? "TutFlip" : "TutScore", 1.5f);
+        if (step < 3 && tut())
+            tut()->NextAnimation(step == 0 ? "TutSlide" : step == 1 ? "TutFlip" : "TutScore", 1.5f);
     }
     void OnChangeSide(const vx_GlobalEvents::OnChangeSide& e) {
         if (time().frame_count == start_frame) return;  // the start's own placing
@@ -86,16 +87,26 @@ struct GameTutorialSteps : Component {
 constexpr float kSpotY = 470;
 
 void build_game_tutorial(Engine& e, GameParts& parts) {
-    SceneObject* holder = kit::element(e, parts.canvas, {.name = "TutorialHolder", .place = {.size = {1920, 1080}}});
-    SceneObject* tut = kit::element(e, holder, {.name = "Tutorial", .place = {.size = {1920, 1080}}});
+    SceneObject* holder =
+        kit::element(e, parts.canvas, {.name = "TutorialHolder", .place = {.size = {1920, 1080}}});
+    SceneObject* tut =
+        kit::element(e, holder, {.name = "Tutorial", .place = {.size = {1920, 1080}}});
     // The first child: the highlight over the third to press.
-    Image* hand = kit::panel(e, tut, {.name = "Highlight", .place = {.anchor = kit::BottomLeft, .pos = {320, kSpotY}, .size = {260, 260}},
-                                      .color = {1, 1, 1, 0}});
+    Image* hand =
+        kit::panel(e, tut,
+                   {.name = "Highlight",
+                    .place = {.anchor = kit::BottomLeft, .pos = {320, kSpotY}, .size = {260, 260}},
+                    .color = {1, 1, 1, 0}});
     hand->raycast_target = false;
     hand->set_alpha(0.35f);  // a soft spot under the finger, whatever colour the steps give it
     hand->set_sprite(Sprite{.name = "Knob", .texture = nullptr});
-    Text* hint = kit::label(e, tut, {.name = "Hint", .text = "", .place = {.pos = {0, -40}, .size = {1500, 120}},
-                                     .font_size = 60, .color = {1, 0.95f, 0.5f, 1}, .style = FontStyle::Bold});
+    Text* hint = kit::label(e, tut,
+                            {.name = "Hint",
+                             .text = "",
+                             .place = {.pos = {0, -40}, .size = {1500, 120}},
+                             .font_size = 60,
+                             .color = {1, 0.95f, 0.5f, 1},
+                             .style = FontStyle::Bold});
     hint->set_alpha(0);
     auto* anim = tut->add<Animator>();
     const Ref<Text> hint_ref(hint);
@@ -112,13 +123,15 @@ void build_game_tutorial(Engine& e, GameParts& parts) {
     for (const Step& s : steps) {
         const std::string text = s.text;
         const float x = s.x;
-        anim->add_state({.name = s.state, .length = 3, .sample = [hint_ref, spot, text, x](Animator&, float t) {
-                             if (hint_ref) {
-                                 if (hint_ref->text != text) hint_ref->text.assign(text);  // no copy made to hand over
-                                 hint_ref->set_alpha(t < 1 ? 1.0f : 0.0f);
-                             }
-                             if (spot) spot->anchored_position = {x, kSpotY};
-                         }});
+        anim->add_state(
+            {.name = s.state, .length = 3, .sample = [hint_ref, spot, text, x](Animator&, float t) {
+                 if (hint_ref) {
+                     if (hint_ref->text != text)
+                         hint_ref->text.assign(text);  // no copy made to hand over
+                     hint_ref->set_alpha(t < 1 ? 1.0f : 0.0f);
+                 }
+                 if (spot) spot->anchored_position = {x, kSpotY};
+             }});
     }
     auto* overlay = tut->add<MiniGame1Tutorial>();
     e.create_object("TutorialSteps")->add<GameTutorialSteps>()->tutorial = overlay;

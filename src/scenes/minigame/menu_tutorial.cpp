@@ -9,12 +9,12 @@
 #include "platform/engine/ui/canvas.h"
 #include "scenes/kit/widgets.h"
 #include "scenes/minigame/menu_parts.h"
-#include "tutorial/minigame5_tutorial.h"
 #include "state/key_masters.h"
+#include "tutorial/minigame5_tutorial.h"
 
 namespace pitlane::scenes::minigame {
-using pitlane::tutorial::Minigame5Tutorial;
 using pitlane::minigame::vx_MenuManager;
+using pitlane::tutorial::Minigame5Tutorial;
 
 namespace {
 
@@ -60,13 +60,21 @@ struct MenuTutorialSteps : Component {
 }  // namespace
 
 void build_menu_tutorial(Engine& e, MenuParts& parts) {
-    SceneObject* tut = kit::element(e, parts.canvas, {.name = "MenuTutorial", .place = {.size = {1920, 1080}}});
-    Image* hand = kit::panel(e, tut, {.name = "Highlight", .place = {.pos = {0, -318}, .size = {480, 10}},
-                                      .color = {1, 1, 1, 0}});
+    SceneObject* tut =
+        kit::element(e, parts.canvas, {.name = "MenuTutorial", .place = {.size = {1920, 1080}}});
+    Image* hand = kit::panel(e, tut,
+                             {.name = "Highlight",
+                              .place = {.pos = {0, -318}, .size = {480, 10}},
+                              .color = {1, 1, 1, 0}});
     hand->raycast_target = false;
     // At the foot, under the pages' BACK buttons.
-    Text* hint = kit::label(e, tut, {.name = "Hint", .text = "", .place = {.anchor = kit::Bottom, .pos = {0, 45}, .size = {1300, 70}},
-                                     .font_size = 44, .color = {1, 0.95f, 0.5f, 1}, .style = FontStyle::Bold});
+    Text* hint = kit::label(e, tut,
+                            {.name = "Hint",
+                             .text = "",
+                             .place = {.anchor = kit::Bottom, .pos = {0, 45}, .size = {1300, 70}},
+                             .font_size = 44,
+                             .color = {1, 0.95f, 0.5f, 1},
+                             .style = FontStyle::Bold});
     hint->set_alpha(0);
     auto* anim = tut->add<Animator>();
     const Ref<Text> hint_ref(hint);
@@ -79,8 +87,12 @@ void build_menu_tutorial(Engine& e, MenuParts& parts) {
         };
     };
     anim->add_state({.name = "Idle", .length = 1, .loop = true});
-    anim->add_state({.name = "Tut1MG5", .length = 1, .loop = true, .sample = say("PRESS SELECT ON PLAY TO START")});
-    anim->add_state({.name = "Tut2MG5", .length = 1, .loop = true, .sample = say("CHOOSE A MODE, THEN PLAY")});
+    anim->add_state({.name = "Tut1MG5",
+                     .length = 1,
+                     .loop = true,
+                     .sample = say("PRESS SELECT ON PLAY TO START")});
+    anim->add_state(
+        {.name = "Tut2MG5", .length = 1, .loop = true, .sample = say("CHOOSE A MODE, THEN PLAY")});
     auto* overlay = tut->add<Minigame5Tutorial>();
     tut->add_configured<MenuTutorialSteps>([&](MenuTutorialSteps& s) {
         s.tutorial = overlay;

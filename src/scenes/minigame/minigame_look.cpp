@@ -71,18 +71,50 @@ Materials make_materials() {
 const std::vector<vx_Stylish::Palette>& palettes() {
     // Player, its rim; floor, rim; walls, rim; obstacles; pick-ups; level text; bar top, bottom.
     static const std::vector<vx_Stylish::Palette> list = {
-        {{0.2f, 1, 1, 1}, {0.6f, 1, 1, 1}, {0.05f, 0.35f, 0.6f, 1}, {0.2f, 0.8f, 1, 1},
-         {0.35f, 0.1f, 0.55f, 1}, {0.9f, 0.3f, 1, 1}, {1, 0.2f, 0.5f, 1}, {1, 0.9f, 0.2f, 1},
-         {0.6f, 1, 1, 1}, {0.2f, 1, 1, 1}, {0.1f, 0.3f, 0.9f, 1}},
-        {{1, 0.8f, 0.2f, 1}, {1, 1, 0.6f, 1}, {0.6f, 0.2f, 0.05f, 1}, {1, 0.5f, 0.1f, 1},
-         {0.5f, 0.05f, 0.3f, 1}, {1, 0.2f, 0.6f, 1}, {0.3f, 1, 0.4f, 1}, {0.3f, 0.9f, 1, 1},
-         {1, 0.8f, 0.3f, 1}, {1, 0.6f, 0.1f, 1}, {0.8f, 0.1f, 0.2f, 1}},
-        {{0.4f, 1, 0.4f, 1}, {0.8f, 1, 0.8f, 1}, {0.05f, 0.45f, 0.2f, 1}, {0.2f, 1, 0.5f, 1},
-         {0.05f, 0.2f, 0.5f, 1}, {0.3f, 0.6f, 1, 1}, {1, 0.4f, 0.1f, 1}, {1, 0.3f, 0.9f, 1},
-         {0.6f, 1, 0.6f, 1}, {0.4f, 1, 0.4f, 1}, {0.1f, 0.5f, 0.3f, 1}},
-        {{1, 0.3f, 0.3f, 1}, {1, 0.7f, 0.7f, 1}, {0.45f, 0.05f, 0.1f, 1}, {1, 0.2f, 0.3f, 1},
-         {0.5f, 0.4f, 0.05f, 1}, {1, 0.9f, 0.2f, 1}, {0.2f, 0.8f, 1, 1}, {0.4f, 1, 0.4f, 1},
-         {1, 0.5f, 0.5f, 1}, {1, 0.3f, 0.3f, 1}, {0.6f, 0.1f, 0.1f, 1}},
+        {{0.2f, 1, 1, 1},
+         {0.6f, 1, 1, 1},
+         {0.05f, 0.35f, 0.6f, 1},
+         {0.2f, 0.8f, 1, 1},
+         {0.35f, 0.1f, 0.55f, 1},
+         {0.9f, 0.3f, 1, 1},
+         {1, 0.2f, 0.5f, 1},
+         {1, 0.9f, 0.2f, 1},
+         {0.6f, 1, 1, 1},
+         {0.2f, 1, 1, 1},
+         {0.1f, 0.3f, 0.9f, 1}},
+        {{1, 0.8f, 0.2f, 1},
+         {1, 1, 0.6f, 1},
+         {0.6f, 0.2f, 0.05f, 1},
+         {1, 0.5f, 0.1f, 1},
+         {0.5f, 0.05f, 0.3f, 1},
+         {1, 0.2f, 0.6f, 1},
+         {0.3f, 1, 0.4f, 1},
+         {0.3f, 0.9f, 1, 1},
+         {1, 0.8f, 0.3f, 1},
+         {1, 0.6f, 0.1f, 1},
+         {0.8f, 0.1f, 0.2f, 1}},
+        {{0.4f, 1, 0.4f, 1},
+         {0.8f, 1, 0.8f, 1},
+         {0.05f, 0.45f, 0.2f, 1},
+         {0.2f, 1, 0.5f, 1},
+         {0.05f, 0.2f, 0.5f, 1},
+         {0.3f, 0.6f, 1, 1},
+         {1, 0.4f, 0.1f, 1},
+         {1, 0.3f, 0.9f, 1},
+         {0.6f, 1, 0.6f, 1},
+         {0.4f, 1, 0.4f, 1},
+         {0.1f, 0.5f, 0.3f, 1}},
+        {{1, 0.3f, 0.3f, 1},
+         {1, 0.7f, 0.7f, 1},
+         {0.45f, 0.05f, 0.1f, 1},
+         {1, 0.2f, 0.3f, 1},
+         {0.5f, 0.4f, 0.05f, 1},
+         {1, 0.9f, 0.2f, 1},
+         {0.2f, 0.8f, 1, 1},
+         {0.4f, 1, 0.4f, 1},
+         {1, 0.5f, 0.5f, 1},
+         {1, 0.3f, 0.3f, 1},
+         {0.6f, 0.1f, 0.1f, 1}},
     };
     return list;
 }
@@ -91,18 +123,43 @@ const std::vector<vx_LevelInfo>& level_table() {
     // Name, subtitle, speed, points to leave, progressive score to leave, obstacle level,
     // palette change.
     static const std::vector<vx_LevelInfo> rows = {
-        {.Name = "LEVEL 1", .SubName = "WARM UP", .Speed = 1, .PointsNeeded = 5,
-         .ProgresiveNeeded = 150, .ObstaclesLevel = 0},
-        {.Name = "LEVEL 2", .Speed = 1, .PointsNeeded = 12, .ProgresiveNeeded = 400,
-         .ObstaclesLevel = 0, .isNewLevel = true},
-        {.Name = "LEVEL 3", .SubName = "FASTER", .Speed = 2, .PointsNeeded = 20,
-         .ProgresiveNeeded = 800, .ObstaclesLevel = 0},
-        {.Name = "LEVEL 4", .Speed = 2, .PointsNeeded = 30, .ProgresiveNeeded = 1400,
-         .ObstaclesLevel = 0, .isNewLevel = true},
-        {.Name = "LEVEL 5", .SubName = "NEON RUSH", .Speed = 3, .PointsNeeded = 45,
-         .ProgresiveNeeded = 2200, .ObstaclesLevel = 0, .isNewLevel = true},
-        {.Name = "LEVEL 6", .SubName = "NO WAY BACK", .Speed = 3, .PointsNeeded = 1000000,
-         .ProgresiveNeeded = 1000000, .ObstaclesLevel = 0},
+        {.Name = "LEVEL 1",
+         .SubName = "WARM UP",
+         .Speed = 1,
+         .PointsNeeded = 5,
+         .ProgresiveNeeded = 150,
+         .ObstaclesLevel = 0},
+        {.Name = "LEVEL 2",
+         .Speed = 1,
+         .PointsNeeded = 12,
+         .ProgresiveNeeded = 400,
+         .ObstaclesLevel = 0,
+         .isNewLevel = true},
+        {.Name = "LEVEL 3",
+         .SubName = "FASTER",
+         .Speed = 2,
+         .PointsNeeded = 20,
+         .ProgresiveNeeded = 800,
+         .ObstaclesLevel = 0},
+        {.Name = "LEVEL 4",
+         .Speed = 2,
+         .PointsNeeded = 30,
+         .ProgresiveNeeded = 1400,
+         .ObstaclesLevel = 0,
+         .isNewLevel = true},
+        {.Name = "LEVEL 5",
+         .SubName = "NEON RUSH",
+         .Speed = 3,
+         .PointsNeeded = 45,
+         .ProgresiveNeeded = 2200,
+         .ObstaclesLevel = 0,
+         .isNewLevel = true},
+        {.Name = "LEVEL 6",
+         .SubName = "NO WAY BACK",
+         .Speed = 3,
+         .PointsNeeded = 1000000,
+         .ProgresiveNeeded = 1000000,
+         .ObstaclesLevel = 0},
     };
     return rows;
 }
@@ -174,11 +231,14 @@ std::shared_ptr<AudioClip> make_music() {
         const int chord[] = {0, 3, 7, 12, 7, 3, 0, 7};
         for (int k = 0; k < 8; ++k) {
             const double t = (bar * 4 + k * 0.5) * beat;
-            const int third = (root == 53 || root == 48 || root == 55) && chord[k] == 3 ? 4 : chord[k];
-            add_tone(s, t, beat * 0.45, 440.0 * std::pow(2.0, (root + 12 + third - 69) / 12.0), 0.12f);
+            const int third =
+                (root == 53 || root == 48 || root == 55) && chord[k] == 3 ? 4 : chord[k];
+            add_tone(s, t, beat * 0.45, 440.0 * std::pow(2.0, (root + 12 + third - 69) / 12.0),
+                     0.12f);
         }
         for (int k = 0; k < 4; ++k) {
-            add_tone(s, (bar * 4 + k) * beat, beat * 0.8, 440.0 * std::pow(2.0, (root - 12 - 69) / 12.0), 0.22f);
+            add_tone(s, (bar * 4 + k) * beat, beat * 0.8,
+                     440.0 * std::pow(2.0, (root - 12 - 69) / 12.0), 0.22f);
         }
     }
     return AudioClip::from_samples("mg_music", std::move(s), kRate);

@@ -17,21 +17,34 @@ constexpr float kDashEvery_m = 40;
 void build_runway(Engine& e, SceneObject* field) {
     const RunwayDef& r = kOpenWorldRunway;
     const Vec3 mid = r.start + Vec3(0, 0.015f, r.length * 0.5f);
-    box(e, field, {.name = "Runway", .pos = mid, .size = {r.width, 0.01f, r.length},
-                   .color = {0.17f, 0.17f, 0.19f, 1}, .solid = false});
+    box(e, field,
+        {.name = "Runway",
+         .pos = mid,
+         .size = {r.width, 0.01f, r.length},
+         .color = {0.17f, 0.17f, 0.19f, 1},
+         .solid = false});
     for (float z = 20; z < r.length - 20; z += kDashEvery_m) {
-        box(e, field, {.name = "RunwayDash", .pos = r.start + Vec3(0, 0.03f, z),
-                       .size = {0.9f, 0.01f, 18}, .solid = false});
+        box(e, field,
+            {.name = "RunwayDash",
+             .pos = r.start + Vec3(0, 0.03f, z),
+             .size = {0.9f, 0.01f, 18},
+             .solid = false});
     }
     for (float end : {6.0f, r.length - 6}) {
         for (float x = -r.width * 0.4f; x <= r.width * 0.4f + 0.1f; x += r.width * 0.1f) {
-            box(e, field, {.name = "Threshold", .pos = r.start + Vec3(x, 0.03f, end),
-                           .size = {1.6f, 0.01f, 10}, .solid = false});
+            box(e, field,
+                {.name = "Threshold",
+                 .pos = r.start + Vec3(x, 0.03f, end),
+                 .size = {1.6f, 0.01f, 10},
+                 .solid = false});
         }
     }
     for (int i = 0; i < 3; ++i) {
-        box(e, field, {.name = "Hangar", .pos = r.start + Vec3(r.width + 30, 7, 120.0f + i * 70),
-                       .size = {40, 14, 50}, .color = {0.6f, 0.62f, 0.66f, 1}});
+        box(e, field,
+            {.name = "Hangar",
+             .pos = r.start + Vec3(r.width + 30, 7, 120.0f + i * 70),
+             .size = {40, 14, 50},
+             .color = {0.6f, 0.62f, 0.66f, 1}});
     }
 }
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "platform/car_physics/vehicle_def.h"
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
-#include "platform/car_physics/vehicle_def.h"
 #include "scenes/content/car_models.h"
 #include "scenes/content/openworld_map.h"
 #include "scenes/openworld/openworld_parts.h"
@@ -110,7 +110,7 @@ Wheel build_wheel(Engine& e, SceneObject* car, const WheelPlace& p,
     rim->transform().set_local_euler_angles({0, 0, 90});
     rim->transform().set_local_scale({b.wheel_radius * 2, 0.14f, b.wheel_radius * 2});
     add_look(rim, PrimitiveKind::Cylinder, tyre);
-    return Wheel{.collider = wc, .wheelModel = model, .drive = p.along < 0, .steer = p.along > 0};
+    return Wheel{.collider = wc, .wheelModel = model, .drive = p.along<0, .steer = p.along> 0};
 }
 
 EntryPoint door(Engine& e, SceneObject* car, float side, const std::shared_ptr<Material>& skin) {
@@ -193,19 +193,23 @@ void add_paraglider(Engine& e, SceneObject* car) {
                 o->transform().set_local_scale({1.2f + 7.8f * open, 0.15f, 0.8f + 1.7f * open});
             }
         };
-        a.add_state({.name = "Folded", .length = 1, .loop = true,
-                     .sample = [pose](Animator&, float) { pose(0); }});
-        a.add_state({.name = "Rising", .length = 1.5f,
-                     .sample = [pose](Animator&, float t) { pose(clamp01(t)); }});
-        a.add_state({.name = "Open", .length = 1, .loop = true,
-                     .sample = [pose](Animator&, float) { pose(1); }});
+        a.add_state(
+            {.name = "Folded", .length = 1, .loop = true, .sample = [pose](Animator&, float) {
+                 pose(0);
+             }});
+        a.add_state({.name = "Rising", .length = 1.5f, .sample = [pose](Animator&, float t) {
+                         pose(clamp01(t));
+                     }});
+        a.add_state({.name = "Open", .length = 1, .loop = true, .sample = [pose](Animator&, float) {
+                         pose(1);
+                     }});
         using C = AnimatorCondition;
-        a.add_transition({.from = "Folded", .to = "Rising",
-                          .conditions = {C{"Rise", ConditionMode::If}}});
+        a.add_transition(
+            {.from = "Folded", .to = "Rising", .conditions = {C{"Rise", ConditionMode::If}}});
         a.add_transition({.from = "Rising", .to = "Open", .has_exit_time = true});
         for (const char* from : {"Rising", "Open"}) {
-            a.add_transition({.from = from, .to = "Folded",
-                              .conditions = {C{"Rise", ConditionMode::IfNot}}});
+            a.add_transition(
+                {.from = from, .to = "Folded", .conditions = {C{"Rise", ConditionMode::IfNot}}});
         }
     });
     car->add_configured<Paraglider>([&](Paraglider& p) { p.paraglider = anim; });

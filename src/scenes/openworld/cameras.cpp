@@ -18,10 +18,10 @@
 #include "vehicles/player_tracker.h"
 
 namespace pitlane::scenes::openworld {
-using pitlane::vehicles::CamTarget;
 using pitlane::vehicles::CameraClearance;
 using pitlane::vehicles::CameraController;
 using pitlane::vehicles::CameraSwitch;
+using pitlane::vehicles::CamTarget;
 using pitlane::vehicles::CarCamera;
 using pitlane::vehicles::CarCamera2;
 using pitlane::vehicles::MouseOrbit;

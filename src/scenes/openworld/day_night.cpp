@@ -42,8 +42,9 @@ void build_day_night(Engine& e, const DayNightParts& parts) {
                                                                .clock_position = {290, 0, -14},
                                                                .clock_yaw = 150});
     // Right, under GARAGE and clear of the radio screen.
-    kit::time_of_day_panel(e, parts.canvas, cycle.control,
-                           {.place = {.anchor = kit::TopRight, .pos = {-210, -300}, .size = {380, 110}}});
+    kit::time_of_day_panel(
+        e, parts.canvas, cycle.control,
+        {.place = {.anchor = kit::TopRight, .pos = {-210, -300}, .size = {380, 110}}});
     NightLights& night = *cycle.night_lights;
     street_lamps(e, night);
     std::vector<world::Building> lit;
@@ -53,13 +54,10 @@ void build_day_night(Engine& e, const DayNightParts& parts) {
         world::add_head_lamps(e, night, &car->transform(),
                               {.half_width = 0.7f, .height = 0.85f, .front = 2.22f});
     }
-    kit::radio_panel(e, parts.canvas,
-                     {.screen = {.anchor = kit::Left,
-                                 .pos = {30, 0},
-                                 .size = {800, 560},
-                                 .pivot = kit::Left},
-                      .button = {.anchor = kit::BottomRight, .pos = {-150, 390},
-                                 .size = {240, 100}}});
+    kit::radio_panel(
+        e, parts.canvas,
+        {.screen = {.anchor = kit::Left, .pos = {30, 0}, .size = {800, 560}, .pivot = kit::Left},
+         .button = {.anchor = kit::BottomRight, .pos = {-150, 390}, .size = {240, 100}}});
 }
 
 }  // namespace pitlane::scenes::openworld

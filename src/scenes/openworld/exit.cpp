@@ -12,11 +12,13 @@ void build_exit(Engine& e, const Hud& hud) {
     const kit::PauseMenu pause = kit::pause_menu(e, {.title = "OPEN MAP"});
     // No level manager here to hide it at start.
     pause.panel->set_active(false);
-    Button* back = kit::button(e, hud.canvas, {.name = "GarageButton", .text = "GARAGE",
-                                               // under the corner banner
-                                               .place = {.anchor = kit::TopRight,
-                                                         .pos = {-150, -175}, .size = {240, 90}},
-                                               .font_size = 34});
+    Button* back =
+        kit::button(e, hud.canvas,
+                    {.name = "GarageButton",
+                     .text = "GARAGE",
+                     // under the corner banner
+                     .place = {.anchor = kit::TopRight, .pos = {-150, -175}, .size = {240, 90}},
+                     .font_size = 34});
     back->on_click.add_listener([&e] {
         e.set_time_scale(1);
         e.load_scene(names::kGarageScene);

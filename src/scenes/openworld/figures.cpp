@@ -18,27 +18,39 @@
 #include "vehicles/third_person_user_control.h"
 
 namespace pitlane::scenes::openworld {
+using pitlane::vehicles::build_driver_states;
 using pitlane::vehicles::MobileFastShadow;
 using pitlane::vehicles::PhysicsCharacterController;
 using pitlane::vehicles::SeatedPose;
 using pitlane::vehicles::ShadowShaderReplacement;
 using pitlane::vehicles::ThirdPersonCharacter;
 using pitlane::vehicles::ThirdPersonUserControl;
-using pitlane::vehicles::build_driver_states;
 
 namespace {
 
 // The parts, legs first.
 std::vector<SceneObject*> build_body(Engine& e, SceneObject* fig, Color shirt) {
     const BoxDef parts[] = {
-        {.name = "Legs", .pos = {0, 0.45f, 0}, .size = {0.45f, 0.9f, 0.3f},
-         .color = {0.2f, 0.22f, 0.35f, 1}, .solid = false},
-        {.name = "Torso", .pos = {0, 1.2f, 0}, .size = {0.55f, 0.65f, 0.32f}, .color = shirt,
+        {.name = "Legs",
+         .pos = {0, 0.45f, 0},
+         .size = {0.45f, 0.9f, 0.3f},
+         .color = {0.2f, 0.22f, 0.35f, 1},
          .solid = false},
-        {.name = "HandLeft", .pos = {-0.36f, 1.0f, 0.05f}, .size = {0.12f, 0.5f, 0.12f},
-         .color = shirt, .solid = false},
-        {.name = "HandRight", .pos = {0.36f, 1.0f, 0.05f}, .size = {0.12f, 0.5f, 0.12f},
-         .color = shirt, .solid = false},
+        {.name = "Torso",
+         .pos = {0, 1.2f, 0},
+         .size = {0.55f, 0.65f, 0.32f},
+         .color = shirt,
+         .solid = false},
+        {.name = "HandLeft",
+         .pos = {-0.36f, 1.0f, 0.05f},
+         .size = {0.12f, 0.5f, 0.12f},
+         .color = shirt,
+         .solid = false},
+        {.name = "HandRight",
+         .pos = {0.36f, 1.0f, 0.05f},
+         .size = {0.12f, 0.5f, 0.12f},
+         .color = shirt,
+         .solid = false},
     };
     std::vector<SceneObject*> made;
     for (const BoxDef& p : parts) {
@@ -81,10 +93,10 @@ void walker_states(Animator& a) {
     a.add_state({.name = "Idle", .length = 2, .loop = true});
     a.add_state({.name = "Walk", .length = 1, .loop = true});
     using C = AnimatorCondition;
-    a.add_transition({.from = "Idle", .to = "Walk",
-                      .conditions = {C{"Forward", ConditionMode::Greater, 0.1f}}});
-    a.add_transition({.from = "Walk", .to = "Idle",
-                      .conditions = {C{"Forward", ConditionMode::Less, 0.1f}}});
+    a.add_transition(
+        {.from = "Idle", .to = "Walk", .conditions = {C{"Forward", ConditionMode::Greater, 0.1f}}});
+    a.add_transition(
+        {.from = "Walk", .to = "Idle", .conditions = {C{"Forward", ConditionMode::Less, 0.1f}}});
 }
 
 // The orthographic shadow camera and its projector, following the walker.

@@ -72,11 +72,11 @@ void build_tiles(Engine& e, SceneObject* world) {
     SceneObject* look = e.create_object("GroundLook", &ground->transform());
     auto* r = look->add<MeshRenderer>();
     const std::vector<GroundRect> rects = covering_rects();
-    r->mesh = build_cut_ground(
-        {.min_xz = {-kOpenWorldHalfSize, -kOpenWorldHalfSize},
-         .max_xz = {kOpenWorldHalfSize, kOpenWorldHalfSize},
-         .y = 0},
-        [&](Vec2 c, float radius) { return ground_cover(rects, c, radius); });
+    r->mesh =
+        build_cut_ground({.min_xz = {-kOpenWorldHalfSize, -kOpenWorldHalfSize},
+                          .max_xz = {kOpenWorldHalfSize, kOpenWorldHalfSize},
+                          .y = 0},
+                         [&](Vec2 c, float radius) { return ground_cover(rects, c, radius); });
     r->set_shared_material(solid("Grass", {0.36f, 0.55f, 0.28f, 1}));
     for (float x = -kOpenWorldHalfSize; x < kOpenWorldHalfSize; x += kTile_m) {
         for (float z = -kOpenWorldHalfSize; z < kOpenWorldHalfSize; z += kTile_m) {
@@ -128,7 +128,8 @@ void build_hill(Engine& e, SceneObject* world, const HillRow& h,
 void build_lake(Engine& e, SceneObject* world) {
     SceneObject* lake = e.create_object("Lake", &world->transform());
     lake->transform().set_position(kOpenWorldLake.center + Vec3(0, 0.03f, 0));
-    lake->transform().set_local_scale({kOpenWorldLake.radius * 2, 0.01f, kOpenWorldLake.radius * 2});
+    lake->transform().set_local_scale(
+        {kOpenWorldLake.radius * 2, 0.01f, kOpenWorldLake.radius * 2});
     auto* r = lake->add<MeshRenderer>();
     r->mesh = Mesh::primitive(PrimitiveKind::Cylinder);
     auto water = solid("Water", {0.16f, 0.38f, 0.62f, 1});

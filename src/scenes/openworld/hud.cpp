@@ -70,15 +70,16 @@ struct ControlsHelp : Component {
 };
 
 void build_readouts(Engine& e, SceneObject* canvas, Hud& hud) {
-    kit::panel(e, canvas, {.name = "StatusBack",
-                           .place = {.anchor = kit::TopLeft, .pos = {380, -135}, .size = {420, 150}},
-                           .color = colors::kShade});
+    kit::panel(e, canvas,
+               {.name = "StatusBack",
+                .place = {.anchor = kit::TopLeft, .pos = {380, -135}, .size = {420, 150}},
+                .color = colors::kShade});
     const auto line = [&](std::string_view name, float y, int size) {
-        return kit::label(e, canvas, {.name = std::string(name),
-                                      .place = {.anchor = kit::TopLeft, .pos = {380, y},
-                                                .size = {400, 50}},
-                                      .font_size = size,
-                                      .align = TextAnchor::MiddleLeft});
+        return kit::label(e, canvas,
+                          {.name = std::string(name),
+                           .place = {.anchor = kit::TopLeft, .pos = {380, y}, .size = {400, 50}},
+                           .font_size = size,
+                           .align = TextAnchor::MiddleLeft});
     };
     hud.state = line(names::kDriveState, -90, 40);
     hud.speed = line(names::kSpeedText, -140, 38);
@@ -86,11 +87,11 @@ void build_readouts(Engine& e, SceneObject* canvas, Hud& hud) {
     // Narrow enough for a 4:3 screen (the canvas is 1440 wide there), clear of the buttons
     // in the bottom right corner.
     const float height = kHelpLine * static_cast<float>(std::size(kHelpLines)) + 40;
-    Image* help = kit::panel(e, canvas,
-                             {.name = "ControlsHelp",
-                              .place = {.anchor = kit::Bottom, .pos = {-120, 40 + height / 2},
-                                        .size = {1000, height}},
-                              .color = colors::kShade});
+    Image* help = kit::panel(
+        e, canvas,
+        {.name = "ControlsHelp",
+         .place = {.anchor = kit::Bottom, .pos = {-120, 40 + height / 2}, .size = {1000, height}},
+         .color = colors::kShade});
     for (size_t i = 0; i < std::size(kHelpLines); ++i) {
         kit::label(e, &help->object(),
                    {.name = "HelpLine" + std::to_string(i),
@@ -119,18 +120,22 @@ Hud build_hud(Engine& e, const CameraRig& rig, const Figures& figures) {
     Hud hud;
     hud.canvas = kit::canvas(e, {.name = "OpenWorldUI"});
     build_readouts(e, hud.canvas, hud);
-    Button* cam = kit::button(e, hud.canvas, {.name = "CameraButton", .text = "CAMERA",
-                                              .place = {.anchor = kit::BottomRight,
-                                                        .pos = {-150, 150}, .size = {240, 100}},
-                                              .font_size = 36});
+    Button* cam =
+        kit::button(e, hud.canvas,
+                    {.name = "CameraButton",
+                     .text = "CAMERA",
+                     .place = {.anchor = kit::BottomRight, .pos = {-150, 150}, .size = {240, 100}},
+                     .font_size = 36});
     Ref<CameraSwitch> sw = rig.cameras;
     cam->on_click.add_listener([sw] {
         if (CameraSwitch* s = sw.get()) s->next();
     });
-    Button* paint = kit::button(e, hud.canvas, {.name = "PaintButton", .text = "PAINT",
-                                                .place = {.anchor = kit::BottomRight,
-                                                          .pos = {-150, 270}, .size = {240, 100}},
-                                                .font_size = 36});
+    Button* paint =
+        kit::button(e, hud.canvas,
+                    {.name = "PaintButton",
+                     .text = "PAINT",
+                     .place = {.anchor = kit::BottomRight, .pos = {-150, 270}, .size = {240, 100}},
+                     .font_size = 36});
     Ref<PhysicsCharacterController> driver = figures.driver;
     paint->on_click.add_listener([driver] { paint_next(driver.get()); });
 

@@ -46,8 +46,8 @@ struct BoxDef {
 };
 SceneObject* box(Engine& e, SceneObject* parent, const BoxDef& def);
 
-void build_ground(Engine& e, SceneObject* world);  // ground tiles, hills, the lake
-void build_town(Engine& e, SceneObject* world);    // streets, houses, the road out
+void build_ground(Engine& e, SceneObject* world);    // ground tiles, hills, the lake
+void build_town(Engine& e, SceneObject* world);      // streets, houses, the road out
 void build_airfield(Engine& e, SceneObject* world);  // runway, markings, ramps
 SceneObject* build_skidmarks(Engine& e);
 SceneObject* build_arcade_car(Engine& e, SceneObject* world, const ArcadeCarRow& row);

@@ -15,19 +15,30 @@ void build_streets(Engine& e, SceneObject* town) {
     const StreetGrid& g = kOpenWorldStreets;
     const float span = 2 * g.half_extent + g.width;
     for (float at = -g.half_extent; at <= g.half_extent + 0.1f; at += g.spacing) {
-        box(e, town, {.name = "StreetNS", .pos = {at, kRoadLift_m, 0},
-                      .size = {g.width, 0.01f, span}, .color = kAsphalt, .solid = false});
-        box(e, town, {.name = "StreetEW", .pos = {0, kRoadLift_m + 0.001f, at},
-                      .size = {span, 0.01f, g.width}, .color = kAsphalt, .solid = false});
+        box(e, town,
+            {.name = "StreetNS",
+             .pos = {at, kRoadLift_m, 0},
+             .size = {g.width, 0.01f, span},
+             .color = kAsphalt,
+             .solid = false});
+        box(e, town,
+            {.name = "StreetEW",
+             .pos = {0, kRoadLift_m + 0.001f, at},
+             .size = {span, 0.01f, g.width},
+             .color = kAsphalt,
+             .solid = false});
     }
 }
 
 void build_road_out(Engine& e, SceneObject* town) {
     const float from = kOpenWorldStreets.half_extent;
     const float to = kOpenWorldRunway.start.x - kOpenWorldRunway.width * 0.5f;
-    box(e, town, {.name = "AirfieldRoad", .pos = {(from + to) * 0.5f, kRoadLift_m, 0},
-                  .size = {to - from, 0.01f, kOpenWorldStreets.width}, .color = kAsphalt,
-                  .solid = false});
+    box(e, town,
+        {.name = "AirfieldRoad",
+         .pos = {(from + to) * 0.5f, kRoadLift_m, 0},
+         .size = {to - from, 0.01f, kOpenWorldStreets.width},
+         .color = kAsphalt,
+         .solid = false});
 }
 
 }  // namespace
@@ -37,8 +48,11 @@ void build_town(Engine& e, SceneObject* world) {
     build_streets(e, town);
     build_road_out(e, town);
     for (const BuildingRow& b : openworld_buildings()) {
-        box(e, town, {.name = "House", .pos = b.pos + Vec3(0, b.size.y * 0.5f, 0),
-                      .size = b.size, .color = b.color});
+        box(e, town,
+            {.name = "House",
+             .pos = b.pos + Vec3(0, b.size.y * 0.5f, 0),
+             .size = b.size,
+             .color = b.color});
     }
 }
 

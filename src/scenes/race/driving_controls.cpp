@@ -1,6 +1,6 @@
+#include "platform/car_physics/mobile_controls.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/ui/canvas.h"
-#include "platform/car_physics/mobile_controls.h"
 #include "scenes/kit/pedal_set.h"
 #include "scenes/race/hud.h"
 

@@ -78,11 +78,12 @@ void build_gauges(Engine& e, SceneObject* canvas, SceneObject* controls) {
                               .font_size = 64,
                               .style = FontStyle::Bold});
     // The lap under the level's name, top left beside the pause button.
-    Text* lap = kit::label(e, canvas,
-                           {.name = "LapCounter",
-                            .place = {.anchor = kit::TopLeft, .pos = {350, -140}, .size = {380, 70}},
-                            .font_size = 52,
-                            .style = FontStyle::Bold});
+    Text* lap =
+        kit::label(e, canvas,
+                   {.name = "LapCounter",
+                    .place = {.anchor = kit::TopLeft, .pos = {350, -140}, .size = {380, 70}},
+                    .font_size = 52,
+                    .style = FontStyle::Bold});
     Text* wrong = kit::label(e, canvas,
                              {.name = "WrongWay",
                               .text = "WRONG WAY",

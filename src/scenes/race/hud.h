@@ -44,7 +44,8 @@ void build_gauges(Engine& e, SceneObject* canvas, SceneObject* controls);
 struct ResultMenus {
     kit::ResultMenu win, lose;
 };
-ResultMenus build_result_menus(Engine& e, SceneObject* canvas, pitlane::race::LevelSaveSystem* exits);
+ResultMenus build_result_menus(Engine& e, SceneObject* canvas,
+                               pitlane::race::LevelSaveSystem* exits);
 void hand_result_lines(const ResultMenus& menus, pitlane::race::RaceHud& texts);
 
 }  // namespace pitlane::scenes::race

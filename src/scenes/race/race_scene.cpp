@@ -10,13 +10,14 @@
 #include "garage/color_loader.h"
 #include "garage/neons_tuning.h"
 #include "garage/t_rings.h"
+#include "platform/car_physics/vehicle_controller.h"
+#include "platform/car_physics/waypoint_driver.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/render.h"
 #include "platform/engine/ui/text.h"
-#include "platform/car_physics/vehicle_controller.h"
-#include "platform/car_physics/waypoint_driver.h"
 #include "race/checkpoint_finish.h"
 #include "race/checkpoint_system.h"
 #include "race/game_manager.h"
@@ -27,8 +28,6 @@
 #include "race/race_line.h"
 #include "race/race_progress.h"
 #include "race/track_mesh.h"
-#include "platform/engine/core/prefs_store.h"
-#include "state/saved_keys.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/race_tracks.h"
 #include "scenes/content/sound_bank.h"
@@ -38,17 +37,21 @@
 #include "scenes/race/hud.h"
 #include "scenes/race/scenery.h"
 #include "state/names.h"
+#include "state/saved_keys.h"
 
 namespace pitlane::scenes {
-using pitlane::garage::CarSpawn;
-using pitlane::race::CheckpointFinish;
-using pitlane::race::CheckpointSystem;
-using pitlane::garage::ColorLoader;
 using pitlane::garage::Car_Spoiler;
+using pitlane::garage::CarSpawn;
+using pitlane::garage::ColorLoader;
 using pitlane::garage::Neons_Tuning;
 using pitlane::garage::T_Rings;
+using pitlane::race::build_track;
+using pitlane::race::build_track_path;
+using pitlane::race::CheckpointFinish;
+using pitlane::race::CheckpointSystem;
 using pitlane::race::GameManager;
 using pitlane::race::GameType;
+using pitlane::race::lane;
 using pitlane::race::LevelManager;
 using pitlane::race::LevelSaveSystem;
 using pitlane::race::PlayerRecovery;
@@ -56,9 +59,6 @@ using pitlane::race::PositionManager;
 using pitlane::race::RaceLine;
 using pitlane::race::RaceProgress;
 using pitlane::race::TrackPath;
-using pitlane::race::build_track;
-using pitlane::race::build_track_path;
-using pitlane::race::lane;
 
 namespace {
 
@@ -128,8 +128,8 @@ SceneObject* computer_car(Engine& e, SceneObject* level, const RivalDef& rival, 
                           const TrackPath& path, const TrackDef& def, const char* name,
                           Color paint) {
     const auto& cars = car_catalogue();
-    const CarRow& row = cars[static_cast<size_t>(
-        std::clamp<int>(rival.car, 0, static_cast<int>(cars.size()) - 1))];
+    const CarRow& row =
+        cars[static_cast<size_t>(std::clamp<int>(rival.car, 0, static_cast<int>(cars.size()) - 1))];
     SceneObject* car =
         e.instantiate(row.car.template_name, {lane_m, 0.05f, 0}, {1, 0, 0, 0}, &level->transform());
     car->set_name(name);
@@ -208,9 +208,9 @@ void build_checkpoint_chain(const LevelRun& r, SceneObject* finish) {
     std::vector<CheckpointSystem*> checkpoints;
     for (size_t k = kCheckpointEvery; k + 10 <= r.finish_at; k += kCheckpointEvery) {
         // Numbered from 1 along the race, so a script or a test can wait for the n-th one.
-        SceneObject* gate = trigger_gate(r.e, chain,
-                                         "Checkpoint" + std::to_string(checkpoints.size() + 1),
-                                         r.path, r.start + k, r.def.road_width_m);
+        SceneObject* gate =
+            trigger_gate(r.e, chain, "Checkpoint" + std::to_string(checkpoints.size() + 1), r.path,
+                         r.start + k, r.def.road_width_m);
         build_checkpoint_marker(r.e, gate, r.def.road_width_m, marker);
         auto* cs = gate->add<CheckpointSystem>();
         cs->aiCar01 = &r.ai1->transform();
@@ -250,7 +250,7 @@ void build_checkpoint_chain(const LevelRun& r, SceneObject* finish) {
 // always a gate ahead of the leader to rank the cars by.
 void build_position_chain(const LevelRun& r) {
     const size_t chain_end = r.def.shape.closed ? r.finish_at + r.path.points.size()
-                                          : r.path.points.size() - 1 - r.start;
+                                                : r.path.points.size() - 1 - r.start;
     SceneObject* positions = r.e.create_object("Positions", &r.level->transform());
     SceneObject* end = r.e.create_object("PositionsEnd", &positions->transform());
     std::vector<PositionManager*> markers;
@@ -305,7 +305,8 @@ SceneObject* build_level(Engine& e, int index, const TrackDef& def, const race::
     const size_t laps = def.shape.closed ? static_cast<size_t>(std::max(1, def.laps)) : 1;
     // Distances along the race in path samples from the grid; a sprint's finish sits a little
     // before the end of its road proper.
-    const size_t finish_at = def.shape.closed ? laps * n + 3 : path.end_index - path.start_index - 2;
+    const size_t finish_at =
+        def.shape.closed ? laps * n + 3 : path.end_index - path.start_index - 2;
     const size_t s0 = path.start_index;
 
     SceneObject* finish = trigger_gate(e, level, "Finish", path, s0 + finish_at, def.road_width_m);

@@ -44,10 +44,25 @@ std::vector<TreeKind> tree_kinds() {
 SceneryDef scenery_for(Quality q, const TrackDef& def, int index) {
     SceneryDef s{.road_width_m = def.road_width_m, .seed = static_cast<unsigned>(index * 7919 + 1)};
     switch (q) {
-        case Quality::High: s.tree_every_m = 20; s.rows = 2; s.depth_m = 60; s.boards = 10; break;
-        case Quality::Medium: s.tree_every_m = 32; s.rows = 1; s.depth_m = 35; s.boards = 6; break;
-        case Quality::Low: s.tree_every_m = 36; s.rows = 1; s.depth_m = 25; s.boards = 3;
-            s.grandstand = false; break;
+        case Quality::High:
+            s.tree_every_m = 20;
+            s.rows = 2;
+            s.depth_m = 60;
+            s.boards = 10;
+            break;
+        case Quality::Medium:
+            s.tree_every_m = 32;
+            s.rows = 1;
+            s.depth_m = 35;
+            s.boards = 6;
+            break;
+        case Quality::Low:
+            s.tree_every_m = 36;
+            s.rows = 1;
+            s.depth_m = 25;
+            s.boards = 3;
+            s.grandstand = false;
+            break;
     }
     return s;
 }
@@ -59,7 +74,8 @@ void texture_road(SceneObject& level) {
     if (!r || !r->mesh) return;
     // Mapped from above: the road lies nearly flat, and a planar map needs no path distance.
     std::vector<Vec2> uv;
-    for (const Vec3& p : r->mesh->positions()) uv.push_back({p.x / kDetailTile_m, p.z / kDetailTile_m});
+    for (const Vec3& p : r->mesh->positions())
+        uv.push_back({p.x / kDetailTile_m, p.z / kDetailTile_m});
     r->mesh->set_uvs(std::move(uv));
     auto m = r->material();
     m->set_color({0.33f, 0.33f, 0.35f, 1});

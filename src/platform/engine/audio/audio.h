@@ -205,7 +205,7 @@ class AudioMixer : public EngineService {
 
     std::vector<Snapshot> snapshots_;
     std::string current_;
-    std::map<std::string, float, std::less<>> from_;  // the mix a transition started from
+    std::map<std::string, float, std::less<>> from_;           // the mix a transition started from
     std::vector<std::pair<const std::string*, float>> heard_;  // transition_to's work list
     double transition_elapsed_ = 0;
     double transition_length_ = 0;

@@ -54,7 +54,8 @@ DataFolderLock DataFolderLock::take(const fs::path& folder) {
         // Only a folder nobody may write to (no copy can save there) plays on without the lock.
         std::error_code ec;
         const bool in_the_way = fs::exists(fs::symlink_status(lock_file(folder), ec));
-        if (in_the_way || !(no_write_rights(err) || err == ENOENT)) lock.outcome_ = Outcome::Refused;
+        if (in_the_way || !(no_write_rights(err) || err == ENOENT))
+            lock.outcome_ = Outcome::Refused;
         return lock;
     }
     if (!is_regular(fd)) {

@@ -1,6 +1,7 @@
 // Log: single plain lines, no prefix, at the ordinary level (standard output) or the error level
-// (standard error); a control character inside a line is written out, never passed through. A copy of every line can go to a file (the run's pitlane.log) and, in tests,
-// to a capture sink. One process-wide logger; the game is single-threaded.
+// (standard error); a control character inside a line is written out, never passed through. A copy
+// of every line can go to a file (the run's pitlane.log) and, in tests, to a capture sink. One
+// process-wide logger; the game is single-threaded.
 #pragma once
 
 #include <cstdio>

@@ -271,8 +271,7 @@ bool has_database_header(const fs::path& file, std::string& why) {
 }
 
 bool open_steps(Opened& o, const fs::path& file) {
-    if (std::string why; !has_database_header(file, why))
-        return o.fail(Failure::Unreadable, why);
+    if (std::string why; !has_database_header(file, why)) return o.fail(Failure::Unreadable, why);
     const int opened =
         sqlite3_open_v2(file.c_str(), &o.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (opened != SQLITE_OK)
@@ -426,8 +425,8 @@ Values salvage(const fs::path& aside) {
     Opened o;
     if (!ec) {
         const std::string uri = "file:" + uri_path(copy) + "?mode=ro";
-        if (sqlite3_open_v2(uri.c_str(), &o.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                            nullptr) == SQLITE_OK &&
+        if (sqlite3_open_v2(uri.c_str(), &o.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+                SQLITE_OK &&
             is_our_schema(o)) {
             load_values(o);
         }
@@ -490,7 +489,8 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
 
     const fs::path file = folder / kFileName;
     // A pipe in its place would hang the first read; a folder is no save either.
-    if (const fs::file_status st = fs::status(file, ec); fs::exists(st) && !fs::is_regular_file(st)) {
+    if (const fs::file_status st = fs::status(file, ec);
+        fs::exists(st) && !fs::is_regular_file(st)) {
         log_error("Saved game " + printable_path(file) + " is not a regular file" + not_saved);
         return store;
     }
@@ -522,8 +522,8 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
     if (opened.failure != Failure::None) {
         std::error_code exists_ec;
         Opened read;
-        const bool readable = fs::exists(file, exists_ec) &&
-                              (read = read_database(file)).failure == Failure::None;
+        const bool readable =
+            fs::exists(file, exists_ec) && (read = read_database(file)).failure == Failure::None;
         if (readable) {
             log_error("Saved game " + printable_path(file) + " can be read but not written (" +
                       printable(opened.reason) + "); progress made now will not be kept");
@@ -577,7 +577,8 @@ const char* kind_word(const PrefsStore::Value& v) {
 template <typename T>
 const T* PrefsStore::find(std::string_view key) const {
     if (pending_) {
-        if (const auto p = pending_->find(key); p != pending_->end()) return std::get_if<T>(&p->second);
+        if (const auto p = pending_->find(key); p != pending_->end())
+            return std::get_if<T>(&p->second);
     }
     const auto it = values_.find(key);
     if (it == values_.end()) return nullptr;
@@ -607,7 +608,8 @@ std::string PrefsStore::get_string(std::string_view key, std::string_view def) c
 }
 
 bool PrefsStore::has_key(std::string_view key) const {
-    return (pending_ && pending_->find(key) != pending_->end()) || values_.find(key) != values_.end();
+    return (pending_ && pending_->find(key) != pending_->end()) ||
+           values_.find(key) != values_.end();
 }
 
 bool PrefsStore::has_int(std::string_view key) const {

@@ -91,8 +91,8 @@ void Input::apply_gamepad() {
     if (!gamepad_.connected) return;
     // The left stick steers; the triggers work "Vertical" as the up and down keys do, and the
     // stick's y only while both are let go. A stick at rest leaves the axes to the keyboard.
-    const float pedals = gamepad_.axis(GamepadAxis::RightTrigger) -
-                         gamepad_.axis(GamepadAxis::LeftTrigger);
+    const float pedals =
+        gamepad_.axis(GamepadAxis::RightTrigger) - gamepad_.axis(GamepadAxis::LeftTrigger);
     const float values[] = {gamepad_.axis(GamepadAxis::LeftX),
                             pedals != 0 ? pedals : gamepad_.axis(GamepadAxis::LeftY)};
     const std::string_view names[] = {"Horizontal", "Vertical"};

@@ -100,8 +100,8 @@ struct ColliderRecord {
     Vec3 scale{1, 1, 1};
     std::shared_ptr<const CollisionMesh> mesh;  // keeps the triangles alive
     std::unique_ptr<btStridingMeshInterface> mesh_iface;
-    std::unique_ptr<btCollisionShape> inner;    // a mesh under a scaling wrapper
-    std::unique_ptr<TriangleGrid> grid;         // an unscaled triangle mesh's, for rays
+    std::unique_ptr<btCollisionShape> inner;  // a mesh under a scaling wrapper
+    std::unique_ptr<TriangleGrid> grid;       // an unscaled triangle mesh's, for rays
     // An unscaled triangle mesh's shared edges, so that a body sliding along its face does not
     // catch on the seams between its triangles.
     std::unique_ptr<btTriangleInfoMap> edge_info;
@@ -325,9 +325,9 @@ struct WorldImpl {
     Vec3 gravity{0, -9.81f, 0};
     WheelModelDef wheel_model;
     bool in_step = false;
-    std::vector<WheelContact> wheel_contacts;  // scratch for the wheel solve
-    std::vector<Collider*> dead_colliders;     // scratch for sync
-    std::vector<RayFound> ray_scratch;         // scratch for raycast_all
+    std::vector<WheelContact> wheel_contacts;      // scratch for the wheel solve
+    std::vector<Collider*> dead_colliders;         // scratch for sync
+    std::vector<RayFound> ray_scratch;             // scratch for raycast_all
     std::vector<ColliderRecord*> overlap_scratch;  // the overlap queries' list, reused
 };
 

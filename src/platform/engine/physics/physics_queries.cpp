@@ -97,8 +97,10 @@ bool ray_ends(const Vec3& origin, const Vec3& direction, float max_distance, btV
 
 // The records overlapping the probe, in the world's scratch list (valid until the next query):
 // the yes-or-no checks go through here without touching the heap.
-const std::vector<physics_detail::ColliderRecord*>& overlapping(WorldImpl& w, btCollisionShape& shape,
-                                                                const btTransform& pose, LayerMask mask,
+const std::vector<physics_detail::ColliderRecord*>& overlapping(WorldImpl& w,
+                                                                btCollisionShape& shape,
+                                                                const btTransform& pose,
+                                                                LayerMask mask,
                                                                 bool include_triggers) {
     w.ensure_built();
     btCollisionObject probe;
@@ -178,8 +180,8 @@ std::optional<RaycastHit> PhysicsWorld::linecast(const Vec3& from, const Vec3& t
 bool PhysicsWorld::check_box(const Vec3& center, const Vec3& half_extents, const Quat& rotation,
                              LayerMask layer_mask, bool include_triggers) {
     btBoxShape box = probe_box(half_extents);
-    return !overlapping(*impl_, box, physics_detail::bt(center, glm::normalize(rotation)), layer_mask,
-                        include_triggers)
+    return !overlapping(*impl_, box, physics_detail::bt(center, glm::normalize(rotation)),
+                        layer_mask, include_triggers)
                 .empty();
 }
 

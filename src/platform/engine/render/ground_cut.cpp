@@ -31,8 +31,10 @@ struct CutGround {
     }
 
     void quad(Vec2 c, float half) {
-        const float x0 = std::max(c.x - half, def.min_xz.x), x1 = std::min(c.x + half, def.max_xz.x);
-        const float z0 = std::max(c.y - half, def.min_xz.y), z1 = std::min(c.y + half, def.max_xz.y);
+        const float x0 = std::max(c.x - half, def.min_xz.x),
+                    x1 = std::min(c.x + half, def.max_xz.x);
+        const float z0 = std::max(c.y - half, def.min_xz.y),
+                    z1 = std::min(c.y + half, def.max_xz.y);
         if (x0 >= x1 || z0 >= z1) return;
         const uint32_t base = static_cast<uint32_t>(pos.size());
         for (Vec2 p : {Vec2{x0, z0}, Vec2{x0, z1}, Vec2{x1, z1}, Vec2{x1, z0}}) {
@@ -72,7 +74,8 @@ GroundCover cover_by_rects(const std::vector<GroundRect>& rects, Vec2 c, float r
         const float a = glm::radians(rect.yaw_deg);
         // Into the rectangle's own axes: its z runs along (sin a, cos a), its x along
         // (cos a, -sin a).
-        const Vec2 local{d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)};
+        const Vec2 local{d.x * std::cos(a) - d.y * std::sin(a),
+                         d.x * std::sin(a) + d.y * std::cos(a)};
         const Vec2 far = glm::abs(local) + Vec2(r);
         if (far.x <= rect.half_m.x - overlap_m && far.y <= rect.half_m.y - overlap_m) {
             return GroundCover::Hidden;

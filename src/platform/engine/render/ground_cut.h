@@ -19,9 +19,9 @@ using GroundCoverTest = std::function<GroundCover(Vec2 centre_xz, float radius_m
 struct CutGroundDef {
     Vec2 min_xz{-100, -100};  // the ground's extent
     Vec2 max_xz{100, 100};
-    float y = 0;           // its height
-    float cell_m = 3;      // the smallest square, along the edges of what covers it
-    float tile_m = 10;     // one texture tile across this many metres
+    float y = 0;        // its height
+    float cell_m = 3;   // the smallest square, along the edges of what covers it
+    float tile_m = 10;  // one texture tile across this many metres
 };
 std::shared_ptr<Mesh> build_cut_ground(const CutGroundDef& def, const GroundCoverTest& cover);
 

@@ -24,8 +24,7 @@ void band(std::vector<uint32_t>& idx, uint32_t a, uint32_t b, uint32_t n, bool c
 
 }  // namespace
 
-std::shared_ptr<Mesh> lathe_mesh(std::string name, const std::vector<Vec2>& profile,
-                                 int segments) {
+std::shared_ptr<Mesh> lathe_mesh(std::string name, const std::vector<Vec2>& profile, int segments) {
     auto mesh = std::make_shared<Mesh>(std::move(name));
     if (profile.size() < 2 || segments < 3) return mesh;
     std::vector<Vec3> pos, nrm;
@@ -76,7 +75,8 @@ std::vector<Vec2> ring(const LoftStation& s, int corner_steps) {
     pts.push_back({0, s.bottom});
     for (int c = 0; c < 4; ++c) {
         for (int k = 0; k <= corner_steps; ++k) {
-            const float a = start[c] + (kPi / 2) * static_cast<float>(k) / static_cast<float>(corner_steps);
+            const float a =
+                start[c] + (kPi / 2) * static_cast<float>(k) / static_cast<float>(corner_steps);
             pts.push_back(centres[c] + r * Vec2{std::cos(a), std::sin(a)});
         }
         if (c == 1) pts.push_back({0, s.top});

@@ -13,8 +13,7 @@ namespace pitlane {
 
 // `profile` points (x along the axle, r from it) turned around the x axis in `segments` steps.
 // Consecutive points make one band; repeat a point to get a hard edge there.
-std::shared_ptr<Mesh> lathe_mesh(std::string name, const std::vector<Vec2>& profile,
-                                 int segments);
+std::shared_ptr<Mesh> lathe_mesh(std::string name, const std::vector<Vec2>& profile, int segments);
 
 // One cross-section of a loft at `z`: a trapezoid from `bottom` to `top` (metres) whose corners
 // are rounded by `round` (0 square, 1 as round as the shorter side allows).

@@ -407,9 +407,13 @@ bool MeshRenderer::visible() const {
 // ---------------------------------------------------------------------------------------------
 // Camera
 
-void Camera::on_create() { engine().service<CameraList>().cameras_.push_back(this); }
+void Camera::on_create() {
+    engine().service<CameraList>().cameras_.push_back(this);
+}
 
-void Camera::on_destroy() { std::erase(engine().service<CameraList>().cameras_, this); }
+void Camera::on_destroy() {
+    std::erase(engine().service<CameraList>().cameras_, this);
+}
 
 Camera* Camera::main(const Engine& engine) {
     // Asked for every frame by some components: a look through the cameras only.
@@ -672,7 +676,8 @@ void ParticleSystem::prepare() {
                          std::ceil(static_cast<double>(std::max(emission_rate, 0.0f)) *
                                    std::max(start_lifetime, 0.0f)) +
                          1;
-    const auto peak = static_cast<size_t>(std::clamp(alive, 0.0, static_cast<double>(std::max(max_particles, 0))));
+    const auto peak = static_cast<size_t>(
+        std::clamp(alive, 0.0, static_cast<double>(std::max(max_particles, 0))));
     if (particles_.capacity() < peak) particles_.reserve(peak);
 }
 

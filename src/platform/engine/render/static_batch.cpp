@@ -131,8 +131,8 @@ StaticBatchResult batch_static(Engine& engine, SceneObject& root, const StaticBa
         const int px = static_cast<int>(std::floor(p.x / def.patch_m));
         const int pz = static_cast<int>(std::floor(p.z / def.patch_m));
         const auto& mat = r->shared_materials[0];
-        std::vector<Batch>& list = groups[{r->prop, r->mesh->closed(), r->object().layer(),
-                                           r->receive_shadows, px, pz}];
+        std::vector<Batch>& list =
+            groups[{r->prop, r->mesh->closed(), r->object().layer(), r->receive_shadows, px, pz}];
         auto it = std::find_if(list.begin(), list.end(),
                                [&](const Batch& b) { return same_look(*b.material, *mat); });
         if (it == list.end()) it = list.insert(list.end(), Batch{mat, {}});

@@ -27,8 +27,8 @@ struct StaticBatchResult {
 
 // Joins the enabled, opaque single-material renderers on active objects under `root` (root
 // included). Nothing so joined may move, switch or change its look later (no bodies, no lamps
-// that come on at night): call it on a root of plain scenery, once it is built. Props stay props: they are batched among
-// themselves, so the distance the quality sets still leaves them out.
+// that come on at night): call it on a root of plain scenery, once it is built. Props stay props:
+// they are batched among themselves, so the distance the quality sets still leaves them out.
 StaticBatchResult batch_static(Engine& engine, SceneObject& root, const StaticBatchDef& def = {});
 
 }  // namespace pitlane

@@ -10,7 +10,8 @@ namespace pitlane {
 
 namespace {
 
-RectTransform* placed(Engine& e, SceneObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
+RectTransform* placed(Engine& e, SceneObject* parent, const std::string& name, Vec2 pos,
+                      Vec2 size) {
     SceneObject* obj = e.create_object(name, &parent->transform());
     auto* rect = obj->add<RectTransform>();
     rect->anchored_position = pos;
