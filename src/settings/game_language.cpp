@@ -118,6 +118,16 @@ const std::vector<std::pair<std::string_view, std::string_view>>& GameLanguage::
         {"MORE GAMES", "DİĞER OYUNLAR"},
         {"FOLLOW", "TAKİP ET"},
         {"REVIEW", "YORUM YAP"},
+        {"Choose a map", "Bir harita seç"},
+        {"OPEN MAP", "AÇIK HARİTA"},
+        {"DAY AND NIGHT", "GECE VE GÜNDÜZ"},
+        {"LAST PLAYED", "SON OYNANAN"},
+        {"A ring road through a small town, hills, ramps and a lake, on a small tank of fuel.",
+         "Küçük bir kasabadan geçen çevre yolu, tepeler, rampalar ve bir göl; az bir yakıtla."},
+        {"Walk, get in a car, drive and fly: a town, an airfield with a runway and jump ramps.",
+         "Yürü, arabaya bin, sür ve uç: bir kasaba, pisti ve atlama rampaları olan bir havaalanı."},
+        {"A road lit by street lamps through a whole day: the sun sets and the stars come out.",
+         "Bütün bir gün sokak lambalarıyla aydınlanan bir yol: güneş batar, yıldızlar çıkar."},
     };
     return rows;
 }
