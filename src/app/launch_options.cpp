@@ -12,6 +12,7 @@
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/display.h"
+#include "platform/engine/render/effect_particles.h"
 #include "platform/engine/render/render.h"
 #include "platform/engine/ui/overlay.h"
 #include "platform/engine/ui/ui_service.h"
@@ -32,7 +33,8 @@ void start_services(Engine& engine, const LaunchOptions& launch) {
     //    and the overlay over it, so that a press of this frame is known before anything reads it;
     engine.add_service<Display>();
     engine.add_service<RenderSettings>();
-    engine.add_service<CameraList>();  // no hooks: the cameras there are, for lookups
+    engine.add_service<ParticleEffects>();  // smoke, dust and sparks: the scene's pools
+    engine.add_service<CameraList>();       // no hooks: the cameras there are, for lookups
     engine.add_service<AudioMixer>();
     engine.add_service<UiService>();
     engine.add_service<Overlay>();

@@ -1,5 +1,6 @@
 #include "scenes/scenes.h"
 
+#include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/ui/ui_service.h"
 #include "scenes/content/car_catalogue.h"
@@ -31,6 +32,23 @@ SceneBuilder with_frame_time(void (*build)(Engine&)) {
     };
 }
 
+// Every button press clicks, through the mixer like every other sound. Under an advert or
+// with the sound switched off the mixer holds its voices, and a click held there would come
+// out of place afterwards: it is left out instead.
+void click_on_every_press(Engine& engine) {
+    Engine* e = &engine;
+    engine.service<UiService>().on_button_press = [e] {
+        AudioMixer& mixer = e->service<AudioMixer>();
+        if (mixer.paused) return;
+        AudioVoice v;
+        v.clip = sound_clip(*e, sound::kClick);
+        if (!v.clip) return;
+        v.volume = 0.5f;
+        v.one_shot = true;
+        mixer.start(std::move(v), "ButtonClick");
+    };
+}
+
 }  // namespace
 
 void register_all(Engine& engine) {
@@ -43,6 +61,7 @@ void register_all(Engine& engine) {
     register_car_templates(engine);
     register_sound_bank(engine);
     register_house_adverts(engine);
+    click_on_every_press(engine);
     engine.register_scene(std::string(names::kStartupScene), with_frame_time(build_startup));
     engine.register_scene(std::string(names::kGarageScene), with_frame_time(build_garage));
     engine.register_scene(std::string(names::kRaceScene), with_frame_time(build_race));

@@ -4,7 +4,10 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/core/prefs_store.h"
+#include "platform/engine/render/effect_particles.h"
 #include "platform/engine/render/render.h"
+#include "state/saved_keys.h"
 
 namespace pitlane::settings {
 
@@ -39,11 +42,34 @@ void GraphicsQuality::set_quality(Quality q) {
     engine_.service<RenderSettings>().prop_distance_m = limits(q).prop_distance_m;
     // Projected shadows redraw what they fall on: LOW goes without them.
     engine_.service<RenderSettings>().projectors = q != Quality::Low;
+    // Cars' shadows: their own outline along the sun, a soft oval, a plain patch.
+    engine_.service<RenderSettings>().shadow_detail = q == Quality::High     ? ShadowDetail::Shaped
+                                                      : q == Quality::Medium ? ShadowDetail::Soft
+                                                                             : ShadowDetail::Plain;
+    // Smoke, dust, sparks and skid marks: all of them, half, a quarter.
+    engine_.service<ParticleEffects>().set_detail(q == Quality::High     ? 1.0f
+                                                  : q == Quality::Medium ? 0.5f
+                                                                         : 0.25f);
     log_info(std::string("Graphic quality: ") + name(q));
     apply();
 }
 
+void GraphicsQuality::choose(Quality q) {
+    set_quality(q);
+    engine_.prefs().set_int(keys::kGraphicQuality, static_cast<int32_t>(q));
+}
+
+Quality GraphicsQuality::saved(const PrefsStore& prefs) {
+    const int32_t v = prefs.get_int(keys::kGraphicQuality, 0);
+    return v == 1 ? Quality::Medium : v == 2 ? Quality::Low : Quality::High;
+}
+
 void GraphicsQuality::frame_begin(Engine&) {
+    // The player's saved choice, once the saved game is open (before the first frame).
+    if (!loaded_) {
+        loaded_ = true;
+        if (engine_.prefs().has_int(keys::kGraphicQuality)) set_quality(saved(engine_.prefs()));
+    }
     // Cameras come and go (a spawned car brings its own); each is capped as it appears.
     apply();
 }

@@ -12,6 +12,7 @@
 
 namespace pitlane {
 class Engine;
+class PrefsStore;
 }  // namespace pitlane
 
 namespace pitlane::settings {
@@ -35,6 +36,10 @@ class GraphicsQuality : public EngineService {
 
     Quality quality() const { return quality_; }
     void set_quality(Quality q);
+    // The player's choice on the settings screen: set and saved, so the next start keeps it.
+    void choose(Quality q);
+    // The quality saved in `prefs` (HIGH when none or out of range).
+    static Quality saved(const PrefsStore& prefs);
 
     void frame_begin(Engine&) override;
     void scene_unloaded(Engine&) override;
@@ -43,6 +48,7 @@ class GraphicsQuality : public EngineService {
     void apply();
     Engine& engine_;
     Quality quality_ = Quality::High;
+    bool loaded_ = false;   // the saved choice was taken at the first frame
     bool restore_ = false;  // back to HIGH: put the scene's own values back once
     // What the scene itself set, the HIGH look, taken the first time each is seen.
     bool have_scene_fog_ = false;

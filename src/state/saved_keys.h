@@ -26,6 +26,8 @@ inline constexpr std::string_view kFreeDriveMap = "FreeDriveMap";
 // Settings and services.
 inline constexpr std::string_view kGameLanguage = "GameLanguage";
 inline constexpr std::string_view kAppMenuNumber = "appMenuNumber";
+// The settings screen's graphic quality: 0 HIGH, 1 MEDIUM, 2 LOW (unset: HIGH).
+inline constexpr std::string_view kGraphicQuality = "GraphicQuality";
 
 // The value of an ownership flag or a done first-run marker.
 inline constexpr int kOwned = 3;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,21 +192,66 @@ void print_run(const RenderRun& r, const RenderRun* floor) {
     std::printf("\n");
 }
 
+constexpr char kUsage[] =
+    "pitlane bench render [FRAMES] [SCENE|QUALITY] [--quality HIGH|MEDIUM|LOW] "
+    "[--data-dir DIR] [--draws]";
+
+std::optional<Quality> quality_named(const std::string& name) {
+    for (Quality q : kQualities) {
+        if (name == GraphicsQuality::name(q)) return q;
+    }
+    return std::nullopt;
+}
+
+// The qualities to run and where the choice came from: one named on the command line, the one
+// saved in a data folder's settings, or all three.
+struct QualityChoice {
+    std::vector<Quality> runs{std::begin(kQualities), std::end(kQualities)};
+    std::string source = "each quality (no --quality or --data-dir)";
+};
+
 int bench_render(const std::vector<std::string>& args) {
     int frames = kDefaultFrames;
     std::string only;  // one scene label ("race") or quality ("MEDIUM"), or every run
     bool draws = false;
-    for (const std::string& a : args) {
+    QualityChoice choice;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (a == "--draws") {
             draws = true;
+        } else if (a == "--quality" || a == "--data-dir") {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "%s: %s needs a value\n", kUsage, a.c_str());
+                return 2;
+            }
+            const std::string& v = args[++i];
+            if (a == "--quality") {
+                const auto q = quality_named(v);
+                if (!q) {
+                    std::fprintf(stderr, "%s: no quality is called \"%s\"\n", kUsage, v.c_str());
+                    return 2;
+                }
+                choice = {{*q}, std::string("--quality ") + v};
+            } else {
+                // A look at the saved game only: the folder is not locked, made or changed.
+                std::string why;
+                auto saved = PrefsStore::read_only(v, why);
+                if (!saved) {
+                    std::fprintf(stderr, "render: the saved game in %s cannot be read: %s\n",
+                                 v.c_str(), why.c_str());
+                    return 1;
+                }
+                const Quality q = GraphicsQuality::saved(*saved);
+                choice = {{q},
+                          std::string("saved in ") + v +
+                              (saved->has_int(keys::kGraphicQuality) ? "" : " (none: HIGH)")};
+            }
         } else if (auto v = format::parse_int(a); v && *v >= 1) {
             frames = static_cast<int>(*v);
         } else if (!a.empty() && a[0] != '-' && !format::parse_int(a)) {
             only = a;
         } else {
-            std::fprintf(stderr,
-                         "pitlane bench render [FRAMES] [SCENE|QUALITY] [--draws]: FRAMES is "
-                         "a positive count\n");
+            std::fprintf(stderr, "%s: FRAMES is a positive count\n", kUsage);
             return 2;
         }
     }
@@ -234,10 +280,14 @@ int bench_render(const std::vector<std::string>& args) {
     std::printf("render: %dx%d on %s, %d frames a run after %d; fragments are %s\n", kWidth,
                 kHeight, renderer_name ? renderer_name : "?", frames, kWarmUpFrames,
                 floor.shader_runs ? "fragment shader runs" : "samples that passed the depth test");
+    std::string chosen;
+    for (Quality q : choice.runs)
+        chosen += std::string(chosen.empty() ? "" : ", ") + GraphicsQuality::name(q);
+    std::printf("render: quality %s, %s\n", chosen.c_str(), choice.source.c_str());
     print_run(floor, nullptr);
     int runs = 0;
     for (const SceneCase& sc : kScenes) {
-        for (Quality q : kQualities) {
+        for (Quality q : choice.runs) {
             const std::string label = std::string(sc.label) + " " + GraphicsQuality::name(q);
             if (!only.empty() && only != sc.label && only != GraphicsQuality::name(q)) continue;
             RenderRun run{.label = label};

@@ -13,9 +13,9 @@ namespace {
 TEST(SoundBankTest, EveryClipIsAnAssetWithSoundInRange) {
     Engine engine;
     register_sound_bank(engine);
-    std::vector<std::string_view> names = {sound::kBeep,      sound::kEngineHum, sound::kPurchase,
-                                           sound::kError,     sound::kPickup,    sound::kBonus,
-                                           sound::kTyreSqueal};
+    std::vector<std::string_view> names = {sound::kBeep,       sound::kEngineHum, sound::kPurchase,
+                                           sound::kError,      sound::kPickup,    sound::kBonus,
+                                           sound::kTyreSqueal, sound::kClick,     sound::kKnock};
     for (std::string_view m : sound::kMusic) names.push_back(m);
     for (std::string_view name : names) {
         auto clip = engine.asset(sound::clip_asset(name));

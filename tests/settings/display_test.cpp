@@ -1,7 +1,13 @@
 // The frame-time overlay, the graphic quality and the resolution picker.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
 #include "platform/engine/render/display.h"
 #include "platform/engine/render/render.h"
 #include "platform/engine/ui/overlay.h"
@@ -10,6 +16,7 @@
 #include "settings/fps_display.h"
 #include "settings/graphics_quality.h"
 #include "settings/sliderresolation.h"
+#include "state/saved_keys.h"
 
 namespace pitlane::settings {
 
@@ -83,6 +90,35 @@ TEST(GraphicsQuality, LowerQualityBringsFogDrawDistanceAndShadowsInAndHighRestor
     e.frame();
     EXPECT_FALSE(rs.fog);
     EXPECT_EQ(cam->far_clip, 1000.0f);
+}
+
+// The settings screen's choice outlives the game: the next start on the same saved game comes
+// up at it, before its first frame is drawn. Set by the game itself (a benchmark's run), it is
+// not saved.
+TEST(GraphicsQuality, TheChosenQualityIsSavedAndTheNextStartTakesIt) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("pitlane_quality_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    {
+        Engine e({.data_dir = dir});
+        e.frame();
+        e.service<GraphicsQuality>().set_quality(Quality::Low);
+        EXPECT_FALSE(e.prefs().has_key(keys::kGraphicQuality));
+        e.service<GraphicsQuality>().choose(Quality::Medium);
+        EXPECT_EQ(e.prefs().get_int(keys::kGraphicQuality), 1);
+    }
+    {
+        Engine e({.data_dir = dir});
+        EXPECT_EQ(e.service<GraphicsQuality>().quality(), Quality::High) << "before the frame";
+        e.frame();
+        EXPECT_EQ(e.service<GraphicsQuality>().quality(), Quality::Medium);
+        EXPECT_EQ(e.service<RenderSettings>().shadow_detail, ShadowDetail::Soft);
+    }
+    // A hand-edited value out of range is HIGH.
+    auto store = PrefsStore::in_memory();
+    store->set_int(keys::kGraphicQuality, 7);
+    EXPECT_EQ(GraphicsQuality::saved(*store), Quality::High);
+    std::filesystem::remove_all(dir);
 }
 
 // At LOW a scene without fog of its own fades into its camera's backdrop, not into a grey that

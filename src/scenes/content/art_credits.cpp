@@ -33,6 +33,7 @@ const std::vector<ArtCredit>& art_credits() {
         {"sounds/gear.wav", kTrigger, kCc0Authors, "CC0-1.0"},
         {"sounds/gravel.wav", kTrigger, kCc0Authors, "CC0-1.0"},
         {"sounds/wind.wav", kTrigger, kCc0Authors, "CC0-1.0"},
+        {"sounds/bang.wav", kTrigger, kCc0Authors, "CC0-1.0"},
     };
     return rows;
 }

@@ -12,12 +12,18 @@
 #include "platform/engine/render/render.h"
 #include "scenes/content/car_models.h"
 #include "scenes/content/sound_bank.h"
+#include "vehicles/car_impacts.h"
 #include "vehicles/car_lamps.h"
+#include "vehicles/car_shadow.h"
 #include "vehicles/car_sound.h"
+#include "vehicles/wheel_effects.h"
 
 namespace pitlane::scenes {
+using pitlane::vehicles::CarImpacts;
 using pitlane::vehicles::CarLamps;
+using pitlane::vehicles::CarShadow;
 using pitlane::vehicles::CarSound;
+using pitlane::vehicles::WheelEffects;
 
 namespace {
 
@@ -273,7 +279,8 @@ void add_tyres(SceneObject& root, const VehicleDef& def) {
 }
 
 // A soft dark oval on the ground under the car: cheap (one blended quad) and it sits the car
-// on the road in every scene.
+// on the road in every scene. CarShadow shows it at MEDIUM, the car's own outline cast along
+// the sun at HIGH and a plain patch at LOW.
 void add_shadow(SceneObject& root, const VehicleDef& def) {
     static const auto shade = [] {
         auto m = Material::create("Unlit/Transparent", "CarShadow");
@@ -288,6 +295,19 @@ void add_shadow(SceneObject& root, const VehicleDef& def) {
     auto* r = draw(*s, Mesh::primitive(PrimitiveKind::Quad), shade);
     r->shadow_casting = ShadowCasting::Off;
     r->receive_shadows = false;
+    root.add_configured<CarShadow>([&](CarShadow& c) {
+        c.soft = s;
+        c.footprint_m = {def.body_size_m.x * 1.05f, def.body_size_m.z * 1.0f};
+    });
+}
+
+// Skid marks, smoke and dust off the wheels; the knock and the sparks of a hit.
+void add_effects(SceneObject& root) {
+    root.add<WheelEffects>();
+    root.add_configured<CarImpacts>([&](CarImpacts& c) {
+        c.knock_clip = art::sound("sounds/bang.wav");
+        if (!c.knock_clip) c.knock_clip = sound_clip(root.engine(), sound::kKnock);
+    });
 }
 
 // The recorded engine, gear change, gravel and wind of the art pack; the game's own hum and
@@ -325,6 +345,7 @@ void dress(SceneObject& root, const VehicleDef& def) {
     lights->glow_only =
         row && row->packaged && renderer_has_texture(root.transform().find("Body/Shell"));
     add_sound(root);
+    add_effects(root);
 }
 
 }  // namespace

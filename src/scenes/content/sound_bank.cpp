@@ -234,6 +234,34 @@ Samples make_tyre_squeal() {
     return s;
 }
 
+// A short, dry tick: a high tone gone in a few milliseconds over a breath of noise.
+Samples make_click() {
+    Samples s = silence(0.045);
+    tone(s, 0, 0.045, 2400, 0.35f, 120, 0.1);
+    tone(s, 0, 0.03, 1200, 0.2f, 160, 0);
+    uint32_t h = 777;
+    for (size_t i = 0; i < s.size() && i < 200; ++i) {
+        h = h * 1664525u + 1013904223u;
+        s[i] += (static_cast<float>(h >> 8) / 16777216.0f - 0.5f) * 0.3f *
+                (1 - static_cast<float>(i) / 200);
+    }
+    return s;
+}
+
+// A dull thud with a crunch on top: low tones falling off fast under decaying noise.
+Samples make_knock() {
+    Samples s = silence(0.35);
+    tone(s, 0, 0.35, 70, 0.5f, 14, 0.3);
+    tone(s, 0, 0.2, 160, 0.25f, 25, 0);
+    uint32_t h = 4242;
+    for (size_t i = 0; i < s.size(); ++i) {
+        h = h * 1664525u + 1013904223u;
+        const float t = static_cast<float>(i) / kRate;
+        s[i] += (static_cast<float>(h >> 8) / 16777216.0f - 0.5f) * 0.5f * std::exp(-t * 30);
+    }
+    return s;
+}
+
 struct Recipe {
     std::string_view name;
     std::function<Samples()> make;
@@ -246,6 +274,8 @@ const std::vector<Recipe>& recipes() {
         {sound::kTyreSqueal, make_tyre_squeal},
         {sound::kPurchase, make_purchase},
         {sound::kError, make_error},
+        {sound::kClick, make_click},
+        {sound::kKnock, make_knock},
         {sound::kPickup, [] { return sweep(0.12, 600, 1400, 0.4f); }},
         {sound::kBonus, [] { return sweep(0.25, 500, 2000, 0.35f); }},
         {sound::kMusic[0],

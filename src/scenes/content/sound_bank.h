@@ -22,8 +22,10 @@ inline constexpr std::string_view kEngineHum = "engine_hum";    // a car's engin
 inline constexpr std::string_view kTyreSqueal = "tyre_squeal";  // a sliding tyre, loops
 inline constexpr std::string_view kPurchase = "purchase";       // a purchase went through
 inline constexpr std::string_view kError = "error";             // not enough money
-inline constexpr std::string_view kPickup = "pickup";           // a mini-game point
-inline constexpr std::string_view kBonus = "bonus";             // a mini-game progressive bonus
+inline constexpr std::string_view kClick = "click";             // a button pressed
+inline constexpr std::string_view kKnock = "knock";    // a car struck something (no packaged bang)
+inline constexpr std::string_view kPickup = "pickup";  // a mini-game point
+inline constexpr std::string_view kBonus = "bonus";    // a mini-game progressive bonus
 inline constexpr std::string_view kMusic[] = {"music_1", "music_2", "music_3"};  // loops
 // The mini-game's announcer, one line per row of its level table: the first at the start of a
 // run, each other one on entering that level.

@@ -104,7 +104,7 @@ void quality_row(Garage& g, SceneObject* root, SettingsMarks& marks) {
                                            .pos = {-380.0f + 380.0f * static_cast<float>(i), -480},
                                            .size = {340, 100}},
                                  .color = kChoice});
-        b->on_click.add_listener([e, q] { e->service<GraphicsQuality>().set_quality(q); });
+        b->on_click.add_listener([e, q] { e->service<GraphicsQuality>().choose(q); });
         marks.qualityButtons[static_cast<size_t>(i)] = b->object().get<Image>();
     }
 }

@@ -369,6 +369,21 @@ class CharacterMover : public Collider {
     Vec3 velocity_{0, 0, 0};
 };
 
+// ---- impacts -------------------------------------------------------------------------------
+// A dynamic body struck something hard enough: the first step of a touch whose contact took
+// at least `PhysicsWorld::impact_threshold_ms` of the body's speed. A touch that goes on
+// (a car scraping along a wall) is one impact; the pair is heard again once it has been apart
+// for `PhysicsWorld::impact_rearm_s`.
+struct Impact {
+    Ref<Rigidbody> body;        // the dynamic body that was struck
+    Ref<Collider> other;        // what it struck
+    Ref<Rigidbody> other_body;  // that collider's body; empty for a static one
+    Vec3 point{0, 0, 0};        // world space, on the body
+    Vec3 normal{0, 1, 0};       // world space, from the other side towards the body
+    float speed_ms = 0;         // speed the contact took out of the body along the normal
+    int64_t step = 0;           // the step it happened in
+};
+
 // ---- the world ----------------------------------------------------------------------------
 class PhysicsWorld {
   public:
@@ -398,6 +413,12 @@ class PhysicsWorld {
     // brackets the late-frame pass and the drawing with them.
     void show_interpolated_poses(float alpha);
     void restore_step_poses();
+
+    // Impacts of the last step (empty until one happened); components read them in their
+    // next on_physics_step, which runs before the next step clears them.
+    const std::vector<Impact>& impacts() const;
+    float impact_threshold_ms = 2.5f;  // softer touches are no impact
+    float impact_rearm_s = 0.3f;       // apart this long before a pair is heard again
 
     // Builds a static collider or trigger that is not switched on yet (one on an object built
     // hidden) into the world now, switched off: switching it on later builds nothing. One that

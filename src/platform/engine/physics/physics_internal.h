@@ -329,6 +329,17 @@ struct WorldImpl {
     std::vector<Collider*> dead_colliders;         // scratch for sync
     std::vector<RayFound> ray_scratch;             // scratch for raycast_all
     std::vector<ColliderRecord*> overlap_scratch;  // the overlap queries' list, reused
+
+    // Impacts: this step's, and the pairs in touch (reserved once, reused).
+    void collect_impacts(float dt);
+    struct Touch {
+        const btCollisionObject* a;
+        const btCollisionObject* b;
+        int64_t last_step;  // last step the pair had a contact point
+        bool heard;         // this touch already made its impact
+    };
+    std::vector<Impact> impacts;
+    std::vector<Touch> touches;
 };
 
 // Ray tests run our own way: Bullet's broadphase finds the candidates, and each candidate's

@@ -210,6 +210,8 @@ WorldImpl::~WorldImpl() {
 
 void WorldImpl::reset() {
     pending_exits.clear();
+    impacts.clear();
+    touches.clear();
     // Anything still here that does not survive loads goes now; its component forgets us.
     auto kept = [](const Component* c) {
         const Transform* t = &c->transform();
@@ -1063,7 +1065,89 @@ void WorldImpl::step(float dt) {
         }
     }
     in_step = false;
+    collect_impacts(dt);
     update_triggers();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Impacts
+
+namespace {
+
+// The dynamic body behind a Bullet object, or null (static, kinematic, a plain collider).
+BodyRecord* dynamic_body(const btCollisionObject* o) {
+    if (o->getUserIndex() != kUserBody || o->isStaticOrKinematicObject()) return nullptr;
+    return static_cast<BodyRecord*>(o->getUserPointer());
+}
+
+}  // namespace
+
+void WorldImpl::collect_impacts(float dt) {
+    impacts.clear();
+    if (impacts.capacity() == 0) impacts.reserve(32), touches.reserve(64);
+    const int64_t rearm = std::max<int64_t>(
+        1, static_cast<int64_t>(std::lround(owner.impact_rearm_s / std::max(dt, 1e-4f))));
+    btDispatcher& d = *world.getDispatcher();
+    for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold& m = *d.getManifoldByIndexInternal(i);
+        if (m.getNumContacts() == 0) continue;
+        const btCollisionObject* a = m.getBody0();
+        const btCollisionObject* b = m.getBody1();
+        if (!a->hasContactResponse() || !b->hasContactResponse()) continue;
+        BodyRecord* ba = dynamic_body(a);
+        BodyRecord* bb = dynamic_body(b);
+        if (!ba && !bb) continue;
+        // A face meets a face at several points, each taking its share of the blow.
+        int strongest = -1;
+        float impulse = 0, most = 0;
+        for (int k = 0; k < m.getNumContacts(); ++k) {
+            const float j = m.getContactPoint(k).getAppliedImpulse();
+            impulse += j;
+            if (j > most) most = j, strongest = k;
+        }
+        auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) {
+            return (t.a == a && t.b == b) || (t.a == b && t.b == a);
+        });
+        if (it == touches.end()) {
+            touches.push_back({a, b, step_index, false});
+            it = touches.end() - 1;
+        } else if (step_index - it->last_step > rearm) {
+            it->heard = false;
+        }
+        it->last_step = step_index;
+        if (it->heard || strongest < 0) continue;
+        // The lighter side feels the blow most: its change of speed is the impact's strength.
+        float inv_mass = 0;
+        if (ba)
+            inv_mass = std::max(inv_mass, static_cast<btRigidBody*>(ba->body.get())->getInvMass());
+        if (bb)
+            inv_mass = std::max(inv_mass, static_cast<btRigidBody*>(bb->body.get())->getInvMass());
+        const float speed = impulse * inv_mass;
+        if (speed < owner.impact_threshold_ms) continue;
+        it->heard = true;
+        const btManifoldPoint& p = m.getContactPoint(strongest);
+        const Vec3 normal_on_a = gl(p.m_normalWorldOnB);
+        auto add = [&](BodyRecord* self, const btCollisionObject* other, int other_index,
+                       const Vec3& point, const Vec3& normal) {
+            if (!self || !self->rb) return;
+            ColliderRecord* oc = record_of(other, other_index);
+            BodyRecord* ob = other->getUserIndex() == kUserBody
+                                 ? static_cast<BodyRecord*>(other->getUserPointer())
+                                 : nullptr;
+            Impact ev;
+            ev.body = self->rb;
+            ev.other = oc ? oc->collider : nullptr;
+            ev.other_body = ob ? ob->rb : nullptr;
+            ev.point = point;
+            ev.normal = normal;
+            ev.speed_ms = speed;
+            ev.step = step_index;
+            impacts.push_back(ev);
+        };
+        add(ba, b, p.m_index1, gl(p.getPositionWorldOnA()), normal_on_a);
+        add(bb, a, p.m_index0, gl(p.getPositionWorldOnB()), -normal_on_a);
+    }
+    std::erase_if(touches, [&](const Touch& t) { return step_index - t.last_step > rearm; });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1392,6 +1476,9 @@ Vec3 PhysicsWorld::gravity() const {
 }
 WheelModelDef& PhysicsWorld::wheel_model() {
     return impl_->wheel_model;
+}
+const std::vector<Impact>& PhysicsWorld::impacts() const {
+    return impl_->impacts;
 }
 int64_t PhysicsWorld::step_count() const {
     return impl_->step_index;

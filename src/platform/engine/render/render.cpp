@@ -771,6 +771,7 @@ void RenderSettings::scene_unloaded(Engine& engine) {
     fresh.texture_mip_limit = texture_mip_limit;
     fresh.projectors = projectors;
     fresh.prop_distance_m = prop_distance_m;
+    fresh.shadow_detail = shadow_detail;
     *this = fresh;
 }
 

@@ -450,6 +450,9 @@ class ParticleSystem : public Component {
     void on_create() override;
     void on_enable() override;
     void on_frame() override;
+    // For effects that move their particles their own way (smoke that grows, sparks that
+    // fade): the list the renderer draws.
+    std::vector<Particle>& particle_store() { return particles_; }
 
   private:
     template <typename F>
@@ -466,6 +469,9 @@ class ParticleSystem : public Component {
 // Scene-wide lighting and quality
 
 enum class AmbientMode { Skybox, Trilight, Flat };
+// How cars' shadows are drawn: shaped like the car, cast along the sun (HIGH); a soft oval
+// (MEDIUM); a plain, smaller dark patch without a texture (LOW).
+enum class ShadowDetail { Shaped, Soft, Plain };
 enum class FogMode { Linear, Exponential, ExponentialSquared };
 
 class RenderSettings : public EngineService {
@@ -494,6 +500,7 @@ class RenderSettings : public EngineService {
     int texture_mip_limit = 0;  // skip this many top mip levels (2 = quarter resolution)
     bool projectors = true;     // projected shadows and decals
     float prop_distance_m = 0;  // props (MeshRenderer::prop) farther away are not drawn; 0: all
+    ShadowDetail shadow_detail = ShadowDetail::Shaped;  // the cars' shadows
 
     // The flat ambient colour is the sky colour.
     Color ambient_light() const { return ambient_sky_color; }

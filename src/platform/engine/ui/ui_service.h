@@ -2,6 +2,7 @@
 // typing, the pointer-over-UI test, and the draw order the renderer follows.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/engine/core/engine_service.h"
@@ -29,6 +30,9 @@ class UiService : public EngineService {
     // shorter side (1080 units on a landscape screen), as a phone game's canvas does, so a
     // layout anchored to the edges keeps its sizes and only gains or loses room sideways.
     bool scale_with_shorter_side = false;
+    // Runs once for every button press that reaches the button's listeners, just before them,
+    // whether a finger, the mouse or a script pressed it (the game plays its click here).
+    std::function<void()> on_button_press;
 
     // Screen pixels per canvas unit for a screen of w × h pixels (the renderer's scale).
     float scale_factor(int screen_w, int screen_h) const;
