@@ -67,7 +67,9 @@ TEST_P(CatalogueCar, BrakingInABendWithTheKeysKeepsItPointingWhereItGoes) {
 
 // The same on the pedals and the wheel themselves: turned in for 0.3 s, then the brakes on
 // hard. The anti-lock brakes held each tyre at its peak along the road, which left the rear
-// nothing sideways: 28 to 60 degrees of body slip. About 10 is the tyres' own slip in a bend.
+// nothing sideways: 28 to 60 degrees of body slip; with the grip shared, the load that braking
+// moves off the rear still let the cars turned in least slide on to 15 to 19 degrees (a car at
+// its tyres' limit in a bend already slides about 10).
 TEST_P(CatalogueCar, TurningInAndThenBrakingHardDoesNotSpinIt) {
     for (float steer : {0.2f, 0.35f, 0.6f}) {
         SCOPED_TRACE(steer);
@@ -80,7 +82,7 @@ TEST_P(CatalogueCar, TurningInAndThenBrakingHardDoesNotSpinIt) {
         g.seconds(0.3);
         g.hold(car, 0, 1, steer);
         const float worst = g.worst_over(1.5, [&] { return body_slip_deg(car); });
-        EXPECT_LE(worst, 20) << "body slip, degrees";
+        EXPECT_LE(worst, 15) << "body slip, degrees";
     }
 }
 
