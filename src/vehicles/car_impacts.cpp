@@ -46,7 +46,7 @@ void CarImpacts::on_physics_step() {
         const int n =
             static_cast<int>(std::lround(sparks_per_hit * (0.3f + 0.7f * hard) * fx.detail()));
         for (int i = 0; i < n; ++i) {
-            if (fx.emit(EffectKind::Sparks, hit.point, along + hit.normal * 3.0f, 0.12f)) ++sparks_;
+            if (fx.emit(EffectKind::Sparks, hit.point, along + hit.normal * 3.0f, 0.22f)) ++sparks_;
         }
     }
 }

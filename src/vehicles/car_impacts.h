@@ -21,7 +21,7 @@ class CarImpacts : public Component {
     std::shared_ptr<AudioClip> knock_clip;  // none: silent knocks
     float hard_ms = 9;                      // an impact this strong is heard at full volume
     float hearing_m = 70;
-    int sparks_per_hit = 28;  // at a hard hit, before the quality's share
+    int sparks_per_hit = 40;  // at a hard hit, before the quality's share
 
     std::string type_name() const override { return "CarImpacts"; }
 

@@ -34,8 +34,9 @@ class WheelEffects : public Component {
     float smoke_per_s = 45;    // at a full slide, per wheel
     float dust_per_s = 30;     // at 20 m/s off the road, per wheel
     float mark_step_m = 0.3f;  // a skid mark section every so far
-    // Ground whose object name holds one of these is off the road.
-    std::vector<std::string> rough_ground{"Ground", "Grass", "Terrain", "Land", "Field"};
+    // Ground whose object name holds one of these is off the road. Not "Ground": free drive's
+    // roads are drawn on its one solid "Ground", so every wheel there stands on it.
+    std::vector<std::string> rough_ground{"Grass", "Terrain", "Land", "Field"};
 
     std::string type_name() const override { return "WheelEffects"; }
 

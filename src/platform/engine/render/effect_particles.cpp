@@ -20,7 +20,7 @@ constexpr EffectLook kLooks[kEffectKindCount] = {
      -0.35f,
      1.2f},
     {"Dust", "Particles/Alpha Blended", {0.62f, 0.52f, 0.38f, 0.6f}, 1.3f, 3.0f, 1.2f, 1.6f},
-    {"Sparks", "Particles/Additive", {1.0f, 0.72f, 0.25f, 1.0f}, 0.45f, 0.4f, 9.81f, 0.4f},
+    {"Sparks", "Particles/Additive", {1.0f, 0.72f, 0.25f, 1.0f}, 0.6f, 0.5f, 9.81f, 0.4f},
 };
 
 // The effects' own generator: the game's draws (computer drivers, the mini-game) stay the
