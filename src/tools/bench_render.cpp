@@ -210,42 +210,44 @@ struct QualityChoice {
     std::string source = "each quality (no --quality or --data-dir)";
 };
 
-int bench_render(const std::vector<std::string>& args) {
+// The data folder's saved quality, read without locking, making or changing anything.
+bool saved_choice(const std::string& dir, QualityChoice& choice) {
+    std::string why;
+    auto saved = PrefsStore::read_only(dir, why);
+    if (!saved) {
+        std::fprintf(stderr, "render: the saved game in %s cannot be read: %s\n", dir.c_str(),
+                     why.c_str());
+        return false;
+    }
+    choice = {{GraphicsQuality::saved(*saved)},
+              std::string("saved in ") + dir +
+                  (saved->has_int(keys::kGraphicQuality) ? "" : " (none saved: HIGH)")};
+    return true;
+}
+
+int bench_render(const Options& options, const std::vector<std::string>& args) {
     int frames = kDefaultFrames;
     std::string only;  // one scene label ("race") or quality ("MEDIUM"), or every run
     bool draws = false;
     QualityChoice choice;
+    // --data-dir is the command line's own option: it reaches here in `options`.
+    if (options.data_dir && !saved_choice(*options.data_dir, choice)) return 1;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--draws") {
             draws = true;
-        } else if (a == "--quality" || a == "--data-dir") {
+        } else if (a == "--quality") {
             if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "%s: %s needs a value\n", kUsage, a.c_str());
+                std::fprintf(stderr, "%s: --quality needs a value\n", kUsage);
                 return 2;
             }
             const std::string& v = args[++i];
-            if (a == "--quality") {
-                const auto q = quality_named(v);
-                if (!q) {
-                    std::fprintf(stderr, "%s: no quality is called \"%s\"\n", kUsage, v.c_str());
-                    return 2;
-                }
-                choice = {{*q}, std::string("--quality ") + v};
-            } else {
-                // A look at the saved game only: the folder is not locked, made or changed.
-                std::string why;
-                auto saved = PrefsStore::read_only(v, why);
-                if (!saved) {
-                    std::fprintf(stderr, "render: the saved game in %s cannot be read: %s\n",
-                                 v.c_str(), why.c_str());
-                    return 1;
-                }
-                const Quality q = GraphicsQuality::saved(*saved);
-                choice = {{q},
-                          std::string("saved in ") + v +
-                              (saved->has_int(keys::kGraphicQuality) ? "" : " (none: HIGH)")};
+            const auto q = quality_named(v);
+            if (!q) {
+                std::fprintf(stderr, "%s: no quality is called \"%s\"\n", kUsage, v.c_str());
+                return 2;
             }
+            choice = {{*q}, std::string("--quality ") + v};
         } else if (auto v = format::parse_int(a); v && *v >= 1) {
             frames = static_cast<int>(*v);
         } else if (!a.empty() && a[0] != '-' && !format::parse_int(a)) {
