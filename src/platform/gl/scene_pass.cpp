@@ -89,7 +89,8 @@ class CameraPass {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         draw_projectors();
-        for (const DrawItem& d : blended_) draw(d);
+        for (const DrawItem& d : blended_) draw_blended(d);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDisable(GL_CULL_FACE);
         draw_particles();
         draw_world_texts();
@@ -386,6 +387,14 @@ class CameraPass {
         glUniform4f(u.tex_st, slot.scale.x, slot.scale.y, slot.offset.x, slot.offset.y);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex);
+    }
+
+    // Light (a lamp's pool on the road) adds to what lies under it rather than covering it.
+    void draw_blended(const DrawItem& d) {
+        const bool additive = d.material && contains(d.material->shader, "Additive");
+        glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                            GL_ONE_MINUS_SRC_ALPHA);
+        draw(d);
     }
 
     void draw(const DrawItem& d) {

@@ -84,7 +84,8 @@ void Engine::frame(double real_dt) {
     ++stats_.frames;
     time_.unscaled_delta_time = static_cast<float>(real_dt);
     time_.unscaled_time += real_dt;
-    const double game_dt = std::min<double>(real_dt, time_.maximum_delta_time) * time_.time_scale;
+    const double scale = time_.held ? 0.0 : double{time_.time_scale};
+    const double game_dt = std::min<double>(real_dt, time_.maximum_delta_time) * scale;
     time_.delta_time = static_cast<float>(game_dt);
     time_.time += game_dt;
 

@@ -112,6 +112,7 @@ class Engine {
     // ---- services ----
     const Time& time() const { return time_; }
     void set_time_scale(float s) { time_.time_scale = s < 0 ? 0 : s; }
+    void hold_time(bool held) { time_.held = held; }
     void set_target_frame_rate(int fps) { time_.target_frame_rate = fps; }
     Input& input() { return input_; }
     PrefsStore& prefs() { return *prefs_; }
