@@ -174,6 +174,7 @@ SceneObject* computer_car(Engine& e, SceneObject* level, const RivalDef& rival, 
     text->character_size = 0.014f;  // about 0.7 m tall letters over the car
     text->face_camera = true;
     text->color = {1, 0.85f, 0.2f, 1};
+    kit::in_language(*label);  // "1st" over the car reads "1." in Turkish
     return car;
 }
 
