@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "app/launch_options.h"
 #include "app/replay_run.h"
@@ -16,6 +17,7 @@
 #include "race/ghost_car.h"
 #include "race/race_replay.h"
 #include "race/replay_store.h"
+#include "race/replay_viewer.h"
 #include "scenes/scenes.h"
 #include "state/names.h"
 #include "state/saved_keys.h"
@@ -123,6 +125,73 @@ TEST(KeptRace, DrivesAgainToTheSameFinishFrameAndAChangedPedalIsCaught) {
     EXPECT_GE(apart.frames, static_cast<int>(from) + 1);
     EXPECT_LE(apart.frames, static_cast<int>(from) + 61);
     EXPECT_NE(apart.apart.find("frame"), std::string::npos) << apart.apart;
+}
+
+// The viewer on that race: frames step forward and back to exactly the poses and HUD texts the
+// race had, the speed and the cameras follow the keys, and the track cameras cut as it plays.
+TEST(KeptRace, TheViewerStepsToTheRacesOwnFramesAndCutsBetweenCameras) {
+    ScopedLogCapture log;
+    TempFolder t("viewer");
+    ASSERT_GE(race_in(t.dir, 1.3f).finish_frame, 0);
+    const std::vector<fs::path> files = kept(t.dir);
+    ASSERT_EQ(files.size(), 1u);
+    std::string why;
+    const auto replay = race::read_replay(files[0], why);
+    ASSERT_TRUE(replay) << why;
+
+    Engine engine(EngineConfig{.data_dir = t.dir, .seed = 7});
+    scenes::register_all(engine);
+    app::apply_launch_options(engine, {});
+    engine.set_asset(race::kReplayToWatch, std::make_shared<std::string>(files[0].string()));
+    engine.load_scene_now(engine.build_index(race::kReplayViewerScene));
+    // A key down for one frame and up in the next, as the devices give it.
+    Key down = Key::None, up = Key::None;
+    engine.set_input_script([&](Engine& e) {
+        if (down != Key::None) e.input().press_key(down);
+        if (up != Key::None) e.input().release_key(up);
+        down = up = Key::None;
+    });
+    auto key = [&](Key k) {
+        down = k;
+        engine.frame();
+        up = k;
+        engine.frame();
+    };
+    engine.run_frames(2);
+    auto* v = engine.find_object_of_type<race::ReplayViewer>();
+    ASSERT_TRUE(v);
+    std::set<int> cameras;
+    for (int f = 0; f < 60 * 20; ++f) {
+        engine.frame();
+        cameras.insert(v->tv_camera());
+    }
+    EXPECT_GE(cameras.size(), 3u);  // the picture cut from post to post
+    key(Key::Space);
+    ASSERT_TRUE(v->paused());
+    const int at = v->frame();
+    key(Key::Right);
+    key(Key::Right);
+    key(Key::Left);
+    EXPECT_EQ(v->frame(), at + 1);
+    const auto& want = replay->frames[static_cast<size_t>(at + 1)].cars;
+    for (size_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(v->cars[c]->transform().position(), want[c].position) << c;
+    }
+    EXPECT_EQ(engine.find("Clock")->get<Text>()->text, v->text_at(race::ReplayText::Clock, at + 1));
+    EXPECT_FALSE(engine.find("Clock")->get<Text>()->text.empty());
+    key(Key::Up);
+    EXPECT_EQ(v->speed(), 2.0f);
+    key(Key::Down);
+    key(Key::Down);
+    key(Key::Down);
+    key(Key::Down);
+    EXPECT_EQ(v->speed(), 0.25f);
+    key(Key::C);
+    EXPECT_TRUE(v->chase());
+    key(Key::R);
+    EXPECT_FALSE(v->paused());
+    EXPECT_LE(v->frame(), 2);
+    engine.set_input_script(nullptr);
 }
 
 TEST(KeptRace, TheGhostChangesNothingOfTheRace) {

@@ -150,9 +150,9 @@ void ghost_switch(Garage& g, SceneObject* root) {
     Button* b = kit::button(g.e, root,
                             {.name = "GhostSwitch",
                              .text = "GHOST CAR",
-                             .place = {.anchor = kit::Top, .pos = {410, -830}, .size = {300, 100}},
+                             .place = {.anchor = kit::Top, .pos = {-420, -830}, .size = {260, 100}},
                              .color = kChoice,
-                             .font_size = 38});
+                             .font_size = 30});
     Engine* e = &g.e;
     const Ref<Image> mark(b->object().get<Image>());
     const auto show = [e, mark] {
