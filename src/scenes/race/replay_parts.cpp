@@ -58,14 +58,14 @@ void replay_buttons(Engine& e, SceneObject* menu, const Ref<LevelSaveSystem>& ex
     kit::label(e, menu,
                {.name = "GhostLineCaption",
                 .text = "Ghost",
-                .place = {.anchor = kit::Top, .pos = {-80, 45}, .size = {200, 60}},
+                .place = {.anchor = kit::Top, .pos = {-95, 45}, .size = {200, 60}},
                 .font_size = 40,
                 .color = {1, 1, 1, 0.9f},
                 .align = TextAnchor::MiddleRight});
     ghost_lines.emplace_back(
         kit::label(e, menu,
                    {.name = "GhostLine",
-                    .place = {.anchor = kit::Top, .pos = {90, 45}, .size = {200, 60}},
+                    .place = {.anchor = kit::Top, .pos = {125, 45}, .size = {200, 60}},
                     .font_size = 44,
                     .align = TextAnchor::MiddleLeft,
                     .style = FontStyle::Bold}));
