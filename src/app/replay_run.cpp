@@ -46,11 +46,17 @@ std::string at_frame(int frame, const ReplayFrame& f) {
     return text;
 }
 
-// Sets the frame's time scale as the kept race had it (a pause, an advert) before it begins.
-void match_time_scale(Engine& engine, const ReplayFrame& f) {
+// Gives the frame the game time the kept race had (a pause, an advert up) before it begins: a
+// frame that stood is held, as an advert holds the clock, so the scale the game set stays.
+void match_game_time(Engine& engine, const ReplayFrame& f) {
+    engine.hold_time(false);
     const double cut = std::min<double>(f.real_dt, engine.time().maximum_delta_time);
     const float now = static_cast<float>(cut * engine.time().time_scale);
     if (now == f.scaled_dt) return;
+    if (f.scaled_dt == 0) {
+        engine.hold_time(true);
+        return;
+    }
     engine.set_time_scale(cut > 0 ? static_cast<float>(f.scaled_dt / cut) : 0.0f);
 }
 
@@ -90,7 +96,7 @@ ReplayCheck drive_replay(const Replay& replay, const std::function<void(Engine&)
         replay.finished() ? static_cast<size_t>(replay.finish_frame) : replay.frames.size() - 1;
     for (frame = 0; frame <= last && frame < replay.frames.size(); ++frame) {
         const ReplayFrame& want = replay.frames[frame];
-        match_time_scale(engine, want);
+        match_game_time(engine, want);
         engine.frame(want.real_dt);
         out.frames = static_cast<int>(frame) + 1;
         if (after_frame) after_frame(engine, want);
