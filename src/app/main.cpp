@@ -18,6 +18,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
+#include "race/race_replay.h"
 #include "scenes/scenes.h"
 
 namespace fs = std::filesystem;
@@ -89,6 +90,11 @@ int run_game(const app::Options& o) {
     app::apply_launch_options(engine, {.autopilot_skill = o.autopilot,
                                        .time_of_day = o.time_of_day,
                                        .consent_eea = o.consent_region == "eea"});
+    // What a kept race names as its origin.
+    engine.set_asset(
+        race::kReplayLaunch,
+        std::make_shared<race::ReplayLaunch>(race::ReplayLaunch{
+            .game_version = PITLANE_VERSION, .seed = o.seed, .autopilot = o.autopilot}));
 
     const int start = o.scene ? engine.build_index(*o.scene) : 0;
 

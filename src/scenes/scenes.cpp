@@ -5,6 +5,7 @@
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/ui/ui_service.h"
 #include "platform/engine/ui/wording.h"
+#include "race/race_replay.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/car_driver.h"
 #include "scenes/content/car_items.h"
@@ -17,6 +18,7 @@
 #include "scenes/minigame/minigame_scenes.h"
 #include "scenes/openworld/openworld_scene.h"
 #include "scenes/race/race_scene.h"
+#include "scenes/replay/replay_scene.h"
 #include "scenes/startup/startup_scene.h"
 #include "settings/fps_display.h"
 #include "settings/game_language.h"
@@ -79,6 +81,8 @@ void register_all(Engine& engine) {
     engine.register_scene(std::string(names::kGameScene), with_frame_time(build_minigame_game));
     engine.register_scene(std::string(names::kFreeDriveScene), with_frame_time(build_freedrive));
     engine.register_scene(std::string(names::kOpenWorldScene), with_frame_time(build_openworld));
+    engine.register_scene(std::string(pitlane::race::kReplayViewerScene),
+                          with_frame_time(build_replay_viewer));
 }
 
 }  // namespace pitlane::scenes

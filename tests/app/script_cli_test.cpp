@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -201,6 +202,22 @@ TEST_F(ScriptCli, TheKeyboardAloneWinsLevelOne) {
     const std::string log = read_file(dir / "data" / "pitlane.log");
     EXPECT_NE(log.find("finish1"), std::string::npos) << log;
     EXPECT_EQ(log.find("Kaybettin"), std::string::npos) << log;
+    // The race was kept, and the keys' pedals drive it again to the same finish frame.
+    const fs::path kept = dir / "data" / "replays" / "level0-000000.pitreplay";
+    ASSERT_TRUE(fs::exists(kept)) << log;
+    const Result again = run("replay " + kept.string());
+    EXPECT_EQ(again.code, 0) << again.out;
+    EXPECT_NE(again.out.find("1st in "), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("the same frame for frame"), std::string::npos) << again.out;
+    // A replay cut short is refused in one line, exit 1, and left as it is.
+    const fs::path cut = dir / "cut.pitreplay";
+    const std::string whole = read_file(kept);
+    std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 3);
+    const Result refused = run("replay " + cut.string());
+    EXPECT_EQ(refused.code, 1) << refused.out;
+    EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 1) << refused.out;
+    EXPECT_NE(refused.out.find("refused"), std::string::npos) << refused.out;
+    EXPECT_EQ(read_file(cut).size(), whole.size() / 3);
 }
 
 // Into the wall at speed, on purpose: the car is racing again within a few seconds, the way of

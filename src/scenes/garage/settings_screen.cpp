@@ -9,6 +9,8 @@
 #include "ads/in_app_review.h"
 #include "garage/garage_screens.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
+#include "race/ghost_car.h"
 #include "scenes/content/ui_colors.h"
 #include "scenes/garage/garage_parts.h"
 #include "scenes/kit/services.h"
@@ -142,6 +144,29 @@ void fps_switch(Garage& g, SceneObject* root, SettingsMarks& marks) {
     marks.frameTimeButton = b->object().get<Image>();
 }
 
+// The ghost of the level's best run in races (saved key "GhostCar", on unless switched off),
+// marked in green while on.
+void ghost_switch(Garage& g, SceneObject* root) {
+    Button* b = kit::button(g.e, root,
+                            {.name = "GhostSwitch",
+                             .text = "GHOST CAR",
+                             .place = {.anchor = kit::Top, .pos = {-420, -830}, .size = {260, 100}},
+                             .color = kChoice,
+                             .font_size = 30});
+    Engine* e = &g.e;
+    const Ref<Image> mark(b->object().get<Image>());
+    const auto show = [e, mark] {
+        const bool on = e->prefs().get_int(pitlane::race::kGhostCarKey, 1) != 0;
+        if (mark) mark->color = on ? kMarkedChoice : kChoice;
+    };
+    show();
+    b->on_click.add_listener([e, show] {
+        e->prefs().set_int(pitlane::race::kGhostCarKey,
+                           e->prefs().get_int(pitlane::race::kGhostCarKey, 1) ? 0 : 1);
+        show();
+    });
+}
+
 // The store and social links: the game's store page, the publisher's games, the game's social
 // page and a review asked for now. The store services live across loads from the start-up
 // scene; a garage opened on its own (--scene) makes the one it needs, which then lives on.
@@ -207,6 +232,7 @@ void build_settings_screen(Garage& g) {
     quality_row(g, root, *marks);
     resolution_row(g, root);
     fps_switch(g, root, *marks);
+    ghost_switch(g, root);
     store_links(g, root);
     FPSDisplay::ensure(g.e);
     // The way in, on the showroom.

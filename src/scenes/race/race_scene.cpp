@@ -35,6 +35,7 @@
 #include "scenes/kit/pause_menu.h"
 #include "scenes/kit/surfaces.h"
 #include "scenes/race/hud.h"
+#include "scenes/race/replay_parts.h"
 #include "scenes/race/scenery.h"
 #include "state/names.h"
 #include "state/saved_keys.h"
@@ -369,6 +370,8 @@ void build_race(Engine& e) {
     for (size_t i = 0; i < tracks.size(); ++i) {
         layouts->_Levels.emplace_back(build_level(e, static_cast<int>(i), tracks[i], hud));
     }
+    // Before the player's car: the recorder runs ahead of its controller in every step.
+    race::build_replay_parts(e, hud, layouts);
     SceneObject* spawn = e.create_object("PlayerSpawn");
     spawn->transform().set_position({0, 0.05f, 0});
     spawn->add<CarSpawn>();

@@ -114,6 +114,10 @@ class Engine {
     void set_time_scale(float s) { time_.time_scale = s < 0 ? 0 : s; }
     void hold_time(bool held) { time_.held = held; }
     void set_target_frame_rate(int fps) { time_.target_frame_rate = fps; }
+    // Game time not yet stepped by the physics. It carries over a scene change, so a replay
+    // that drives a race again starts from the remainder the race began with.
+    double physics_accumulator() const { return physics_accumulator_; }
+    void set_physics_accumulator(double seconds) { physics_accumulator_ = seconds; }
     Input& input() { return input_; }
     PrefsStore& prefs() { return *prefs_; }
     Random& random() { return random_; }

@@ -1,0 +1,13 @@
+// The race scene's replay parts: the recorder and the ghost (made before the player's car, so
+// that the recorder runs before the car's controller in every physics step), the split time
+// under the clock, the ghost's difference on the result menus and their WATCH REPLAY and RACE
+// THE GHOST buttons.
+#pragma once
+
+#include "scenes/race/hud.h"
+
+namespace pitlane::scenes::race {
+
+void build_replay_parts(Engine& e, const SharedHud& hud, pitlane::race::LevelSaveSystem* exits);
+
+}  // namespace pitlane::scenes::race
