@@ -9,6 +9,7 @@
 #include "scenes/content/house_adverts.h"
 #include "scenes/content/sound_bank.h"
 #include "scenes/daynight/daynight_scene.h"
+#include "scenes/driveryard/driveryard_scene.h"
 #include "scenes/freedrive/freedrive_scene.h"
 #include "scenes/garage/garage_scene.h"
 #include "scenes/minigame/minigame_scenes.h"
@@ -51,6 +52,7 @@ void register_all(Engine& engine) {
     engine.register_scene(std::string(names::kGameScene), with_frame_time(build_minigame_game));
     engine.register_scene(std::string(names::kFreeDriveScene), with_frame_time(build_freedrive));
     engine.register_scene(std::string(names::kOpenWorldScene), with_frame_time(build_openworld));
+    engine.register_scene(std::string(names::kDriverYardScene), with_frame_time(build_driveryard));
 }
 
 }  // namespace pitlane::scenes
