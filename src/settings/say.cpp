@@ -20,6 +20,12 @@ void Say::take_label() {
     // The builder may leave defaultText unset and put the key into the label.
     if (defaultText == "Default Text" && GameLanguage::is_key(currentText->plain_text())) {
         defaultText = currentText->plain_text();
+    } else if (defaultText == "Default Text" && GameLanguage::has_keyed_line(markup_)) {
+        by_lines_ = true;  // built composed: a heading over a hint, each line a key
+    } else if (defaultText == "Default Text") {
+        // A label the game fills later: nothing of its own to show until then.
+        shown_ = currentText->text;
+        standing_aside_ = true;
     }
 }
 
@@ -35,7 +41,7 @@ void Say::on_first_frame() {
     show();
 }
 
-void Say::on_frame() {
+void Say::on_late_frame() {
     if (!currentText) return;
     if (currentText->text != shown_) {
         // The game put a text of its own into the label.
@@ -43,6 +49,11 @@ void Say::on_frame() {
             markup_ = currentText->text;
             defaultText = currentText->plain_text();
             standing_aside_ = false;
+            by_lines_ = false;
+        } else if (GameLanguage::has_keyed_line(currentText->text)) {
+            markup_ = currentText->text;
+            standing_aside_ = false;
+            by_lines_ = true;
         } else {
             shown_ = currentText->text;
             standing_aside_ = true;
@@ -54,6 +65,12 @@ void Say::on_frame() {
 
 void Say::show() {
     if (!currentText || standing_aside_) return;
+    if (by_lines_) {
+        const std::string wanted = GameLanguage::shown_lines(language(), markup_);
+        if (currentText->text != wanted) currentText->text = wanted;
+        shown_ = wanted;
+        return;
+    }
     const std::string text = GameLanguage::shown_text(language(), defaultText);
     std::string wanted = text;
     if (const auto at = markup_.find(defaultText);
