@@ -245,9 +245,10 @@ class Screens {
                 return i < cps.size() && (cps[i] == ' ' || cps[i] == '\n');
             };
             // A button's caption keeps to one line ("TEKRAR / OYNA" was a fault too); other
-            // texts may wrap at a blank.
+            // texts may wrap at a blank, a card's lines on its face too.
             Transform* up = t->transform().parent();
-            const bool caption = up && up->object().get<Button>() != nullptr;
+            const bool caption =
+                up && up->object().get<Button>() != nullptr && t->object().name() == "Text";
             for (size_t i = 1; i < layout.carets.size() && i <= cps.size(); ++i) {
                 if (std::round(layout.carets[i].y) == std::round(layout.carets[i - 1].y)) continue;
                 EXPECT_FALSE(caption) << what << " takes two lines on its button";
@@ -348,7 +349,13 @@ TEST(TurkishLayout, MapsAndMiniGameFitWithNoWordLeftEnglishFromFourThreeToTwenty
         for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1920, 1080},
                                    std::pair{2560, 1080}}) {
             SCOPED_TRACE(std::string(language) + " " + std::to_string(w) + "x" + std::to_string(h));
-            for (const char* scene : {"FreeDrive", "OpenWorld", "DayNight"}) {
+            {
+                Tour t(w, h, language);
+                t.load("0bMainMenu");
+                ASSERT_TRUE(t.press("FreeDrive"));
+                t.check("the choice of map");
+            }
+            for (const char* scene : {"FreeDrive", "OpenWorld", "DayNight", "DriverYard"}) {
                 Tour t(w, h, language);
                 t.load(scene);
                 t.engine.run_frames(30);
@@ -390,6 +397,14 @@ TEST(TurkishLayout, MapsAndMiniGameFitWithNoWordLeftEnglishFromFourThreeToTwenty
                 ASSERT_TRUE(t.press("PlayButton"));
                 t.engine.run_frames(30);
                 t.check("the run, its level and tutorial");
+                // The controls line at the foot stays right of the mirror view's frame.
+                const auto box = [&](const char* name) {
+                    SceneObject* o = t.engine.find(name);
+                    return o ? o->get<RectTransform>()->canvas_rect() : Rect{};
+                };
+                for (const char* bar : {"MirrorRight", "MirrorTop", "MirrorLabel"}) {
+                    EXPECT_FALSE(overlap(box("InstructionText"), box(bar))) << bar;
+                }
                 // Three gold cubes in a row: a combo and a score on the bar.
                 if (auto* gm = t.engine.find_object_of_type<vx_GameManager>()) {
                     for (int i = 0; i < 3; ++i) gm->set_point(gm->point() + 1);

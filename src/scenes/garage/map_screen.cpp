@@ -130,7 +130,7 @@ void build_map_screen(Garage& g) {
                    {.name = "Title",
                     .text = c.title,
                     .place = {.pos = {0, -15}, .size = {400, 70}},
-                    .font_size = 44,
+                    .font_size = 38,  // "GECE VE GÜNDÜZ" on one line
                     .style = FontStyle::Bold});
         kit::label(e, face,
                    {.name = "Line",

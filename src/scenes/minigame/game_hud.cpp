@@ -113,9 +113,10 @@ void build_hud(Engine& e, GameParts& parts) {
     Text* instruction =
         kit::label(e, hud,
                    {.name = "InstructionText",
-                    .text = "LEFT / RIGHT THIRD: SLIDE     MIDDLE: FLIP\n<size=34>keys: LEFT / "
+                    .text = "LEFT / RIGHT THIRD: SLIDE     MIDDLE: FLIP\n<size=30>keys: LEFT / "
                             "RIGHT arrows, UP or SPACE; ESC pauses</size>",
-                    .place = {.anchor = kit::Bottom, .pos = {0, 150}, .size = {1400, 160}},
+                    // Right of the mirror view in the bottom left corner, on a 4:3 screen too.
+                    .place = {.anchor = kit::Bottom, .pos = {190, 150}, .size = {1040, 160}},
                     .font_size = 46});
     kit::follow_language(instruction);
     parts.ui->InstructionText = instruction;
