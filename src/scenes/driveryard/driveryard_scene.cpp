@@ -160,8 +160,9 @@ void build_driveryard(Engine& e) {
     kit::outdoor_light(e, {.fog_start_m = 200, .fog_end_m = 900});
     SceneObject* cam = e.create_object("Main Camera");
     cam->set_tag("MainCamera");
-    cam->transform().set_position({0, 16, -20});
-    cam->transform().set_euler_angles({38, 0, 0});
+    // Over the south wall, the figure's start and most of the yard in view.
+    cam->transform().set_position({0, 9, -13});
+    cam->transform().set_euler_angles({35, 0, 0});
     cam->add<Camera>()->clear_flags = CameraClearFlags::Skybox;
     SceneObject* floor = build_yard(e);
     build_figure(e, floor);
