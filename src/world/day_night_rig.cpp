@@ -7,6 +7,7 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/mesh_shapes.h"
+#include "world/town_buildings.h"
 
 namespace pitlane::world {
 
@@ -216,12 +217,41 @@ SceneObject* add_night_lamp(Engine& e, Transform* parent, Vec3 local_position, f
 
 namespace {
 
-// A flat disc of light on the ground, drawn over the road.
+// A soft round pool of light: bright in the middle, fading to nothing at its edge, so that a
+// lamp lights the road rather than painting a disc on it.
+std::shared_ptr<Texture> pool_texture() {
+    static const std::shared_ptr<Texture> tex = [] {
+        constexpr int kSize = 64;
+        auto t = std::make_shared<Texture>("LightPool", kSize, kSize, TextureFormat::RGBA8);
+        std::vector<uint8_t> px(static_cast<size_t>(kSize * kSize * 4));
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const float u = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1;
+                const float v = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+                const float r2 = std::min(1.0f, u * u + v * v);
+                const float a = (1 - r2) * (1 - r2);
+                uint8_t* p = &px[static_cast<size_t>((y * kSize + x) * 4)];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = static_cast<uint8_t>(a * 255);
+            }
+        }
+        t->set_pixels(std::move(px));
+        t->wrap = WrapMode::Clamp;
+        return t;
+    }();
+    return tex;
+}
+
+// The pool on the ground: one quad, added to what lies under it.
 SceneObject* light_pool(Engine& e, Transform* parent, Vec3 centre, Vec2 size, Color c) {
-    c.a = 0.17f;
-    SceneObject* pool = shape(e, "LightPool", parent, PrimitiveKind::Cylinder, centre,
-                              {size.x, 0.005f, size.y}, unlit(c, true));
-    pool->get<MeshRenderer>()->material()->render_queue = 2900;  // before the halos
+    auto m = Material::create("Unlit/Transparent Additive", "LightPool");
+    c.a = 0.55f;
+    m->set_color(c);
+    m->set_texture("_MainTex", pool_texture());
+    m->render_queue = 2900;  // before the halos
+    // The plane primitive is ten metres a side.
+    SceneObject* pool = shape(e, "LightPool", parent, PrimitiveKind::Plane, centre,
+                              {size.x * 0.1f, 1, size.y * 0.1f}, m);
     return pool;
 }
 
@@ -237,19 +267,21 @@ struct Boxes {
     }
 };
 
-// The windows of one wall: `along` runs across it, `out` is its outward normal.
+// The lit windows of one wall, on the walls' own window grid: `along` runs across it the way the
+// wall's picture does, `out` is its outward normal.
 void wall_windows(Boxes& mesh, const world::Building& b, Vec3 along, Vec3 out, float wall_width,
                   float half_depth, uint32_t& seed) {
-    constexpr float kFloor = 3.5f, kColumn = 4.0f;
-    const int columns = std::max(1, static_cast<int>((wall_width - 3) / kColumn));
-    const float first = -(static_cast<float>(columns) - 1) * kColumn / 2;
-    for (float y = 2.2f; y < b.size.y - 1.2f; y += kFloor) {
-        for (int i = 0; i < columns; ++i) {
+    const FacadeGrid g = facade_grid(wall_width, b.size.y);
+    // A little inside the painted frame, a hand's width off the wall.
+    const Vec2 pane = kWindowSize_m - Vec2{0.15f, 0.15f};
+    for (int storey = 0; storey < g.storeys; ++storey) {
+        for (int column = 0; column < g.columns; ++column) {
             seed = seed * 1664525u + 1013904223u;
             if ((seed >> 24) % 10 < 4) continue;  // not every room is lit
-            const Vec3 c = b.base_centre + Vec3{0, y, 0} + along * (first + kColumn * i) +
-                           out * (half_depth + 0.06f);
-            const Vec3 size = glm::abs(along) * 1.7f + Vec3{0, 1.4f, 0} + glm::abs(out) * 0.1f;
+            const Vec2 at = window_centre(g, column, storey);
+            const Vec3 c =
+                b.base_centre + Vec3{0, at.y, 0} + along * at.x + out * (half_depth + 0.06f);
+            const Vec3 size = glm::abs(along) * pane.x + Vec3{0, pane.y, 0} + glm::abs(out) * 0.1f;
             mesh.add(c, size);
         }
     }
@@ -258,7 +290,7 @@ void wall_windows(Boxes& mesh, const world::Building& b, Vec3 along, Vec3 out, f
 }  // namespace
 
 void add_street_lamp(Engine& e, NightLights& night, const StreetLampDef& def) {
-    SceneObject* lamp = e.create_object("StreetLamp");
+    SceneObject* lamp = e.create_object("StreetLamp", def.parent);
     lamp->transform().set_position(def.foot);
     Vec3 arm = def.towards - def.foot;
     arm.y = 0;
@@ -275,6 +307,7 @@ void add_street_lamp(Engine& e, NightLights& night, const StreetLampDef& def) {
     SceneObject* pool = light_pool(e, t, {0, 0.06f, 1.6f}, Vec2{def.pool_radius * 2}, glow);
     pool->set_active(false);
     night.lights.push_back(pool);
+    for (MeshRenderer* r : lamp->get_all_in_children<MeshRenderer>(true)) r->prop = true;
 }
 
 void add_lit_windows(Engine& e, NightLights& night, const std::vector<Building>& buildings) {
@@ -283,8 +316,8 @@ void add_lit_windows(Engine& e, NightLights& night, const std::vector<Building>&
     for (const Building& b : buildings) {
         const float hx = b.size.x / 2, hz = b.size.z / 2;
         for (float side : {-1.0f, 1.0f}) {
-            wall_windows(boxes, b, {0, 0, 1}, {side, 0, 0}, b.size.z, hx, seed);
-            wall_windows(boxes, b, {1, 0, 0}, {0, 0, side}, b.size.x, hz, seed);
+            wall_windows(boxes, b, {0, 0, -side}, {side, 0, 0}, b.size.z, hx, seed);
+            wall_windows(boxes, b, {side, 0, 0}, {0, 0, side}, b.size.x, hz, seed);
         }
     }
     auto mesh = std::make_shared<Mesh>("LitWindows");

@@ -100,11 +100,14 @@ SceneObject* add_night_lamp(Engine& engine, Transform* parent, Vec3 local_positi
 
 // A street lamp: a post at `foot` with its head out over the road towards `towards` (a point
 // the arm leans to), and a pool of light on the ground under it at night.
+// Every part is a prop, so the quality's distance leaves far lamps out; hang them under one
+// root and batch_static joins the posts and arms (the lamps and pools switch, so they stay).
 struct StreetLampDef {
     Vec3 foot{0, 0, 0};
     Vec3 towards{0, 0, 1};
     float height = 5.5f;
-    float pool_radius = 6;
+    float pool_radius = 7;
+    Transform* parent = nullptr;
 };
 void add_street_lamp(Engine& engine, NightLights& night, const StreetLampDef& def);
 

@@ -69,6 +69,16 @@ FreeDriveMap make_map() {
         {.centre_xz = {0, 350}, .yaw_deg = 0, .height_m = 3.5f},  // on the north road
         {.centre_xz = {-250, -300}, .yaw_deg = 45, .length_m = 20, .height_m = 4},  // by the hill
     };
+    // West of the ring, north and south of it, and three quarters inside it (the fourth holds
+    // the small hill and a ramp), clear of the trees along the ring and its round corners.
+    m.farmland = {
+        {.min_xz = {-1450, -560}, .max_xz = {-680, 560}},
+        {.min_xz = {-60, 700}, .max_xz = {840, 1450}},
+        {.min_xz = {-840, -1450}, .max_xz = {110, -700}},
+        {.min_xz = {-520, 40}, .max_xz = {-20, 540}},
+        {.min_xz = {20, 100}, .max_xz = {620, 540}},
+        {.min_xz = {20, -540}, .max_xz = {620, -100}},
+    };
     m.spawn_pos = {50, 0.4f, -620};
     m.spawn_yaw_deg = 90;  // east, along the ring's south side
     return m;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/core/math.h"
+#include "scenes/content/farmland.h"
 
 namespace pitlane::scenes {
 
@@ -47,7 +48,8 @@ struct FreeDriveMap {
     std::vector<HillRow> hills;
     std::vector<BuildingRow> buildings;
     std::vector<RampRow> ramps;
-    Vec3 spawn_pos;  // the player's car, on the ring road
+    std::vector<FarmZone> farmland;  // laid out in fields
+    Vec3 spawn_pos;                  // the player's car, on the ring road
     float spawn_yaw_deg;
 };
 

@@ -65,6 +65,15 @@ const std::vector<Color>& openworld_paints() {
     return rows;
 }
 
+const std::vector<FarmZone>& openworld_farmland() {
+    static const std::vector<FarmZone> rows = {
+        {.min_xz = {-170, -680}, .max_xz = {250, -200}},
+        {.min_xz = {-150, 200}, .max_xz = {250, 680}},
+        {.min_xz = {440, -680}, .max_xz = {680, 680}},
+    };
+    return rows;
+}
+
 Vec3 openworld_figure_start() {
     const ArcadeCarRow& first = openworld_cars().front();
     return first.pos + euler_to_quat({0, first.yaw_deg, 0}) * Vec3(-2.6f, 0, 0.6f);

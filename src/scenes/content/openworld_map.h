@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/core/math.h"
+#include "scenes/content/farmland.h"
 
 // In the open world's own namespace: the free-drive map has rows of the same names and other
 // shapes, and two classes of one name in one namespace would quietly break the program.
@@ -65,6 +66,8 @@ const std::vector<BuildingRow>& openworld_buildings();
 const std::vector<RampRow>& openworld_ramps();
 const std::vector<HillRow>& openworld_hills();
 const std::vector<Color>& openworld_paints();
+// Fields south and north of the town and east of the hangars.
+const std::vector<FarmZone>& openworld_farmland();
 inline constexpr StreetGrid kOpenWorldStreets{};
 inline constexpr RunwayDef kOpenWorldRunway{};
 inline constexpr LakeDef kOpenWorldLake{};

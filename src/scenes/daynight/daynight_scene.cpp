@@ -3,6 +3,7 @@
 #include "garage/car_spawn.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
+#include "platform/engine/render/static_batch.h"
 #include "scenes/kit/outdoor.h"
 #include "scenes/kit/pause_menu.h"
 #include "scenes/kit/radio_panel.h"
@@ -11,6 +12,7 @@
 #include "scenes/kit/widgets.h"
 #include "vehicles/chase_camera.h"
 #include "world/day_night_rig.h"
+#include "world/town_buildings.h"
 
 namespace pitlane::scenes {
 using pitlane::garage::CarSpawn;
@@ -53,37 +55,29 @@ void build_ground(Engine& e) {
 }
 
 void build_lamps_and_houses(Engine& e, NightLights& night) {
+    SceneObject* lamps = e.create_object("StreetLamps");
     for (int i = 0; i < 10; ++i) {
         const float z = 5.0f + 25.0f * static_cast<float>(i);
-        SceneObject* post = block(e, "StreetLamp", nullptr, PrimitiveKind::Cylinder,
-                                  {6.0f, 2.5f, z}, {0.18f, 2.5f, 0.18f}, {0.2f, 0.2f, 0.22f, 1});
-        (void)post;
-        night.lights.push_back(
-            world::add_night_lamp(e, nullptr, {5.4f, 5.1f, z}, 0.4f, {1.0f, 0.82f, 0.45f, 1}));
+        world::add_street_lamp(
+            e, night, {.foot = {6.0f, 0, z}, .towards = {0, 0, z}, .parent = &lamps->transform()});
     }
+    batch_static(e, *lamps);
     const Color walls[] = {
         {0.8f, 0.72f, 0.6f, 1}, {0.62f, 0.66f, 0.72f, 1}, {0.75f, 0.55f, 0.45f, 1}};
+    const world::TownLooks looks = world::town_looks();
+    SceneObject* street = e.create_object("Houses");
+    std::vector<world::Building> lit;
     for (int i = 0; i < 8; ++i) {
         const float z = 15.0f + 30.0f * static_cast<float>(i);
         const float h = 4.0f + 3.0f * static_cast<float>(i % 3);
-        block(e, "House", nullptr, PrimitiveKind::Box, {-14.0f, h * 0.5f, z}, {9, h, 11},
-              walls[i % 3]);
-        // Windows lit at night.
-        SceneObject* windows = e.create_object("Windows");
-        windows->transform().set_position({-9.45f, h * 0.55f, z});
-        auto mat = Material::create("Unlit/Color");
-        mat->set_color({1.0f, 0.85f, 0.5f, 1});
-        for (float dz : {-3.0f, 0.0f, 3.0f}) {
-            SceneObject* w = e.create_object("Window", &windows->transform());
-            w->transform().set_local_position({0, 0, dz});
-            w->transform().set_local_scale({0.05f, 1.2f, 1.4f});
-            auto* r = w->add<MeshRenderer>();
-            r->mesh = Mesh::primitive(PrimitiveKind::Box);
-            r->set_shared_material(mat);
-        }
-        windows->set_active(false);
-        night.lights.push_back(windows);
+        const Vec3 size{9, h, 11};
+        world::add_building(e, &street->transform(),
+                            world::building_look({-14.0f, 0, z}, size, walls[i % 3], i), looks);
+        lit.push_back({{-14.0f, 0, z}, size});
     }
+    batch_static(e, *street);
+    // Their windows light up at night.
+    world::add_lit_windows(e, night, lit);
 }
 
 Ref<Camera> build_camera(Engine& e) {

@@ -3,11 +3,12 @@
 #include "platform/engine/render/render.h"
 #include "race/water_car_touch.h"
 #include "scenes/content/freedrive_map.h"
-#include "scenes/content/ui_colors.h"
 #include "scenes/freedrive/freedrive_parts.h"
+#include "world/water_surface.h"
 
 namespace pitlane::scenes::freedrive {
 using pitlane::race::WaterCarTouch;
+using pitlane::world::WaterSurface;
 
 namespace {
 
@@ -43,7 +44,14 @@ void build_lake(Engine& e, FreeDriveParts& parts) {
          {0.4f, 0.45f, 0.3f, 1})
         ->add<BoxCollider>();
     slab(e, lake, "Shore", {x0 - 15, 0.01f, cz}, {30, 0.02f, depth}, {0.82f, 0.76f, 0.55f, 1});
-    slab(e, lake, "Water", {cx, kWaterSurface_m, cz}, {kLakeWidth_m, 0.05f, depth}, colors::kWater);
+    SceneObject* surface = e.create_object("Water", &lake->transform());
+    surface->transform().set_position({cx, kWaterSurface_m, cz});
+    auto* r = surface->add<MeshRenderer>();
+    // The shore is the land's edge on the west; the far bank stands in the water on the east.
+    r->mesh = world::water_rect({kLakeWidth_m, depth}, 50, {true, false, false, false});
+    r->set_shared_material(world::water_material());
+    r->shadow_casting = ShadowCasting::Off;
+    surface->add<WaterSurface>();
 
     SceneObject* water = e.create_object("WaterTrigger", &lake->transform());
     const float top = kTriggerTop_m, bottom = floor - 0.5f;

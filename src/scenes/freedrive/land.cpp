@@ -11,6 +11,8 @@
 #include "race/race_line.h"
 #include "scenes/content/freedrive_map.h"
 #include "scenes/freedrive/freedrive_parts.h"
+#include "scenes/kit/surfaces.h"
+#include "world/town_buildings.h"
 
 namespace pitlane::scenes::freedrive {
 using pitlane::race::RaceLine;
@@ -89,6 +91,9 @@ std::vector<GroundRect> land_rects(const FreeDriveMap& m, float shore_width_m) {
     for (const BuildingRow& b : m.buildings) {
         rects.push_back({b.centre_xz, {b.size_m.x * 0.5f, b.size_m.z * 0.5f}, 0});
     }
+    for (const FarmZone& z : m.farmland) {
+        rects.push_back({(z.min_xz + z.max_xz) * 0.5f, (z.max_xz - z.min_xz) * 0.5f, 0});
+    }
     const float depth = m.max_z_m - m.min_z_m;
     rects.push_back({{m.land_max_x_m - shore_width_m * 0.5f, (m.min_z_m + m.max_z_m) * 0.5f},
                      {shore_width_m * 0.5f, depth * 0.5f},
@@ -113,6 +118,7 @@ void build_ground(Engine& e, SceneObject* world, const FreeDriveMap& m) {
     auto grass = Material::create("Standard", "Ground");
     grass->set_color(kGrass);
     r->set_shared_material(grass);
+    kit::add_farmland(e, &world->transform(), m.farmland, 0.02f);
     box(e, world, "Bank", {m.land_max_x_m - 0.5f, -1, cz}, {1, 2, depth}, kGrass, false);
     // Walls along the map's west, north and south edges; the east is the lake.
     const float h = kEdgeWallHeight_m;
@@ -197,8 +203,13 @@ void build_hills(Engine& e, SceneObject* world, const FreeDriveMap& m) {
 
 void build_town(Engine& e, SceneObject* world, const FreeDriveMap& m) {
     SceneObject* town = e.create_object("Town", &world->transform());
+    const world::TownLooks looks = world::town_looks();
+    int variant = 0;
     for (const BuildingRow& b : m.buildings) {
-        box(e, town, "Building", {b.centre_xz.x, b.size_m.y / 2, b.centre_xz.y}, b.size_m, b.color);
+        world::add_building(
+            e, &town->transform(),
+            world::building_look({b.centre_xz.x, 0, b.centre_xz.y}, b.size_m, b.color, variant++),
+            looks);
     }
 }
 

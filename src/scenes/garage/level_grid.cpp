@@ -4,6 +4,7 @@
 #include "garage/garage_screens.h"
 #include "platform/engine/core/engine.h"
 #include "race/level_select_scane.h"
+#include "scenes/content/track_pictures.h"
 #include "scenes/content/ui_colors.h"
 #include "scenes/garage/garage_parts.h"
 #include "scenes/kit/level_button.h"
@@ -64,7 +65,8 @@ LevelSelectScane* build_level_grid(Engine& e, SceneObject* canvas, GarageScreens
                                                      {.name = "Level" + std::to_string(i),
                                                       .text = std::to_string(i + 1),
                                                       .place = grid_place(i, levels),
-                                                      .color = colors::kLevelButton});
+                                                      .color = colors::kLevelButton,
+                                                      .picture = track_picture(i)});
         b.button->on_click.add_listener([to, i] { to->LoadLevel(i); });
         select->lock_Icons.emplace_back(b.lock);
     }

@@ -1,7 +1,11 @@
 #include "scenes/kit/level_button.h"
 
+#include <algorithm>
 #include "platform/engine/core/engine.h"
+
+#include "platform/engine/render/render.h"
 #include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/text.h"
 
 namespace pitlane::scenes::kit {
 
@@ -49,6 +53,24 @@ LevelButton level_button(Engine& e, SceneObject* parent, const LevelButtonDef& d
     auto* number = b->object().transform().find("Text")->object().get<RectTransform>();
     number->anchored_position = {0, size.y * 0.22f};
     number->size_delta = {size.x, size.y * 0.5f};
+    Image* picture = nullptr;
+    if (def.picture) {
+        // The number in the top third, the track under it; a locked level shows it dimmed
+        // through the lock.
+        number->anchored_position = {0, size.y * 0.31f};
+        number->size_delta = {size.x, size.y * 0.34f};
+        if (auto* t = number->object().get<Text>()) t->font_size = static_cast<int>(size.y * 0.26f);
+        const float w = size.x * 0.9f;
+        const float h =
+            std::min(size.y * 0.58f, w * static_cast<float>(def.picture->height) /
+                                         static_cast<float>(std::max(1, def.picture->width)));
+        picture = panel(
+            e, &b->object(),
+            {.name = "TrackPicture",
+             .place = {.pos = {0, -size.y * 0.5f + size.y * 0.05f + h * 0.5f}, .size = {w, h}}});
+        picture->sprite.texture = def.picture;
+        picture->raycast_target = false;
+    }
     Image* lock =
         panel(e, &b->object(), {.name = "Lock", .place = {.size = size}, .color = def.lock_color});
     const float row = size.y * 0.4f;      // the lower half's height
@@ -66,7 +88,11 @@ LevelButton level_button(Engine& e, SceneObject* parent, const LevelButtonDef& d
          .place = {.pos = {text_left + text_width * 0.5f, -size.y * 0.5f + bottom + row * 0.5f},
                    .size = {text_width, row}},
          .font_size = static_cast<int>(row * 0.42f)});
-    return {.button = b, .lock = &lock->object(), .padlock = icon_obj, .lock_label = caption};
+    return {.button = b,
+            .lock = &lock->object(),
+            .padlock = icon_obj,
+            .lock_label = caption,
+            .picture = picture};
 }
 
 }  // namespace pitlane::scenes::kit

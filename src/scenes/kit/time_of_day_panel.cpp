@@ -21,6 +21,8 @@ struct TimeOfDayReadout : Component {
     Ref<Text> text;
     Ref<Slider> slider;
     std::string type_name() const override { return "TimeOfDayReadout"; }
+    int shown_day_ = -1;
+    std::string shown_period_;
     void on_frame() override {
         DayAndNightControl* c = control.get();
         if (!c) return;
@@ -28,7 +30,12 @@ struct TimeOfDayReadout : Component {
         std::string period = c->TimeOfDay();
         for (char& ch : period)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        if (Text* t = text.get()) {
+        // Written again only when the day or its period changes: the line is longer than a
+        // string holds without the heap, and a flight must not allocate every frame.
+        Text* t = text.get();
+        if (t && (c->currentDay != shown_day_ || period != shown_period_ || t->text.empty())) {
+            shown_day_ = c->currentDay;
+            shown_period_ = period;
             std::string shown = say(engine(), "DAY") + " " + std::to_string(c->currentDay + 1);
             if (!period.empty()) shown += "   " + say(engine(), period);
             t->text = shown;

@@ -1,5 +1,5 @@
-// The map's building block: a coloured box, solid or only seen. Boxes of one colour share
-// their material.
+// The map's building block: a coloured box, solid or only seen. Boxes of one name and colour
+// share their material.
 #include <map>
 #include <tuple>
 
@@ -12,11 +12,13 @@ namespace pitlane::scenes::openworld {
 
 namespace {
 
-std::shared_ptr<Material> colour_material(Engine& e, Color c) {
-    const std::string key = "OpenWorldBox " + std::to_string(c.r) + " " + std::to_string(c.g) +
-                            " " + std::to_string(c.b) + " " + std::to_string(c.a);
+// Named after the box: the ground's dressing tells streets and the runway by their names.
+std::shared_ptr<Material> colour_material(Engine& e, Color c, const std::string& name) {
+    const std::string key = "OpenWorldBox " + name + " " + std::to_string(c.r) + " " +
+                            std::to_string(c.g) + " " + std::to_string(c.b) + " " +
+                            std::to_string(c.a);
     if (auto m = e.asset(AssetKey<Material>{key})) return m;
-    auto m = Material::create("Standard", "Box");
+    auto m = Material::create("Standard", name);
     m->set_color(c);
     e.set_asset(AssetKey<Material>{key}, m);
     return m;
@@ -31,7 +33,7 @@ SceneObject* box(Engine& e, SceneObject* parent, const BoxDef& def) {
     obj->transform().set_local_scale(def.size);
     auto* r = obj->add<MeshRenderer>();
     r->mesh = Mesh::primitive(PrimitiveKind::Box);
-    r->set_shared_material(colour_material(e, def.color));
+    r->set_shared_material(colour_material(e, def.color, def.name));
     if (def.solid) obj->add<BoxCollider>();
     return obj;
 }

@@ -8,7 +8,9 @@
 #include "platform/engine/render/ground_cut.h"
 #include "platform/engine/render/render.h"
 #include "scenes/content/openworld_map.h"
+#include "scenes/kit/surfaces.h"
 #include "scenes/openworld/openworld_parts.h"
+#include "world/water_surface.h"
 
 namespace pitlane::scenes::openworld {
 
@@ -40,6 +42,9 @@ std::vector<GroundRect> covering_rects() {
         {{rw.start.x, rw.start.z + rw.length * 0.5f}, {rw.width * 0.5f, rw.length * 0.5f}, 0});
     for (const BuildingRow& b : openworld_buildings()) {
         rects.push_back({{b.pos.x, b.pos.z}, {b.size.x * 0.5f, b.size.z * 0.5f}, 0});
+    }
+    for (const FarmZone& z : openworld_farmland()) {
+        rects.push_back({(z.min_xz + z.max_xz) * 0.5f, (z.max_xz - z.min_xz) * 0.5f, 0});
     }
     return rects;
 }
@@ -78,6 +83,7 @@ void build_tiles(Engine& e, SceneObject* world) {
                           .y = 0},
                          [&](Vec2 c, float radius) { return ground_cover(rects, c, radius); });
     r->set_shared_material(solid("Grass", {0.36f, 0.55f, 0.28f, 1}));
+    kit::add_farmland(e, &ground->transform(), openworld_farmland(), 0.005f);
     for (float x = -kOpenWorldHalfSize; x < kOpenWorldHalfSize; x += kTile_m) {
         for (float z = -kOpenWorldHalfSize; z < kOpenWorldHalfSize; z += kTile_m) {
             SceneObject* tile = e.create_object("GroundTile", &ground->transform());
@@ -128,13 +134,11 @@ void build_hill(Engine& e, SceneObject* world, const HillRow& h,
 void build_lake(Engine& e, SceneObject* world) {
     SceneObject* lake = e.create_object("Lake", &world->transform());
     lake->transform().set_position(kOpenWorldLake.center + Vec3(0, 0.03f, 0));
-    lake->transform().set_local_scale(
-        {kOpenWorldLake.radius * 2, 0.01f, kOpenWorldLake.radius * 2});
     auto* r = lake->add<MeshRenderer>();
-    r->mesh = Mesh::primitive(PrimitiveKind::Cylinder);
-    auto water = solid("Water", {0.16f, 0.38f, 0.62f, 1});
-    water->set_float("_Glossiness", 0.8f);
-    r->set_shared_material(water);
+    r->mesh = world::water_disc(kOpenWorldLake.radius);
+    r->set_shared_material(world::water_material());
+    r->shadow_casting = ShadowCasting::Off;
+    lake->add<world::WaterSurface>();
     // A sandy shore round it.
     SceneObject* shore = e.create_object("Shore", &world->transform());
     shore->transform().set_position(kOpenWorldLake.center + Vec3(0, 0.02f, 0));

@@ -3,6 +3,7 @@
 #include "platform/engine/core/engine.h"
 #include "scenes/content/openworld_map.h"
 #include "scenes/openworld/openworld_parts.h"
+#include "world/town_buildings.h"
 
 namespace pitlane::scenes::openworld {
 
@@ -47,12 +48,11 @@ void build_town(Engine& e, SceneObject* world) {
     SceneObject* town = e.create_object("Town", &world->transform());
     build_streets(e, town);
     build_road_out(e, town);
+    const world::TownLooks looks = world::town_looks();
+    int variant = 0;
     for (const BuildingRow& b : openworld_buildings()) {
-        box(e, town,
-            {.name = "House",
-             .pos = b.pos + Vec3(0, b.size.y * 0.5f, 0),
-             .size = b.size,
-             .color = b.color});
+        world::add_building(e, &town->transform(),
+                            world::building_look(b.pos, b.size, b.color, variant++), looks);
     }
 }
 
