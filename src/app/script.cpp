@@ -187,6 +187,10 @@ class LineParser {
             const double x = number("X"), y = number("Y"), z = number("Z");
             step_.at = Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
             step_.within_m = number("a distance in metres");
+        } else if (v == "expect-outside") {
+            kind(StepKind::ExpectOutside);
+            step_.name = name("an object name");
+            step_.text = name("the name of an object with a box collider");
         } else if (v == "screenshot") {
             kind(StepKind::Screenshot);
             step_.name = name("a PNG file name");

@@ -19,6 +19,8 @@
 //   expect-scene NAME         NAME is the active scene
 //   expect-key KEY VALUE      the saved key KEY holds VALUE
 //   expect-near NAME X Y Z R  the active object NAME stands within R metres of X, Y, Z
+//   expect-outside NAME BODY  the active object NAME stands outside the box collider of the
+//                             active object BODY (a camera clear of a car's body)
 //   screenshot FILE           the current frame as a PNG
 //   quit                      end the run, exit 0
 //
@@ -63,6 +65,7 @@ enum class StepKind {
     ExpectScene,
     ExpectKey,
     ExpectNear,
+    ExpectOutside,
     Screenshot,
     Quit,
     TouchDown,
@@ -78,7 +81,7 @@ struct Step {
     StepKind kind = StepKind::Quit;
     int line = 0;         // line number in the script, from 1
     std::string name;     // object, scene, saved key or file name
-    std::string text;     // typed text, expected text or value
+    std::string text;     // typed text, expected text or value; expect-outside: the body
     Key key = Key::None;  // keyboard steps
     double seconds = 0;   // wait, hold, until timeouts
     int64_t count = 0;    // frames; finger id; mouse button

@@ -9,6 +9,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
 #include "platform/engine/core/printable.h"
+#include "platform/engine/physics/physics.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/selectable.h"
@@ -182,6 +183,9 @@ void ScriptRunner::run(const Step& s) {
             break;
         case StepKind::ExpectNear:
             expect_near(s);
+            break;
+        case StepKind::ExpectOutside:
+            expect_outside(s);
             break;
         case StepKind::Screenshot:
             screenshot(s);
@@ -377,6 +381,28 @@ void ScriptRunner::expect_near(const Step& s) {
         char buf[160];
         std::snprintf(buf, sizeof buf, " is at %.1f %.1f %.1f, %.1f m from %.1f %.1f %.1f", p.x,
                       p.y, p.z, d, s.at.x, s.at.y, s.at.z);
+        fail(s, s.name + buf);
+    }
+}
+
+void ScriptRunner::expect_outside(const Step& s) {
+    SceneObject* o = engine_.find(s.name);
+    SceneObject* body = engine_.find(s.text);
+    BoxCollider* box = body ? body->get<BoxCollider>() : nullptr;
+    if (!o || !box) {
+        fail(s, !o ? "no active object named " + s.name
+                   : (body ? s.text + " has no box collider" : "no active object named " + s.text));
+        return;
+    }
+    // In the box's own frame, from its centre: inside when within half its size on every axis.
+    const Vec3 d =
+        box->transform().inverse_transform_point(o->transform().position()) - box->center;
+    const Vec3 half = box->size * 0.5f;
+    if (std::abs(d.x) < half.x && std::abs(d.y) < half.y && std::abs(d.z) < half.z) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf,
+                      " is inside the body of %s, at %.2f %.2f %.2f from its centre",
+                      s.text.c_str(), d.x, d.y, d.z);
         fail(s, s.name + buf);
     }
 }

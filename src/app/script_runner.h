@@ -81,6 +81,7 @@ class ScriptRunner {
     void expect_text(const Step& s);
     void expect_key(const Step& s);
     void expect_near(const Step& s);
+    void expect_outside(const Step& s);
     void screenshot(const Step& s);
     void fail(const Step& s, const std::string& what);
     void queue(Action a) { queued_.push_back(std::move(a)); }

@@ -117,6 +117,13 @@ class GameWindow : public WindowBackend {
 
     bool save_screenshot(const std::string& path) override { return renderer_->save_png(path); }
 
+    bool read_game_picture(ScreenImage& out) override {
+        // Drawn again now, mid-frame: the next frame draws the whole screen anew before it is
+        // shown, so the window never shows this picture.
+        renderer_->render_game_picture(engine_, window_->width(), window_->height());
+        return read_screen(out);
+    }
+
     bool read_screen(ScreenImage& out) override {
         std::vector<uint8_t> bottom_up = renderer_->read_pixels(out.width, out.height);
         if (bottom_up.empty()) return false;

@@ -316,13 +316,14 @@ void vx_GameManager::GameOver() {
     if (isPause) Pause();
     if (PauseAnim) PauseAnim->object().set_active(false);
     isGameOver = true;
+    // The picture is drawn now, so it comes before anything of the game over shows (the flash).
+    if (ScreenShotImage) ScreenShotImage->object().set_active(false);
+    if (object().active_in_hierarchy()) start_routine(TakeScreenShot(), "TakeScreenShot");
     SetScores();
     if (auto* w = vx_Showwave::Instance(engine())) {
         w->Play("full", Color::white(), vx_Showwave::Type::Full);
     }
     if (m_GameMode == GameMode::Free) cancel_invoke("ProgresiveScore");
-    if (ScreenShotImage) ScreenShotImage->object().set_active(false);
-    if (object().active_in_hierarchy()) start_routine(TakeScreenShot(), "TakeScreenShot");
     snapshot(PauseSnap, 1);
     vx_GlobalEvents::OnFailGame{};
     if (auto* s = vx_Shaker::Instance(engine())) s->Do(1);
@@ -364,12 +365,12 @@ void vx_GameManager::OnNewHighScore() {
 
 // ---- the picture of the crash ----
 
-// Taken at once: the screen still shows the last frame before the crash (no flash yet, no
-// game-over panel with its empty picture frame over it).
+// Taken at once and drawn afresh: the crash itself (no flash yet, no game-over panel with its
+// empty picture frame over it), without the advert banner that sits over the game.
 TimedRoutine vx_GameManager::TakeScreenShot() {
     takeInProgress = true;
     ScreenImage shot;
-    if (engine().capture_screen(shot)) {
+    if (engine().capture_game_picture(shot)) {
         // Texture rows run from the bottom up.
         auto tex =
             std::make_shared<Texture>("ScreenShot", shot.width, shot.height, TextureFormat::RGB8);

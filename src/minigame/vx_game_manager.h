@@ -1,7 +1,7 @@
 // vx_GameManager: runs the mini-game in its scene. Starts a run, counts the score (pick-ups in
 // the PickUp mode, a growing six-digit score in the Free mode), speeds the tunnel up level by
 // level, pauses, ends the run on a crash, keeps the last and best scores in the saved keys,
-// captures the screen a while after the crash and shares that picture.
+// draws a picture of the crash (without the advert banner over the game) and shares it.
 #pragma once
 
 #include <functional>

@@ -13,6 +13,7 @@
 #include "scenes/content/house_adverts.h"
 #include "scenes/content/sound_bank.h"
 #include "scenes/daynight/daynight_scene.h"
+#include "scenes/driveryard/driveryard_scene.h"
 #include "scenes/freedrive/freedrive_scene.h"
 #include "scenes/garage/garage_scene.h"
 #include "scenes/minigame/minigame_scenes.h"
@@ -83,6 +84,7 @@ void register_all(Engine& engine) {
     engine.register_scene(std::string(names::kOpenWorldScene), with_frame_time(build_openworld));
     engine.register_scene(std::string(pitlane::race::kReplayViewerScene),
                           with_frame_time(build_replay_viewer));
+    engine.register_scene(std::string(names::kDriverYardScene), with_frame_time(build_driveryard));
 }
 
 }  // namespace pitlane::scenes

@@ -59,6 +59,13 @@ class GameLanguage : public Component {
     // Turkish, or the Turkish form of a text put together, else the English text (a label
     // never shows "Untranslated").
     static std::string shown_text(std::string_view language, const std::string& text);
+    // A text the game composes (a heading over a number, "12 mph"), shown line by line: a line
+    // whose plain text is a key, or fits a row with "{0}" (any run of digits, signs and
+    // separators there), shows that row's Turkish text in Turkish, its markup around it kept.
+    // Lines that fit no row stay as they are.
+    static std::string shown_lines(std::string_view language, const std::string& text);
+    // Some line of `text` fits a row (so its Turkish differs from its English).
+    static bool has_keyed_line(const std::string& text);
 
   private:
     void show_markers();

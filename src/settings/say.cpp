@@ -12,6 +12,11 @@ namespace {
 bool followed(const std::string& plain) {
     return GameLanguage::is_key(plain) || GameLanguage::is_formed(plain);
 }
+// A text composed of lines some of which the table knows (a heading over a score, "12 mph"):
+// shown line by line, each line's markup kept.
+bool by_lines(const std::string& text) {
+    return !followed(strip_rich_text(text)) && GameLanguage::has_keyed_line(text);
+}
 }  // namespace
 
 std::string Say::language() const {
@@ -34,6 +39,10 @@ void Say::take_label() {
     // The builder may leave defaultText unset and put the key into the label.
     if (defaultText == "Default Text" && followed(strip_rich_text(*text))) {
         defaultText = strip_rich_text(*text);
+    } else if (defaultText == "Default Text" && !by_lines(*text)) {
+        // A label the game fills later: nothing of its own to show until then.
+        shown_ = *text;
+        standing_aside_ = true;
     }
 }
 
@@ -74,7 +83,7 @@ void Say::follow() {
     } else if (*text != shown_ && !(*text == markup_ && !standing_aside_)) {
         // The game put a text of its own into the label (not the English of the one shown).
         const std::string plain = strip_rich_text(*text);
-        if (followed(plain)) {
+        if (followed(plain) || by_lines(*text)) {
             markup_ = *text;
             defaultText = plain;
             standing_aside_ = false;
@@ -101,8 +110,10 @@ void Say::show() {
     }
     const std::string text = GameLanguage::shown_text(lang, defaultText);
     std::string wanted = text;
-    if (const auto at = markup_.find(defaultText);
-        at != std::string::npos && !defaultText.empty()) {
+    if (by_lines(markup_)) {
+        wanted = GameLanguage::shown_lines(lang, markup_);
+    } else if (const auto at = markup_.find(defaultText);
+               at != std::string::npos && !defaultText.empty()) {
         wanted = markup_;
         wanted.replace(at, defaultText.size(), text);
     }

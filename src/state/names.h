@@ -20,6 +20,7 @@ inline constexpr std::string_view kGameScene = "Game";
 inline constexpr std::string_view kFreeDriveScene = "FreeDrive";
 // The open map with the arcade cars, the driver figure and the walker.
 inline constexpr std::string_view kOpenWorldScene = "OpenWorld";
+inline constexpr std::string_view kDriverYardScene = "DriverYard";
 
 // Tags.
 inline constexpr std::string_view kUntaggedTag = builtin_tags::kUntagged;
@@ -46,6 +47,7 @@ inline constexpr std::string_view kSkidmarks = "Skidmarks";
 // The open map's driver figure, its walker and the read-outs of what the player is doing.
 inline constexpr std::string_view kDriverFigure = "Driver";
 inline constexpr std::string_view kWalker = "Walker";
+inline constexpr std::string_view kYardFigure = "YardFigure";
 inline constexpr std::string_view kDriveState = "DriveState";
 inline constexpr std::string_view kSpeedText = "SpeedText";
 inline constexpr std::string_view kAltitudeText = "AltitudeText";

@@ -32,8 +32,10 @@ void CameraClearance::on_late_frame() {
         if (!cam || !cam->active_in_hierarchy()) continue;
         const Vec3 d = car.inverse_transform_point(cam->transform().position()) - box->center;
         if (std::abs(d.x) >= half.x || std::abs(d.y) >= half.y || std::abs(d.z) >= half.z) continue;
-        // Out along the line from the centre through the camera (up when it sits at the centre).
-        const Vec3 dir = glm::length(d) > 1e-4f ? d : Vec3(0, 1, 0);
+        // Out along the line from the centre through the camera, never downwards: out through
+        // the floor it would sit under the road (up when it sits on the centre's level line).
+        Vec3 dir{d.x, std::max(d.y, 0.0f), d.z};
+        if (glm::length(dir) <= 1e-4f) dir = Vec3(0, 1, 0);
         float t = 1e9f;
         for (int i = 0; i < 3; ++i) {
             if (std::abs(dir[i]) > 1e-6f) t = std::min(t, half[i] / std::abs(dir[i]));

@@ -2,7 +2,8 @@
 // a camera's own rule puts it (a short orbit, a pinch, the chase camera swinging round at a
 // standstill), after every camera has moved this one moves the active ones that ended up
 // inside the car's body box (grown by `margin`) out to its surface, straight away from the
-// box's centre. On foot, or for a target outside any car, it does nothing.
+// box's centre, or level with it when that way is down (through the floor it would end under
+// the road). On foot, or for a target outside any car, it does nothing.
 #pragma once
 
 #include <vector>

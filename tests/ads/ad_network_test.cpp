@@ -149,6 +149,7 @@ TEST(AdNetwork, AShownInterstitialCoversTheScreenPausesTheSoundAndClosesByItself
     EXPECT_EQ(rec.events, (std::vector<std::string>{"opened", "impression", "paid"}));
     ASSERT_TRUE(f.engine.find("AdOverlay"));
     EXPECT_EQ(f.engine.find("AdOverlay")->get<Canvas>()->sort_order, 1000);
+    EXPECT_FALSE(f.engine.find("AdOverlay")->get<Canvas>()->in_game_pictures);
     EXPECT_FALSE(f.engine.find("AdClose"));  // not closable yet
     EXPECT_TRUE(f.engine.service<AudioMixer>().paused);
     // The game's frames go on underneath, its clock stands: a race's countdown and time limit
@@ -307,7 +308,9 @@ TEST(AdNetwork, BannersSitInTheirPlacesInTheirSizesUntilHidden) {
     f.engine.register_scene("Other", [](Engine&) {});
     f.engine.load_scene_now(0);
     f.engine.frame();
-    EXPECT_TRUE(f.engine.find("AdBanners"));
+    ASSERT_TRUE(f.engine.find("AdBanners"));
+    // Over the game, not in it: the game's own pictures (a shared one) are drawn without them.
+    EXPECT_FALSE(f.engine.find("AdBanners")->get<Canvas>()->in_game_pictures);
 }
 
 TEST(AdsOption, ParsesOffFillLatencyAndErrorsAndRefusesTheRest) {

@@ -27,6 +27,7 @@
 #include "race/checkpoint_system.h"
 #include "race/race_hud.h"
 #include "scenes/scenes.h"
+#include "settings/game_language.h"
 
 using namespace pitlane;
 using pitlane::minigame::vx_GameManager;
@@ -249,7 +250,8 @@ class Screens {
             // A button's caption keeps to one line ("TEKRAR / OYNA" was a fault too); other
             // texts may wrap at a blank.
             Transform* up = t->transform().parent();
-            const bool caption = up && up->object().get<Button>() != nullptr;
+            const bool caption =
+                up && up->object().get<Button>() != nullptr && t->object().name() == "Text";
             for (size_t i = 1; i < layout.carets.size() && i <= cps.size(); ++i) {
                 if (std::round(layout.carets[i].y) == std::round(layout.carets[i - 1].y)) continue;
                 EXPECT_FALSE(caption) << what << " takes two lines on its button";
@@ -433,6 +435,124 @@ TEST(ScreenLayout, TheRaceHudResultPanelsAndAdvertCardFitInEitherLanguageAtAnySi
                               ->plain_text(),
                           tr ? "Şimdi değil" : "Not now");
                 f.expect_no_word_split();
+            }
+        }
+    }
+}
+
+// The maps and the mini-game in both languages at every window shape, every screen a player
+// reaches: each text on its lines without a word broken, inside its box and the screen; in
+// Turkish no line the language table knows is left in English (a score's heading, a state, the
+// open map's help, the level's name, the tutorial's hint).
+class Tour : public Screens {
+  public:
+    Tour(int w, int h, const char* language)
+        : Screens(w, h, language), turkish_(*language == 't') {}
+
+    void load(const char* scene) {
+        engine.load_scene_now(engine.build_index(scene));
+        engine.run_frames(5);
+    }
+
+    void check(const std::string& where) {
+        SCOPED_TRACE(where);
+        expect_no_word_split();
+        if (!turkish_) return;
+        for (Text* t : engine.find_objects_of_type<Text>()) {
+            const std::string plain = t->plain_text();
+            if (plain.empty() || t->effective_color().a <= 0) continue;
+            EXPECT_EQ(settings::GameLanguage::shown_lines("tr", plain), plain)
+                << t->object().name() << " is still English";
+        }
+    }
+
+  private:
+    bool turkish_;
+};
+
+TEST(TurkishLayout, MapsAndMiniGameFitWithNoWordLeftEnglishFromFourThreeToTwentyOneNine) {
+    for (const char* language : {"en", "tr"}) {
+        for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1920, 1080},
+                                   std::pair{2560, 1080}}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(w) + "x" + std::to_string(h));
+            {
+                Tour t(w, h, language);
+                t.load("0bMainMenu");
+                ASSERT_TRUE(t.press("FreeDrive"));
+                t.check("the choice of map");
+            }
+            for (const char* scene : {"FreeDrive", "OpenWorld", "DayNight", "DriverYard"}) {
+                Tour t(w, h, language);
+                t.load(scene);
+                t.engine.run_frames(30);
+                if (std::string(scene) == "OpenWorld") {
+                    EXPECT_NE(t.engine.find("ControlsHelp"), nullptr) << "the first visit's help";
+                }
+                t.check(scene);
+                if (!t.press("PauseButton")) continue;
+                t.check(std::string(scene) + " paused");
+            }
+            {
+                Tour t(w, h, language);
+                t.load("Menu");
+                t.check("the carousel");
+                // The carousel's pages in turn (PLAY is the mode choice), each closed by BACK.
+                for (const char* page : {"OptionsPage", "CreditsPage", "InfoPage", "QuitPage"}) {
+                    ASSERT_TRUE(t.press("Next"));
+                    t.engine.run_frames(40);
+                    ASSERT_TRUE(t.press("Select"));
+                    t.engine.run_frames(5);
+                    SceneObject* p = t.engine.find(page);
+                    ASSERT_NE(p, nullptr) << page;
+                    t.check(page);
+                    p->transform().find("CloseButton")->object().get<Button>()->press();
+                    t.engine.run_frames(5);
+                }
+                ASSERT_TRUE(t.press("Next"));
+                t.engine.run_frames(40);
+                ASSERT_TRUE(t.press("Select"));
+                t.check("the mode choice");
+                ASSERT_TRUE(t.press("PlayButton"));  // no mode picked yet: its hint shows
+                t.engine.run_frames(5);
+                t.check("the mode choice, no mode picked");
+            }
+            {
+                Tour t(w, h, language);
+                t.load("Game");
+                t.check("before the run");
+                ASSERT_TRUE(t.press("PlayButton"));
+                t.engine.run_frames(30);
+                t.check("the run, its level and tutorial");
+                // The controls line at the foot stays right of the mirror view's frame.
+                const auto box = [&](const char* name) {
+                    SceneObject* o = t.engine.find(name);
+                    return o ? o->get<RectTransform>()->canvas_rect() : Rect{};
+                };
+                for (const char* bar : {"MirrorRight", "MirrorTop", "MirrorLabel"}) {
+                    EXPECT_FALSE(overlap(box("InstructionText"), box(bar))) << bar;
+                }
+                // Three gold cubes in a row: a combo and a score on the bar.
+                if (auto* gm = t.engine.find_object_of_type<vx_GameManager>()) {
+                    for (int i = 0; i < 3; ++i) gm->set_point(gm->point() + 1);
+                }
+                t.engine.run_frames(20);  // past the score's swell
+                t.check("scoring");
+                ASSERT_TRUE(t.press("PauseButton"));
+                t.engine.run_frames(30);
+                t.check("paused");
+                ASSERT_TRUE(t.press("SettingsButton"));
+                t.engine.run_frames(30);
+                t.check("the run's settings");
+                ASSERT_TRUE(t.press("BackButton"));
+                t.engine.run_frames(30);
+                ASSERT_TRUE(t.press("ResumeButton"));
+                t.engine.run_frames(30);
+                auto* gm = t.engine.find_object_of_type<vx_GameManager>();
+                ASSERT_NE(gm, nullptr);
+                gm->GameOver();
+                t.engine.run_frames(60 * 3);
+                ASSERT_NE(t.engine.find("GameOverPanel"), nullptr);
+                t.check("game over");
             }
         }
     }

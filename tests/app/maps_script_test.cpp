@@ -31,4 +31,12 @@ TEST(MapsScript, EveryMapFromTheGarageRememberedAndLeftByItsPauseMenu) {
     EXPECT_EQ(r.out.find("script line"), std::string::npos) << r.out;
 }
 
+// The driver on foot has a yard of its own, reached from the choice of map: it walks where the
+// player clicks, falls at a typed letter, and the pause menu leads back to the garage.
+TEST(MapsScript, TheDriverYardFromTheMapChoiceWalksFallsAndLeadsBack) {
+    const auto r = play("driver_yard.txt", "");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("script line"), std::string::npos) << r.out;
+}
+
 }  // namespace

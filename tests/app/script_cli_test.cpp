@@ -304,6 +304,14 @@ TEST_F(ScriptCli, TheOpenWorldRideWalksDrivesFliesAndGetsOut) {
     EXPECT_EQ(r.code, 0) << r.out;
 }
 
+// Seated, every camera C steps to stays out of the car's body, standing, driving, turning and
+// reversing (a camera of its own rule may end inside; the map moves it out).
+TEST_F(ScriptCli, TheOpenMapsCamerasNeverEndInsideTheCar) {
+    const Result r = play(std::string("--scene OpenWorld --script ") + PITLANE_TEST_DIR +
+                          "/openworld_cameras.txt");
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
 // A position check that fails names the object, where it is and how far off.
 TEST_F(ScriptCli, ExpectNearSaysWhereTheObjectIs) {
     const fs::path file = write("near.txt", "until Driver\nexpect-near Driver 0 0 0 1\n");

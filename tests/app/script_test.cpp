@@ -13,6 +13,7 @@
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/engine/physics/physics.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/image.h"
@@ -60,6 +61,7 @@ TEST(ScriptParse, RefusesMalformedLinesNamingFileAndLine) {
              Case{"expect-scene", "needs a scene name"},
              Case{"expect-key Money", "needs the expected value"},
              Case{"screenshot", "needs a PNG file name"},
+             Case{"expect-outside ChaseCamera", "needs the name of an object with a box collider"},
              Case{"quit now", "takes no more than that"},
              Case{"touch poke 0 0.5 0.5", "touch takes down, move, up or cancel"},
              Case{"touch down -1 0.5 0.5", "a finger number as a whole number"},
@@ -238,6 +240,17 @@ void build_shop(Engine& e) {
     later->set_active(false);
     e.create_object("Reveal")->add<Reveal>()->later = later;
     e.create_object("Probe")->add<InputProbe>();
+
+    // A car's body box, a point in its cab and one at the roadside (expect-outside).
+    SceneObject* car = e.create_object("Car");
+    car->transform().set_position({10, 0, 0});
+    car->transform().set_euler_angles({0, 90, 0});
+    car->add_configured<BoxCollider>([](BoxCollider& b) {
+        b.size = {2, 1, 4};
+        b.center = {0, 0.5f, 0};
+    });
+    e.create_object("InCab")->transform().set_position({11, 0.5f, 0.5f});
+    e.create_object("Roadside")->transform().set_position({10, 0.5f, 2.5f});
 }
 
 // Says "ready" from its first frame on, as a scene's manager fills its texts then.
@@ -349,6 +362,11 @@ TEST_F(Shop, EveryStepPassesOrFailsWithItsOneLine) {
          "press Name\ntype Bo\nkey Return down\nframes 1\nexpect-key Name Bob\n",
          "script line 5: expected saved key Name to hold \"Bob\", it holds the string \"Bo\""},
         {"quit ends the run", "quit\nexpect-active Ghost\n", ""},
+        // Turned a quarter round: the box's long side runs along x.
+        {"expect-outside", "expect-outside Roadside Car\nexpect-outside InCab Car\n",
+         "script line 2: InCab is inside the body of Car, at -0.50 0.00 1.00 from its centre"},
+        {"expect-outside without a box", "expect-outside Roadside Probe\n",
+         "script line 1: Probe has no box collider"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

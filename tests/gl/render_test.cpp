@@ -486,6 +486,41 @@ TEST_F(RenderTest, OverlayBoxDrawsOverTheUi) {
     expect_near(renderer_->pixel(10, 10), {1, 1, 1, 1});
 }
 
+// The game's own picture (the mini-game's shared one) is the scene and the game's UI as they
+// stand, without a layer that sits over the game (the advert banner) or the overlay.
+TEST_F(RenderTest, TheGamesPictureLeavesOutTheLayersOverTheGame) {
+    add_camera({0, 0, -5}, {0, 0, 1, 1});
+    add_box({0, 0, 0}, {1, 0, 0, 1});
+    auto panel = [&](const char* name, int order, Vec2 anchor, Color c) {
+        SceneObject* canvas = engine_.create_object(name);
+        Canvas* cv = canvas->add<Canvas>();
+        cv->sort_order = order;
+        canvas->add<RectTransform>()->stretch();
+        SceneObject* box = engine_.create_object("Box", &canvas->transform());
+        auto* rect = box->add<RectTransform>();
+        rect->anchor_min = rect->anchor_max = anchor;
+        rect->size_delta = {600, 300};
+        box->add<Image>()->color = c;
+        return cv;
+    };
+    panel("Score", 1, {0.1f, 0.1f}, {0, 1, 0, 1});
+    Canvas* banner = panel("AdBanners", 900, {0.85f, 0.85f}, {1, 1, 0, 1});
+    banner->in_game_pictures = false;
+    engine_.service<Overlay>().box(Rect(0, 0, 60, 30), "");  // top left, in the overlay's pixels
+    const Vec2 banner_px{kW * 0.85f, kH * 0.85f}, score_px{kW * 0.1f, kH * 0.1f};
+    render();
+    expect_near(renderer_->pixel(banner_px.x, banner_px.y), {1, 1, 0, 1});
+    EXPECT_LT(renderer_->pixel(10, kH - 10).b, 0.7f);  // the overlay's box over the sky
+    renderer_->render_game_picture(engine_, kW, kH);
+    expect_near(renderer_->pixel(kW / 2, kH / 2), {1, 0, 0, 1});            // the scene
+    expect_near(renderer_->pixel(score_px.x, score_px.y), {0, 1, 0, 1});    // the game's UI
+    expect_near(renderer_->pixel(banner_px.x, banner_px.y), {0, 0, 1, 1});  // sky, no banner
+    expect_near(renderer_->pixel(10, kH - 10), {0, 0, 1, 1});               // no overlay
+    // The next frame draws everything again.
+    render();
+    expect_near(renderer_->pixel(banner_px.x, banner_px.y), {1, 1, 0, 1});
+}
+
 TEST_F(RenderTest, SavePngWritesTheFrameSize) {
     add_camera();
     render();

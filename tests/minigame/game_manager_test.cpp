@@ -196,17 +196,29 @@ TEST(Pause, PausingDuringASlowMotionStaysPausedWhenTheSlowMotionEnds) {
     EXPECT_EQ(f.gm->point(), 11);
 }
 
-// A screen that shows the frame number in its first pixel, so a picture tells when it was taken.
+// A screen that shows the frame number in its first pixel, so a picture tells when it was taken,
+// and in its second whether it is the screen as shown (the banner over the game: 0) or the
+// game's own picture drawn afresh (kGamePicture).
+constexpr uint8_t kGamePicture = 200;
 struct FrameScreen : Backend {
-    bool read_screen(ScreenImage& out) override {
+    bool read_screen(ScreenImage& out) override { return picture(out, shown, 0); }
+    bool read_game_picture(ScreenImage& out) override {
+        return picture(out, engine ? engine->time().frame_count : -1, kGamePicture);
+    }
+    void present(Engine& e) override {
+        engine = &e;
+        shown = e.time().frame_count;
+    }
+    static bool picture(ScreenImage& out, int64_t frame, uint8_t kind) {
         out.width = 8;
         out.height = 4;
         out.rgba.assign(8 * 4 * 4, 40);
         out.rgba[0] = static_cast<uint8_t>(frame & 0xff);
+        out.rgba[1] = kind;
         return true;
     }
-    void present(Engine& e) override { frame = e.time().frame_count; }
-    int64_t frame = 0;
+    Engine* engine = nullptr;
+    int64_t shown = 0;
 };
 
 struct ShareTest : ::testing::Test {
@@ -215,8 +227,8 @@ struct ShareTest : ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
-// The picture is the crash itself: the frame on the screen when the block met the bar, not the
-// game-over panel seconds later (with its own empty picture frame and the banner over it).
+// The picture is the crash itself: the game drawn as the block meets the bar, not the game-over
+// panel seconds later (with its own empty picture frame), and without the banner over the game.
 TEST_F(ShareTest, ThePictureIsTheCrashAndSharedAsAPng) {
     MiniGameFixture f({.data_dir = dir});
     FrameScreen screen;
@@ -228,7 +240,7 @@ TEST_F(ShareTest, ThePictureIsTheCrashAndSharedAsAPng) {
     };
     f.start_run();
     f.seconds(1);
-    const int64_t shown = screen.frame;  // what the screen shows as the crash comes
+    const int64_t crash = f.engine.time().frame_count;
     f.gm->GameOver();
     EXPECT_FALSE(f.gm->takeInProgress);
     ASSERT_TRUE(f.gm->cacheScreenShot);
@@ -239,7 +251,8 @@ TEST_F(ShareTest, ThePictureIsTheCrashAndSharedAsAPng) {
     ScreenImage back;
     ASSERT_TRUE(read_png(png, back));
     EXPECT_EQ(back.width, 8);
-    EXPECT_EQ(back.rgba[0], static_cast<uint8_t>(shown & 0xff));
+    EXPECT_EQ(back.rgba[0], static_cast<uint8_t>(crash & 0xff));
+    EXPECT_EQ(back.rgba[1], kGamePicture);
     f.engine.set_backend(nullptr);
 }
 

@@ -1,6 +1,9 @@
 // The language table, its lookups and the labels that follow the chosen language.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
@@ -129,12 +132,79 @@ TEST(Say, ATextTheGameSetsIsLeftAloneUnlessItIsAKey) {
     EXPECT_EQ(t->text, "YÜKSELTME");
 }
 
+// Writes a text into its label in its frame, as the game's own components do.
+struct Writer : Component {
+    Ref<Text> label;
+    std::string next;
+    void on_frame() override {
+        if (label && !next.empty()) label->set_text(next);
+        next.clear();
+    }
+};
+
+// Texts the game composes (a heading over a score, a speed, a combo) follow the language line by
+// line, their markup kept, in the frame they are written; lines no row knows stay as they are,
+// and a label that is filled only later never shows anything of its own.
+TEST(Say, AComposedTextFollowsTheLanguageLineByLineInTheFrameItIsWritten) {
+    struct Case {
+        const char* written;
+        const char* turkish;
+    };
+    const Case cases[] = {
+        {"SCORE\n<size=150><b>12</b></size>", "SKOR\n<size=150><b>12</b></size>"},
+        {"<b>LAST SCORE</b>\n7", "<b>SON SKOR</b>\n7"},
+        {"12 mph", "12 mil/sa"},
+        {"ALT -3 m", "İRTİFA -3 m"},
+        {"COMBO x4", "KOMBO x4"},
+        {"LEVEL 3", "SEVİYE 3"},
+        {"COMBO xx", "COMBO xx"},                              // not a number where the row has one
+        {"Song 1 / Loopback Band", "Song 1 / Loopback Band"},  // a title, no row
+    };
+    for (const char* language : {"en", "tr"}) {
+        SCOPED_TRACE(language);
+        LanguageScene s(language);
+        SceneObject* o = s.engine.create_object("Score");
+        auto* writer = o->add<Writer>();
+        Text* t = o->add<Text>();
+        o->add<Say>();  // built empty: the game fills it
+        writer->label = t;
+        s.engine.run_frames(2);
+        EXPECT_EQ(t->text, "") << "nothing of its own";
+        for (const Case& c : cases) {
+            writer->next = c.written;
+            s.engine.frame();
+            EXPECT_EQ(t->text, *language == 't' ? c.turkish : c.written) << c.written;
+        }
+        // A language change turns the last composed text too.
+        writer->next = "BEST SCORE\n<size=125><b>9</b></size>";
+        s.engine.frame();
+        s.lang->Setlanguage(*language == 't' ? "en" : "tr");
+        EXPECT_EQ(t->text, *language == 't' ? "BEST SCORE\n<size=125><b>9</b></size>"
+                                            : "EN İYİ SKOR\n<size=125><b>9</b></size>");
+    }
+}
+
 TEST(TestComponent, LogsTheLookupOfItsSampleEveryFrame) {
     ScopedLogCapture log;
     LanguageScene s("tr");
     s.engine.create_object("Test")->add<pitlane::settings::Test>();
     s.engine.run_frames(3);
     EXPECT_GE(Log::get().count("Untranslated"), 2);
+}
+
+// The game's own rows beside the table: each English text once over both (a second row would
+// never be reached), a Turkish text for each, and a number's place "{0}" on both sides or none.
+TEST(LanguageTable, EveryOwnRowIsReachableAndKeepsItsNumbersPlace) {
+    std::set<std::string_view> seen;
+    for (const auto* rows : {&GameLanguage::table(), &GameLanguage::own_rows()}) {
+        for (const auto& [en, tr] : *rows) {
+            EXPECT_TRUE(seen.insert(en).second) << "a second row for \"" << en << "\"";
+            EXPECT_FALSE(tr.empty()) << en;
+            EXPECT_EQ(en.find("{0}") == std::string_view::npos,
+                      tr.find("{0}") == std::string_view::npos)
+                << en;
+        }
+    }
 }
 
 // The texts the game puts together of words and numbers read in Turkish with the numbers as

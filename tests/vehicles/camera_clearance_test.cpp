@@ -1,6 +1,7 @@
 // The cameras keep clear of the car the camera target sits in: one that ends up inside the body
 // box (a short orbit, the chase camera swung round) is moved out to the box's surface, straight
-// away from its centre, whatever way the car faces; one outside, or a target on foot, is left.
+// away from its centre but never down through the floor, whatever way the car faces; one
+// outside, or a target on foot, is left.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -53,8 +54,9 @@ TEST(CameraClearance, ACameraInsideTheCarIsMovedOutAwayFromItsCentre) {
         float yaw;
         Vec3 local;  // where the camera's own rule put it, from the box centre, car frame
     };
-    for (const Case& c : {Case{0, {0.2f, 0.1f, -1.0f}}, Case{90, {0.5f, 0.3f, 0.4f}},
-                          Case{215, {-0.9f, -0.2f, 1.9f}}, Case{30, {0, 0, 0}}}) {
+    for (const Case& c :
+         {Case{0, {0.2f, 0.1f, -1.0f}}, Case{90, {0.5f, 0.3f, 0.4f}},
+          Case{215, {-0.9f, -0.2f, 1.9f}}, Case{30, {0, 0, 0}}, Case{120, {0.1f, -0.5f, 0.2f}}}) {
         SCOPED_TRACE(c.yaw);
         Rig r(c.yaw);
         r.target->target = r.seat;
@@ -68,8 +70,11 @@ TEST(CameraClearance, ACameraInsideTheCarIsMovedOutAwayFromItsCentre) {
         const float out =
             std::max({std::abs(p.x) / half.x, std::abs(p.y) / half.y, std::abs(p.z) / half.z});
         EXPECT_NEAR(out, 1.0f, 1e-3f) << p.x << " " << p.y << " " << p.z;
-        if (glm::length(c.local) > 0) {
-            EXPECT_GT(glm::dot(glm::normalize(p), glm::normalize(c.local)), 0.999f);
+        // Out the way it was from the centre, but never down: level instead of under the floor.
+        const Vec3 way{c.local.x, std::max(c.local.y, 0.0f), c.local.z};
+        if (glm::length(way) > 0) {
+            EXPECT_GT(glm::dot(glm::normalize(p), glm::normalize(way)), 0.999f);
+            EXPECT_GE(p.y, -1e-4f) << "not under the floor";
         } else {
             EXPECT_GT(p.y, 0);  // straight up out of the roof
         }

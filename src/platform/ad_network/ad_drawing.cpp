@@ -19,7 +19,9 @@ constexpr int kBannerOrder = 900;
 
 SceneObject* layer(Engine& e, const char* name, int order) {
     SceneObject* obj = e.create_object(name);
-    obj->add<Canvas>()->sort_order = order;
+    auto* canvas = obj->add<Canvas>();
+    canvas->sort_order = order;
+    canvas->in_game_pictures = false;  // the phone's adverts are no part of a shared picture
     obj->add<RectTransform>()->stretch();
     e.keep_across_loads(*obj);
     return obj;

@@ -10,6 +10,7 @@
 
 #include "platform/engine/core/driver_pin.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/overlay.h"
 #include "platform/engine/ui/ui_service.h"
 #include "platform/gl/renderer_impl.h"
@@ -292,6 +293,14 @@ void draw_screen_ui(Renderer::Impl& m, FontLibrary& fonts, Engine& engine,
 void draw_overlay(Renderer::Impl& m, FontLibrary& fonts, Engine& engine, int w, int h);
 
 void Renderer::render_scene(Engine& engine, int w, int h) {
+    render(engine, w, h, false);
+}
+
+void Renderer::render_game_picture(Engine& engine, int w, int h) {
+    render(engine, w, h, true);
+}
+
+void Renderer::render(Engine& engine, int w, int h, bool game_picture) {
     Impl& m = *impl_;
     w = std::max(1, w);
     h = std::max(1, h);
@@ -303,7 +312,12 @@ void Renderer::render_scene(Engine& engine, int w, int h) {
     if (m.frame_number % kSweepEveryFrames == 0) m.sweep();
     m.ensure_frame(w, h);
     // One list for world-space canvases and the screen's.
-    const std::vector<UiService::DrawItem> ui_items = engine.service<UiService>().draw_list();
+    std::vector<UiService::DrawItem> ui_items = engine.service<UiService>().draw_list();
+    if (game_picture) {
+        std::erase_if(ui_items, [](const UiService::DrawItem& item) {
+            return item.canvas && !item.canvas->in_game_pictures;
+        });
+    }
     // Queries of one target do not nest: counted draw by draw, the frame's count is their sum.
     m.count_draws = count_fragments_ && count_draws_;
     if (m.count_draws) {

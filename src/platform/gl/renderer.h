@@ -53,6 +53,9 @@ class Renderer {
 
     // Cameras and the screen UI into a frame of w × h pixels (the engine's screen size).
     void render_scene(Engine& engine, int width, int height);
+    // Like render_scene, without the canvases kept out of the game's pictures (the adverts):
+    // what the game shows of itself at this moment. The overlay is left out by not drawing it.
+    void render_game_picture(Engine& engine, int width, int height);
     // This frame's overlay commands over what render_scene drew.
     void render_overlay(Engine& engine);
     // Copies the frame to `framebuffer` (0: the window's), stretched to w × h.
@@ -77,6 +80,7 @@ class Renderer {
 
   private:
     Renderer() = default;
+    void render(Engine& engine, int width, int height, bool game_picture);
     std::unique_ptr<Impl> impl_;
     FontLibrary fonts_;
     FrameStats stats_;

@@ -130,7 +130,7 @@ void build_map_screen(Garage& g) {
                    {.name = "Title",
                     .text = c.title,
                     .place = {.pos = {0, -15}, .size = {400, 70}},
-                    .font_size = 44,
+                    .font_size = 38,  // "GECE VE GÜNDÜZ" on one line
                     .style = FontStyle::Bold});
         kit::label(e, face,
                    {.name = "Line",
@@ -148,6 +148,18 @@ void build_map_screen(Garage& g) {
             if (menu) menu->SelectScene(index);
         });
     }
+    // The driver on foot, under the cards: no map to drive, so never the one played last.
+    Button* yard =
+        kit::button(e, root,
+                    {.name = "MapDriverYard",
+                     .text = "DRIVER YARD",
+                     .place = {.anchor = kit::Bottom, .pos = {0, 110}, .size = {520, 100}},
+                     .color = kCard,
+                     .font_size = 40});
+    yard->on_click.add_listener([menu, engine] {
+        const int index = engine->build_index(names::kDriverYardScene);
+        if (index >= 0 && menu) menu->SelectScene(index);
+    });
     auto mark = [engine, marks] {
         const std::string last =
             engine->prefs().get_string(keys::kFreeDriveMap, std::string(names::kFreeDriveScene));

@@ -6,6 +6,7 @@
 
 #include "platform/engine/core/engine.h"
 #include "scenes/content/ui_colors.h"
+#include "scenes/kit/widgets.h"
 #include "world/day_and_night_control.h"
 
 namespace pitlane::scenes::kit {
@@ -25,6 +26,7 @@ struct TimeOfDayReadout : Component {
     void on_frame() override {
         DayAndNightControl* c = control.get();
         if (!c) return;
+        // The clock's English names, upper-cased in ASCII; the Turkish comes written out.
         std::string period = c->TimeOfDay();
         for (char& ch : period)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -34,7 +36,9 @@ struct TimeOfDayReadout : Component {
         if (t && (c->currentDay != shown_day_ || period != shown_period_ || t->text.empty())) {
             shown_day_ = c->currentDay;
             shown_period_ = period;
-            t->text = "DAY " + std::to_string(c->currentDay + 1) + "   " + period;
+            std::string shown = say(engine(), "DAY") + " " + std::to_string(c->currentDay + 1);
+            if (!period.empty()) shown += "   " + say(engine(), period);
+            t->text = shown;
         }
         // Kept where the player let it go until the clock has moved on a visible step.
         if (Slider* s = slider.get(); s && std::abs(s->value() - c->currentTime) > kStep) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/image.h"
@@ -10,6 +11,7 @@
 #include "settings/game_language.h"
 #include "settings/say.h"
 #include "state/notice.h"
+#include "state/saved_keys.h"
 
 namespace pitlane::scenes::kit {
 using pitlane::settings::GameLanguage;
@@ -51,6 +53,16 @@ Text* label(Engine& e, SceneObject* parent, const LabelDef& def) {
         t->object().add_configured<Say>([&](Say& say) { say.defaultText = t->plain_text(); });
     }
     return t;
+}
+
+void follow_language(Text* t) {
+    if (t && !t->object().get<Say>()) t->object().add<Say>();
+}
+
+std::string say(Engine& e, const std::string& text) {
+    const std::string language = e.prefs().get_string(keys::kGameLanguage, "en");
+    if (GameLanguage::is_key(text)) return GameLanguage::shown_text(language, text);
+    return GameLanguage::shown_lines(language, text);
 }
 
 void in_language(SceneObject& label, Text* source) {

@@ -117,6 +117,13 @@ Button* button(Engine& e, SceneObject* parent, const ButtonDef& def);
 Slider* slider(Engine& e, SceneObject* parent, const SliderDef& def);
 // A coloured panel with a child "Text" that shows what is typed and a child "Placeholder".
 InputField* input_field(Engine& e, SceneObject* parent, const InputFieldDef& def);
+// Makes `label` follow the chosen language in what the game puts into it later (a score under
+// its heading, a state, "12 mph"), not only in a key it was built with.
+void follow_language(Text* label);
+// `text` in the language the player chose (the saved choice: scenes without the settings
+// screen cannot change it while they run), line by line as composed texts are.
+std::string say(Engine& e, const std::string& text);
+
 // The scene's "Notice" (a canvas of its own over the menus): the short line that says why a
 // press did nothing, hidden until something shows it.
 SceneObject* notice(Engine& e);

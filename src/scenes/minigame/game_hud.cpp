@@ -104,6 +104,8 @@ void build_hud(Engine& e, GameParts& parts) {
                             .text = "",
                             .place = {.anchor = kit::Center, .pos = {0, 150}, .size = {1400, 80}},
                             .font_size = 56});
+    kit::follow_language(level);  // the level's name and subtitle come from its row
+    kit::follow_language(sub);
     parts.gm->LevelText = level;
     parts.gm->SubLevelText = sub;
     parts.style->LevelText = level;
@@ -111,10 +113,12 @@ void build_hud(Engine& e, GameParts& parts) {
     Text* instruction =
         kit::label(e, hud,
                    {.name = "InstructionText",
-                    .text = "LEFT / RIGHT THIRD: SLIDE     MIDDLE: FLIP\n<size=34>keys: LEFT / "
+                    .text = "LEFT / RIGHT THIRD: SLIDE     MIDDLE: FLIP\n<size=30>keys: LEFT / "
                             "RIGHT arrows, UP or SPACE; ESC pauses</size>",
-                    .place = {.anchor = kit::Bottom, .pos = {0, 150}, .size = {1600, 160}},
+                    // Right of the mirror view in the bottom left corner, on a 4:3 screen too.
+                    .place = {.anchor = kit::Bottom, .pos = {190, 150}, .size = {1040, 160}},
                     .font_size = 46});
+    kit::follow_language(instruction);
     parts.ui->InstructionText = instruction;
 
     Text* combo =
@@ -125,6 +129,7 @@ void build_hud(Engine& e, GameParts& parts) {
                     .font_size = 64,
                     .color = {1, 0.9f, 0.3f, 1},
                     .style = FontStyle::Bold});
+    kit::follow_language(combo);
     auto* combo_anim = combo->object().add<Animator>();
     combo_anim->add_parameter("show", AnimatorParameterType::Bool);
     const Ref<Text> combo_ref(combo);

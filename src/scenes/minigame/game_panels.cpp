@@ -81,10 +81,12 @@ void build_game_over_panel(Engine& e, GameParts& parts) {
                 .font_size = 100,
                 .color = {1, 0.4f, 0.6f, 1}});
     auto score = [&](const char* name, const kit::Place& place, int size) {
-        return kit::label(e, p, {.name = name, .text = "", .place = place, .font_size = size});
+        Text* t = kit::label(e, p, {.name = name, .text = "", .place = place, .font_size = size});
+        kit::follow_language(t);  // "SCORE" over the number
+        return t;
     };
     parts.ui->GameOverScoreText =
-        score("GameOverScore", {.pos = {-370, 140}, .size = {560, 290}}, 54);
+        score("GameOverScore", {.pos = {-370, 140}, .size = {560, 310}}, 54);
     parts.ui->BestScoreText = score("BestScore", {.pos = {-540, -160}, .size = {320, 230}}, 40);
     parts.ui->LastScoreText = score("LastScore", {.pos = {-200, -160}, .size = {320, 230}}, 40);
     // Over the picture.
@@ -264,6 +266,8 @@ void build_pause_panel(Engine& e, GameParts& parts) {
 
     parts.ui->QualityText = q->object().transform().find("Text")->object().get<Text>();
     parts.ui->AudioEnableText = a->object().transform().find("Text")->object().get<Text>();
+    kit::follow_language(parts.ui->QualityText.get());  // GOOD or LOW, ENABLE or DISABLE
+    kit::follow_language(parts.ui->AudioEnableText.get());
     parts.ui->VolumeSlider = slider;
     parts.ui->PMWindows = pages;
     parts.ui->PauseWindows = {main, settings};

@@ -103,8 +103,8 @@ void build_game_tutorial(Engine& e, GameParts& parts) {
     Text* hint = kit::label(e, tut,
                             {.name = "Hint",
                              .text = "",
-                             .place = {.pos = {0, -40}, .size = {1500, 120}},
-                             .font_size = 60,
+                             .place = {.pos = {0, -40}, .size = {1400, 120}},  // 4:3 is 1440
+                             .font_size = 48,
                              .color = {1, 0.95f, 0.5f, 1},
                              .style = FontStyle::Bold});
     hint->set_alpha(0);
@@ -121,7 +121,7 @@ void build_game_tutorial(Engine& e, GameParts& parts) {
                           {"TutScore", "GRAB THE GOLD CUBES TO SCORE", 1600}};
     anim->add_state({.name = "Idle", .length = 1, .loop = true});
     for (const Step& s : steps) {
-        const std::string text = s.text;
+        const std::string text = kit::say(e, s.text);
         const float x = s.x;
         anim->add_state(
             {.name = s.state, .length = 3, .sample = [hint_ref, spot, text, x](Animator&, float t) {

@@ -30,7 +30,8 @@ void build_menu_carousel(Engine& e, MenuParts& parts) {
     Text* name = kit::label(e, c,
                             {.name = "MenuName",
                              .text = "PLAY",
-                             .place = {.pos = {0, -20}, .size = {700, 160}},
+                             // As wide as the room between < and >.
+                             .place = {.pos = {0, -20}, .size = {860, 160}},
                              .font_size = 110,
                              .style = FontStyle::Bold});
     auto* anim = name->object().add<Animator>();
@@ -39,6 +40,7 @@ void build_menu_carousel(Engine& e, MenuParts& parts) {
     anim->add_state({.name = "change", .length = 0.5f, .sample = [name_ref](Animator&, float t) {
                          if (name_ref) name_ref->set_alpha(std::abs(1 - 2 * std::min(1.0f, t)));
                      }});
+    kit::follow_language(name);  // the carousel's PLAY, OPTIONS, ...
     parts.menu->MenuNameText = name;
     parts.menu->ButtonSelectAnim = anim;
 

@@ -56,9 +56,11 @@ SceneObject* options_page(Engine& e, MenuParts& parts) {
                              .text = "",
                              .place = {.pos = {200, 200}, .size = {360, 110}},
                              .color = kCyan});
-    const Ref<Text> q_text(caption_of(q));
-    q->on_click.add_listener([menu, q_text] {
-        if (menu && q_text) menu->ChangeQuality(q_text->text != "LOW");
+    kit::follow_language(caption_of(q));
+    // Toggled from the saved choice: the caption is in the player's language.
+    Engine* eng = &e;
+    q->on_click.add_listener([menu, eng] {
+        if (menu) menu->ChangeQuality(eng->prefs().get_int(KeyMasters::Quality, 0) != 1);
     });
     kit::label(
         e, p,
@@ -68,9 +70,9 @@ SceneObject* options_page(Engine& e, MenuParts& parts) {
                              .text = "",
                              .place = {.pos = {200, 60}, .size = {360, 110}},
                              .color = kCyan});
-    const Ref<Text> a_text(caption_of(a));
-    a->on_click.add_listener([menu, a_text] {
-        if (menu && a_text) menu->ChangeAudio(a_text->text != "ENABLE");
+    kit::follow_language(caption_of(a));
+    a->on_click.add_listener([menu, eng] {
+        if (menu) menu->ChangeAudio(eng->prefs().get_int(KeyMasters::Sound, 1) != 1);
     });
     kit::label(e, p,
                {.name = "VolumeLabel",
@@ -113,7 +115,7 @@ SceneObject* text_page(Engine& e, MenuParts& parts, const char* name, const char
     kit::label(e, p,
                {.name = "Body",
                 .text = body,
-                .place = {.pos = {0, -20}, .size = {1500, 560}},
+                .place = {.pos = {0, -20}, .size = {1400, 560}},  // a 4:3 screen is 1440 wide
                 .font_size = 44});
     return p;
 }
@@ -143,9 +145,11 @@ SceneObject* quit_page(Engine& e, MenuParts& parts) {
 
 void build_menu_pages(Engine& e, MenuParts& parts) {
     const PrefsStore& prefs = e.prefs();
-    const std::string best =
-        "BEST  pick-up " + std::to_string(prefs.get_int(KeyMasters::BestScore, 0)) +
-        "   progressive " + std::to_string(prefs.get_int(KeyMasters::BestScoreProgresive, 0));
+    const auto say = [&e](const std::string& text) { return kit::say(e, text); };
+    const std::string best = say("BEST") + "  " + say("pick-up") + " " +
+                             std::to_string(prefs.get_int(KeyMasters::BestScore, 0)) + "   " +
+                             say("progressive") + " " +
+                             std::to_string(prefs.get_int(KeyMasters::BestScoreProgresive, 0));
     parts.menu->Menus = {
         nullptr,
         options_page(e, parts),
@@ -153,11 +157,10 @@ void build_menu_pages(Engine& e, MenuParts& parts) {
                   "Side Switch\nmade for Pitlane\n\nneon, music and sound made by the game itself"),
         text_page(
             e, parts, "InfoPage", "HOW TO PLAY",
-            "Run on the four faces of the tunnel.\nLeft / right third: slide. Middle: flip to the "
-            "opposite face.\nPush into a corner to climb the next face.\nKeys: arrows, up or "
-            "space; "
-            "ESC pauses.\n\n" +
-                best),
+            say("Run on the four faces of the tunnel.\nLeft / right third: slide. Middle: flip to "
+                "the opposite face.\nPush into a corner to climb the next face.\nKeys: arrows, up "
+                "or space; ESC pauses.") +
+                "\n\n" + best),
         quit_page(e, parts),
     };
 }
@@ -176,9 +179,10 @@ void build_menu_loading(Engine& e, MenuParts& parts) {
                           .color = {0.4f, 1, 1, 1}});
     auto* anim = panel->object().add<Animator>();
     const Ref<Text> ref(t);
-    anim->add_state({.name = "Loading", .length = 1, .sample = [ref](Animator&, float u) {
+    const std::string loading = kit::say(e, "LOADING");
+    anim->add_state({.name = "Loading", .length = 1, .sample = [ref, loading](Animator&, float u) {
                          if (ref)
-                             ref->set_text(std::string("LOADING") +
+                             ref->set_text(loading +
                                            std::string(static_cast<size_t>(u * 3) % 4, '.'));
                      }});
     parts.menu->LoadAnimator = anim;

@@ -78,7 +78,8 @@ void build_menu_tutorial(Engine& e, MenuParts& parts) {
     hint->set_alpha(0);
     auto* anim = tut->add<Animator>();
     const Ref<Text> hint_ref(hint);
-    auto say = [hint_ref](std::string text) {
+    auto say = [hint_ref, &e](const std::string& english) {
+        const std::string text = kit::say(e, english);
         return [hint_ref, text](Animator&, float) {
             // The first hint plays on every visit; it only speaks until the tutorial is done.
             if (!hint_ref) return;

@@ -147,6 +147,8 @@ Hud build_hud(Engine& e, const CameraRig& rig, const Figures& figures) {
         s.driver = figures.driver;
         s.walker = figures.walker;
     });
+    // Made after the read-outs' writer, so that they turn what it wrote in the same frame.
+    for (Text* t : {hud.state, hud.speed, hud.altitude}) kit::follow_language(t);
     return hud;
 }
 

@@ -126,6 +126,12 @@ bool Engine::capture_screen(ScreenImage& out) {
     return false;
 }
 
+bool Engine::capture_game_picture(ScreenImage& out) {
+    if (backend_ && backend_->read_game_picture(out)) return true;
+    log_error("There is no screen to read: the game runs headless");
+    return false;
+}
+
 void Engine::run_frames(int n, double real_dt) {
     for (int i = 0; i < n && !quit_requested(); ++i) frame(real_dt);
 }

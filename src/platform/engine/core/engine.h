@@ -58,6 +58,9 @@ class Backend {
     virtual bool quit_requested() const { return false; }
     // The last presented frame; false when there is no screen to read.
     virtual bool read_screen(ScreenImage&) { return false; }
+    // The game as it stands now, drawn afresh without the layers over it (the adverts' canvases
+    // and the overlay); a screen that cannot draw again gives its last frame.
+    virtual bool read_game_picture(ScreenImage& out) { return read_screen(out); }
 };
 
 // Where the frame's time goes, summed since start-up (or the last reset); the benchmarks read it.
@@ -107,6 +110,9 @@ class Engine {
     void set_headless(bool h) { config_.headless = h; }
     // Reads the screen (the last presented frame); false, with one error line, when headless.
     bool capture_screen(ScreenImage& out);
+    // The game's own picture of this moment (see Backend::read_game_picture); false, with one
+    // error line, when headless.
+    bool capture_game_picture(ScreenImage& out);
     const EngineConfig& config() const { return config_; }
 
     // ---- services ----

@@ -28,6 +28,9 @@ class Canvas : public Component {
     CanvasRenderMode render_mode = CanvasRenderMode::ScreenSpaceOverlay;
     int sort_order = 0;        // screen canvases: higher draws later (on top)
     Ref<Camera> world_camera;  // ScreenSpaceCamera: the camera it is drawn for
+    // False for a layer that sits over the game rather than in it (the adverts): the game's own
+    // pictures of itself (the mini-game's shared picture) are drawn without it.
+    bool in_game_pictures = true;
 
     std::string type_name() const override { return "Canvas"; }
     bool is_root() const;
