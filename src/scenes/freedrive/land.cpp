@@ -118,7 +118,7 @@ void build_ground(Engine& e, SceneObject* world, const FreeDriveMap& m) {
     auto grass = Material::create("Standard", "Ground");
     grass->set_color(kGrass);
     r->set_shared_material(grass);
-    kit::add_farmland(e, &world->transform(), m.farmland, 0.02f);
+    kit::add_farmland(e, &world->transform(), m.farmland, kit::kFieldLift_m);
     box(e, world, "Bank", {m.land_max_x_m - 0.5f, -1, cz}, {1, 2, depth}, kGrass, false);
     // Walls along the map's west, north and south edges; the east is the lake.
     const float h = kEdgeWallHeight_m;

@@ -28,6 +28,9 @@ void texture_surfaces(Engine& e);
 // Fields filling each zone, about `field_m` a side, with farm tracks between them: one mesh of
 // crops in rows (gold, green, ploughed, hay), each field its own colour and way of its rows.
 std::shared_ptr<Mesh> farmland_mesh(const std::vector<FarmZone>& zones, float field_m = 95);
+// High enough over the ground that the ground's cells along a field's edge (kept where they are
+// only partly covered) never show through it from the air.
+inline constexpr float kFieldLift_m = 0.05f;
 // "Farmland" under `parent` at height `y`, one draw for the whole map.
 SceneObject* add_farmland(Engine& e, Transform* parent, const std::vector<FarmZone>& zones,
                           float y);

@@ -83,7 +83,7 @@ void build_tiles(Engine& e, SceneObject* world) {
                           .y = 0},
                          [&](Vec2 c, float radius) { return ground_cover(rects, c, radius); });
     r->set_shared_material(solid("Grass", {0.36f, 0.55f, 0.28f, 1}));
-    kit::add_farmland(e, &ground->transform(), openworld_farmland(), 0.005f);
+    kit::add_farmland(e, &ground->transform(), openworld_farmland(), kit::kFieldLift_m);
     for (float x = -kOpenWorldHalfSize; x < kOpenWorldHalfSize; x += kTile_m) {
         for (float z = -kOpenWorldHalfSize; z < kOpenWorldHalfSize; z += kTile_m) {
             SceneObject* tile = e.create_object("GroundTile", &ground->transform());
