@@ -121,11 +121,20 @@ def rule_for(rel, table):
         if len(rel.parts) < 3:
             return None
         test_folder = "tests/" + rel.parts[1]
-        lib = library_for_test(rel.parts[1], table)
-        if lib is None:
-            return Rule(None, f"{test_folder} tests no library with a row in layers.txt")
-        allowed = table.reach(lib) | {test_folder}
-        text = f"{test_folder} may include what {lib} may, and {test_folder}"
+        if test_folder in table.folders:
+            # Test support: a row of its own, like a source folder's.
+            allowed = set(table.reach(test_folder))
+            text = f"{test_folder} may include {row_text(table.folders[test_folder])}"
+        else:
+            lib = library_for_test(rel.parts[1], table)
+            if lib is None:
+                return Rule(None, f"{test_folder} tests no library with a row in layers.txt")
+            allowed = table.reach(lib) | {test_folder}
+            text = f"{test_folder} may include what {lib} may, and {test_folder}"
+            support = test_support_for(allowed, table)
+            allowed |= set(support)
+            if support:
+                text += f", and {' '.join(support)}"
     else:
         folder = table.folder_of(name)
         if folder is None:
@@ -137,6 +146,13 @@ def rule_for(rel, table):
             allowed |= table.reach(extra)
         text += f"; {name} also {' '.join(table.files[name])}"
     return Rule(allowed, text)
+
+
+def test_support_for(allowed, table):
+    """The test support folders (rows under tests/) whose every named folder is in `allowed`."""
+    return [f for f, names in table.folders.items()
+            if f.startswith("tests/")
+            and all(r in allowed for n in names for r in table.folders if beneath(r, n))]
 
 
 def row_text(names):
@@ -172,6 +188,8 @@ def build_folders(root, table):
     in the order of their first row: platform/engine/core's row belongs to platform/engine."""
     out = []
     for row in table.folders:
+        if row.startswith("tests/"):
+            continue  # test support is headers the tests include; it builds no library
         parts = row.split("/")
         for n in range(len(parts), 0, -1):
             folder = "/".join(parts[:n])

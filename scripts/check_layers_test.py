@@ -21,6 +21,7 @@ race: state platform/car_physics
 scenes: race
 app: scenes platform/sdl bench/rig
 bench/rig: platform/engine
+tests/support: platform/car_physics
 """
 
 FILES = [
@@ -37,6 +38,7 @@ FILES = [
     "bench/rig/rig.h",
     "tests/race/race_fixture.h",
     "tests/sdl/display.h",
+    "tests/support/driving.h",
 ]
 
 
@@ -104,6 +106,13 @@ class IncludeRules(unittest.TestCase):
             ("tests/engine/a_test.cpp", "platform/engine/ui/text.h", True),
             ("tests/engine/a_test.cpp", "platform/car_physics/car.h", False),
             ("src/race/a.cpp", "no/such/header.h", True),  # outside the tree
+            # Test support: for a test whose library reaches what the support's row names.
+            ("tests/race/a_test.cpp", "support/driving.h", True),
+            ("tests/state/a_test.cpp", "support/driving.h", False),
+            ("src/race/a.cpp", "support/driving.h", False),  # never for the game itself
+            ("tests/support/a.h", "platform/car_physics/car.h", True),  # its own row
+            ("tests/support/a.h", "race/level.h", False),
+            ("tests/support/a.h", "race/race_fixture.h", False),  # nor a test folder
         ]
         cases += [(f, "<" + i + ">", ok) for f, i, ok in cases if "/" in i]  # brackets alike
         for file, include, allowed in cases:

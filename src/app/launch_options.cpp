@@ -15,6 +15,7 @@
 #include "platform/engine/render/render.h"
 #include "platform/engine/ui/overlay.h"
 #include "platform/engine/ui/ui_service.h"
+#include "platform/engine/ui/wording.h"
 #include "platform/links/link_opener.h"
 #include "platform/review/review.h"
 #include "settings/graphics_quality.h"
@@ -35,6 +36,7 @@ void start_services(Engine& engine, const LaunchOptions& launch) {
     engine.add_service<CameraList>();  // no hooks: the cameras there are, for lookups
     engine.add_service<AudioMixer>();
     engine.add_service<UiService>();
+    engine.add_service<Wording>();  // no hooks: the game's translation of platform texts
     engine.add_service<Overlay>();
     //  - then the devices and the outside services the game talks to: the gamepad's pedals,
     //    the link opener, the store review, analytics, the privacy form, the advertising

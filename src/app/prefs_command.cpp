@@ -18,6 +18,7 @@
 #include "app/data_folder.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/engine/core/printable.h"
 
 namespace pitlane::app {
 
@@ -31,36 +32,9 @@ constexpr char kUsage[] =
     "  --data-dir DIR may come anywhere before a --, which ends the options (a value such as\n"
     "  --headless goes after it)\n";
 
+// A dump read in a terminal must not act on it, and it must say which backslash was typed.
 std::string escaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                // ESC and the like would act on the terminal the dump is read in.
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-                    static constexpr char kHex[] = "0123456789abcdef";
-                    out += "\\x";
-                    out += kHex[static_cast<unsigned char>(c) >> 4];
-                    out += kHex[static_cast<unsigned char>(c) & 0xf];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out;
+    return printable_for_dump(text);
 }
 
 std::string float_text(float v) {

@@ -8,6 +8,7 @@
 #include "platform/engine/core/format.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/engine/core/printable.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/selectable.h"
@@ -19,13 +20,10 @@ namespace pitlane::app {
 
 namespace {
 
-// A text in a failure line: quoted, with its line breaks and tabs visible.
+// A text in a failure line: quoted, every control character and backslash written out as the
+// script would write it.
 std::string shown(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        out += c == '\n' ? std::string("\\n") : c == '\t' ? std::string("\\t") : std::string(1, c);
-    }
-    return out + "\"";
+    return "\"" + printable_for_dump(text) + "\"";
 }
 
 std::string float_text(float v) {

@@ -1,7 +1,9 @@
 #include "scenes/scenes.h"
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/prefs_store.h"
 #include "platform/engine/ui/ui_service.h"
+#include "platform/engine/ui/wording.h"
 #include "scenes/content/car_catalogue.h"
 #include "scenes/content/car_driver.h"
 #include "scenes/content/car_items.h"
@@ -16,6 +18,7 @@
 #include "scenes/race/race_scene.h"
 #include "scenes/startup/startup_scene.h"
 #include "settings/fps_display.h"
+#include "settings/game_language.h"
 #include "state/names.h"
 
 namespace pitlane::scenes {
@@ -36,6 +39,12 @@ SceneBuilder with_frame_time(void (*build)(Engine&)) {
 void register_all(Engine& engine) {
     // Every screen of the game is laid out against the edges and scales with the shorter side.
     engine.service<UiService>().scale_with_shorter_side = true;
+    // The texts the platform writes for the player (an advert's card, the store's dialogs)
+    // come in the language the player chose, from the same rows as the game's labels.
+    engine.service<Wording>().translate = [&engine](const std::string& text) {
+        return settings::GameLanguage::shown_text(
+            settings::GameLanguage::language_now(engine.prefs()), text);
+    };
     // The car templates and the vehicle list serve every scene.
     register_car_looks(engine);
     register_car_driver(engine);

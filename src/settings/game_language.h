@@ -12,6 +12,10 @@
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/ref.h"
 
+namespace pitlane {
+class PrefsStore;
+}  // namespace pitlane
+
 namespace pitlane::settings {
 
 class GameLanguage : public Component {
@@ -41,9 +45,19 @@ class GameLanguage : public Component {
     static const std::vector<std::pair<std::string_view, std::string_view>>& table();
     // The game's own texts that the table has no row for, in the same form.
     static const std::vector<std::pair<std::string_view, std::string_view>>& own_rows();
+    // The texts the game puts together from words and numbers ("Level : 3", "3/1st", "FUEL 4.2
+    // L"), as English and Turkish forms with holes: {n} a number, {p} a place ("1st" in
+    // English, "1." in Turkish), {t} a text that is itself looked up. The holes come in the
+    // same order on both sides.
+    static const std::vector<std::pair<std::string_view, std::string_view>>& formed_rows();
     static bool is_key(std::string_view text);
+    // The language in force: the language component's, else the saved choice.
+    static std::string language_now(const PrefsStore& prefs);
+    // True when `text` is one of the forms above.
+    static bool is_formed(std::string_view text);
     // What a label whose English text is `text` shows in `language`: the Turkish entry in
-    // Turkish, else the English text (a label never shows "Untranslated").
+    // Turkish, or the Turkish form of a text put together, else the English text (a label
+    // never shows "Untranslated").
     static std::string shown_text(std::string_view language, const std::string& text);
 
   private:

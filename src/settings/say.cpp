@@ -7,44 +7,79 @@
 
 namespace pitlane::settings {
 
+namespace {
+// A text the language changes: a row of the table or a text the game put together.
+bool followed(const std::string& plain) {
+    return GameLanguage::is_key(plain) || GameLanguage::is_formed(plain);
+}
+}  // namespace
+
 std::string Say::language() const {
-    if (const GameLanguage* gl = GameLanguage::gl.get()) return gl->currentLanguage;
-    return engine().prefs().get_string(keys::kGameLanguage, "en");
+    return GameLanguage::language_now(engine().prefs());
+}
+
+std::string* Say::label() {
+    if (Text* t = currentText.get()) return &t->text;
+    if (WorldText* w = worldText_.get()) return &w->text;
+    return nullptr;
 }
 
 void Say::take_label() {
-    if (currentText) return;
+    if (label()) return;
     currentText = object().get<Text>();
-    if (!currentText) return;
-    markup_ = currentText->text;
+    if (!currentText) worldText_ = object().get<WorldText>();
+    std::string* text = label();
+    if (!text) return;
+    markup_ = *text;
     // The builder may leave defaultText unset and put the key into the label.
-    if (defaultText == "Default Text" && GameLanguage::is_key(currentText->plain_text())) {
-        defaultText = currentText->plain_text();
+    if (defaultText == "Default Text" && followed(strip_rich_text(*text))) {
+        defaultText = strip_rich_text(*text);
     }
+}
+
+void Say::take_source() {
+    const Text* from = source.get();
+    if (!from || from->text == from_source_) return;
+    from_source_ = from->text;
+    markup_ = from->text;
+    defaultText = from->plain_text();
+    standing_aside_ = false;
 }
 
 void Say::on_enable() {
     // Translating here, not only on the first frame, keeps a label on a screen that opens
-    // mid-frame from showing English for one frame.
+    // mid-frame from showing English for one frame. A text the game wrote while the label was
+    // hidden (the race's result lines are written just before their menu shows) is taken as
+    // the label's new text, not written over.
     take_label();
-    show();
+    follow();
 }
 
 void Say::on_first_frame() {
     take_label();
-    show();
+    follow();
 }
 
-void Say::on_frame() {
-    if (!currentText) return;
-    if (currentText->text != shown_) {
-        // The game put a text of its own into the label.
-        if (GameLanguage::is_key(currentText->plain_text())) {
-            markup_ = currentText->text;
-            defaultText = currentText->plain_text();
+// After all of the frame's work, before drawing: the checkpoints write the level's text every
+// frame, and in whatever order they run the label is drawn in the language.
+void Say::on_late_frame() {
+    follow();
+}
+
+void Say::follow() {
+    std::string* text = label();
+    if (!text) return;
+    if (source) {
+        take_source();
+    } else if (*text != shown_ && !(*text == markup_ && !standing_aside_)) {
+        // The game put a text of its own into the label (not the English of the one shown).
+        const std::string plain = strip_rich_text(*text);
+        if (followed(plain)) {
+            markup_ = *text;
+            defaultText = plain;
             standing_aside_ = false;
         } else {
-            shown_ = currentText->text;
+            shown_ = *text;
             standing_aside_ = true;
             return;
         }
@@ -53,16 +88,28 @@ void Say::on_frame() {
 }
 
 void Say::show() {
-    if (!currentText || standing_aside_) return;
-    const std::string text = GameLanguage::shown_text(language(), defaultText);
+    std::string* label_text = label();
+    if (!label_text || standing_aside_) return;
+    const std::string lang = language();
+    // Looked up again only when something changed: most labels stand still for many frames,
+    // and some are written again with the same English every frame.
+    if (lang == looked_up_.language && defaultText == looked_up_.text &&
+        markup_ == looked_up_.markup && looked_up_.done) {
+        if (*label_text != looked_up_.shown) *label_text = looked_up_.shown;
+        shown_ = looked_up_.shown;
+        return;
+    }
+    const std::string text = GameLanguage::shown_text(lang, defaultText);
     std::string wanted = text;
     if (const auto at = markup_.find(defaultText);
         at != std::string::npos && !defaultText.empty()) {
         wanted = markup_;
         wanted.replace(at, defaultText.size(), text);
     }
-    if (currentText->text != wanted) currentText->text = wanted;
+    if (*label_text != wanted) *label_text = wanted;
     shown_ = wanted;
+    looked_up_ = {
+        .done = true, .language = lang, .text = defaultText, .markup = markup_, .shown = wanted};
 }
 
 }  // namespace pitlane::settings

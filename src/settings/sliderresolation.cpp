@@ -11,6 +11,8 @@ namespace pitlane::settings {
 void ResolutionPicker::on_first_frame() {
     if (!holder || !holder->resolutionSlider) return;
     Display& display = engine().service<Display>();
+    // The label reads the window's own size, not the offered size nearest to it.
+    display.include(display.current());
     Slider* slider = holder->resolutionSlider.get();
     const int last = static_cast<int>(display.sizes.size()) - 1;
     slider->set_whole_numbers(true);

@@ -91,6 +91,12 @@ std::vector<VehicleController*> add_grid(Engine& engine, int level, int count) {
     return out;
 }
 
+// One measured frame, apart so that a profiler can be told to look at these alone
+// (valgrind --tool=callgrind --toggle-collect='*racing_frame*').
+[[gnu::noinline]] void racing_frame(Engine& engine, double dt) {
+    engine.frame(dt);
+}
+
 int bench_race(const std::vector<std::string>& args) {
     int level = -1;
     int cars = 0;  // 0: the level as it is
@@ -148,7 +154,7 @@ int bench_race(const std::vector<std::string>& args) {
     while (frames < max_frames && lm->startcount && !lm->isFinished && lm->enabled()) {
         const uint64_t before = allocation_count();
         hold_grid();
-        engine.frame(dt);
+        racing_frame(engine, dt);
         ++frames;
         if (lm->isFinished) finish_allocs = allocation_count() - before;
     }

@@ -23,6 +23,9 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_service.h"
 #include "platform/gl/text.h"
+#include "platform/review/review.h"
+#include "race/checkpoint_system.h"
+#include "race/race_hud.h"
 #include "scenes/scenes.h"
 
 using namespace pitlane;
@@ -307,6 +310,129 @@ TEST(ScreenLayout, NoCaptionBreaksInsideAWordInEitherLanguageAtAnySize) {
                         if (o->name() == menu) o->set_active(false);
                     }
                 }
+            }
+        }
+    }
+}
+
+// The race HUD at speed and its result panels, the free-drive fuel gauge, an advert's card and
+// the store's review dialog, in English and in Turkish at every size: the texts the game puts
+// together ("Sıralama : 3.", "Seviye : 12", "YAKIT 3.5 L", "Ödül kazanıldı: dolu bir depo") at
+// their longest never break inside a word nor run out of their boxes or off the screen.
+TEST(ScreenLayout, TheRaceHudResultPanelsAndAdvertCardFitInEitherLanguageAtAnySize) {
+    using pitlane::race::RaceHud;
+    for (const char* language : {"en", "tr"}) {
+        const bool tr = std::string(language) == "tr";
+        for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1920, 1080},
+                                   std::pair{2560, 1080}}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(w) + "x" + std::to_string(h));
+            {
+                Screens r(w, h, language);
+                Engine& e = r.engine;
+                e.prefs().set_int("Level_ID", 0);
+                e.load_scene_now(e.build_index("Race"));
+                e.run_frames(60 * 8);  // through the countdown, under way
+                ASSERT_NE(e.find("PlayerPositionShown"), nullptr);
+                EXPECT_EQ(e.find("LevelNameGamePlay")->get<Text>()->text,
+                          tr ? "Seviye : 1" : "Level : 1");
+                // The longest each read-out gets.
+                for (SceneObject* o : e.all_objects()) {
+                    if (o->name() == "WrongWay" || o->name() == "Count0") o->set_active(true);
+                }
+                e.find("WrongWay")->get<Text>()->set_text("<< WRONG WAY");
+                e.find("Speedometer")->get<Text>()->set_text("288 km/h");
+                e.find("PlayerPosition")->get<Text>()->set_text("3/3rd");
+                e.frame();
+                EXPECT_EQ(e.find("PlayerPositionShown")->get<Text>()->text, tr ? "3/3." : "3/3rd");
+                EXPECT_EQ(e.find("Speedometer")->get<Text>()->text, tr ? "288 km/sa" : "288 km/h");
+                EXPECT_EQ(e.find("Count0")->transform().find("Text")->object().get<Text>()->text,
+                          tr ? "BAŞLA!" : "GO!");
+                {
+                    SCOPED_TRACE("racing");
+                    r.expect_no_word_split();
+                }
+                RaceHud& hud = *RaceHud::instance;
+                // As at the finish: the checkpoints no longer write the places.
+                for (auto* c : e.find_objects_of_type<pitlane::race::CheckpointSystem>()) {
+                    c->set_enabled(false);
+                }
+                for (const char* menu : {"WinMenu", "LoseMenu"}) {
+                    SCOPED_TRACE(menu);
+                    for (SceneObject* o : e.all_objects()) {
+                        if (o->name() == menu) o->set_active(true);
+                    }
+                    for (Ref<Text>* level : {&hud.Levelname_finish, &hud.Levelname_gameover}) {
+                        (*level)->set_text("Level : 12");
+                    }
+                    hud.FinalPosition_Finish->set_text("Racing Position : 2nd");
+                    hud.FinalPosition_GameOver->set_text("Race Position : 3rd");
+                    hud.RacinLevelCash->set_text("12,000 $");
+                    hud.Level_FinishScore->set_text("1,234,567 $");
+                    hud.Level_GameOverScore->set_text("1,234,567 $");
+                    e.frame();
+                    const bool won = std::string(menu) == "WinMenu";
+                    EXPECT_EQ(
+                        won ? hud.FinalPosition_Finish->text : hud.FinalPosition_GameOver->text,
+                        tr ? (won ? "Sıralama : 2." : "Sıralama : 3.")
+                           : (won ? "Racing Position : 2nd" : "Race Position : 3rd"));
+                    EXPECT_EQ(won ? hud.Levelname_finish->text : hud.Levelname_gameover->text,
+                              tr ? "Seviye : 12" : "Level : 12");
+                    r.expect_no_word_split();
+                    for (SceneObject* o : e.all_objects()) {
+                        if (o->name() == menu) o->set_active(false);
+                    }
+                }
+                // A rewarded advert's card, counting down and then naming the reward.
+                auto& network = e.service<ad_network::AdNetwork>();
+                network.settings.fill = 1;
+                network.settings.network_error = 0;
+                network.settings.open_failure = 0;
+                std::shared_ptr<ad_network::RewardedAd> ad;
+                ad_network::RewardedAd::load(e, "u", {},
+                                             [&](auto a, const ad_network::AdError*) { ad = a; });
+                e.run_frames(60 * 3);
+                ASSERT_TRUE(ad);
+                ad->reward_label = "a full tank";
+                ad->show([](ad_network::Reward) {});
+                e.run_frames(60);
+                ASSERT_NE(e.find("AdCountdown"), nullptr);
+                EXPECT_EQ(e.find("AdBadge")->get<Text>()->text, tr ? "Reklam" : "Ad");
+                {
+                    SCOPED_TRACE("counting down");
+                    r.expect_no_word_split();
+                }
+                e.run_frames(60 * 8);
+                ASSERT_NE(e.find("AdCountdown"), nullptr);
+                EXPECT_EQ(e.find("AdCountdown")->get<Text>()->text,
+                          tr ? "Ödül kazanıldı: dolu bir depo" : "Reward earned: a full tank");
+                SCOPED_TRACE("earned");
+                r.expect_no_word_split();
+            }
+            {
+                Screens f(w, h, language);
+                f.engine.load_scene_now(f.engine.build_index("FreeDrive"));
+                f.engine.run_frames(30);
+                ASSERT_NE(f.engine.find("FuelText"), nullptr);
+                // The store's review dialog over the map.
+                auto& reviews = f.engine.service<review::ReviewService>();
+                const auto asked = reviews.request();
+                f.engine.frame();
+                ASSERT_TRUE(asked->IsDone);
+                reviews.launch(asked->result);
+                f.engine.frame();
+                ASSERT_NE(f.engine.find("ReviewDialog"), nullptr);
+                // The gauge writes the litres every frame: "YAKIT 3.5 L".
+                const std::string fuel = f.engine.find("FuelText")->get<Text>()->text;
+                EXPECT_EQ(fuel.rfind(tr ? "YAKIT " : "FUEL ", 0), 0u) << fuel;
+                EXPECT_EQ(fuel.substr(fuel.size() - 2), " L") << fuel;
+                EXPECT_EQ(f.engine.find("ReviewNotNow")
+                              ->transform()
+                              .find("Text")
+                              ->object()
+                              .get<Text>()
+                              ->plain_text(),
+                          tr ? "Şimdi değil" : "Not now");
+                f.expect_no_word_split();
             }
         }
     }

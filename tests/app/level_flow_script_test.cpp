@@ -64,6 +64,15 @@ TEST(LevelFlowScript, TurkishPauseMenusInTheRaceAndInFreeDrive) {
     }
 }
 
+// The interstitial shown as the race starts holds its countdown, clock and cars until it is
+// closed; under it they used to run on.
+TEST(LevelFlowScript, TheAdvertAtTheStartOfARaceHoldsTheRaceUntilItCloses) {
+    const Session r = play_script("advert_holds_the_race.txt", "--autopilot 1");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(has_line(r.out, "Showing interstitial ad.")) << r.out;
+    EXPECT_EQ(r.out.find("script line"), std::string::npos) << r.out;
+}
+
 TEST(AdsOptionCli, AMalformedValueIsOneLineAndExitTwoBeforeAnythingIsOpened) {
     const fs::path data =
         fs::temp_directory_path() / ("pitlane-adsopt-" + std::to_string(::getpid()));

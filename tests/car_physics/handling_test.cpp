@@ -9,20 +9,10 @@
 #include "platform/car_physics/player_driver.h"
 
 using namespace pitlane;
+using pitlane::testing::body_slip_deg;
 using pitlane::testing::VehicleFixture;
 
 namespace {
-
-// Angle between where the car points and where it goes, degrees.
-float body_slip_deg(VehicleController* car) {
-    Vec3 v = car->body()->velocity();
-    v.y = 0;
-    Vec3 f = car->transform().forward();
-    f.y = 0;
-    if (glm::length(v) < 1 || glm::length(f) < 1e-3f) return 0;
-    const float c = glm::dot(glm::normalize(v), glm::normalize(f));
-    return glm::degrees(std::acos(std::clamp(c, -1.0f, 1.0f)));
-}
 
 // Flat out to `kmh`, then the throttle off and the wheel turned to `steer` at once: the worst
 // slip in the next three seconds.
@@ -32,14 +22,7 @@ float worst_slip_after_lift_off(VehicleFixture& f, VehicleController* car, float
     f.hold(car, 1, 0);
     if (f.run_until([&] { return car->speed_kmh() > kmh; }, 60) < 0) return -1;
     f.hold(car, throttle_after, 0, steer);
-    float worst = 0;
-    f.run_until(
-        [&] {
-            worst = std::max(worst, body_slip_deg(car));
-            return false;
-        },
-        3);
-    return worst;
+    return f.worst_over(3, [&] { return body_slip_deg(car); });
 }
 
 class LiftOff : public ::testing::TestWithParam<int> {};

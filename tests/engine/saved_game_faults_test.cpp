@@ -19,6 +19,7 @@
 #include "platform/engine/core/data_folder_lock.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/prefs_store.h"
+#include "platform/engine/core/printable.h"
 
 namespace pitlane {
 namespace {
@@ -326,14 +327,34 @@ TEST_F(SavedGameFaults, OneRunningCopyHoldsTheFolder) {
 
 TEST(LogLines, ControlCharactersAreWrittenOut) {
     struct Case {
-        std::string in, out;
+        std::string in, out, dump;  // dump: as prefs dump shows it, when it differs
     };
-    for (const Case& c :
-         {Case{"plain ascii", "plain ascii"}, Case{"two\nlines", "two\\nlines"},
-          Case{"cr\r tab\t", "cr\\r tab\\t"},
-          Case{std::string("nul\0bell\a", 9), "nul\\x00bell\\x07"},
-          Case{"esc\x1b[31m del\x7f", "esc\\x1b[31m del\\x7f"}, Case{"Ayşe \\ ok", "Ayşe \\ ok"}}) {
+    for (const Case& c : {
+             Case{"plain ascii", "plain ascii"},
+             Case{"two\nlines", "two\\nlines"},
+             Case{"cr\r tab\t", "cr\\r tab\\t"},
+             Case{std::string("nul\0bell\a", 9), "nul\\x00bell\\x07"},
+             Case{"esc\x1b[31m del\x7f", "esc\\x1b[31m del\\x7f"},
+             Case{"Ayşe \\ ok", "Ayşe \\ ok", "Ayşe \\\\ ok"},
+             Case{"日本 çğıöşü €", "日本 çğıöşü €"},
+             // The C1 controls: U+009B is ESC [ to some terminals, as UTF-8 or as a lone byte.
+             Case{"csi\xc2\x9b"
+                  "2J nel\xc2\x85",
+                  "csi\\xc2\\x9b"
+                  "2J nel\\xc2\\x85"},
+             Case{"raw\x9b"
+                  "2J",
+                  "raw\\x9b"
+                  "2J"},
+             Case{"nbsp\xc2\xa0ok", "nbsp\xc2\xa0ok"},
+             // Bytes that are not UTF-8: cut, overlong, a surrogate, past U+10FFFF.
+             Case{"bad\xff\xfe cut\xe2\x82", "bad\\xff\\xfe cut\\xe2\\x82"},
+             Case{"long\xc0\xaf sur\xed\xa0\x80", "long\\xc0\\xaf sur\\xed\\xa0\\x80"},
+             Case{"far\xf4\x90\x80\x80", "far\\xf4\\x90\\x80\\x80"},
+         }) {
+        SCOPED_TRACE(c.out);
         EXPECT_EQ(printable(c.in), c.out);
+        EXPECT_EQ(printable_for_dump(c.in), c.dump.empty() ? c.out : c.dump);
         ScopedLogCapture capture;
         log_error(c.in);
         ASSERT_EQ(Log::get().captured().size(), 1u);

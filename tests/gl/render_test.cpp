@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/render.h"
@@ -133,6 +135,83 @@ TEST_F(RenderTest, OutOfViewAndFarPropsAreLeftOut) {
     far_prop->transform().set_position({0, 0, 50});
     render();
     EXPECT_EQ(renderer_->stats().draw_calls, 2);
+}
+
+// A batch of scenery keeps its vertices in the world round an object at the origin: its
+// distance (for props, and for the near-first order) is that of what it draws.
+TEST_F(RenderTest, PropDistanceGoesByWhatIsDrawnNotTheOrigin) {
+    add_camera({0, 0, 290});
+    engine_.service<RenderSettings>().prop_distance_m = 100;
+    MeshRenderer* batch = add_box({0, 0, 0}, Color::red());
+    auto far_off = std::make_shared<Mesh>("Batch");
+    far_off->set_positions({{-1, -1, 300}, {-1, 1, 300}, {1, 1, 300}, {1, -1, 300}});
+    far_off->set_normals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
+    far_off->set_indices({0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});  // both faces
+    batch->mesh = far_off;
+    batch->prop = true;
+    render();
+    EXPECT_EQ(renderer_->stats().draw_calls, 1);
+    expect_near(renderer_->pixel(kW / 2, kH / 2), Color::red());
+    // The camera goes to the origin: the batch is 300 m off, beyond the props' distance.
+    engine_.find("Main Camera")->transform().set_position({0, 0, -5});
+    render();
+    EXPECT_EQ(renderer_->stats().draw_calls, 0);
+    EXPECT_EQ(renderer_->stats().culled, 1);
+}
+
+// Runs a step of a test's own inside the frame, as a game component would.
+class FrameStepper : public Component {
+  public:
+    std::function<void()> step;
+
+  protected:
+    void on_frame() override {
+        if (step) std::exchange(step, nullptr)();
+    }
+};
+
+// The renderer keeps its own list of what it can draw: a mesh added in the middle of a frame is
+// drawn that frame, one switched off or destroyed in the middle of a frame is not, and the
+// list follows a whole object going away at the end of the frame.
+TEST_F(RenderTest, RenderListFollowsComponentsThatComeAndGo) {
+    add_camera();
+    add_box({0, 0, 0}, Color::red());
+    auto* stepper = engine_.create_object("Stepper")->add<FrameStepper>();
+    engine_.frame();
+    render();
+    EXPECT_EQ(renderer_->stats().draw_calls, 1);
+
+    MeshRenderer* front = nullptr;
+    stepper->step = [&] { front = add_box({0, 0, -2}, Color(0, 1, 0, 1)); };
+    engine_.frame();
+    render();
+    EXPECT_EQ(renderer_->stats().draw_calls, 2);
+    expect_near(renderer_->pixel(kW / 2, kH / 2), {0, 1, 0, 1});
+
+    front->set_enabled(false);
+    render();
+    EXPECT_EQ(renderer_->stats().draw_calls, 1);
+    expect_near(renderer_->pixel(kW / 2, kH / 2), Color::red());
+    front->set_enabled(true);
+    render();
+    EXPECT_EQ(renderer_->stats().draw_calls, 2);
+
+    // Destroyed mid-frame: gone at once, and gone from the list once the frame has freed it.
+    stepper->step = [&] {
+        front->object().destroy();
+        render();
+        EXPECT_EQ(renderer_->stats().draw_calls, 1);
+    };
+    engine_.frame();
+    render();
+    EXPECT_EQ(renderer_->stats().draw_calls, 1);
+    expect_near(renderer_->pixel(kW / 2, kH / 2), Color::red());
+
+    // A second object of the same kind afterwards is picked up again.
+    add_box({0, 0, -2}, Color(0, 0, 1, 1));
+    render();
+    EXPECT_EQ(renderer_->stats().draw_calls, 2);
+    expect_near(renderer_->pixel(kW / 2, kH / 2), {0, 0, 1, 1});
 }
 
 // Fragments are counted only when asked for: a box that fills the view is one screen, a second

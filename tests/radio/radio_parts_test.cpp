@@ -2,6 +2,10 @@
 // content types, and the two decoders on generated tones.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -176,6 +180,124 @@ TEST(Decoders, GarbageIsRefusedOrEndsWithoutFrames) {
         while (size_t n = mp3->decode(pcm.data(), 4096)) frames += n;
         SUCCEED() << frames;  // whatever it makes of it, it ends
     }
+}
+
+// What a decoder says of damaged bytes goes to the player's error line, never to the terminal:
+// a table of broken streams, each decoded to its end with the process's stderr caught.
+TEST(Decoders, DamagedStreamsNeverWriteToStderr) {
+    const std::string mp3 = testing::read_file(testing::make_tone("damaged.mp3", 2, 440));
+    const std::string ogg = testing::read_file(testing::make_tone("damaged.ogg", 2, 440));
+    ASSERT_FALSE(mp3.empty() || ogg.empty()) << "ffmpeg could not make the tones";
+    const auto flipped = [](std::string s, size_t every, size_t from = 0) {
+        for (size_t i = from; i < s.size(); i += every) s[i] = static_cast<char>(s[i] ^ 0x5a);
+        return s;
+    };
+    const auto noise = [](size_t n, unsigned seed) {
+        std::string s(n, '\0');
+        for (char& c : s) {
+            seed = seed * 1103515245u + 12345u;
+            c = static_cast<char>(seed >> 16);
+        }
+        return s;
+    };
+    const auto repeated = [](const std::string& unit, size_t times) {
+        std::string s;
+        for (size_t i = 0; i < times; ++i) s += unit;
+        return s;
+    };
+    // Pieces of the stream in the wrong order, cut mid-frame.
+    std::string spliced;
+    for (size_t i = 0; i < 40; ++i) spliced += mp3.substr((i * 7919) % (mp3.size() - 997), 997);
+    struct Case {
+        const char* name;
+        StreamFormat format;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"mp3, a byte in 97 flipped", StreamFormat::Mp3, flipped(mp3, 97)},
+        {"mp3, every frame header hit", StreamFormat::Mp3, flipped(mp3, 417, 0)},
+        {"mp3 cut short, then noise", StreamFormat::Mp3,
+         mp3.substr(0, mp3.size() / 3) + noise(20000, 1)},
+        {"mp3 spliced", StreamFormat::Mp3, spliced},
+        {"ID3v2 tag with a wrong size", StreamFormat::Mp3,
+         std::string("ID3\x04\x00\x00\x7f\x7f\x7f\x7f", 10) + noise(3000, 2) + mp3},
+        {"ID3v2 tag with broken frames", StreamFormat::Mp3,
+         std::string("ID3\x03\x00\x00\x00\x00\x02\x00", 10) + "TIT2\xff\xff\xff\xff\x00\x00" +
+             noise(240, 3) + mp3},
+        {"sync words and noise", StreamFormat::Mp3,
+         repeated(std::string("\xff\xfb\x90\x64", 4) + noise(60, 4), 2000)},
+        {"free-format and reserved headers", StreamFormat::Mp3,
+         repeated(
+             std::string("\xff\xfb\x00\x00\xff\xff\xff\xff\xff\xe2\x0c\x00", 12) + noise(30, 5),
+             2000)},
+        {"layer I and II headers", StreamFormat::Mp3,
+         repeated(std::string("\xff\xfe\x90\x00", 4) + noise(100, 6) +
+                      std::string("\xff\xfd\x90\x00", 4) + noise(100, 7),
+                  800)},
+        {"a broken Xing frame", StreamFormat::Mp3,
+         std::string("\xff\xfb\x90\x64", 4) + std::string(32, '\0') + "Xing" +
+             std::string("\x00\x00\x00\x0f\x7f\xff\xff\xff\x7f\xff\xff\xff", 12) + noise(2000, 8) +
+             mp3},
+        {"a web page", StreamFormat::Mp3,
+         repeated("<html><body>" + std::string(200, 'x') + "</body></html>\n", 200)},
+        {"mp3 noise", StreamFormat::Mp3, noise(100000, 9)},
+        {"ogg, a byte in 97 flipped after its headers", StreamFormat::Vorbis,
+         flipped(ogg, 97, 6000)},
+        {"ogg cut short, then noise", StreamFormat::Vorbis,
+         ogg.substr(0, ogg.size() / 2) + noise(20000, 10)},
+        {"ogg pages of noise", StreamFormat::Vorbis, repeated("OggS" + noise(300, 11), 300)},
+        {"ogg headers, then mp3", StreamFormat::Vorbis, ogg.substr(0, 6000) + mp3},
+        {"ogg, its headers hit", StreamFormat::Vorbis, flipped(ogg, 53)},
+        {"ogg noise", StreamFormat::Vorbis, noise(100000, 12)},
+    };
+    std::fflush(stderr);
+    const int saved = dup(2);
+    ASSERT_GE(saved, 0);
+    std::FILE* caught = std::tmpfile();
+    ASSERT_TRUE(caught);
+    size_t dropped = 0;
+    take_decoder_messages(dropped);
+    std::vector<std::string> said;
+    for (const Case& c : cases) {
+        ASSERT_EQ(dup2(fileno(caught), 2), 2);
+        MemorySource src(c.bytes);
+        std::string why;
+        size_t frames = 0;
+        if (auto d = StreamDecoder::open(c.format, src, why)) {
+            std::vector<float> pcm(8192);
+            for (int i = 0; i < 10000; ++i) {
+                const size_t n = d->decode(pcm.data(), 4096);
+                if (n == 0) break;
+                frames += n;
+            }
+        }
+        std::fflush(stderr);
+        dup2(saved, 2);
+        for (std::string& line : take_decoder_messages(dropped)) said.push_back(std::move(line));
+        std::fseek(caught, 0, SEEK_END);
+        const long written = std::ftell(caught);
+        std::string text(static_cast<size_t>(std::min(written, 2000L)), '\0');
+        std::rewind(caught);
+        if (!text.empty()) std::fread(text.data(), 1, text.size(), caught);
+        EXPECT_EQ(written, 0) << c.name << " (" << frames << " frames) wrote: " << text;
+        ASSERT_EQ(ftruncate(fileno(caught), 0), 0);
+        std::rewind(caught);
+    }
+    // What is not the library's still reaches the real stderr, as it was written.
+    ASSERT_EQ(dup2(fileno(caught), 2), 2);
+    std::fprintf(stderr, "the game's own line\n");
+    std::fflush(stderr);
+    dup2(saved, 2);
+    std::string own(64, '\0');
+    std::rewind(caught);
+    own.resize(std::fread(own.data(), 1, own.size(), caught));
+    EXPECT_EQ(own, "the game's own line\n");
+    std::fclose(caught);
+    close(saved);
+    // What libmpg123 prints of broken stereo frames, whatever its quiet flag, is kept for the log.
+    EXPECT_NE(std::find(said.begin(), said.end(), "Truncating stereo boundary to sideband limit."),
+              said.end())
+        << said.size() << " lines kept";
 }
 
 }  // namespace

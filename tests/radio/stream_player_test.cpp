@@ -4,6 +4,7 @@
 // is bounded by a deadline and the server only listens on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -366,17 +367,51 @@ TEST_F(RadioStream, NextStationStopsOneAndPlaysTheOther) {
 namespace pitlane::radio {
 namespace {
 
+// The station goes quiet for as long as it takes the player to hear half a second from what it
+// has buffered (the player's own play position says when, not a clock), then goes on. The sound
+// never stops, and there is no error and no second connection. The timeouts are far longer than
+// the pause can take, however slow the machine.
 TEST_F(RadioStream, ShortStallIsCarriedByTheBufferWithoutAnError) {
+    std::atomic<bool> paused{false}, resume{false};
     server.on("/pause.mp3", [&](const FakeStation::Client& c) {
         if (!c.send("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n")) return;
-        for (int i = 0; i < 6; ++i) {
-            if (!c.send(mp3_.substr(static_cast<size_t>(i) * 8000, 8000))) return;
-            if (i == 2) c.idle(0.6);  // shorter than the stall timeout, covered by the buffer
+        if (!c.send(mp3_.substr(0, 24000))) return;  // about 1.5 s of sound
+        paused = true;
+        while (!resume && !c.stopping->load()) c.idle(0.01);
+        // Then the stream goes on for as long as the player listens.
+        for (size_t at = 24000;; at = (at + 8000) % (mp3_.size() - 8000)) {
+            if (!c.send(mp3_.substr(at, 8000))) return;
         }
-        c.idle(30);
     });
-    start({server.url("/pause.mp3")});
-    ASSERT_TRUE(run_until([&] { return ev.last_play_time > 2.0f; }));
+    StreamPlayerConfig cfg = quick();
+    cfg.connect_timeout_s = 30;
+    cfg.stall_timeout_s = 30;
+    start({server.url("/pause.mp3")}, cfg);
+    bool heard = false, gap = false;
+    // Whether the sound, once it started, ever stopped to wait for data again.
+    const auto watch_gap = [&] {
+        const auto clip = player->audio_clip();
+        if (!clip || !clip->stream) return;
+        if (!clip->stream->waiting()) heard = true;
+        if (heard && clip->stream->waiting()) gap = true;
+    };
+    ASSERT_TRUE(run_until([&] {
+        watch_gap();
+        return paused.load();
+    }));
+    const float at_pause = player->station_play_time();
+    ASSERT_TRUE(run_until([&] {
+        watch_gap();
+        return player->station_play_time() >= at_pause + 0.5f;
+    })) << "heard "
+        << player->station_play_time() << " s, paused at " << at_pause << " s";
+    resume = true;
+    const float at_resume = player->station_play_time();
+    ASSERT_TRUE(run_until([&] {
+        watch_gap();
+        return player->station_play_time() >= at_resume + 1.0f;
+    }));
+    EXPECT_FALSE(gap);
     EXPECT_TRUE(ev.errors.empty()) << ev.errors.front();
     EXPECT_EQ(server.connections("/pause.mp3"), 1);
     EXPECT_EQ(ev.starts, 1);

@@ -5,28 +5,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "platform/car_physics/flat_ground.h"
 #include "platform/car_physics/vehicle_controller.h"
 #include "platform/car_physics/vehicle_scene_manager.h"
-#include "platform/engine/core/engine.h"
-#include "platform/engine/core/log.h"
-#include "platform/engine/physics/physics.h"
 #include "race/track_mesh.h"
 #include "race/track_path.h"
 #include "scenes/content/car_catalogue.h"
+#include "support/driving.h"
 
 namespace pitlane::scenes {
 using pitlane::race::build_wall_solid;
 using pitlane::race::TrackPath;
 using pitlane::race::WallSolid;
+using pitlane::testing::body_slip_deg;
+using pitlane::testing::DrivingFixture;
+using pitlane::testing::level_yaw_deg;
 
 namespace {
 
-struct Ground {
-    ScopedLogCapture log;
-    Engine engine;
+struct Ground : DrivingFixture {
     Ground() {
         register_car_templates(engine);
         build_flat_ground(engine, {.length_m = 1400});
@@ -36,42 +34,7 @@ struct Ground {
         return VehicleSceneManager::get(engine).spawn(*list->at(index), {0, 0, -90}, {1, 0, 0, 0},
                                                       player, true, true);
     }
-    void seconds(double s) { engine.run_frames(static_cast<int>(s * 60 + 0.5)); }
-    double run_until(const std::function<bool()>& done, double max_s) {
-        const double start = engine.time().time;
-        while (engine.time().time - start < max_s) {
-            engine.frame();
-            if (done()) return engine.time().time - start;
-        }
-        return -1;
-    }
-    void hold(VehicleController* car, float throttle, float brake, float steer = 0) {
-        Ref<VehicleController> ref = car;
-        engine.set_input_script([ref, throttle, brake, steer](Engine&) {
-            if (VehicleController* c = ref.get()) {
-                c->throttle_input = throttle;
-                c->brake_input = brake;
-                c->steer_input = steer;
-            }
-        });
-    }
 };
-
-// Angle between where the car points and where it goes, degrees.
-float body_slip_deg(VehicleController* car) {
-    Vec3 v = car->body()->velocity();
-    v.y = 0;
-    Vec3 f = car->transform().forward();
-    f.y = 0;
-    if (glm::length(v) < 1 || glm::length(f) < 1e-3f) return 0;
-    const float c = glm::dot(glm::normalize(v), glm::normalize(f));
-    return glm::degrees(std::acos(std::clamp(c, -1.0f, 1.0f)));
-}
-
-float level_yaw_deg(VehicleController* car) {
-    const Vec3 f = car->transform().forward();
-    return glm::degrees(std::atan2(f.x, f.z));
-}
 
 int car_count() {
     return static_cast<int>(car_catalogue().size());
@@ -96,13 +59,7 @@ TEST_P(CatalogueCar, BrakingInABendWithTheKeysKeepsItPointingWhereItGoes) {
     in.release_key(Key::Up);
     in.press_key(Key::Right);
     in.press_key(Key::Down);
-    float worst = 0;
-    g.run_until(
-        [&] {
-            worst = std::max(worst, body_slip_deg(car));
-            return false;
-        },
-        1.5);
+    const float worst = g.worst_over(1.5, [&] { return body_slip_deg(car); });
     in.release_key(Key::Right);
     in.release_key(Key::Down);
     EXPECT_LE(worst, 15) << "body slip, degrees";
@@ -110,7 +67,9 @@ TEST_P(CatalogueCar, BrakingInABendWithTheKeysKeepsItPointingWhereItGoes) {
 
 // The same on the pedals and the wheel themselves: turned in for 0.3 s, then the brakes on
 // hard. The anti-lock brakes held each tyre at its peak along the road, which left the rear
-// nothing sideways: 28 to 60 degrees of body slip. About 10 is the tyres' own slip in a bend.
+// nothing sideways: 28 to 60 degrees of body slip; with the grip shared, the load that braking
+// moves off the rear still let the cars turned in least slide on to 15 to 19 degrees (a car at
+// its tyres' limit in a bend already slides about 10).
 TEST_P(CatalogueCar, TurningInAndThenBrakingHardDoesNotSpinIt) {
     for (float steer : {0.2f, 0.35f, 0.6f}) {
         SCOPED_TRACE(steer);
@@ -122,14 +81,8 @@ TEST_P(CatalogueCar, TurningInAndThenBrakingHardDoesNotSpinIt) {
         g.hold(car, 0, 0, steer);
         g.seconds(0.3);
         g.hold(car, 0, 1, steer);
-        float worst = 0;
-        g.run_until(
-            [&] {
-                worst = std::max(worst, body_slip_deg(car));
-                return false;
-            },
-            1.5);
-        EXPECT_LE(worst, 20) << "body slip, degrees";
+        const float worst = g.worst_over(1.5, [&] { return body_slip_deg(car); });
+        EXPECT_LE(worst, 15) << "body slip, degrees";
     }
 }
 
@@ -141,13 +94,8 @@ TEST_P(CatalogueCar, FullThrottleFromAStandGoesStraight) {
     g.seconds(0.5);
     const float start = level_yaw_deg(car);
     g.hold(car, 1, 0, 0);
-    float worst = 0;
-    g.run_until(
-        [&] {
-            worst = std::max(worst, std::abs(std::remainder(level_yaw_deg(car) - start, 360.0f)));
-            return false;
-        },
-        4);
+    const float worst = g.worst_over(
+        4, [&] { return std::abs(std::remainder(level_yaw_deg(car) - start, 360.0f)); });
     EXPECT_LT(worst, 10) << "yaw, degrees";
     EXPECT_LT(std::abs(car->transform().position().x), 3) << "kept to its lane";
 }

@@ -198,6 +198,23 @@ TEST(ScriptedWindowTest, AWaitLastsItsRealTimeInEveryStartScene) {
     fs::remove(script);
 }
 
+// Windowed an advert waits for the player's X, and the race that starts under it waits too: its
+// countdown and clock ran on under the interstitial, and the autopilot drove off at 100 km/h
+// behind an advert still up 20 s into the race.
+TEST(ScriptedWindowTest, TheAdvertAtTheStartOfARaceHoldsTheRaceUntilThePlayerClosesIt) {
+    std::string why;
+    ASSERT_TRUE(pitlane::testing::ensure_virtual_display(why)) << why;
+    int status = 0;
+    const std::string said =
+        run_pitlane("SDL_AUDIODRIVER=dummy",
+                    "--size 640x360 --seed 7 --ads fill=1,latency=0.5,errors=0 --autopilot 1 "
+                    "--script '" PITLANE_SCRIPTS "/advert_holds_the_race.txt'",
+                    status);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said.find("Running headless"), std::string::npos) << said;
+    EXPECT_EQ(said.find("script line"), std::string::npos) << said;
+}
+
 TEST(HeadlessTest, NoDisplayRunsHeadlessSayingSoInOneLine) {
     int status = 0;
     const std::string said =

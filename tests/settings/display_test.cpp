@@ -1,6 +1,9 @@
 // The frame-time overlay, the graphic quality and the resolution picker.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/display.h"
 #include "platform/engine/render/render.h"
@@ -148,6 +151,43 @@ TEST(ResolutionPicker, EachSliderStepIsAnOfferedSizeAppliedWhenTheSliderIsLetGo)
     EXPECT_EQ(e.input().screen_height(), 1080);
     EXPECT_EQ(text->text, "1920x1080");
     EXPECT_FALSE(e.service<Display>().apply({123, 45}));
+}
+
+// A window of a size the display does not list (1024x768 among 16:9 sizes) used to read
+// "1280x720", the listed size nearest to it: the label shows the window's own size, which is a
+// step of the slider the player can come back to.
+TEST(ResolutionPicker, TheLabelReadsTheWindowsOwnSizeWhereTheDisplayListsNoneSuch) {
+    for (const auto& [w, h, step] :
+         {std::tuple{1024, 768, 0}, std::tuple{2560, 1080, 3}, std::tuple{1600, 900, 1}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Engine e;
+        e.input().set_screen_size(w, h);
+        SceneObject* o = e.create_object("Sliderresolation");
+        Slider* slider = e.create_object("ResolutionSlider")->add<Slider>();
+        Text* text = e.create_object("ResolutionText")->add<Text>();
+        auto* holder = o->add_configured<Sliderresolation>([&](Sliderresolation& hd) {
+            hd.resolutionSlider = slider;
+            hd.resolutionText = text;
+        });
+        o->add_configured<ResolutionPicker>([&](ResolutionPicker& p) { p.holder = holder; });
+        e.frame();
+        const std::string own = std::to_string(w) + "x" + std::to_string(h);
+        EXPECT_EQ(text->text, own);
+        EXPECT_EQ(slider->value(), static_cast<float>(step));
+        const auto& sizes = e.service<Display>().sizes;
+        for (size_t i = 1; i < sizes.size(); ++i) {
+            EXPECT_LT(static_cast<long>(sizes[i - 1].width) * sizes[i - 1].height,
+                      static_cast<long>(sizes[i].width) * sizes[i].height)
+                << "smallest first, no repeats";
+        }
+        // Away and back: the window's own size is a step like the others.
+        slider->set_value(step == 0 ? 1.0f : 0.0f);
+        EXPECT_NE(text->text, own);
+        slider->set_value(static_cast<float>(step));
+        EXPECT_EQ(e.input().screen_width(), w);
+        EXPECT_EQ(e.input().screen_height(), h);
+        EXPECT_EQ(text->text, own);
+    }
 }
 
 }  // namespace

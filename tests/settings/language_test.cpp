@@ -137,6 +137,141 @@ TEST(TestComponent, LogsTheLookupOfItsSampleEveryFrame) {
     EXPECT_GE(Log::get().count("Untranslated"), 2);
 }
 
+// The texts the game puts together of words and numbers read in Turkish with the numbers as
+// written and a place as a Turkish ordinal ("1."); in English they stay exactly as written.
+TEST(GameLanguage, TextsPutTogetherReadInTurkishWithTheirNumbersAndPlaces) {
+    struct Case {
+        const char* english;
+        const char* turkish;  // null: not a text put together, shown as it is
+    } cases[] = {
+        {"Level : 1", "Seviye : 1"},
+        {"Level : 12", "Seviye : 12"},
+        {"Lap 1/2", "Tur 1/2"},
+        {"3/1st", "3/1."},
+        {"3/2nd", "3/2."},
+        {"3/3rd", "3/3."},
+        {"2nd", "2."},
+        {"Racing Position : 1st", "Sıralama : 1."},
+        {"Race Position : 3rd", "Sıralama : 3."},
+        {"0 km/h", "0 km/sa"},
+        {"107 km/h", "107 km/sa"},
+        {"<< WRONG WAY", "<< TERS YÖN"},
+        {"WRONG WAY >>", "TERS YÖN >>"},
+        {"FUEL 4.2 L", "YAKIT 4.2 L"},
+        {"Reward in 3 s", "Ödül 3 sn sonra"},
+        {"Reward earned: a full tank", "Ödül kazanıldı: dolu bir depo"},
+        {"Reward earned: +5,000 $", "Ödül kazanıldı: +5,000 $"},
+        {"1/3", nullptr},  // the rank under the position holds no word
+        {"1,000 $", nullptr},
+        {"Level : ", nullptr},
+        {"Level : one", nullptr},
+        {"3/1", nullptr},
+        {"3/1stx", nullptr},
+        {"Lap 1/", nullptr},
+        {"st", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.english);
+        EXPECT_EQ(GameLanguage::is_formed(c.english), c.turkish != nullptr);
+        EXPECT_EQ(GameLanguage::shown_text("tr", c.english), c.turkish ? c.turkish : c.english);
+        EXPECT_EQ(GameLanguage::shown_text("en", c.english), c.english);
+    }
+    // Every form has the same holes, in the same order, on both sides.
+    for (const auto& [en, tr] : GameLanguage::formed_rows()) {
+        auto holes = [](std::string_view form) {
+            std::string out;
+            for (size_t at = form.find('{'); at != std::string_view::npos;
+                 at = form.find('{', at + 1)) {
+                out += form.substr(at, 3);
+            }
+            return out;
+        };
+        EXPECT_EQ(holes(en), holes(tr)) << en;
+    }
+}
+
+// A label the game writes (the level, the lap) follows the language; a label that shows
+// another's text in the language leaves that text as the game wrote it, for the code that reads
+// it back; a text in the world follows too.
+// Writes its label's text every frame, as the checkpoints write the level's; made after the
+// label's Say, so it runs after it in each pass.
+struct EveryFrameWriter : Component {
+    Ref<Text> label;
+    std::string text;
+    std::string type_name() const override { return "EveryFrameWriter"; }
+    void on_frame() override {
+        if (label && !text.empty()) label->set_text(text);
+    }
+};
+
+TEST(Say, TextsTheGameWritesFollowTheLanguageAndASourceKeepsItsEnglish) {
+    LanguageScene s("tr");
+    Text* level = s.label("LevelNameGamePlay", "");
+    auto* writer =
+        s.engine.create_object("Checkpoint")
+            ->add_configured<EveryFrameWriter>([&](EveryFrameWriter& w) { w.label = level; });
+    SceneObject* position = s.engine.create_object("PlayerPosition");
+    Text* written = position->add<Text>();
+    SceneObject* shown_obj = s.engine.create_object("PlayerPositionShown");
+    Text* shown = shown_obj->add<Text>();
+    shown_obj->add_configured<Say>([&](Say& say) { say.source = written; });
+    SceneObject* over_car = s.engine.create_object("RankLabel");
+    WorldText* rank = over_car->add<WorldText>();
+    over_car->add_configured<Say>([&](Say& say) { say.defaultText = ""; });
+    s.engine.frame();
+    EXPECT_EQ(level->text, "");  // nothing written yet, and no "Default Text"
+    writer->text = "Level : 1";
+    for (int f = 0; f < 3; ++f) {
+        written->set_text("3/2nd");
+        rank->text = "1st";
+        s.engine.frame();
+        EXPECT_EQ(level->text, "Seviye : 1");
+        EXPECT_EQ(written->text, "3/2nd");
+        EXPECT_EQ(shown->text, "3/2.");
+        EXPECT_EQ(rank->text, "1.");
+    }
+    writer->text.clear();
+    written->set_text("3/1st");
+    level->set_text("1,500 $");  // a text of no form: left alone
+    s.engine.frame();
+    EXPECT_EQ(shown->text, "3/1.");
+    EXPECT_EQ(level->text, "1,500 $");
+    level->set_text("Level : 2");
+    s.engine.frame();
+    EXPECT_EQ(level->text, "Seviye : 2");
+    s.lang->Setlanguage("en");
+    s.engine.frame();
+    EXPECT_EQ(level->text, "Level : 2");
+    EXPECT_EQ(shown->text, "3/1st");
+    EXPECT_EQ(rank->text, "1st");
+}
+
+// The race writes its result lines just before it shows their menu: the text written while the
+// label was hidden is what shows, in either language, never the label's earlier text.
+TEST(Say, ATextWrittenWhileTheLabelWasHiddenIsTheOneShown) {
+    for (const char* language : {"en", "tr"}) {
+        SCOPED_TRACE(language);
+        LanguageScene s(language);
+        SceneObject* menu = s.engine.create_object("WinMenu");
+        Text* place = s.label("FinalPosition_Finish", "");
+        Text* price = s.label("Price", "BUY");
+        place->object().transform().set_parent(&menu->transform());
+        price->object().transform().set_parent(&menu->transform());
+        s.engine.frame();
+        menu->set_active(false);
+        s.engine.frame();
+        place->set_text("Racing Position : 1st");
+        price->set_text("25,000 $");
+        menu->set_active(true);
+        const bool tr = std::string(language) == "tr";
+        EXPECT_EQ(place->text, tr ? "Sıralama : 1." : "Racing Position : 1st");
+        EXPECT_EQ(price->text, "25,000 $");
+        s.engine.frame();
+        EXPECT_EQ(place->text, tr ? "Sıralama : 1." : "Racing Position : 1st");
+        EXPECT_EQ(price->text, "25,000 $");
+    }
+}
+
 TEST(LanguageTable, TurkishUpperCaseRowsKeepTheirDottedAndDotlessI) {
     // Upper-casing in code would turn these into I and lose the dots.
     for (const auto& [en, tr] : GameLanguage::table()) {

@@ -8,6 +8,7 @@
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/ui/wording.h"
 
 namespace pitlane::ad_network {
 
@@ -44,7 +45,7 @@ Image* fill(SceneObject* obj, Color c) {
 Text* words(Engine& e, SceneObject* parent, const char* name, const std::string& text, Vec2 pos,
             Vec2 size, int font_size, bool bold = false) {
     Text* t = box(e, parent, name, {0.5f, 0.5f}, pos, size)->add<Text>();
-    t->text = text;
+    t->text = e.service<Wording>()(text);
     t->font_size = font_size;
     t->alignment = TextAnchor::MiddleCenter;
     t->font_style = bold ? FontStyle::Bold : FontStyle::Normal;
@@ -74,8 +75,10 @@ void AdNetwork::build_overlay() {
     });
     words(e, card, "AdHeadline", poster.headline, {0, 120}, {1360, 220}, 120, true);
     words(e, card, "AdLine", poster.line, {0, -90}, {1300, 160}, 56);
-    Text* badge = words(e, card, "AdBadge", "Ad", {-650, 350}, {100, 60}, 40, true);
+    // In the top left corner, from its left edge: the word is longer in some languages.
+    Text* badge = words(e, card, "AdBadge", "Ad", {-590, 350}, {220, 60}, 40, true);
     badge->color = {1.0f, 0.85f, 0.2f, 1};
+    badge->alignment = TextAnchor::MiddleLeft;
 
     if (showing_->format() == AdFormat::Rewarded) {
         show_state_->countdown = words(e, root, "AdCountdown", "", {0, 470}, {1000, 100}, 60, true);

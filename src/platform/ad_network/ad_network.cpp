@@ -10,6 +10,7 @@
 #include "platform/engine/input/input.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_service.h"
+#include "platform/engine/ui/wording.h"
 
 namespace pitlane::ad_network {
 
@@ -150,9 +151,10 @@ void AdNetwork::open(std::shared_ptr<FullScreenAd> ad, std::function<void(Reward
     show_state_->audio_was_paused = mixer.paused;
     mixer.paused = true;  // the game's sound waits; its frame loop does not
     // Nor does game time run on under the advert: a race's countdown and clock, a tank's fuel
-    // wait for the player to come back.
-    show_state_->time_scale_before = static_cast<float>(engine_.time().time_scale);
-    engine_.set_time_scale(0);
+    // wait for the player to come back. The clock is held rather than its scale set to 0, so a
+    // level that starts under the advert and sets its scale to 1 stands too, and keeps that
+    // scale when the advert closes.
+    engine_.hold_time(true);
     build_overlay();
     const auto ad_now = showing_;  // a handler may destroy it or show another
     if (ad_now->destroyed()) return;
@@ -181,8 +183,8 @@ void AdNetwork::tick_showing() {
                     ? rewarded->reward_label
                     : format::plain(static_cast<int64_t>(settings.reward.amount)) + " " +
                           settings.reward.type;
-            t->text =
-                left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned: " + earned;
+            t->text = engine_.service<Wording>()(
+                left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned: " + earned);
         }
         if (shown + 1e-9 >= close_after) earn();
     }
@@ -217,8 +219,7 @@ void AdNetwork::close() {
     std::unique_ptr<Showing> s = std::move(show_state_);
     std::shared_ptr<FullScreenAd> ad = std::move(showing_);
     engine_.service<AudioMixer>().paused = s->audio_was_paused;
-    // A scene that set its own clock meanwhile (a reward loads the next level) keeps it.
-    if (engine_.time().time_scale == 0) engine_.set_time_scale(s->time_scale_before);
+    engine_.hold_time(false);
     if (SceneObject* o = s->overlay.get()) o->destroy();
     if (!ad->destroyed()) {
         run_guarded([&] { ad->events.full_screen_content_closed.raise(); });

@@ -245,7 +245,6 @@ class AdNetwork : public EngineService {
         bool earned = false;    // the reward was granted (once per show)
         bool closable = false;  // the close button is up
         bool audio_was_paused = false;
-        float time_scale_before = 1;  // the game's clock stands while the advert covers it
         Ref<SceneObject> overlay;
         Ref<SceneObject> close_button;
         Ref<Text> countdown;

@@ -39,6 +39,10 @@ constexpr float kDriveGripShare = 0.95f;
 // Sideways acceleration (m/s²) the stability control takes as what the tyres can give: a
 // little over 1 g, so that it never stands in the way of a car cornering on its grip.
 constexpr float kStabilityGrip_ms2 = 1.1f * 9.81f;
+// Body slip past which the stability control turns a braking car's nose back towards its path,
+// and how fast (rad/s of yaw towards the path per radian of slip past it).
+constexpr float kBrakingSlipStart_deg = 10;
+constexpr float kBrakingSlipCatch = 3;
 
 // Below this, with no pedal pressed, the brakes hold the car (3.6 km/h: a car settling on its
 // springs after it was placed moves no faster).
@@ -454,9 +458,34 @@ void VehicleController::apply_stability(float v) {
     const float geometric = v * std::tan(glm::radians(steer_angle_deg_)) / wheelbase_m();
     const float grip_limit = kStabilityGrip_ms2 / v;
     const float asked = std::clamp(geometric, -grip_limit, grip_limit);
+    const float inertia = rb->inertia_tensor().y;
+    // Braking in a bend moves the load forward off the rear tyres, and the car slides on past
+    // what its tyres do at the limit with its yaw rate still within what the steering asks:
+    // past that slip the control swings the nose back towards where the car goes (a handbrake
+    // turn is left alone).
+    if (brake_input > 0.1f && handbrake_input < 0.05f && !reversing_) {
+        Vec3 vel = rb->velocity();
+        vel -= up * glm::dot(vel, up);
+        Vec3 fwd = transform().forward();
+        fwd -= up * glm::dot(fwd, up);
+        if (glm::length(vel) > 5.0f && glm::length(fwd) > 1e-3f) {
+            vel = glm::normalize(vel);
+            fwd = glm::normalize(fwd);
+            const float slip = std::atan2(glm::dot(glm::cross(fwd, vel), up), glm::dot(fwd, vel));
+            const float over = std::abs(slip) - glm::radians(kBrakingSlipStart_deg);
+            if (over > 0) {
+                const float side = slip > 0 ? 1.0f : -1.0f;
+                const float towards = yaw_rate * side;  // the nose's turn towards the path
+                const float wanted = kBrakingSlipCatch * over;
+                if (towards < wanted) {
+                    rb->add_torque(
+                        up * (side * (wanted - towards) * inertia * 6.0f * stability_control));
+                }
+            }
+        }
+    }
     if (std::abs(yaw_rate) <= std::abs(asked) + 0.05f) return;
     const float excess = yaw_rate - std::clamp(asked, -std::abs(yaw_rate), std::abs(yaw_rate));
-    const float inertia = rb->inertia_tensor().y;
     rb->add_torque(up * (-excess * inertia * 6.0f * stability_control));
     rear_brake_release_ = std::clamp(std::abs(excess) * 2.0f * stability_control, 0.0f, 0.8f);
 }

@@ -29,6 +29,11 @@ constexpr int kRecoveriesBeforeReset = 4;
 constexpr float kMaxLaneOffset = 2.5f;
 constexpr float kRelocateDistance = 12.0f;
 constexpr int kPlanEverySteps = 2;  // physics steps between two looks ahead
+// Room kept to a car alongside: it does not close in on one nearer than the first, and edges
+// away from one nearer than the second.
+constexpr float kBesideLook = 1.6f;
+constexpr float kBesideGap = 1.0f;
+constexpr float kBesideYield = 0.6f;  // nearer than this it drops back
 
 Vec3 flat(Vec3 v) {
     v.y = 0;
@@ -254,6 +259,45 @@ float WaypointDriver::traffic_ahead(VehicleController& car, float speed, float& 
     return limit;
 }
 
+void WaypointDriver::look_beside(VehicleController& car) {
+    beside_left_m_ = beside_right_m_ = 0;
+    const Transform& t = car.transform();
+    const BoxCollider* box = nullptr;
+    for (Transform* c : t.children()) {
+        if (c->object().name() == "Body") box = c->object().get<BoxCollider>();
+    }
+    // At a height every car's body box spans, from the lowest to the tallest.
+    const Vec3 centre = t.position() + t.up() * 0.42f;
+    float half_length = 2.0f;
+    if (box) {
+        const Vec3 scale = box->transform().lossy_scale();
+        half_length = 0.5f * box->size.z * scale.z;
+        if (half_width_m_ < 0) half_width_m_ = 0.5f * box->size.x * scale.x;
+    }
+    if (half_width_m_ < 0) half_width_m_ = 0.9f;
+    Rigidbody* own = car.body();
+    PhysicsWorld& world = engine().physics();
+    const Vec3 fwd = t.forward();
+    const Vec3 right = t.right();
+    // Out of each flank at its front, middle and back: a car overlapping it anywhere along its
+    // length shows.
+    for (float along : {0.9f, 0.0f, -0.9f}) {
+        const Vec3 from = centre + fwd * (along * half_length);
+        for (float side : {-1.0f, 1.0f}) {
+            world.raycast_all(from, right * side, half_width_m_ + kBesideLook, traffic_hits_,
+                              layer_bit(kVehicleLayer));
+            for (const RaycastHit& hit : traffic_hits_) {
+                if (hit.rigidbody == own || !hit.rigidbody || hit.rigidbody->is_kinematic) {
+                    continue;
+                }
+                const float gap = std::max(0.01f, hit.distance - half_width_m_);
+                float& seen = side > 0 ? beside_right_m_ : beside_left_m_;
+                seen = seen > 0 ? std::min(seen, gap) : gap;
+            }
+        }
+    }
+}
+
 void WaypointDriver::drive(VehicleController& car, float dt) {
     const Vec3 pos = car.transform().position();
     const float v = car.forward_speed_ms();
@@ -269,12 +313,36 @@ void WaypointDriver::drive(VehicleController& car, float dt) {
         if (avoid_traffic) {
             planned_limit_ms_ =
                 std::min(planned_limit_ms_, traffic_ahead(car, speed, planned_avoid_side_));
+            if (distance_along_path() < keep_clear_for_m) {
+                look_beside(car);
+            } else {
+                beside_left_m_ = beside_right_m_ = 0;
+            }
         }
     }
     float desired = std::min(target_speed_kmh / 3.6f * skill, car.top_speed_ms() * 0.97f);
     desired = std::min(desired, planned_limit_ms_);
     const float avoid_side = planned_avoid_side_;
     lane_offset_m_ = move_towards(lane_offset_m_, avoid_side * kMaxLaneOffset, 2.0f * dt);
+    if (avoid_traffic && (beside_left_m_ > 0 || beside_right_m_ > 0)) {
+        // A car alongside: no nearer to it than the line the car is on now (the pursuit point
+        // shifted to the car's own offset from the path), and a little away when it is close.
+        const Vec3 dir = direction_at(s_);
+        const float beside_m = glm::dot(flat(pos - point_at(s_)), Vec3(dir.z, 0, -dir.x));
+        if (beside_right_m_ > 0) {
+            const float hold = beside_m - std::max(0.0f, kBesideGap - beside_right_m_);
+            lane_offset_m_ = std::min(lane_offset_m_, hold);
+        }
+        if (beside_left_m_ > 0) {
+            const float hold = beside_m + std::max(0.0f, kBesideGap - beside_left_m_);
+            lane_offset_m_ = std::max(lane_offset_m_, hold);
+        }
+        // Closing in all the same (the other car drifts over, or there is no room to edge into):
+        // it lets the other car go, dropping back behind it.
+        const float nearest = std::min(beside_left_m_ > 0 ? beside_left_m_ : kInfinity,
+                                       beside_right_m_ > 0 ? beside_right_m_ : kInfinity);
+        if (nearest < kBesideYield) desired = std::min(desired, speed - 3.0f);
+    }
 
     // Steering: pure pursuit of a point ahead on the (shifted) path.
     const float look = std::max(min_look_ahead_m, speed * look_ahead_time_s);

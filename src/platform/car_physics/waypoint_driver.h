@@ -4,6 +4,10 @@
 //   - steering is pure pursuit of a point a speed-dependent distance ahead on the path, so a
 //     car that was pushed off the line or left the road steers back onto it;
 //   - a car ahead (a ray from the bumper sees it) makes it ease off and move aside;
+//   - off the line (its first `keep_clear_for_m` metres) a car alongside, seen by rays out of
+//     its flanks, keeps it from closing in: it holds the line it is on, or edges away, and
+//     drops back when the other car comes over all the same, instead of pulling over onto
+//     its own line through it;
 //   - when it pushes the throttle but does not move (a wall, another car) it reverses out,
 //     turning its nose towards the path, and tries again;
 //   - a car on its roof, one that stays far from the path, or one whose recoveries keep
@@ -34,6 +38,7 @@ class WaypointDriver : public Component {
     float look_ahead_time_s = 0.5f;  // pursuit point: this far ahead at the present speed...
     float min_look_ahead_m = 7;      // ...but never nearer than this
     bool avoid_traffic = true;
+    float keep_clear_for_m = 0;   // off the line, keeps clear of a car alongside this far
     bool reset_when_lost = true;  // allow the last-resort put-back on the path
     float lost_distance_m = 35;   // farther than this from the path counts as lost
 
@@ -74,6 +79,7 @@ class WaypointDriver : public Component {
     void track_progress(const Vec3& pos);
     float corner_speed_limit(float speed) const;
     float traffic_ahead(VehicleController& car, float speed, float& avoid_side);
+    void look_beside(VehicleController& car);
     void drive(VehicleController& car, float dt);
     void reverse_out(VehicleController& car, float dt);
     bool needs_reset(VehicleController& car, float dt);
@@ -110,6 +116,9 @@ class WaypointDriver : public Component {
     float desired_speed_ms_ = 0;
     float tyre_grip_ = 1;      // the car's tyre stiffness, read every step
     float lane_offset_m_ = 0;  // sideways shift of the pursuit point, to pass a car
+    float half_width_m_ = -1;  // of its own body, found on the first look beside
+    float beside_left_m_ = 0;  // gap to a car alongside on the left; 0: none seen
+    float beside_right_m_ = 0;
 
     float stuck_s_ = 0;      // seconds of throttle without moving
     float reversing_s_ = 0;  // time left in the present reverse-out

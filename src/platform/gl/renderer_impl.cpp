@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/ui/text.h"
 
@@ -54,6 +55,44 @@ ComponentKind Renderer::Impl::kind_of(const Component& c) {
                                                                    : ComponentKind::Other;
     component_kinds.emplace(type, kind);
     return kind;
+}
+
+const Renderer::Impl::Renderables& Renderer::Impl::renderables_of(const Engine& engine) {
+    Renderables& r = renderables;
+    if (r.generation == engine.components_generation()) return r;
+    r.generation = engine.components_generation();
+    r.renderers.clear();
+    r.particles.clear();
+    r.world_texts.clear();
+    r.projectors.clear();
+    r.cameras.clear();
+    r.lights.clear();
+    for (Component* c : engine.all_components()) {
+        if (!c) continue;
+        switch (kind_of(*c)) {
+            case ComponentKind::MeshRenderer:
+                r.renderers.push_back(static_cast<MeshRenderer*>(c));
+                break;
+            case ComponentKind::ParticleSystem:
+                r.particles.push_back(static_cast<ParticleSystem*>(c));
+                break;
+            case ComponentKind::WorldText:
+                r.world_texts.push_back(static_cast<WorldText*>(c));
+                break;
+            case ComponentKind::Projector:
+                r.projectors.push_back(static_cast<Projector*>(c));
+                break;
+            case ComponentKind::Camera:
+                r.cameras.push_back(static_cast<Camera*>(c));
+                break;
+            case ComponentKind::Light:
+                r.lights.push_back(static_cast<Light*>(c));
+                break;
+            case ComponentKind::Other:
+                break;
+        }
+    }
+    return r;
 }
 
 GLuint Renderer::Impl::make_texture(int w, int h, GLenum internal, GLenum format, const void* data,

@@ -124,6 +124,20 @@ struct Renderer::Impl {
     // Component types seen so far and what they are to the renderer (one cast per type).
     std::unordered_map<std::type_index, detail::ComponentKind> component_kinds;
     detail::ComponentKind kind_of(const Component& c);
+    // Every component the renderer draws or reads, by kind and in creation order, picked out of
+    // the engine's list when it gains or loses one (a scene has thousands of components, most
+    // of them nothing to draw). Each frame then walks only these.
+    struct Renderables {
+        uint64_t generation = ~0ull;
+        std::vector<MeshRenderer*> renderers;
+        std::vector<ParticleSystem*> particles;
+        std::vector<WorldText*> world_texts;
+        std::vector<Projector*> projectors;
+        std::vector<Camera*> cameras;
+        std::vector<Light*> lights;
+    };
+    Renderables renderables;
+    const Renderables& renderables_of(const Engine& engine);
 
     std::vector<detail::QuadVertex> quads;  // the batch being built
     GLuint batch_texture = 0;

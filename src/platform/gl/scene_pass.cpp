@@ -235,14 +235,22 @@ class CameraPass {
         for (Vec4& p : planes_) p /= std::max(1e-12f, glm::length(Vec3(p)));
     }
 
-    // Whether the sphere round the mesh's bounds reaches into the view.
-    bool in_view(const Renderer::Impl::GpuMesh& gm, const Mat4& model) const {
+    // The sphere round a mesh's bounds, in the world.
+    struct Sphere {
+        Vec3 centre;
+        float radius;
+    };
+    static Sphere bounds_of(const Renderer::Impl::GpuMesh& gm, const Mat4& model) {
         const Vec3 centre{model * Vec4((gm.lo + gm.hi) * 0.5f, 1)};
         const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                                       glm::length(Vec3(model[2]))});
-        const float radius = glm::length(gm.hi - gm.lo) * 0.5f * scale;
+        return {centre, glm::length(gm.hi - gm.lo) * 0.5f * scale};
+    }
+
+    // Whether the sphere reaches into the view.
+    bool in_view(const Sphere& b) const {
         for (const Vec4& p : planes_) {
-            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+            if (glm::dot(Vec3(p), b.centre) + p.w < -b.radius) return false;
         }
         return true;
     }
@@ -253,15 +261,19 @@ class CameraPass {
         for (MeshRenderer* r : lists_.renderers) {
             if (!in_mask(cam_.culling_mask, r->object().layer())) continue;
             const Mat4 model = r->transform().world_matrix();
-            const Vec3 pos{model[3]};
-            const float dist = glm::dot(pos - cam_pos_, cam_fwd_);
             Renderer::Impl::GpuMesh& gm = m_.mesh_entry(r->mesh);
             if (gm.count == 0) continue;
-            // Props beyond the quality's distance and whatever lies outside the view cost
-            // nothing but this test.
-            const bool far_prop = r->prop && prop_distance > 0 && !cam_.orthographic &&
-                                  glm::length(pos - cam_pos_) > prop_distance;
-            if (far_prop || !in_view(gm, model)) {
+            // Distances go by the middle of what is drawn, not the object's origin: a batch of
+            // scenery has its vertices in the world round an object at the origin.
+            const Sphere bounds = bounds_of(gm, model);
+            const float dist = glm::dot(bounds.centre - cam_pos_, cam_fwd_);
+            // Props beyond the quality's distance (all of them: a batch of props goes once its
+            // nearest edge is beyond) and whatever lies outside the view cost nothing but this
+            // test.
+            const bool far_prop =
+                r->prop && prop_distance > 0 && !cam_.orthographic &&
+                glm::length(bounds.centre - cam_pos_) - bounds.radius > prop_distance;
+            if (far_prop || !in_view(bounds)) {
                 ++m_.stats->culled;
                 continue;
             }
@@ -671,47 +683,33 @@ class CameraPass {
 
 }  // namespace
 
-// What the cameras draw, gathered in one walk over the components: a scene holds thousands,
-// and a walk per kind (each asking every component's hierarchy whether it is active) costs more
-// than some of the drawing.
+// What the cameras draw this frame, out of the renderer's kept lists of what it can draw.
 void gather(Renderer::Impl& m, Engine& engine, const std::vector<UiService::DrawItem>& ui_items,
             SceneLists& lists, std::vector<Camera*>& cameras) {
     const bool projectors = engine.service<RenderSettings>().projectors;
-    for (Component* c : engine.all_components()) {
-        if (!c || !c->alive() || !c->is_active_and_enabled()) continue;
-        switch (m.kind_of(*c)) {
-            case ComponentKind::MeshRenderer: {
-                auto* r = static_cast<MeshRenderer*>(c);
-                if (r->visible()) lists.renderers.push_back(r);
-                break;
-            }
-            case ComponentKind::ParticleSystem: {
-                auto* ps = static_cast<ParticleSystem*>(c);
-                if (ps->particle_count() > 0) lists.particles.push_back(ps);
-                break;
-            }
-            case ComponentKind::WorldText: {
-                auto* t = static_cast<WorldText*>(c);
-                if (!t->text.empty()) lists.world_texts.push_back(t);
-                break;
-            }
-            case ComponentKind::Projector: {
-                auto* p = static_cast<Projector*>(c);
-                if (projectors && p->material) lists.projectors.push_back(p);
-                break;
-            }
-            case ComponentKind::Camera:
-                cameras.push_back(static_cast<Camera*>(c));
-                break;
-            case ComponentKind::Light: {
-                auto* l = static_cast<Light*>(c);
-                if (!lists.first_directional && l->type == LightType::Directional) {
-                    lists.first_directional = l;
-                }
-                break;
-            }
-            case ComponentKind::Other:
-                break;
+    const Renderer::Impl::Renderables& all = m.renderables_of(engine);
+    auto live = [](const Component* c) { return c->alive() && c->is_active_and_enabled(); };
+    for (MeshRenderer* r : all.renderers) {
+        if (live(r) && r->visible()) lists.renderers.push_back(r);
+    }
+    for (ParticleSystem* ps : all.particles) {
+        if (live(ps) && ps->particle_count() > 0) lists.particles.push_back(ps);
+    }
+    for (WorldText* t : all.world_texts) {
+        if (live(t) && !t->text.empty()) lists.world_texts.push_back(t);
+    }
+    if (projectors) {
+        for (Projector* p : all.projectors) {
+            if (live(p) && p->material) lists.projectors.push_back(p);
+        }
+    }
+    for (Camera* c : all.cameras) {
+        if (live(c)) cameras.push_back(c);
+    }
+    for (Light* l : all.lights) {
+        if (live(l) && l->type == LightType::Directional) {
+            lists.first_directional = l;
+            break;
         }
     }
     for (const UiService::DrawItem& item : ui_items) {

@@ -20,23 +20,6 @@ namespace {
 
 constexpr size_t kShownLinkStart = 200;
 
-// The link as it can stand in one log line.
-std::string printable(std::string_view link) {
-    std::string out;
-    for (const char c : link) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            static const char* hex = "0123456789abcdef";
-            out += "\\x";
-            out += hex[u >> 4];
-            out += hex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 // What a web, mail or store address is made of (RFC 3986, less the characters that only
 // ever matter to a shell: quotes, `;`, `$`); anything else must come percent-encoded.
 bool link_char(char c) {

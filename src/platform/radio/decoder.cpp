@@ -4,8 +4,11 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace pitlane::radio {
@@ -37,18 +40,93 @@ size_t MemorySource::read(uint8_t* out, size_t n) {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
+// What the decoding library prints itself
+//
+// libmpg123 writes some warnings about damaged frames straight to stderr, whatever its quiet
+// flag says ("Truncating stereo boundary to sideband limit."): a station that sends bad bytes
+// would scribble over the terminal the game was started from. So the process's `stderr` (a
+// plain variable in glibc, which libraries read at each call) becomes a stream of ours the
+// first time an MP3 decoder starts. What a thread writes there while it is inside the decoding
+// library is kept for the log; what anything else writes goes on to the real stderr unchanged.
+
+constexpr size_t kMaxHeldMessages = 64;
+constexpr size_t kMaxMessageBytes = 300;
+
+std::mutex g_messages_mu;
+std::deque<std::string> g_messages;
+size_t g_messages_dropped = 0;
+std::FILE* g_real_stderr = nullptr;
+thread_local bool t_in_library = false;
+thread_local std::string t_partial;
+
+void keep_line(std::string line) {
+    std::lock_guard lock(g_messages_mu);
+    if (g_messages.size() >= kMaxHeldMessages) {
+        ++g_messages_dropped;
+        return;
+    }
+    g_messages.push_back(std::move(line));
+}
+
+ssize_t routed_write(void*, const char* data, size_t n) {
+    if (!t_in_library) {
+        std::fwrite(data, 1, n, g_real_stderr);
+        std::fflush(g_real_stderr);
+        return static_cast<ssize_t>(n);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (data[i] == '\n') {
+            keep_line(std::move(t_partial));
+            t_partial.clear();
+        } else if (t_partial.size() < kMaxMessageBytes) {
+            t_partial += data[i];
+        }
+    }
+    return static_cast<ssize_t>(n);
+}
+
+void route_library_output() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        cookie_io_functions_t io{};
+        io.write = &routed_write;
+        std::FILE* routed = fopencookie(nullptr, "w", io);
+        if (!routed) return;
+        std::setvbuf(routed, nullptr, _IONBF, 0);
+        std::fflush(stderr);
+        g_real_stderr = stderr;
+        stderr = routed;
+    });
+}
+
+// While it lives, what this thread prints to stderr is the decoding library's.
+class InLibrary {
+  public:
+    InLibrary() { t_in_library = true; }
+    ~InLibrary() {
+        t_in_library = false;
+        if (!t_partial.empty()) keep_line(std::exchange(t_partial, {}));
+    }
+    InLibrary(const InLibrary&) = delete;
+    InLibrary& operator=(const InLibrary&) = delete;
+};
+
+// ---------------------------------------------------------------------------------------------
 // MP3
 
 class Mp3Decoder : public StreamDecoder {
   public:
     explicit Mp3Decoder(ByteSource& source) : source_(source) {}
     ~Mp3Decoder() override {
+        const InLibrary quiet;
         if (mh_) mpg123_delete(mh_);
     }
 
     bool start(std::string& why) {
         static std::once_flag once;
         std::call_once(once, [] { mpg123_init(); });
+        route_library_output();
+        const InLibrary quiet;
         int err = MPG123_OK;
         mh_ = mpg123_new(nullptr, &err);
         if (!mh_) {
@@ -73,6 +151,7 @@ class Mp3Decoder : public StreamDecoder {
     const std::string& error() const override { return error_; }
 
     size_t decode(float* out, size_t max_frames) override {
+        const InLibrary quiet;
         size_t done = 0;
         int guard = 0;
         while (done == 0 && guard++ < 64) {
@@ -195,6 +274,15 @@ class VorbisDecoder : public StreamDecoder {
 };
 
 }  // namespace
+
+std::vector<std::string> take_decoder_messages(size_t& dropped) {
+    std::lock_guard lock(g_messages_mu);
+    std::vector<std::string> out(std::make_move_iterator(g_messages.begin()),
+                                 std::make_move_iterator(g_messages.end()));
+    g_messages.clear();
+    dropped = std::exchange(g_messages_dropped, 0);
+    return out;
+}
 
 std::unique_ptr<StreamDecoder> StreamDecoder::open(StreamFormat format, ByteSource& source,
                                                    std::string& why) {

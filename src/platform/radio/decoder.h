@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/radio/radio.h"
 
@@ -43,6 +44,11 @@ class StreamDecoder {
     // A record announced inside the stream since the last call (Ogg comments).
     virtual std::optional<RadioRecord> take_record() { return std::nullopt; }
 };
+
+// What the decoding libraries printed on their own while decoding, since the last call (at most
+// 64 lines held; `dropped` says how many more there were). None of it reaches the terminal: the
+// player writes it to the log.
+std::vector<std::string> take_decoder_messages(size_t& dropped);
 
 // A ByteSource over a file or a block of memory, for the benchmark and the tests.
 class MemorySource : public ByteSource {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/engine/core/log.h"
+#include "platform/radio/icy.h"
 
 namespace pitlane::radio {
 
@@ -75,7 +76,9 @@ std::vector<RadioStation> parse_station_list(std::string_view text, std::string_
             log_info("Radio station list " + where +
                      " ignored: only http and https URLs play: " + printable(url.substr(0, 200)));
         } else {
-            out.push_back({std::string(name), std::string(url)});
+            // The name is shown on the radio screen and written to the log as the file has it,
+            // so a control character or a byte that is not UTF-8 in it is marked instead.
+            out.push_back({clean_utf8(name), std::string(url)});
         }
     }
     return out;

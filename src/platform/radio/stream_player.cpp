@@ -12,6 +12,7 @@
 #include <thread>
 #include <variant>
 
+#include "platform/engine/core/log.h"
 #include "platform/radio/decoder.h"
 #include "platform/radio/icy.h"
 #include "platform/radio/station_list.h"
@@ -43,6 +44,8 @@ constexpr size_t kMaxHeaderLine = 1024;
 constexpr size_t kMaxIcyHead = 16 * 1024;
 constexpr size_t kMaxHeaderBytes = 64 * 1024;  // all header lines of one answer and its redirects
 constexpr size_t kMaxWaitingTitles = 64;
+// What the decoding library says of a damaged stream: a few lines a play, then only how many.
+constexpr int kMaxDecoderLines = 5;
 
 void init_curl_once() {
     static std::once_flag once;
@@ -75,11 +78,9 @@ struct StreamRadioPlayer::Session : ByteSource {
     double frames_before = 0;  // seconds heard on rings that were replaced (main thread)
     uint64_t frames_heard = 0;
     CURLM* multi = nullptr;
-    std::thread net;
-    std::atomic<bool> done{false};
 
+    // The last owner may be the network thread itself, after the player has let go.
     ~Session() override {
-        if (net.joinable()) net.join();
         if (multi) curl_multi_cleanup(multi);
     }
 
@@ -495,12 +496,6 @@ struct StreamRadioPlayer::Session : ByteSource {
         return on_body(data, size, count, user);
     }
 
-    // The network thread's whole life; `done` says it has ended, so joining it is instant.
-    void run_then_finish() {
-        run();
-        done.store(true);
-    }
-
     void run() {
         if (!acceptable_url(station.url)) {
             post(ErrorEvent{"Not an http or https address: " + clean_utf8(station.url, 120)});
@@ -531,18 +526,6 @@ StreamRadioPlayer::StreamRadioPlayer(std::vector<RadioStation> stations, StreamP
 
 StreamRadioPlayer::~StreamRadioPlayer() {
     stop();
-    // Leaving the game (or the scene) may wait for a lookup to give up; a frame never does.
-    for (auto& old : retired_) {
-        if (old->net.joinable()) old->net.join();
-    }
-}
-
-void StreamRadioPlayer::drop_finished_sessions() {
-    std::erase_if(retired_, [](const std::shared_ptr<Session>& old) {
-        if (!old->done.load()) return false;
-        if (old->net.joinable()) old->net.join();
-        return true;
-    });
 }
 
 const RadioStation& StreamRadioPlayer::station() const {
@@ -559,7 +542,9 @@ void StreamRadioPlayer::play() {
     s->multi = curl_multi_init();
     session_ = s;
     playing_ = true;
-    s->net = std::thread([raw = s.get()] { raw->run_then_finish(); });
+    // The thread owns its session: nobody ever waits for it (a name lookup in curl's resolver
+    // does not wake on the stop flag and may take many seconds), and it ends on its own.
+    std::thread([s] { s->run(); }).detach();
 }
 
 void StreamRadioPlayer::stop() {
@@ -572,11 +557,15 @@ void StreamRadioPlayer::stop() {
         session_->cv.notify_all();
     }
     curl_multi_wakeup(session_->multi);
-    // Every wait of the workers wakes on the flag, but a name lookup in curl's resolver does
-    // not: the old worker finishes on its own and is joined once it has (update()).
+    log_decoder_messages();
+    if (decoder_left_out_ > 0) {
+        log_info("Radio decoder: " + std::to_string(decoder_left_out_) +
+                 " more warnings about this play left out");
+    }
+    decoder_lines_ = 0;
+    decoder_left_out_ = 0;
     final_play_time_ = station_play_time();
     final_bytes_ = station_bytes();
-    retired_.push_back(std::move(session_));
     session_.reset();
     clip_.reset();
     if (playing_) {
@@ -592,8 +581,21 @@ void StreamRadioPlayer::next() {
     if (was) play();
 }
 
+void StreamRadioPlayer::log_decoder_messages() {
+    size_t dropped = 0;
+    for (const std::string& line : take_decoder_messages(dropped)) {
+        if (decoder_lines_ < kMaxDecoderLines) {
+            log_info("Radio decoder: " + line);
+            ++decoder_lines_;
+        } else {
+            ++decoder_left_out_;
+        }
+    }
+    decoder_left_out_ += static_cast<int64_t>(dropped);
+}
+
 void StreamRadioPlayer::update() {
-    if (!retired_.empty()) drop_finished_sessions();
+    log_decoder_messages();
     if (!session_) return;
     Session& s = *session_;
     std::vector<std::variant<StartedEvent, StoppedEvent, ErrorEvent>> events;

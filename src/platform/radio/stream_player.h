@@ -58,12 +58,14 @@ class StreamRadioPlayer : public RadioPlayer {
     StreamPlayerConfig config_;
     int index_ = 0;
     bool playing_ = false;
-    bool gave_up_ = false;  // the station failed for good while the radio was on
-    bool on_air_ = false;   // the station's sound is coming, no error since
-    std::shared_ptr<Session> session_;
-    std::vector<std::shared_ptr<Session>> retired_;  // stopped, their worker not yet ended
-    void drop_finished_sessions();
+    bool gave_up_ = false;              // the station failed for good while the radio was on
+    bool on_air_ = false;               // the station's sound is coming, no error since
+    std::shared_ptr<Session> session_;  // shared with its network thread, which may outlive it
     std::shared_ptr<AudioClip> clip_;
+    // What the decoding library printed, written to the log a few lines a play.
+    void log_decoder_messages();
+    int decoder_lines_ = 0;
+    int64_t decoder_left_out_ = 0;
     float final_play_time_ = 0;  // the totals of the last play, after it stopped
     int64_t final_bytes_ = 0;
     struct Pending {

@@ -35,10 +35,11 @@ std::shared_ptr<Operation<Nothing>> ReviewService::launch(const PlayReviewInfo& 
     for (int stars = 1; stars <= 5; ++stars) {
         def.buttons.push_back({.name = "ReviewStar" + std::to_string(stars),
                                .text = std::to_string(stars) + "\u2605",
-                               .width = 150,
+                               .width = 130,
                                .color = {0.55f, 0.4f, 0.05f, 1}});
     }
-    def.buttons.push_back({.name = "ReviewNotNow", .text = "Not now", .width = 220});
+    // Room for the words in either language ("Şimdi değil"), the row within the panel.
+    def.buttons.push_back({.name = "ReviewNotNow", .text = "Not now", .width = 300});
     const Modal modal = build_modal(engine_, def);
     for (size_t i = 0; i < modal.buttons.size(); ++i) {
         const int stars = i < 5 ? static_cast<int>(i) + 1 : 0;

@@ -20,14 +20,22 @@ struct TimeOfDayReadout : Component {
     Ref<Text> text;
     Ref<Slider> slider;
     std::string type_name() const override { return "TimeOfDayReadout"; }
+    int shown_day_ = -1;
+    std::string shown_period_;
     void on_frame() override {
         DayAndNightControl* c = control.get();
         if (!c) return;
         std::string period = c->TimeOfDay();
         for (char& ch : period)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        if (Text* t = text.get())
+        // Written again only when the day or its period changes: the line is longer than a
+        // string holds without the heap, and a flight must not allocate every frame.
+        Text* t = text.get();
+        if (t && (c->currentDay != shown_day_ || period != shown_period_ || t->text.empty())) {
+            shown_day_ = c->currentDay;
+            shown_period_ = period;
             t->text = "DAY " + std::to_string(c->currentDay + 1) + "   " + period;
+        }
         // Kept where the player let it go until the clock has moved on a visible step.
         if (Slider* s = slider.get(); s && std::abs(s->value() - c->currentTime) > kStep) {
             s->set_value_without_notify(c->currentTime);

@@ -45,11 +45,26 @@ Text* label(Engine& e, SceneObject* parent, const LabelDef& def) {
     t->color = def.color;
     t->alignment = def.align;
     t->font_style = def.style;
-    // A text of the language table follows the chosen language.
-    if (GameLanguage::is_key(t->plain_text())) {
+    // A text of the language table, or one put together of words and numbers, follows the
+    // chosen language.
+    if (GameLanguage::is_key(t->plain_text()) || GameLanguage::is_formed(t->plain_text())) {
         t->object().add_configured<Say>([&](Say& say) { say.defaultText = t->plain_text(); });
     }
     return t;
+}
+
+void in_language(SceneObject& label, Text* source) {
+    if (Say* say = label.get<Say>()) {
+        say->source = source;
+        return;
+    }
+    std::string now;
+    if (const Text* t = label.get<Text>()) now = t->plain_text();
+    if (const WorldText* w = label.get<WorldText>()) now = strip_rich_text(w->text);
+    label.add_configured<Say>([&](Say& say) {
+        say.defaultText = now;
+        say.source = source;
+    });
 }
 
 namespace {

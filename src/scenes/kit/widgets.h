@@ -107,6 +107,10 @@ SceneObject* canvas(Engine& e, const CanvasDef& def);
 SceneObject* element(Engine& e, SceneObject* parent, const ElementDef& def);
 Image* panel(Engine& e, SceneObject* parent, const PanelDef& def);
 Text* label(Engine& e, SceneObject* parent, const LabelDef& def);
+// A label whose text the game writes later (a level number, a place, a lap) shows it in the
+// chosen language; a text label or a text in the world. With `source`, the label shows the
+// source's text instead, and the source keeps the game's English for the code that reads it.
+void in_language(SceneObject& label, Text* source = nullptr);
 // A coloured panel with a Button and a bold caption child named "Text".
 Button* button(Engine& e, SceneObject* parent, const ButtonDef& def);
 // A background panel with a child "Fill" that the slider keeps in step with its value.

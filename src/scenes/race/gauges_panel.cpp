@@ -69,7 +69,8 @@ std::shared_ptr<Texture> arrow_texture() {
 
 void build_gauges(Engine& e, SceneObject* canvas, SceneObject* controls) {
     // The speed between the pedals, where the eye falls when it leaves the road for a moment.
-    const kit::Place speed_place{.anchor = kit::Bottom, .pos = {0, 90}, .size = {340, 110}};
+    // Wide enough for "288 km/sa" too.
+    const kit::Place speed_place{.anchor = kit::Bottom, .pos = {0, 90}, .size = {400, 110}};
     kit::panel(e, canvas, {.name = "SpeedBack", .place = speed_place, .color = colors::kShade});
     Text* speed = kit::label(e, canvas,
                              {.name = "Speedometer",
@@ -84,6 +85,7 @@ void build_gauges(Engine& e, SceneObject* canvas, SceneObject* controls) {
                     .place = {.anchor = kit::TopLeft, .pos = {350, -140}, .size = {380, 70}},
                     .font_size = 52,
                     .style = FontStyle::Bold});
+    kit::in_language(lap->object());
     Text* wrong = kit::label(e, canvas,
                              {.name = "WrongWay",
                               .text = "WRONG WAY",

@@ -10,10 +10,13 @@ using pitlane::race::RaceHud;
 namespace {
 
 Text* build_level_name(Engine& e, SceneObject* canvas) {
-    return kit::label(e, canvas,
-                      {.name = "LevelNameGamePlay",
-                       // Right of the pause button's column.
-                       .place = {.anchor = kit::TopLeft, .pos = {350, -60}, .size = {380, 80}}});
+    Text* name =
+        kit::label(e, canvas,
+                   {.name = "LevelNameGamePlay",
+                    // Right of the pause button's column.
+                    .place = {.anchor = kit::TopLeft, .pos = {350, -60}, .size = {380, 80}}});
+    kit::in_language(name->object());
+    return name;
 }
 
 }  // namespace

@@ -9,9 +9,9 @@ namespace {
 
 // The computer cars' positions are kept as texts the checkpoints write but nobody reads on
 // screen: tiny, clear, tucked beside the player's.
-Text* hidden_position(Engine& e, SceneObject* canvas, const char* name) {
+Text* hidden_position(Engine& e, SceneObject* canvas, std::string_view name) {
     return kit::label(e, canvas,
-                      {.name = name,
+                      {.name = std::string(name),
                        .place = {.anchor = kit::TopRight, .pos = {-470, -170}, .size = {10, 10}},
                        .font_size = 1,
                        .color = colors::kHidden});
@@ -23,11 +23,16 @@ void build_position_panel(Engine& e, SceneObject* canvas, SharedHud& hud) {
     // Under the advert banner in the top right corner.
     const kit::Place corner{.anchor = kit::TopRight, .pos = {-170, -170}, .size = {300, 110}};
     kit::panel(e, canvas, {.name = "PositionBack", .place = corner, .color = colors::kShade});
-    hud.player_position = kit::label(e, canvas,
-                                     {.name = std::string(names::kPlayerPosition),
-                                      .place = corner,
-                                      .font_size = 64,
-                                      .style = FontStyle::Bold});
+    // The finish judges the place by reading the position text back, as the checkpoints wrote
+    // it ("3/1st"): that text stays as written, unseen, and the player reads it in the chosen
+    // language on the label over it.
+    hud.player_position = hidden_position(e, canvas, names::kPlayerPosition);
+    Text* shown = kit::label(e, canvas,
+                             {.name = "PlayerPositionShown",
+                              .place = corner,
+                              .font_size = 64,
+                              .style = FontStyle::Bold});
+    kit::in_language(shown->object(), hud.player_position.get());
     hud.player_rank =
         kit::label(e, canvas,
                    {.name = "CarplayerText",

@@ -67,6 +67,7 @@ namespace {
 constexpr int kCheckpointEvery = 25;
 constexpr int kPositionEvery = 12;
 constexpr float kLaneOffset_m = 4.5f;
+constexpr float kKeepClearOffTheLine_m = 250;
 
 std::shared_ptr<Material> flat_material(const char* name, Color c) {
     auto m = Material::create("Standard", name);
@@ -162,6 +163,9 @@ SceneObject* computer_car(Engine& e, SceneObject* level, const RivalDef& rival, 
         d.corner_accel = rival.corner_accel;
         d.braking_decel = rival.braking_decel;
         d.skill = 1;
+        // The grid is three abreast and each computer car's line lies nearer the middle than
+        // its grid place: pulling over at once would take it through the player's flank.
+        d.keep_clear_for_m = kKeepClearOffTheLine_m;
     });
     SceneObject* label = e.create_object(std::string(names::kRankLabel), &car->transform());
     label->transform().set_local_position({0, 2.4f, 0});
@@ -170,6 +174,7 @@ SceneObject* computer_car(Engine& e, SceneObject* level, const RivalDef& rival, 
     text->character_size = 0.014f;  // about 0.7 m tall letters over the car
     text->face_camera = true;
     text->color = {1, 0.85f, 0.2f, 1};
+    kit::in_language(*label);  // "1st" over the car reads "1." in Turkish
     return car;
 }
 

@@ -63,6 +63,8 @@ void hand_over(const std::array<ResultLine, N>& lines, const kit::ResultMenu& me
 void tag_for_game_manager(const kit::ResultMenu& menu, std::string_view tag) {
     menu.root->set_tag(std::string(tag));
     menu.root->set_active(true);
+    // The level, the place and the amounts the race controller writes, in the chosen language.
+    for (const auto& line : menu.lines) kit::in_language(line->object());
 }
 
 kit::ResultMenu win_menu(Engine& e, SceneObject* canvas, const Ref<LevelSaveSystem>& exits) {

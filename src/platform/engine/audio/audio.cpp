@@ -173,10 +173,28 @@ uint64_t AudioMixer::start(AudioVoice v, std::string_view source_name) {
     if (played_.size() >= kPlayedKept) {
         played_.erase(played_.begin(), played_.begin() + kPlayedKept / 2);
     }
-    played_.push_back({std::string(source_name), v.clip ? v.clip->name : std::string(), v.one_shot,
+    played_.push_back({kept_name(source_name),
+                       kept_name(v.clip ? v.clip->name : std::string_view()), v.one_shot,
                        engine_.time().frame_count});
     voices_.push_back(std::move(v));
     return voices_.back().id;
+}
+
+std::string_view AudioMixer::kept_name(std::string_view name) {
+    if (name.empty()) return {};
+    for (std::string_view kept : names_) {
+        if (kept == name) return kept;
+    }
+    if (name_block_used_ + name.size() > name_block_size_) {
+        name_block_size_ = std::max(kNameBlock, name.size());
+        name_blocks_.push_back(std::make_unique<char[]>(name_block_size_));
+        name_block_used_ = 0;
+    }
+    char* at = name_blocks_.back().get() + name_block_used_;
+    std::copy(name.begin(), name.end(), at);
+    name_block_used_ += name.size();
+    names_.emplace_back(at, name.size());
+    return names_.back();
 }
 
 AudioVoice* AudioMixer::voice(uint64_t id) {

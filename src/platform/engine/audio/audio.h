@@ -112,9 +112,11 @@ struct AudioVoice {
 };
 
 // What the null backend remembers about each start.
+// The names are the mixer's own copies, kept while it lives: a sound started again costs no
+// copy of its names (a race starts sounds all the way round).
 struct PlayRecord {
-    std::string source;  // the source object's name ("" for a sound at a point)
-    std::string clip;
+    std::string_view source;  // the source object's name ("" for a sound at a point)
+    std::string_view clip;
     bool one_shot = false;
     int64_t frame = 0;
 };
@@ -143,6 +145,10 @@ class AudioMixer : public EngineService {
     explicit AudioMixer(Engine& engine) : engine_(engine) {
         voices_.reserve(kVoicesReserved);
         played_.reserve(kPlayedKept);
+        names_.reserve(kNamesReserved);
+        name_blocks_.reserve(16);
+        name_blocks_.push_back(std::make_unique<char[]>(kNameBlock));
+        name_block_size_ = kNameBlock;
     }
     // The record keeps the last starts only: a long session must not grow it without end.
     static constexpr size_t kPlayedKept = 1024;
@@ -198,10 +204,21 @@ class AudioMixer : public EngineService {
     const Snapshot* find(std::string_view name) const;
 
     Engine& engine_;
-    static constexpr size_t kVoicesReserved = 64;  // more at once than any scene plays
+    // More at once than any scene plays (a field of 48 cars, each with its engine, tyres and
+    // gear changes sounding).
+    static constexpr size_t kVoicesReserved = 256;
     std::vector<AudioVoice> voices_;
     uint64_t next_voice_ = 1;
     std::vector<PlayRecord> played_;
+    // The names played_ points into, each kept once, in blocks made when the mixer is: a race
+    // starts sounds it has not played before (a gear change, a skid) and must not allocate.
+    std::string_view kept_name(std::string_view name);
+    static constexpr size_t kNameBlock = 4096;
+    static constexpr size_t kNamesReserved = 256;
+    std::vector<std::string_view> names_;
+    std::vector<std::unique_ptr<char[]>> name_blocks_;
+    size_t name_block_used_ = 0;
+    size_t name_block_size_ = 0;
 
     std::vector<Snapshot> snapshots_;
     std::string current_;

@@ -1,6 +1,7 @@
 #include "platform/engine/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,6 +18,13 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 // An asynchronous load reports progress for this many frames before it switches.
 constexpr int kAsyncLoadFrames = 3;
+
+// One count for every engine of the process, so that a list kept for one engine's generation is
+// never taken for another engine's.
+uint64_t next_components_generation() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 }  // namespace
 
 struct Engine::Routine {
@@ -76,7 +84,8 @@ void Engine::frame(double real_dt) {
     ++stats_.frames;
     time_.unscaled_delta_time = static_cast<float>(real_dt);
     time_.unscaled_time += real_dt;
-    const double game_dt = std::min<double>(real_dt, time_.maximum_delta_time) * time_.time_scale;
+    const double scale = time_.held ? 0.0 : double{time_.time_scale};
+    const double game_dt = std::min<double>(real_dt, time_.maximum_delta_time) * scale;
     time_.delta_time = static_cast<float>(game_dt);
     time_.time += game_dt;
 
@@ -254,7 +263,7 @@ SceneObject* Engine::create_object(std::string name, Transform* parent) {
 void Engine::register_component(Component* c) {
     c->seq_ = next_seq_++;
     components_.push_back(c);
-    ++components_generation_;
+    components_generation_ = next_components_generation();
 }
 
 void Engine::activate_component(Component* c) {
@@ -369,7 +378,7 @@ void Engine::destroy_pending() {
             }
         }
         std::erase_if(components_, [&](Component* c) { return dying_components.count(c) > 0; });
-        ++components_generation_;
+        components_generation_ = next_components_generation();
         for (Component* c : comps) {
             if (dying_components.count(c) && !dying_objects.count(&c->object())) {
                 c->object().remove_component(c);

@@ -112,6 +112,7 @@ class Engine {
     // ---- services ----
     const Time& time() const { return time_; }
     void set_time_scale(float s) { time_.time_scale = s < 0 ? 0 : s; }
+    void hold_time(bool held) { time_.held = held; }
     void set_target_frame_rate(int fps) { time_.target_frame_rate = fps; }
     Input& input() { return input_; }
     PrefsStore& prefs() { return *prefs_; }
@@ -189,6 +190,9 @@ class Engine {
     std::vector<SceneObject*> all_objects() const;
     // Live components in creation order (entries may be null until compacted).
     const std::vector<Component*>& all_components() const { return components_; }
+    // Changes whenever all_components() gains or loses one, and is never the same for two
+    // lists (of this engine or another): a list picked out of it stands while this does.
+    uint64_t components_generation() const { return components_generation_; }
 
     // ---- templates and assets ----
     void register_template(std::string name, TemplateFactory factory);

@@ -65,8 +65,8 @@ class ScopedLogCapture {
     ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
 };
 
-// The text with every control character written out (\n, \r, \t, \xNN), so that a path, a key
-// or an option value can never break a log line or a message in two.
+// The one escaper of outside text for a terminal or a log: controls (C0, DEL, C1) and bytes that
+// are not UTF-8 are written out (\n, \r, \t, \xNN), so no text breaks a line or acts on it.
 std::string printable(std::string_view text);
 
 inline void log_info(std::string_view line) {

@@ -8,11 +8,14 @@
 namespace pitlane {
 
 struct Time {
-    double time = 0;                     // scaled seconds since start-up
-    double unscaled_time = 0;            // real seconds since start-up
-    float delta_time = 0;                // this frame's scaled seconds (the fixed step inside it)
-    float unscaled_delta_time = 0;       // this frame's real seconds
-    float time_scale = 1;                // 0 pauses; 1 is normal speed
+    double time = 0;                // scaled seconds since start-up
+    double unscaled_time = 0;       // real seconds since start-up
+    float delta_time = 0;           // this frame's scaled seconds (the fixed step inside it)
+    float unscaled_delta_time = 0;  // this frame's real seconds
+    float time_scale = 1;           // 0 pauses; 1 is normal speed
+    // While held (a full-screen advert is up) the clock stands whatever the time scale: a scale
+    // the game sets meanwhile takes effect when the hold ends.
+    bool held = false;
     float fixed_delta_time = 0.02f;      // one physics step
     float maximum_delta_time = 0.3333f;  // a longer frame is cut to this much game time
     int64_t frame_count = 0;

@@ -93,14 +93,17 @@ const bool installed = [] {
 // A stock of free blocks in every class (about 3.5 MB), topped up whenever the world's
 // structure has been rebuilt (a scene built, things added), so that the first pairs and contacts
 // of a race, and the solver's arrays growing for them, find blocks waiting instead of going to
-// the heap mid-race.
-int stock_of(size_t c) {
-    return c <= 7 ? 64 : c <= 10 ? 16 : 4;
+// the heap mid-race. The small blocks (a pair's algorithm, a contact list, a compound pair's
+// cache) go with the number of bodies that can meet: a field of 48 cars bumping into each
+// other holds far more of them at once than the level's three (a field of 48 keeps about 8 MB).
+int stock_of(size_t c, int bodies) {
+    const int per_three = std::max(1, (bodies + 2) / 3);
+    return c <= 7 ? 64 * per_three : c <= 10 ? 16 : 4;
 }
-void top_up() {
+void top_up(int bodies = 0) {
     std::lock_guard<std::mutex> hold(guard());
     for (size_t c = 0; c < kClasses; ++c) {
-        while (g_count[c] < stock_of(c)) {
+        while (g_count[c] < stock_of(c, bodies)) {
             auto* f = static_cast<FreeBlock*>(std::malloc(size_t{32} << c));
             if (!f) return;
             f->next = g_free[c];
@@ -992,7 +995,7 @@ void WorldImpl::sync(bool poses) {
     // can need it.
     if (built_new) {
         built_new = false;
-        bullet_memory::top_up();
+        bullet_memory::top_up(static_cast<int>(bodies.size()));
     }
 }
 

@@ -34,6 +34,16 @@ int Display::current_index() const {
     return best;
 }
 
+void Display::include(const DisplaySize& size) {
+    if (size.width <= 0 || size.height <= 0) return;
+    if (std::find(sizes.begin(), sizes.end(), size) != sizes.end()) return;
+    const auto area = [](const DisplaySize& s) { return static_cast<long>(s.width) * s.height; };
+    const auto at = std::find_if(sizes.begin(), sizes.end(), [&](const DisplaySize& s) {
+        return area(s) != area(size) ? area(s) > area(size) : s.width > size.width;
+    });
+    sizes.insert(at, size);
+}
+
 bool Display::apply(const DisplaySize& size) {
     if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) {
         log_info("Screen resolution " + to_string(size) + " is not offered by this display");

@@ -30,6 +30,9 @@ class Display : public EngineService {
     // The window backend's resize; true when the window took the size. None headless.
     std::function<bool(const DisplaySize&)> resize;
 
+    // Puts `size` among the offered sizes, in its place, unless it is there already: a window
+    // opened at a size of its own (1024x768 on a screen that lists none such) offers it too.
+    void include(const DisplaySize& size);
     // Switches to `size`; false, with one log line, when it is not offered or was refused.
     bool apply(const DisplaySize& size);
     DisplaySize current() const;

@@ -5,6 +5,7 @@
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/ui/wording.h"
 
 namespace pitlane {
 
@@ -44,8 +45,9 @@ Modal build_modal(Engine& e, const ModalDef& def) {
     auto* panel = placed(e, root, "Panel", {0, 0}, {1100, 560})->object().add<Image>();
     panel->color = {0.12f, 0.13f, 0.16f, 0.97f};
     SceneObject* box = &panel->object();
-    caption(e, box, "Title", "<b>" + def.title + "</b>", {0, 190}, {1000, 100}, 60);
-    caption(e, box, "Message", def.message, {0, 60}, {1000, 150}, 38)->wrap = true;
+    const Wording& say = e.service<Wording>();
+    caption(e, box, "Title", "<b>" + say(def.title) + "</b>", {0, 190}, {1000, 100}, 60);
+    caption(e, box, "Message", say(def.message), {0, 60}, {1000, 150}, 38)->wrap = true;
     float total = 0;
     for (const auto& b : def.buttons) total += b.width + 20;
     float x = -total / 2;
@@ -56,7 +58,7 @@ Modal build_modal(Engine& e, const ModalDef& def) {
         img->color = b.color;
         auto* button = img->object().add<Button>();
         button->target_graphic = img;
-        caption(e, &img->object(), "Text", "<b>" + b.text + "</b>", {}, {b.width, 110}, 44);
+        caption(e, &img->object(), "Text", "<b>" + say(b.text) + "</b>", {}, {b.width, 110}, 44);
         out.buttons.push_back(button);
         x += b.width + 20;
     }
