@@ -31,7 +31,10 @@ std::shared_ptr<Mesh> farmland_mesh(const std::vector<FarmZone>& zones, float fi
 // High enough over the ground that the ground's cells along a field's edge (kept where they are
 // only partly covered) never show through it from the air.
 inline constexpr float kFieldLift_m = 0.05f;
-// "Farmland" under `parent` at height `y`, one draw for the whole map.
+// The zones a map lays out at the present quality: none at LOW (the fields' edges cost the cut
+// ground thousands of triangles).
+std::vector<FarmZone> farmland_at_quality(Engine& e, const std::vector<FarmZone>& zones);
+// "Farmland" under `parent` at height `y`, one draw for the whole map (none without zones).
 SceneObject* add_farmland(Engine& e, Transform* parent, const std::vector<FarmZone>& zones,
                           float y);
 
