@@ -156,7 +156,7 @@ std::shared_ptr<Material> water_material(float tile_m, const WaterColors& colors
     m->set_color({1.2f, 1.2f, 1.2f, 1});
     m->set_texture("_MainTex", ripple_texture());
     m->set_texture_scale("_MainTex", {1 / tile_m, 1 / tile_m});
-    m->set_float("_Glossiness", 0.75f);
+    m->set_float("_Glossiness", 0.6f);
     m->set_color("_RimColor", colors.sky);
     m->set_float("_RimPower", 2.5f);
     return m;

@@ -14,10 +14,10 @@
 namespace pitlane::world {
 
 struct WaterColors {
-    Color deep{0.07f, 0.22f, 0.36f, 1};
-    Color shallow{0.2f, 0.5f, 0.55f, 1};
+    Color deep{0.05f, 0.17f, 0.3f, 1};
+    Color shallow{0.16f, 0.4f, 0.45f, 1};
     Color foam{0.85f, 0.9f, 0.9f, 1};
-    Color sky{0.42f, 0.55f, 0.68f, 1};  // what the far water mirrors
+    Color sky{0.16f, 0.24f, 0.34f, 1};  // what the far water mirrors
     float shallow_m = 30;               // from the shore to the deep colour
     float foam_m = 2.5f;                // the foam's band along the shore
 };

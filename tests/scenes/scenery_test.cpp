@@ -1,8 +1,8 @@
 // The scenery of free drive and the open map: every building is built with walls and a roof,
 // stands inside the map and off every road; the farmland keeps off roads, buildings, hills and
 // water and the ground is cut under it (not drawn twice); street lamps are props and there are
-// fewer of them at lower qualities; built ground takes the detail picture except at LOW. And the
-// level tiles' pictures are drawn from each track's own line.
+// fewer of them at lower qualities; built ground takes the detail picture and the farmland is
+// laid out except at LOW. And the level tiles' pictures are drawn from each track's own line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -268,7 +268,7 @@ TEST(Scenery, StreetLampsArePropsAndFewerAtLowerQualities) {
     }
 }
 
-TEST(Scenery, BuiltGroundTakesTheDetailPictureExceptAtLow) {
+TEST(Scenery, BuiltGroundTakesTheDetailPictureAndTheFieldsExceptAtLow) {
     for (const MapCase& c : kMaps) {
         SCOPED_TRACE(c.scene);
         for (Quality q : {Quality::High, Quality::Low}) {
@@ -279,6 +279,8 @@ TEST(Scenery, BuiltGroundTakesTheDetailPictureExceptAtLow) {
             const TextureSlot& slot = r->shared_material()->get_texture_slot("_MainTex");
             const bool textured = slot.texture || !slot.texture_name.empty();
             EXPECT_EQ(textured, q != Quality::Low);
+            // The fields too: their edges cost the cut ground most of its triangles.
+            EXPECT_EQ(m.named("Farmland").size(), q == Quality::Low ? 0u : 1u);
             if (q == Quality::Low) continue;
             // Its uvs follow the ground: a picture every few metres, the same on every piece.
             const Mesh& mesh = *r->mesh;

@@ -73,7 +73,8 @@ GroundCover land_cover(const FreeDriveMap& m, const std::vector<GroundRect>& rec
     return k;
 }
 
-std::vector<GroundRect> land_rects(const FreeDriveMap& m, float shore_width_m) {
+std::vector<GroundRect> land_rects(const FreeDriveMap& m, const std::vector<FarmZone>& farms,
+                                   float shore_width_m) {
     std::vector<GroundRect> rects;
     const auto strip = [&](Vec2 a, Vec2 b, float width_m) {
         const Vec2 d = b - a;
@@ -91,7 +92,7 @@ std::vector<GroundRect> land_rects(const FreeDriveMap& m, float shore_width_m) {
     for (const BuildingRow& b : m.buildings) {
         rects.push_back({b.centre_xz, {b.size_m.x * 0.5f, b.size_m.z * 0.5f}, 0});
     }
-    for (const FarmZone& z : m.farmland) {
+    for (const FarmZone& z : farms) {
         rects.push_back({(z.min_xz + z.max_xz) * 0.5f, (z.max_xz - z.min_xz) * 0.5f, 0});
     }
     const float depth = m.max_z_m - m.min_z_m;
@@ -109,7 +110,8 @@ void build_ground(Engine& e, SceneObject* world, const FreeDriveMap& m) {
     ground->transform().set_position({cx, -1, cz});
     ground->transform().set_local_scale({width, 2, depth});
     ground->add<BoxCollider>();
-    const std::vector<GroundRect> rects = land_rects(m, kShoreWidth_m);
+    const std::vector<FarmZone> farms = kit::farmland_at_quality(e, m.farmland);
+    const std::vector<GroundRect> rects = land_rects(m, farms, kShoreWidth_m);
     SceneObject* look = e.create_object("GroundLook", &world->transform());
     auto* r = look->add<MeshRenderer>();
     r->mesh = build_cut_ground(
@@ -118,7 +120,7 @@ void build_ground(Engine& e, SceneObject* world, const FreeDriveMap& m) {
     auto grass = Material::create("Standard", "Ground");
     grass->set_color(kGrass);
     r->set_shared_material(grass);
-    kit::add_farmland(e, &world->transform(), m.farmland, 0.02f);
+    kit::add_farmland(e, &world->transform(), farms, kit::kFieldLift_m);
     box(e, world, "Bank", {m.land_max_x_m - 0.5f, -1, cz}, {1, 2, depth}, kGrass, false);
     // Walls along the map's west, north and south edges; the east is the lake.
     const float h = kEdgeWallHeight_m;

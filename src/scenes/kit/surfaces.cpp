@@ -253,8 +253,14 @@ std::shared_ptr<Mesh> farmland_mesh(const std::vector<FarmZone>& zones, float fi
     return m;
 }
 
+std::vector<FarmZone> farmland_at_quality(Engine& e, const std::vector<FarmZone>& zones) {
+    if (e.service<GraphicsQuality>().quality() == Quality::Low) return {};
+    return zones;
+}
+
 SceneObject* add_farmland(Engine& e, Transform* parent, const std::vector<FarmZone>& zones,
                           float y) {
+    if (zones.empty()) return nullptr;
     SceneObject* o = e.create_object("Farmland", parent);
     o->transform().set_position({0, y, 0});
     auto* r = o->add<MeshRenderer>();

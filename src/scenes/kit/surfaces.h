@@ -28,7 +28,13 @@ void texture_surfaces(Engine& e);
 // Fields filling each zone, about `field_m` a side, with farm tracks between them: one mesh of
 // crops in rows (gold, green, ploughed, hay), each field its own colour and way of its rows.
 std::shared_ptr<Mesh> farmland_mesh(const std::vector<FarmZone>& zones, float field_m = 95);
-// "Farmland" under `parent` at height `y`, one draw for the whole map.
+// High enough over the ground that the ground's cells along a field's edge (kept where they are
+// only partly covered) never show through it from the air.
+inline constexpr float kFieldLift_m = 0.05f;
+// The zones a map lays out at the present quality: none at LOW (the fields' edges cost the cut
+// ground thousands of triangles).
+std::vector<FarmZone> farmland_at_quality(Engine& e, const std::vector<FarmZone>& zones);
+// "Farmland" under `parent` at height `y`, one draw for the whole map (none without zones).
 SceneObject* add_farmland(Engine& e, Transform* parent, const std::vector<FarmZone>& zones,
                           float y);
 

@@ -27,7 +27,7 @@ std::shared_ptr<Material> solid(const char* name, Color c) {
 
 // What lies flat on the grass and hides it: the streets, the road out, the runway, the foot of
 // every house and hangar, the lake with its shore, and the hills.
-std::vector<GroundRect> covering_rects() {
+std::vector<GroundRect> covering_rects(const std::vector<FarmZone>& farms) {
     std::vector<GroundRect> rects;
     const StreetGrid& g = kOpenWorldStreets;
     const float span = 2 * g.half_extent + g.width;
@@ -43,7 +43,7 @@ std::vector<GroundRect> covering_rects() {
     for (const BuildingRow& b : openworld_buildings()) {
         rects.push_back({{b.pos.x, b.pos.z}, {b.size.x * 0.5f, b.size.z * 0.5f}, 0});
     }
-    for (const FarmZone& z : openworld_farmland()) {
+    for (const FarmZone& z : farms) {
         rects.push_back({(z.min_xz + z.max_xz) * 0.5f, (z.max_xz - z.min_xz) * 0.5f, 0});
     }
     return rects;
@@ -76,14 +76,15 @@ void build_tiles(Engine& e, SceneObject* world) {
     SceneObject* ground = e.create_object("Ground", &world->transform());
     SceneObject* look = e.create_object("GroundLook", &ground->transform());
     auto* r = look->add<MeshRenderer>();
-    const std::vector<GroundRect> rects = covering_rects();
+    const std::vector<FarmZone> farms = kit::farmland_at_quality(e, openworld_farmland());
+    const std::vector<GroundRect> rects = covering_rects(farms);
     r->mesh =
         build_cut_ground({.min_xz = {-kOpenWorldHalfSize, -kOpenWorldHalfSize},
                           .max_xz = {kOpenWorldHalfSize, kOpenWorldHalfSize},
                           .y = 0},
                          [&](Vec2 c, float radius) { return ground_cover(rects, c, radius); });
     r->set_shared_material(solid("Grass", {0.36f, 0.55f, 0.28f, 1}));
-    kit::add_farmland(e, &ground->transform(), openworld_farmland(), 0.005f);
+    kit::add_farmland(e, &ground->transform(), farms, kit::kFieldLift_m);
     for (float x = -kOpenWorldHalfSize; x < kOpenWorldHalfSize; x += kTile_m) {
         for (float z = -kOpenWorldHalfSize; z < kOpenWorldHalfSize; z += kTile_m) {
             SceneObject* tile = e.create_object("GroundTile", &ground->transform());
