@@ -110,6 +110,18 @@ const std::vector<std::pair<std::string_view, std::string_view>>& GameLanguage::
         {"FUEL", "YAKIT"},
         {"GAS", "GAZ"},
         {"RADIO", "RADYO"},
+        // The radio screen: its state, its marker, its controls and what a station may answer.
+        {"ON AIR", "YAYINDA"},
+        {"TUNING IN", "AYARLANIYOR"},
+        {"NO SIGNAL", "SİNYAL YOK"},
+        {"OFF", "KAPALI"},
+        {"NO INTERNET", "İNTERNET YOK"},
+        {"STOP", "DURDUR"},
+        {"No answer from the station", "İstasyon yanıt vermiyor"},
+        {"The stream stopped", "Yayın durdu"},
+        {"Stream ended", "Yayın bitti"},
+        {"The station's headers are too large", "İstasyonun başlıkları çok büyük"},
+        {"The station sends nothing that plays", "İstasyondan çalınacak bir ses gelmiyor"},
         {"CAMERA", "KAMERA"},
         {"SPOILER", "SPOYLER"},
         {"WATCH REPLAY", "TEKRARI İZLE"},
@@ -224,7 +236,6 @@ const std::vector<std::pair<std::string_view, std::string_view>>& GameLanguage::
         {"NEW BEST SCORE!", "YENİ EN İYİ SKOR!"},
         {"PLAY AGAIN", "TEKRAR OYNA"},
         {"SHARE", "PAYLAŞ"},
-        {"PAUSED", "DURAKLATILDI"},
         {"RESUME", "DEVAM"},
         {"SCORE", "SKOR"},
         {"LAST SCORE", "SON SKOR"},
@@ -282,6 +293,9 @@ const std::vector<std::pair<std::string_view, std::string_view>>& GameLanguage::
         {"FUEL {n} L", "YAKIT {n} L"},
         {"Reward in {n} s", "Ödül {n} sn sonra"},
         {"Reward earned: {t}", "Ödül kazanıldı: {t}"},
+        {"Total data {t}", "Toplam veri {t}"},
+        {"Station data {t}", "İstasyon verisi {t}"},
+        {"Play time {t}", "Çalma süresi {t}"},
     };
     return rows;
 }

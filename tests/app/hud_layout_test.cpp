@@ -489,6 +489,12 @@ TEST(TurkishLayout, MapsAndMiniGameFitWithNoWordLeftEnglishFromFourThreeToTwenty
                     EXPECT_NE(t.engine.find("ControlsHelp"), nullptr) << "the first visit's help";
                 }
                 t.check(scene);
+                // The radio screen with the car's radio on: its state, marker and controls.
+                if (std::string(scene) == "FreeDrive" && t.press("RadioButton")) {
+                    t.engine.run_frames(30);
+                    t.check("FreeDrive radio");
+                    t.press("RadioButton");
+                }
                 if (!t.press("PauseButton")) continue;
                 t.check(std::string(scene) + " paused");
             }

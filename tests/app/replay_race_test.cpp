@@ -46,6 +46,7 @@ struct Raced {
     bool ghost_moved = false;  // ...and drove off the grid
     bool split_shown = false;  // a checkpoint split showed on the HUD
     std::string ghost_line;    // the result menu's difference at the line
+    bool watch_shown = false;  // WATCH REPLAY offered on the result menu
 };
 
 // Level 1 with the autopilot at `skill`, in the data folder `dir`, until a result freezes it.
@@ -79,6 +80,11 @@ Raced race_in(const fs::path& dir, float skill, const std::function<void(PrefsSt
         if (Transform* line = menu->transform().find("GhostLine"))
             out.ghost_line = line->object().get<Text>()->text;
     }
+    for (const char* shown : {"WinMenu", "LoseMenu"}) {
+        SceneObject* menu = engine.find(shown);
+        Transform* watch = menu ? menu->transform().find("WatchReplay") : nullptr;
+        out.watch_shown = out.watch_shown || (watch && watch->object().active_self());
+    }
     out.keys = engine.prefs().entries();
     engine.prefs().flush();
     return out;
@@ -99,6 +105,7 @@ TEST(KeptRace, DrivesAgainToTheSameFinishFrameAndAChangedPedalIsCaught) {
     TempFolder t("again");
     const Raced raced = race_in(t.dir, 1.3f);
     ASSERT_GE(raced.finish_frame, 0);
+    EXPECT_TRUE(raced.watch_shown) << "a kept race offers WATCH REPLAY";
     const std::vector<fs::path> files = kept(t.dir);
     ASSERT_EQ(files.size(), 1u);
     std::string why;
@@ -198,7 +205,7 @@ TEST(KeptRace, TheGhostChangesNothingOfTheRace) {
     ScopedLogCapture log;
     TempFolder on("ghost-on");
     // A first, slower race sets the best the ghost drives.
-    ASSERT_GE(race_in(on.dir, 1.2f).finish_frame, 0);
+    ASSERT_GE(race_in(on.dir, 1.0f).finish_frame, 0);
     TempFolder off("ghost-off");
     fs::copy(on.dir, off.dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const Raced with = race_in(on.dir, 1.3f);

@@ -106,6 +106,8 @@ RadioPanel radio_panel(Engine& e, SceneObject* canvas, const RadioPanelDef& def)
     Text* station_bytes = line(e, p, "DownloadSizeStation", -310, 30, kDim);
     Text* total = line(e, p, "DownloadSize", -350, 30, kDim);
     Text* error = line(e, p, "ErrorText", -395, 28, {1.0f, 0.5f, 0.4f, 1});
+    // The game's own words follow the language; the station's name and titles stay as sent.
+    for (Text* t : {state, elapsed, station_bytes, total, error}) kit::follow_language(t);
     Image* marker = kit::panel(e, p,
                                {.name = "InternetNotAvailable",
                                 .place = {.anchor = kit::TopRight,

@@ -26,6 +26,18 @@ Text* find_text(SceneObject* canvas, const char* name) {
     return t ? t->object().get<Text>() : nullptr;
 }
 
+// WATCH REPLAY shows only when this race was kept: a race that ran out of time keeps nothing,
+// and the viewer would open another race in its place.
+struct WatchReplayWhenKept : Component {
+    Ref<SceneObject> button;
+    void on_frame() override {
+        const RaceReplay* race = RaceReplay::instance.get();
+        const bool kept = race && !race->saved_file().empty();
+        if (SceneObject* b = button.get(); b && b->active_self() != kept) b->set_active(kept);
+    }
+    std::string type_name() const override { return "WatchReplayWhenKept"; }
+};
+
 // Under the result panel, clear of its own buttons and of the speed read-out between them.
 void replay_buttons(Engine& e, SceneObject* menu, const Ref<LevelSaveSystem>& exits,
                     std::vector<Ref<Text>>& ghost_lines) {
@@ -43,6 +55,9 @@ void replay_buttons(Engine& e, SceneObject* menu, const Ref<LevelSaveSystem>& ex
                      .place = {.anchor = kit::Bottom, .pos = {390, -75}, .size = {340, 90}},
                      .color = kReplayButton,
                      .font_size = 36});
+    watch->object().set_active(false);
+    menu->add_configured<WatchReplayWhenKept>(
+        [&](WatchReplayWhenKept& w) { w.button = &watch->object(); });
     Engine* engine = &e;
     watch->on_click.add_listener([engine] {
         const RaceReplay* race = RaceReplay::instance.get();
