@@ -78,6 +78,7 @@ const std::vector<std::pair<std::string_view, std::string_view>>& GameLanguage::
     // the table has no row for. Written out in both languages for the same reason.
     static const std::vector<std::pair<std::string_view, std::string_view>> rows = {
         {"NOT ENOUGH MONEY", "YETERLİ PARA YOK"},
+        {"LOCKED", "KİLİTLİ"},  // a level not yet open
         {"NO ADVERT AVAILABLE", "ŞU AN REKLAM YOK"},
         {"ENTER A NICKNAME FIRST", "ÖNCE BİR TAKMA AD GİRİN"},
         {"ENTER YOUR NICKNAME", "TAKMA ADINIZI GİRİN"},
