@@ -53,6 +53,7 @@ SceneObject* build_car_copy(Engine& e, const CarCopyDef& def) {
         holder->destroy();
         return nullptr;
     }
+    if (def.dress) def.dress(*source);
     SceneObject* copy = e.create_object(def.name);
     copy_children(e, source->transform(), *copy, def);
     holder->destroy();

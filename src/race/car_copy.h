@@ -4,6 +4,7 @@
 // created, and thrown away at the end of the frame.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/engine/core/math.h"
@@ -16,6 +17,8 @@ struct CarCopyDef {
     std::string template_name;  // the car's model
     Color paint{1, 1, 1, 1};    // the body's colour
     float alpha = 1;            // below 1: see-through
+    // Fits the car's own items (rims, spoiler, neon) on the template before it is copied.
+    std::function<void(SceneObject& source)> dress;
 };
 
 // Null (with one log line from the engine) when there is no such template.

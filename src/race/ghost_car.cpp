@@ -52,7 +52,10 @@ void GhostCar::on_first_frame() {
         engine(), {.name = "GhostCar",
                    .template_name = best_->car.template_name,
                    .paint = {best_->car.paint[0], best_->car.paint[1], best_->car.paint[2], 1},
-                   .alpha = kAlpha});
+                   .alpha = kAlpha,
+                   .dress = [this](SceneObject& source) {
+                       if (dress) dress(source, best_->car);
+                   }});
     car = ghost_;
     if (ghost_) on_late_frame();
 }

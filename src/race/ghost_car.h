@@ -5,6 +5,7 @@
 // difference at the line. The saved key "GhostCar" (0: off) and the settings screen switch it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ class GhostCar : public Component {
     // Wiring (references the scene sets)
     Ref<Text> split;                    // on the HUD under the clock
     std::vector<Ref<Text>> line_texts;  // on the result menus: "-0.42" beside "Ghost"
+    // Fits the best run's rims, spoiler and neon on its car's template (the garage's holders).
+    std::function<void(SceneObject& source, const ReplayCar& car)> dress;
 
     // State (read by tests)
     bool racing() const { return ghost_ != nullptr; }

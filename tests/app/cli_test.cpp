@@ -130,7 +130,9 @@ TEST(Cli, HelpManPageAndReadmeListTheSameOptions) {
     for (std::string line; std::getline(lines, line);) {
         if (line.empty() || line[0] == '.') continue;
         for (size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '-') EXPECT_TRUE(i > 0 && line[i - 1] == '\\') << line;
+            if (line[i] == '-') {
+                EXPECT_TRUE(i > 0 && line[i - 1] == '\\') << line;
+            }
         }
     }
 

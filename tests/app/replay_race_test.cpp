@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -42,12 +43,23 @@ struct Raced {
     int finish_frame = -1;
     Vec3 player_at{0, 0, 0};
     std::map<std::string, PrefsStore::Value, std::less<>> keys;
-    bool ghost = false;        // a ghost raced beside
-    bool ghost_moved = false;  // ...and drove off the grid
-    bool split_shown = false;  // a checkpoint split showed on the HUD
-    std::string ghost_line;    // the result menu's difference at the line
-    bool watch_shown = false;  // WATCH REPLAY offered on the result menu
+    bool ghost = false;                // a ghost raced beside
+    bool ghost_moved = false;          // ...and drove off the grid
+    bool split_shown = false;          // a checkpoint split showed on the HUD
+    std::string ghost_line;            // the result menu's difference at the line
+    bool watch_shown = false;          // WATCH REPLAY offered on the result menu
+    std::set<std::string> ghost_rims;  // the rim groups the ghost shows ("Rim3")
 };
+
+void rims_under(const Transform& t, std::set<std::string>& out) {
+    for (const Transform* c : t.children()) {
+        const std::string& n = c->object().name();
+        if (n.size() > 3 && n.rfind("Rim", 0) == 0 &&
+            std::isdigit(static_cast<unsigned char>(n[3])))
+            out.insert(n);
+        rims_under(*c, out);
+    }
+}
 
 // Level 1 with the autopilot at `skill`, in the data folder `dir`, until a result freezes it.
 Raced race_in(const fs::path& dir, float skill, const std::function<void(PrefsStore&)>& set = {}) {
@@ -72,6 +84,8 @@ Raced race_in(const fs::path& dir, float skill, const std::function<void(PrefsSt
             out.split_shown = out.split_shown || !split->get<Text>()->text.empty();
         }
     }
+    if (auto* ghost = engine.find_object_of_type<race::GhostCar>(); ghost && ghost->car)
+        rims_under(ghost->car->transform(), out.ghost_rims);
     if (auto* race = race::RaceReplay::instance.get()) {
         out.finish_frame = race->recording().finish_frame;
         out.player_at = race->recording().frames.back().cars[0].position;
@@ -204,8 +218,10 @@ TEST(KeptRace, TheViewerStepsToTheRacesOwnFramesAndCutsBetweenCameras) {
 TEST(KeptRace, TheGhostChangesNothingOfTheRace) {
     ScopedLogCapture log;
     TempFolder on("ghost-on");
-    // A first, slower race sets the best the ghost drives.
-    ASSERT_GE(race_in(on.dir, 1.0f).finish_frame, 0);
+    // A first, slower race on rim 3 sets the best the ghost drives; the ghost wears that rim.
+    ASSERT_GE(race_in(on.dir, 1.0f, [](PrefsStore& p) { p.set_int(keys::item_id(0, "Wheel"), 3); })
+                  .finish_frame,
+              0);
     TempFolder off("ghost-off");
     fs::copy(on.dir, off.dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const Raced with = race_in(on.dir, 1.3f);
@@ -215,6 +231,7 @@ TEST(KeptRace, TheGhostChangesNothingOfTheRace) {
     EXPECT_TRUE(with.ghost_moved);
     EXPECT_TRUE(with.split_shown);
     EXPECT_FALSE(without.ghost);
+    EXPECT_EQ(with.ghost_rims, std::set<std::string>{"Rim3"});
     EXPECT_FALSE(with.ghost_line.empty());
     EXPECT_EQ(with.ghost_line.rfind("-", 0), 0u) << with.ghost_line;  // quicker than the ghost
     EXPECT_EQ(with.finish_frame, without.finish_frame);

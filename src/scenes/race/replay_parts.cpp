@@ -1,5 +1,8 @@
 #include "scenes/race/replay_parts.h"
 
+#include "garage/car_spoiler.h"
+#include "garage/neons_tuning.h"
+#include "garage/t_rings.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/ui/button.h"
 #include "race/ghost_car.h"
@@ -111,6 +114,18 @@ void build_replay_parts(Engine& e, const SharedHud& hud, LevelSaveSystem* exits)
     e.create_object("Ghost")->add_configured<GhostCar>([&](GhostCar& g) {
         g.split = split;
         g.line_texts = lines;
+        // The template's holders never start under the copy's hidden holder: fit the run's
+        // items by hand, as each holder does on a car's first frame.
+        g.dress = [](SceneObject& source, const pitlane::race::ReplayCar& car) {
+            if (auto* rims = source.get_in_children<pitlane::garage::T_Rings>(true)) {
+                for (int i = 0; i < pitlane::garage::T_Rings::kRims; ++i) rims->SetWheel(i, false);
+                rims->SetWheel(car.rim, true);
+            }
+            if (auto* s = source.get_in_children<pitlane::garage::Car_Spoiler>(true))
+                s->SetSpoiler(car.spoiler, true);
+            if (auto* n = source.get_in_children<pitlane::garage::Neons_Tuning>(true))
+                n->SetNeon(car.neon, true);
+        };
     });
 }
 
