@@ -31,6 +31,18 @@ Text* find_text(SceneObject* canvas, const char* name) {
 
 // WATCH REPLAY shows only when this race was kept: a race that ran out of time keeps nothing,
 // and the viewer would open another race in its place.
+// "Ghost" over the panel only beside a difference: a race without a ghost has none.
+struct GhostCaptionFollows : Component {
+    Ref<SceneObject> caption;
+    Ref<Text> line;
+    void on_frame() override {
+        const Text* t = line.get();
+        const bool shown = t && !t->text.empty();
+        if (SceneObject* c = caption.get(); c && c->active_self() != shown) c->set_active(shown);
+    }
+    std::string type_name() const override { return "GhostCaptionFollows"; }
+};
+
 struct WatchReplayWhenKept : Component {
     Ref<SceneObject> button;
     void on_frame() override {
@@ -73,13 +85,13 @@ void replay_buttons(Engine& e, SceneObject* menu, const Ref<LevelSaveSystem>& ex
         if (exits) exits->Retry();
     });
     // The difference to the ghost at the line, over the panel's top edge.
-    kit::label(e, menu,
-               {.name = "GhostLineCaption",
-                .text = "Ghost",
-                .place = {.anchor = kit::Top, .pos = {-95, 45}, .size = {200, 60}},
-                .font_size = 40,
-                .color = {1, 1, 1, 0.9f},
-                .align = TextAnchor::MiddleRight});
+    Text* caption = kit::label(e, menu,
+                               {.name = "GhostLineCaption",
+                                .text = "Ghost",
+                                .place = {.anchor = kit::Top, .pos = {-95, 45}, .size = {200, 60}},
+                                .font_size = 40,
+                                .color = {1, 1, 1, 0.9f},
+                                .align = TextAnchor::MiddleRight});
     ghost_lines.emplace_back(
         kit::label(e, menu,
                    {.name = "GhostLine",
@@ -87,9 +99,25 @@ void replay_buttons(Engine& e, SceneObject* menu, const Ref<LevelSaveSystem>& ex
                     .font_size = 44,
                     .align = TextAnchor::MiddleLeft,
                     .style = FontStyle::Bold}));
+    caption->object().set_active(false);
+    menu->add_configured<GhostCaptionFollows>([&](GhostCaptionFollows& f) {
+        f.caption = &caption->object();
+        f.line = ghost_lines.back().get();
+    });
 }
 
 }  // namespace
+
+void fit_replay_items(SceneObject& source, const pitlane::race::ReplayCar& car) {
+    if (auto* rims = source.get_in_children<pitlane::garage::T_Rings>(true)) {
+        for (int i = 0; i < pitlane::garage::T_Rings::kRims; ++i) rims->SetWheel(i, false);
+        rims->SetWheel(car.rim, true);
+    }
+    if (auto* s = source.get_in_children<pitlane::garage::Car_Spoiler>(true))
+        s->SetSpoiler(car.spoiler, true);
+    if (auto* n = source.get_in_children<pitlane::garage::Neons_Tuning>(true))
+        n->SetNeon(car.neon, true);
+}
 
 void build_replay_parts(Engine& e, const SharedHud& hud, LevelSaveSystem* exits) {
     SceneObject* canvas = &hud.win_menu->transform().parent()->object();
@@ -114,18 +142,7 @@ void build_replay_parts(Engine& e, const SharedHud& hud, LevelSaveSystem* exits)
     e.create_object("Ghost")->add_configured<GhostCar>([&](GhostCar& g) {
         g.split = split;
         g.line_texts = lines;
-        // The template's holders never start under the copy's hidden holder: fit the run's
-        // items by hand, as each holder does on a car's first frame.
-        g.dress = [](SceneObject& source, const pitlane::race::ReplayCar& car) {
-            if (auto* rims = source.get_in_children<pitlane::garage::T_Rings>(true)) {
-                for (int i = 0; i < pitlane::garage::T_Rings::kRims; ++i) rims->SetWheel(i, false);
-                rims->SetWheel(car.rim, true);
-            }
-            if (auto* s = source.get_in_children<pitlane::garage::Car_Spoiler>(true))
-                s->SetSpoiler(car.spoiler, true);
-            if (auto* n = source.get_in_children<pitlane::garage::Neons_Tuning>(true))
-                n->SetNeon(car.neon, true);
-        };
+        g.dress = fit_replay_items;
     });
 }
 

@@ -4,9 +4,14 @@
 // THE GHOST buttons.
 #pragma once
 
+#include "race/replay_file.h"
 #include "scenes/race/hud.h"
 
 namespace pitlane::scenes::race {
+
+// Fits a kept race's rims, spoiler and neon on its car's template before a copy is made of it
+// (the template's holders never start under the copy's hidden holder).
+void fit_replay_items(SceneObject& source, const pitlane::race::ReplayCar& car);
 
 void build_replay_parts(Engine& e, const SharedHud& hud, pitlane::race::LevelSaveSystem* exits);
 

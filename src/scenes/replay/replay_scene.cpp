@@ -23,6 +23,7 @@
 #include "scenes/kit/outdoor.h"
 #include "scenes/kit/services.h"
 #include "scenes/kit/widgets.h"
+#include "scenes/race/replay_parts.h"
 #include "scenes/race/scenery.h"
 #include "settings/game_language.h"
 #include "state/names.h"
@@ -39,32 +40,35 @@ namespace {
 constexpr size_t kPostEvery = 30;
 constexpr float kPostAside_m = 9, kPostHigh_m = 4.5f;
 
-std::shared_ptr<race::Replay> the_replay(Engine& e) {
+std::shared_ptr<pitlane::race::Replay> the_replay(Engine& e) {
     if (!e.config().data_dir) return nullptr;
-    const race::ReplayStore store(*e.config().data_dir);
+    const pitlane::race::ReplayStore store(*e.config().data_dir);
     std::string file;
-    if (auto asked = e.asset(race::kReplayToWatch)) file = *asked;
+    if (auto asked = e.asset(pitlane::race::kReplayToWatch)) file = *asked;
     if (file.empty()) {
         if (auto newest = store.newest()) file = newest->file.string();
     }
     if (file.empty()) return nullptr;
     std::string why;
-    auto r = race::read_replay(file, why);
+    auto r = pitlane::race::read_replay(file, why);
     if (!r) {
-        log_error(race::refused_line(file, why));
+        log_error(pitlane::race::refused_line(file, why));
         return nullptr;
     }
-    return std::make_shared<race::Replay>(std::move(*r));
+    return std::make_shared<pitlane::race::Replay>(std::move(*r));
 }
 
-std::vector<Vec3> tv_posts(const race::TrackPath& path, float road_width_m) {
+std::vector<Vec3> tv_posts(const pitlane::race::TrackPath& path, float road_width_m) {
     std::vector<Vec3> posts;
     const size_t n = path.points.size();
     int side = 1;
     // The first post half a spacing past the grid, clear of the finish gantry.
     for (size_t i = (path.start_index + kPostEvery / 2) % n, k = 0; k < n;
          k += kPostEvery, i = (i + kPostEvery) % n) {
-        const Vec3 right = race::right_of(path.tangents[i]);
+        // None just behind the start gantry: its legs and beam would fill the picture.
+        const size_t before_start = (path.start_index + n - i) % n;
+        if (path.closed && before_start < kPostEvery / 2) continue;
+        const Vec3 right = pitlane::race::right_of(path.tangents[i]);
         posts.push_back(path.points[i] +
                         right * (road_width_m * 0.5f + kPostAside_m) * float(side) +
                         Vec3(0, kPostHigh_m, 0));
@@ -74,7 +78,7 @@ std::vector<Vec3> tv_posts(const race::TrackPath& path, float road_width_m) {
     return posts;
 }
 
-void finish_banner(Engine& e, SceneObject* level, const race::TrackPath& path, size_t at,
+void finish_banner(Engine& e, SceneObject* level, const pitlane::race::TrackPath& path, size_t at,
                    float width_m) {
     const size_t n = path.points.size();
     SceneObject* finish = e.create_object("Finish", &level->transform());
@@ -185,9 +189,9 @@ void build_replay_viewer(Engine& e) {
             const auto& tracks = race_tracks();
             const int index = std::clamp(v.replay->level, 0, static_cast<int>(tracks.size()) - 1);
             const TrackDef& def = tracks[static_cast<size_t>(index)];
-            const race::TrackPath path = race::build_track_path(def.shape);
+            const pitlane::race::TrackPath path = pitlane::race::build_track_path(def.shape);
             SceneObject* level = e.create_object("Level_" + std::to_string(index));
-            race::build_track(e, *level, path, def.road_width_m);
+            pitlane::race::build_track(e, *level, path, def.road_width_m);
             dress_track(e, *level, path, path.start_index, def, index);
             const size_t n = path.points.size();
             const size_t laps = def.shape.closed ? static_cast<size_t>(std::max(1, def.laps)) : 1;
@@ -198,7 +202,10 @@ void build_replay_viewer(Engine& e) {
             const auto& c = v.replay->car;
             v.cars[0] = build_car_copy(e, {.name = "ReplayCar",
                                            .template_name = c.template_name,
-                                           .paint = {c.paint[0], c.paint[1], c.paint[2], 1}});
+                                           .paint = {c.paint[0], c.paint[1], c.paint[2], 1},
+                                           .dress = [&c](SceneObject& source) {
+                                               scenes::race::fit_replay_items(source, c);
+                                           }});
             v.cars[1] = build_car_copy(e, {.name = "ReplayComputerCar1",
                                            .template_name = car_model(def.rivals[0].car),
                                            .paint = {0.15f, 0.35f, 0.85f, 1}});
