@@ -67,7 +67,7 @@ std::vector<Vec3> tv_posts(const pitlane::race::TrackPath& path, float road_widt
          k += kPostEvery, i = (i + kPostEvery) % n) {
         // None just behind the start gantry: its legs and beam would fill the picture.
         const size_t before_start = (path.start_index + n - i) % n;
-        if (path.closed && before_start < kPostEvery / 2) continue;
+        if (path.closed && before_start < kPostEvery) continue;
         const Vec3 right = pitlane::race::right_of(path.tangents[i]);
         posts.push_back(path.points[i] +
                         right * (road_width_m * 0.5f + kPostAside_m) * float(side) +
